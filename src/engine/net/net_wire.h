@@ -38,21 +38,21 @@ std::size_t encodeCall(std::span<std::uint8_t> out, std::uint8_t callIndex, std:
 std::size_t encodeNotice(std::span<std::uint8_t> out, Kind kind, std::int32_t peerId);
 
 enum class DecodeError {
-  None,
-  Empty,
-  UnknownKind,
-  BadLength,
-  UnknownCall,
-  BadPeerId,
+    None,
+    Empty,
+    UnknownKind,
+    BadLength,
+    UnknownCall,
+    BadPeerId,
 };
 
 const char* describe(DecodeError error);
 
 struct Message {
-  Kind kind = Kind::Call;
-  std::uint8_t callIndex = 0;
-  std::int32_t peerId = 0;
-  std::string_view text;  // points into the decoded bytes
+    Kind kind = Kind::Call;
+    std::uint8_t callIndex = 0;
+    std::int32_t peerId = 0;
+    std::string_view text;  // points into the decoded bytes
 };
 
 // Decodes one packet. callCount bounds the call index; notices must carry a client id.
