@@ -2,15 +2,21 @@
 // host); the full node of online play replaces it.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/node.h"
+#include "engine/net/enet_transport.h"
 
 namespace game {
 
 class Network : public rk::Node {
 public:
-    Network() : rk::Node("Network") {}
+    Network();
+    ~Network() override;
+
+    // The remote calls both ends know.
+    static const std::initializer_list<std::string_view> kCalls;
 
     int connectionType = 0;      // 0 offline, 1 host or dedicated server, 2 client
     int connectionGameMode = 0;  // 0 to 3
@@ -33,13 +39,15 @@ public:
     // Back offline: mode 0, role 0, a fresh transport.
     void goOffline();
 
-    bool listening() const { return listening_; }
+    // Polls the transport every frame, paused or not.
+    void process(double dt) override;
+
+    // The peer transport; replaced, never reopened, on every tear-down.
+    rk::EnetTransport& transport() { return *net; }
+    std::unique_ptr<rk::EnetTransport> net;
 
 protected:
     std::string_view nameHint() const override { return "Network"; }
-
-private:
-    bool listening_ = false;
 };
 
 }  // namespace game

@@ -38,11 +38,15 @@ struct Shell {
 };
 
 TEST(REALMain, ServerRoadLaunchesItsLevelAfterTheLoadingCard) {
-    Shell s({"rackavale", "--server", "LEVEL=9", "MODE=2", "PORT=50123", "TIME=120", "KEY=k"});
+    const int port = freeUdpPort();
+    Shell s({"rackavale", "--server", "LEVEL=9", "MODE=2", "PORT=" + std::to_string(port), "TIME=120", "KEY=k"});
     Network& net = s.root->network();
     EXPECT_EQ(net.connectionType, 1);
     EXPECT_EQ(net.connectionHeadless, 1);
-    EXPECT_EQ(net.thePort, 50123);
+    EXPECT_EQ(net.thePort, port);
+    EXPECT_TRUE(net.transport().isServer());
+    EXPECT_EQ(net.transport().localPort(), port);
+    EXPECT_FALSE(s.root->quitRequested());
     EXPECT_EQ(net.connectionGameMode, 2);
     EXPECT_EQ(net.theKey, "k");
     EXPECT_EQ(net.timeEnd, 120);
@@ -62,6 +66,17 @@ TEST(REALMain, ServerRoadLaunchesItsLevelAfterTheLoadingCard) {
     EXPECT_EQ(s.level()->statsMasksDistributed, kNoCarryOver);
     EXPECT_FALSE(s.root->startScreen().visible());
     EXPECT_FALSE(s.root->theSlideshow);
+}
+
+TEST(REALMain, DedicatedServerThatCannotListenQuitsWithAnError) {
+    rk::EnetTransport holder{"receive"};
+    ASSERT_EQ(holder.createServer(0, 1), rk::NetError::Ok);
+    Shell s({"rackavale", "--server", "PORT=" + std::to_string(holder.localPort())});
+    EXPECT_TRUE(s.root->quitRequested());
+    EXPECT_EQ(s.root->exitCode(), 1);
+    EXPECT_EQ(s.root->network().connectionType, 0);
+    s.step(0.3);
+    EXPECT_FALSE(s.level());
 }
 
 TEST(REALMain, CarriedDestinationMarksTheNextSceneOnly) {
@@ -116,14 +131,15 @@ TEST(REALMain, LevelSixOfflineShowsTheStoryFirstOnlineItDoesNot) {
     EXPECT_EQ(s.level()->whatLevel, 6);
     EXPECT_EQ(s.level()->difficultyRating, 3);
 
-    Shell online({"rackavale", "--server", "LEVEL=6"});
+    Shell online({"rackavale", "--server", "LEVEL=6", "PORT=" + std::to_string(freeUdpPort())});
     online.step(0.2);
     ASSERT_TRUE(online.level());
     EXPECT_EQ(online.level()->whatLevel, 6);
 }
 
 TEST(REALMain, MatchEndRotatesTheMapAndRestartsTheHost) {
-    Shell s({"rackavale", "--server", "LEVEL=17", "TIME=3", "SCRIPT=1"});
+    const int port = freeUdpPort();
+    Shell s({"rackavale", "--server", "LEVEL=17", "TIME=3", "SCRIPT=1", "PORT=" + std::to_string(port)});
     s.step(0.2);
     ASSERT_TRUE(s.level());
     const std::uint64_t first = s.level()->instanceId();
@@ -134,6 +150,7 @@ TEST(REALMain, MatchEndRotatesTheMapAndRestartsTheHost) {
     EXPECT_EQ(s.root->network().connectionType, 1);
     EXPECT_EQ(s.root->network().timeEnd, 3);
     EXPECT_EQ(s.root->network().gameComplete, 0);
+    EXPECT_EQ(s.root->network().transport().localPort(), port);
 
     s.root->nextMap();
     s.step(0.2);
@@ -182,10 +199,12 @@ TEST(REALMain, TitleChoicesLevelSevenCheatCodeAndReturn) {
 TEST(REALMain, ReturningFromAnOnlineGameGoesOffline) {
     Shell s({"rackavale"});
     s.root->network().connectionGameMode = 3;
+    s.root->network().thePort = freeUdpPort();
     ASSERT_TRUE(s.root->network().start_server());
     s.root->mainScreen();
     EXPECT_EQ(s.root->network().connectionType, 0);
     EXPECT_EQ(s.root->network().connectionGameMode, 0);
+    EXPECT_FALSE(s.root->network().transport().isOpen());
 }
 
 TEST(REALMain, MobilePlatformsAreNotDesktop) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/net/enet_transport.h"
 #include "game/shell/sound_voices.h"
 
 namespace game {
@@ -33,5 +34,14 @@ public:
     std::vector<bool> busy;
     std::vector<Start> starts;
 };
+
+// A UDP port that was free a moment ago, for servers opened by a test.
+inline int freeUdpPort() {
+    rk::EnetTransport probe{"receive"};
+    if (probe.createServer(0, 1, "127.0.0.1") != rk::NetError::Ok) return 50999;
+    const int port = probe.localPort();
+    probe.close();
+    return port;
+}
 
 }  // namespace game
