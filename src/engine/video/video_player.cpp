@@ -5,7 +5,6 @@
 
 #include "engine/audio/placeholder_sound.h"
 #include "engine/core/log.h"
-#include "engine/video/video_card.h"
 #include "engine/video/video_clips.h"
 
 namespace rk {
@@ -23,6 +22,7 @@ void VideoPlayer::setStream(std::string_view clip) {
     title_ = videoClipTitle(stream_);
     length_ = stream_.empty() ? 0.0 : videoClipLength(stream_);
     seed_ = stableNameHash(stream_);
+    fitFor_ = {-1, -1};
 }
 
 void VideoPlayer::play() {
@@ -64,7 +64,11 @@ Transform2D VideoPlayer::screenTransform() const { return Transform2D::make(rect
 
 void VideoPlayer::draw(Canvas& canvas) {
     if (stream_.empty()) return;
-    drawVideoCard(canvas, videoCardFrame(size_, title_, position_, length_, seed_), title_);
+    if (!(fitFor_ == size_)) {
+        titleFit_ = fitVideoCardTitle(size_, title_);
+        fitFor_ = size_;
+    }
+    drawVideoCard(canvas, videoCardFrame(size_, titleFit_, position_, length_, seed_), title_);
 }
 
 }  // namespace rk

@@ -9,6 +9,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/core/signal.h"
 #include "engine/render/canvas.h"
+#include "engine/video/video_card.h"
 
 namespace rk {
 
@@ -71,6 +72,9 @@ private:
     Vec2 rectPosition_{};
     Vec2 size_{1334, 750};
     Clock clock_;
+    // The title's fit, kept until the title or the size changes.
+    VideoCardTitle titleFit_;
+    Vec2 fitFor_{-1, -1};
 };
 
 }  // namespace rk
