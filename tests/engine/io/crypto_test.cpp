@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace rk {
 namespace {
 
@@ -23,7 +25,10 @@ std::string hex(std::string_view bytes) {
 
 // Runs `openssl <args>` with the input on standard input and returns its standard output.
 std::string openssl(const std::string& args, std::string_view input) {
-    const std::string in = ::testing::TempDir() + "crypto_test_input.bin";
+    std::string in = ::testing::TempDir() + "crypto_test_XXXXXX";
+    const int fd = ::mkstemp(in.data());
+    if (fd < 0) return {};
+    ::close(fd);
     std::ofstream(in, std::ios::binary).write(input.data(), static_cast<std::streamsize>(input.size()));
     std::string out;
     FILE* p = ::popen(("openssl " + args + " < '" + in + "'").c_str(), "r");
