@@ -488,29 +488,23 @@ void InputService::touchMove(std::int64_t finger, Vec2 windowPos) {
 }
 
 void InputService::text(std::string_view utf8) {
-    // Typed text is plain: control characters go, and invalid bytes never reach a field.
-    char clean[InputEvent::kTextCapacity];
-    std::size_t in = 0;
-    while (in < utf8.size()) {
-        std::size_t n = 0;
-        while (in < utf8.size() && n + 4 < InputEvent::kTextCapacity) {
-            const std::size_t len = utf8SequenceLength(utf8, in);
-            if (len == 0) {
-                ++in;
-                continue;
-            }
-            const std::uint32_t cp = utf8Decode(utf8, in, len);
-            if (!isControlCodePoint(cp)) {
-                for (std::size_t k = 0; k < len; ++k) clean[n++] = utf8[in + k];
-            }
-            in += len;
+    // Typed text is plain: control characters and invalid bytes never reach a field.
+    const std::string clean = utf8StripControls(utf8);
+    for (std::size_t at = 0; at < clean.size();) {
+        // Pieces end on character bounds and fit the event's buffer.
+        std::size_t end = at;
+        while (end < clean.size()) {
+            const std::size_t len = utf8SequenceLength(clean, end);
+            if (end + len - at >= InputEvent::kTextCapacity) break;
+            end += len;
         }
-        if (n == 0) continue;
         InputEvent ev;
         ev.type = InputEventType::Text;
-        std::copy(clean, clean + n, ev.text);
-        ev.textLength = static_cast<std::uint8_t>(n);
+        std::copy(clean.begin() + static_cast<std::ptrdiff_t>(at), clean.begin() + static_cast<std::ptrdiff_t>(end),
+                  ev.text);
+        ev.textLength = static_cast<std::uint8_t>(end - at);
         dispatch(ev);
+        at = end;
     }
 }
 

@@ -43,6 +43,21 @@ std::uint32_t utf8Decode(std::string_view s, std::size_t i, std::size_t len) {
 
 bool isControlCodePoint(std::uint32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
 
+std::string utf8StripControls(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t len = utf8SequenceLength(s, i);
+        if (len == 0) {
+            ++i;
+            continue;
+        }
+        if (!isControlCodePoint(utf8Decode(s, i, len))) out.append(s.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
 std::size_t utf8Length(std::string_view s) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < s.size(); ++n) {

@@ -15,6 +15,9 @@ std::uint32_t utf8Decode(std::string_view s, std::size_t i, std::size_t len);
 // C0 and C1 controls and DEL.
 bool isControlCodePoint(std::uint32_t cp);
 
+// The text without control characters and invalid bytes: what a one-line field or a typed event may hold.
+std::string utf8StripControls(std::string_view s);
+
 // Characters (code points) in well-formed text; an invalid byte counts as one.
 std::size_t utf8Length(std::string_view s);
 // Byte offset of character `n` (the size when n is past the end).

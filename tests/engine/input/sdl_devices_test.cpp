@@ -131,7 +131,7 @@ TEST_F(SdlDevices, MouseEventsReadTheSameWithOrWithoutARendererLogicalSize) {
     // SDL rewrites mouse events into the logical size when a renderer has one.
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     ASSERT_NE(renderer, nullptr);
-    SDL_RenderSetLogicalSize(renderer, kDesignWidth, kDesignHeight);
+    SDL_RenderSetLogicalSize(renderer, 1334, 750);
     sendMotion(1334, 850);
     EXPECT_NEAR(input->mousePosition().x, 1334, 1.0);
     EXPECT_NEAR(input->mousePosition().y, 850, 1.0);
@@ -146,7 +146,7 @@ TEST_F(SdlDevices, OurLetterboxAgreesWithSdlLogicalSize) {
         SDL_Window* window = SDL_CreateWindow("t", 0, 0, static_cast<int>(size.x), static_cast<int>(size.y), 0);
         SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         ASSERT_NE(renderer, nullptr);
-        SDL_RenderSetLogicalSize(renderer, kDesignWidth, kDesignHeight);
+        SDL_RenderSetLogicalSize(renderer, 1334, 750);
         for (Vec2 p : {Vec2(0, 0), size * 0.5, size - Vec2(1, 1)}) {
             float lx = 0, ly = 0;
             SDL_RenderWindowToLogical(renderer, static_cast<int>(p.x), static_cast<int>(p.y), &lx, &ly);
