@@ -230,7 +230,7 @@ TEST(VideoCard, ShowsItsTitleAndRunsItsStripsWhilePlaying) {
     VideoPlayer player;
     player.setPosition({100, 50});
     player.setSize({320, 180});
-    EXPECT_EQ(player.screenTransform().origin, (Vec2{100, 50}));
+    EXPECT_EQ(player.globalRect().position, (Vec2{100, 50}));
     player.draw(canvas);
     canvas.flush();
     EXPECT_EQ(sink.triangles, 0u);
