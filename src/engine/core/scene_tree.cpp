@@ -141,8 +141,8 @@ bool SceneTree::ownerRunsNow(const Node* owner) const {
 }
 
 void SceneTree::rebuildOrder() {
-    for (Node* n : order_) {
-        if (n) n->orderSlot_ = -1;
+    for (const OrderEntry& e : order_) {
+        if (e.node) e.node->orderSlot_ = -1;
     }
     order_.clear();
     // Iterative depth-first walk, parents before children, siblings in child order.
@@ -156,7 +156,7 @@ void SceneTree::rebuildOrder() {
                                                                     : parentRunsPaused;
         n->effectiveProcessWhilePaused_ = runsPaused;
         n->orderSlot_ = static_cast<std::int32_t>(order_.size());
-        order_.push_back(n);
+        order_.push_back({n, runsPaused});
         for (std::size_t i = n->children_.size(); i-- > 0;) orderStack_.emplace_back(n->children_[i].get(), runsPaused);
     }
     orderDirty_ = false;
@@ -164,8 +164,8 @@ void SceneTree::rebuildOrder() {
 
 void SceneTree::onNodeExit(Node* node) {
     if (node->orderSlot_ >= 0 && static_cast<std::size_t>(node->orderSlot_) < order_.size() &&
-        order_[node->orderSlot_] == node) {
-        order_[node->orderSlot_] = nullptr;
+        order_[node->orderSlot_].node == node) {
+        order_[node->orderSlot_].node = nullptr;
     }
     node->orderSlot_ = -1;
     orderDirty_ = true;
@@ -191,9 +191,10 @@ void SceneTree::frame(double dt) {
     // Nodes added during this pass are not in the order yet: they start processing next frame.
     const std::size_t n = order_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Node* node = order_[i];
-        if (!node || !node->processing_ || node->queuedForDeletion_) continue;
-        if (paused_ && !node->effectiveProcessWhilePaused_) continue;
+        const OrderEntry e = order_[i];
+        if (!e.node || (paused_ && !e.runsPaused)) continue;
+        Node* node = e.node;
+        if (!node->processing_ || node->queuedForDeletion_) continue;
         node->process(dt);
     }
 

@@ -159,7 +159,11 @@ private:
     bool quitRequested_ = false;
     int exitCode_ = 0;
 
-    std::vector<Node*> order_;  // processing order; entries are nulled when their node leaves mid-frame
+    struct OrderEntry {
+        Node* node;
+        bool runsPaused;  // copied here so that a paused frame skips stopped nodes without touching them
+    };
+    std::vector<OrderEntry> order_;  // processing order; entries are nulled when their node leaves mid-frame
     std::vector<std::pair<Node*, bool>> orderStack_;  // scratch of rebuildOrder
     bool orderDirty_ = true;
 
