@@ -46,6 +46,7 @@ Node::~Node() {
     expireLifeToken();
     // Only reached inside a tree when a tree is torn down abnormally; keep its bookkeeping straight.
     if (tree_) tree_->onNodeExit(this);
+    SceneTree::releaseTickersOf(this);
     childIndex_.clear();
     // Children left here belong to a detached subtree that its holder dropped.
     while (!children_.empty()) {
@@ -290,6 +291,7 @@ void Node::propagateEnter(SceneTree* tree) {
     tree_ = tree;
     // A node queued for deletion outside a tree goes at the end of the frame it enters.
     if (queuedForDeletion_) tree->queueFree(this);
+    tree->onNodeEnter(this);
     enterTree();
     if (tree_ != tree) return;  // left again from its own handler
     for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->propagateEnter(tree);

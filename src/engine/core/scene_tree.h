@@ -26,9 +26,10 @@ public:
 };
 
 // Work that advances on the frame clock after the nodes processed: timers, tweens, animations. Each ticker
-// belongs to a node and follows that node's pause state. Register it from the node's enterTree(): the tree drops
-// a node's tickers when the node leaves it. A ticker registered during a frame first ticks in the next frame; a
-// destroyed ticker unregisters itself.
+// belongs to a node and follows that node's pause state. A registration lasts until removeTicker() or until the
+// ticker or its node is destroyed: it rests while the node is outside a tree and resumes when the node enters one
+// again, so registering once from ready() or from every enterTree() both work. A ticker registered during a frame
+// first ticks in the next frame; one whose node moves during a frame still ticks once in it.
 class FrameTicker {
 public:
     FrameTicker() = default;
@@ -36,13 +37,14 @@ public:
     FrameTicker& operator=(const FrameTicker&) = delete;
     virtual ~FrameTicker();
     virtual void tick(double dt) = 0;
-    bool isTickerRegistered() const { return tickTree_ != nullptr; }
+    bool isTickerRegistered() const { return tickOwner_ != nullptr; }
 
 private:
     friend class SceneTree;
-    SceneTree* tickTree_ = nullptr;
+    SceneTree* tickTree_ = nullptr;  // set while active in a tree
     Node* tickOwner_ = nullptr;
     FrameTicker* nextOfOwner_ = nullptr;
+    std::uint64_t lastTick_ = 0;  // frame count of its last tick, or of its registration
     std::uint32_t tickSlot_ = 0;
 };
 
@@ -108,9 +110,10 @@ public:
     // Safe during a frame: the service's later hooks of this frame are skipped.
     void removeService(TreeService* service);
 
-    // Tickers are registered by engine nodes (Timer, Tween, AnimatedSprite) while they are inside the tree.
-    // `owner` must be inside this tree; registering again moves the ticker to the new owner.
+    // Tickers are registered by engine nodes (Timer, Tween, AnimatedSprite). `owner` must be inside this tree;
+    // registering again for the same owner changes nothing, for another owner moves the ticker.
     void addTicker(Node* owner, FrameTicker* ticker);
+    // Ends the registration, whichever tree holds it.
     void removeTicker(FrameTicker* ticker);
     std::size_t tickerCount() const { return tickers_.size() - freeTickerSlots_; }
 
@@ -121,6 +124,7 @@ public:
 
 private:
     friend class Node;
+    friend class FrameTicker;
 
     struct Deferred {
         std::weak_ptr<const void> token;
@@ -130,7 +134,6 @@ private:
     struct Ticker {
         Node* owner = nullptr;
         FrameTicker* ticker = nullptr;
-        std::uint64_t since = 0;  // frame count at registration
     };
     struct Delay {
         std::weak_ptr<const void> token;
@@ -143,7 +146,12 @@ private:
     };
 
     void rebuildOrder();
+    void onNodeEnter(Node* node);
     void onNodeExit(Node* node);
+    void activateTicker(FrameTicker* ticker);
+    void deactivateTicker(FrameTicker* ticker);
+    static void unlinkTicker(FrameTicker* ticker);
+    static void releaseTickersOf(Node* owner);
     void queueFree(Node* node);
     void runTickers(double dt);
     void runDelays(double dt);

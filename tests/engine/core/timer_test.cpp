@@ -206,6 +206,28 @@ TEST_F(TimerTest, ReparentingKeepsTheCountdown) {
     EXPECT_EQ(fired[0], 30u);
 }
 
+struct Mover : Node {
+    Node* what = nullptr;
+    Node* to = nullptr;
+    std::uint64_t atFrame = 0;
+    void process(double) override {
+        if (what && tree()->frameCount() == atFrame) what->reparent(to);
+    }
+};
+
+TEST_F(TimerTest, ReparentingDuringAFrameLosesNoTick) {
+    auto* mover = tree.root()->emplaceChild<Mover>();
+    auto* unit = tree.root()->emplaceChild<Node>("Unit");
+    Timer* t = addTimer(0.5, true, unit);
+    mover->what = t;
+    mover->to = tree.root();
+    mover->atFrame = 10;
+    t->start();
+    run(40);
+    EXPECT_EQ(t->parent(), tree.root());
+    EXPECT_EQ(fired, (std::vector<std::uint64_t>{30}));
+}
+
 struct Owner : Node {};
 
 TEST(After, RunsOnceAfterTheDelay) {
