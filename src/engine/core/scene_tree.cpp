@@ -12,8 +12,6 @@ namespace {
 constexpr int kMaxDeferredGenerations = 1000;
 // Rounds of "deferred calls, then frees" while either keeps producing the other.
 constexpr int kMaxSettleRounds = 100;
-// Timers and delays finish within this of their target, so sums of 1/60 land on the expected frame.
-constexpr double kTimeEpsilon = 1e-9;
 
 }  // namespace
 

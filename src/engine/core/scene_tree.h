@@ -12,6 +12,10 @@
 
 namespace rk {
 
+// Countdowns on the frame clock finish within this of their target, so that sums of 1/60 land on the expected
+// frame (sixty steps of 1/60 fall a hair short of 1).
+inline constexpr double kTimeEpsilon = 1e-9;
+
 // Engine services that take part in every frame (input, transport, physics, audio). Hooks run in the order the
 // services were added.
 class TreeService {

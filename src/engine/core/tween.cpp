@@ -9,8 +9,6 @@
 namespace rk {
 namespace {
 
-constexpr double kTimeEpsilon = 1e-9;
-
 double bounceOut(double t) {
     constexpr double n = 7.5625;
     constexpr double d = 2.75;
