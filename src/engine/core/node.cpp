@@ -155,6 +155,16 @@ Node* Node::addChildNode(std::unique_ptr<Node> child) {
     return raw;
 }
 
+Node* Node::addChildNodeDeferred(std::unique_ptr<Node> child) {
+    if (!child) return nullptr;
+    if (!tree_) return addChildNode(std::move(child));
+    Node* raw = child.get();
+    // std::function needs a copyable callable: the pending child rides in a shared holder.
+    auto holder = std::make_shared<std::unique_ptr<Node>>(std::move(child));
+    tree_->callDeferred(this, [this, holder] { addChildNode(std::move(*holder)); });
+    return raw;
+}
+
 std::unique_ptr<Node> Node::removeChild(Node* child) {
     if (!child || child->parent_ != this) return nullptr;
     if (child->tree_) child->propagateExit();

@@ -342,6 +342,27 @@ TEST(SceneTree, DeferredCallsRunFirstInFirstOutIncludingOnesTheyQueue) {
     EXPECT_EQ(log, (Log{"a", "b", "c"}));
 }
 
+TEST(SceneTree, DeferredAddsJoinAtTheEndOfTheFrameInCallOrder) {
+    Log log;
+    SceneTree tree;
+    Node* portal = tree.root()->emplaceChild<Node>("Portal");
+    tree.callDeferred([&] { log.push_back("call before"); });
+    auto* spawned = portal->addChildDeferred(std::make_unique<Recorder>("Spawned", &log));
+    spawned->setPosition({5, 5});  // makers set fields before it enters
+    tree.callDeferred([&] { log.push_back("call after"); });
+    EXPECT_EQ(spawned->parent(), nullptr);
+    tree.frame(kDt);
+    EXPECT_EQ(log, (Log{"call before", "enter Spawned", "ready Spawned", "call after"}));
+    EXPECT_EQ(portal->findChild("Spawned"), spawned);
+
+    // The parent freed first: the pending child is freed unadded.
+    NodeRef<Node> pending(portal->addChildDeferred(std::make_unique<Node>("Pending")));
+    tree.root()->removeChild(portal).reset();
+    EXPECT_TRUE(pending.valid());
+    tree.frame(kDt);
+    EXPECT_FALSE(pending.valid());
+}
+
 TEST(SceneTree, DeferredCallsOfAFreedOwnerAreSkipped) {
     Log log;  // outlives the tree: exit hooks write to it
     SceneTree tree;
