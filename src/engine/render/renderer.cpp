@@ -49,13 +49,30 @@ Rect2 intersection(const Rect2& a, const Rect2& b) {
 
 Transform2D translation(Vec2 v) { return {{1, 0}, {0, 1}, v}; }
 
+// Most nodes are unrotated: skip the trigonometry for them.
+Transform2D localTransform(const Node2D& n) {
+    const double r = n.rotation();
+    if (r == 0.0) {
+        const Vec2 s = n.scale();
+        return {{s.x, 0}, {0, s.y}, n.position()};
+    }
+    return n.transform();
+}
+
 }  // namespace
 
 Renderer::Renderer(Display& display) : display_(display) {}
 
 const Renderer::TypeInfo& Renderer::classify(Node* node) {
-    const std::type_index type(typeid(*node));
-    if (auto it = types_.find(type); it != types_.end()) return it->second;
+    const std::type_info* type = &typeid(*node);
+    // Scenes hold a handful of node types: a short list searched from the last hit beats hashing.
+    if (lastType_ < types_.size() && types_[lastType_].first == type) return types_[lastType_].second;
+    for (std::size_t i = 0; i < types_.size(); ++i) {
+        if (types_[i].first == type) {
+            lastType_ = i;
+            return types_[i].second;
+        }
+    }
     TypeInfo info{0, 0};
     if (dynamic_cast<CanvasLayer*>(node)) info.flags |= kLayer;
     if (auto* ci = dynamic_cast<CanvasItem*>(node)) {
@@ -69,7 +86,9 @@ const Renderer::TypeInfo& Renderer::classify(Node* node) {
             info.screenOffset = reinterpret_cast<const char*>(ss) - reinterpret_cast<const char*>(ci);
         }
     }
-    return types_.emplace(type, info).first->second;
+    types_.emplace_back(type, info);
+    lastType_ = types_.size() - 1;
+    return types_.back().second;
 }
 
 int Renderer::addCanvas(int scope, int layer, int kind) {
@@ -112,7 +131,7 @@ void Renderer::gather(SceneTree& tree) {
             auto* ci = static_cast<CanvasItem*>(n);
             if (!ci->visible()) continue;
             if (info.flags & kNode2D) {
-                ctx.xform = ctx.xform * static_cast<Node2D*>(n)->transform();
+                ctx.xform = ctx.xform * localTransform(*static_cast<Node2D*>(n));
             } else if (info.flags & kScreen) {
                 auto* ss = reinterpret_cast<ScreenSpaceItem*>(reinterpret_cast<char*>(ci) + info.screenOffset);
                 if (ctx.world) {
