@@ -49,16 +49,6 @@ Rect2 intersection(const Rect2& a, const Rect2& b) {
 
 Transform2D translation(Vec2 v) { return {{1, 0}, {0, 1}, v}; }
 
-// Most nodes are unrotated: skip the trigonometry for them.
-Transform2D localTransform(const Node2D& n) {
-    const double r = n.rotation();
-    if (r == 0.0) {
-        const Vec2 s = n.scale();
-        return {{s.x, 0}, {0, s.y}, n.position()};
-    }
-    return n.transform();
-}
-
 }  // namespace
 
 Renderer::Renderer(Display& display) : display_(display) {}
@@ -131,18 +121,18 @@ void Renderer::gather(SceneTree& tree) {
             auto* ci = static_cast<CanvasItem*>(n);
             if (!ci->visible()) continue;
             if (info.flags & kNode2D) {
-                ctx.xform = ctx.xform * localTransform(*static_cast<Node2D*>(n));
+                ctx.xform = ctx.xform * static_cast<Node2D*>(n)->transform();
             } else if (info.flags & kScreen) {
                 auto* ss = reinterpret_cast<ScreenSpaceItem*>(reinterpret_cast<char*>(ci) + info.screenOffset);
+                // Out of the world into its screen canvas: the Node2D chain above still places the item (as
+                // controls compute their screen rectangles), the camera no longer does.
                 if (ctx.world) {
                     Scope& sc = scopes_[ctx.scope];
                     if (sc.screenCanvas < 0) sc.screenCanvas = addCanvas(ctx.scope, 0, 1);
                     ctx.canvas = sc.screenCanvas;
                     ctx.world = false;
-                    ctx.xform = ss->screenTransform();
-                } else {
-                    ctx.xform = ctx.xform * ss->screenTransform();
                 }
+                ctx.xform = ctx.xform * ss->screenTransform();
             }
             ctx.tint = ctx.tint * ci->modulate();
             ctx.z = ci->zAsRelative() ? ctx.z + ci->zIndex() : ci->zIndex();

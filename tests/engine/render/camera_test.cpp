@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/camera_2d.h"
 #include "engine/render/viewport_container.h"
@@ -134,7 +135,8 @@ TEST(Camera, EachWorldHasItsOwnCurrentCamera) {
 TEST(CameraShake, MovesTheOffsetWithinItsAmplitudeAndReturnsToZero) {
     CameraScene s;
     auto* shake = s.camera->emplaceChild<CameraShake>("Shake");
-    shake->setSeed(7);
+    SeededRandom random(7);
+    shake->setRandomSource(&random);
     shake->start(0.5, 20, 16, 1);
     EXPECT_TRUE(shake->isShaking());
     double maxSeen = 0;
@@ -156,7 +158,8 @@ TEST(CameraShake, LowerPriorityWaitsItsTurnAndRunsAreRepeatable) {
     auto run = [](std::uint64_t seed) {
         CameraScene s;
         auto* shake = s.camera->emplaceChild<CameraShake>("Shake");
-        shake->setSeed(seed);
+        SeededRandom random(seed);
+        shake->setRandomSource(&random);
         shake->start(1.0, 10, 8, 5);
         shake->start(1.0, 10, 100, 1);  // ignored: lower priority
         EXPECT_EQ(shake->priority(), 5);

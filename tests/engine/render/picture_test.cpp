@@ -33,6 +33,15 @@ public:
     }
 };
 
+// A screen-space item like a UI control: a filled 10 x 10 box at its position.
+class BoxControl : public CanvasItem, public ScreenSpaceItem {
+public:
+    using CanvasItem::CanvasItem;
+    Vec2 position{};
+    Transform2D screenTransform() const override { return Transform2D::make(position, 0, {1, 1}); }
+    void draw(Canvas& c) override { c.drawRect(Rect2(0, 0, 10, 10), Color(0, 1, 1)); }
+};
+
 Sprite* addSprite(Node* parent, const char* name, Vec2 at, Rgba colour, int size = 20) {
     auto* s = parent->emplaceChild<Sprite>(name);
     s->setTexture(test::solidTexture(size, size, colour));
@@ -108,6 +117,20 @@ TEST(Picture, CameraMovesTheWorldButNotTheHud) {
     EXPECT_EQ(f.at(667, 375), (Rgba{0, 0, 0, 255}));
     EXPECT_EQ(f.at(567, 375), (Rgba{255, 255, 255, 255}));
     EXPECT_EQ(f.at(80, 15), (Rgba{255, 0, 0, 255}));
+}
+
+// A control under a world node is placed by the nodes above it, as its hit tests are, but not by the camera.
+TEST(Picture, ControlsInTheWorldIgnoreTheCamera) {
+    LevelScene s;
+    auto* anchor = s.portal->emplaceChild<Node2D>("anchor");
+    anchor->setPosition({100, 100});
+    auto* box = anchor->emplaceChild<BoxControl>("box");
+    box->position = {20, 0};
+    s.step();
+    EXPECT_EQ(s.pixel(125, 105), (Rgba{0, 255, 255, 255}));
+    s.holder->setPosition({0, 0});
+    s.step();
+    EXPECT_EQ(s.pixel(125, 105), (Rgba{0, 255, 255, 255}));
 }
 
 TEST(Picture, AViewportIsClippedToItsRectangle) {
