@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/input/utf8.h"
+#include "engine/render/display.h"
 
 namespace rk {
 
@@ -49,7 +50,7 @@ double axisFromSdl(Sint16 v) { return std::clamp(v / 32767.0, -1.0, 1.0); }
 
 }  // namespace
 
-InputService::InputService(SceneTree& tree) : tree_(tree) {
+InputService::InputService(SceneTree& tree) : tree_(tree), windowSize_(kDesignSize) {
     actions_.addDefaults();
     heldKeys_.reserve(16);
     connected_.reserve(kMaxPads);

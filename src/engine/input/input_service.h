@@ -192,7 +192,7 @@ private:
     bool mouseEmulatesTouch_ = true;
     static constexpr std::int64_t kMouseFinger = -1;
 
-    Vec2 windowSize_{1334, 750};  // the design size until a window reports its own
+    Vec2 windowSize_;  // the design size until a window reports its own
     std::array<Pad, kMaxPads> pads_;
     std::vector<int> connected_;
     std::array<Touch, kMaxTouches> touches_;

@@ -7,6 +7,7 @@
 #include "engine/core/node2d.h"
 #include "engine/core/signal.h"
 #include "engine/input/input_event.h"
+#include "engine/render/canvas.h"
 
 namespace rk {
 
@@ -18,7 +19,7 @@ enum class MouseFilter : std::uint8_t { Stop, Pass, Ignore };
 // None: never focused; Click: focused by a press or by code; All: the same (kept for scene files).
 enum class FocusMode : std::uint8_t { None, Click, All };
 
-class Control : public CanvasItem {
+class Control : public CanvasItem, public ScreenSpaceItem {
 public:
     explicit Control(std::string_view name = {});
     ~Control() override;
@@ -44,6 +45,7 @@ public:
 
     // Parent space to this control's space: translate by the position, scale by the scale.
     Transform2D localTransform() const { return Transform2D::make(position_, 0.0, scale_); }
+    Transform2D screenTransform() const override { return localTransform(); }
     // Screen space (design pixels): the transforms of the control and Node2D ancestors composed.
     Transform2D globalTransform() const;
     Vec2 globalPosition() const { return globalTransform().origin; }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,10 @@ public:
 
     // A secret field shows one mask character per character (passwords).
     bool secret() const { return secret_; }
-    void setSecret(bool on) { secret_ = on; }
+    void setSecret(bool on) {
+        secret_ = on;
+        changed();
+    }
     std::string_view secretCharacter() const { return secretCharacter_; }
     // The first character of `c` (empty keeps "*").
     void setSecretCharacter(std::string_view c);
@@ -40,9 +44,15 @@ public:
     void setCaretPosition(std::size_t characters);
 
     int fontSize() const { return fontSize_; }
-    void setFontSize(int px) { fontSize_ = px; }
+    void setFontSize(int px) {
+        fontSize_ = px;
+        changed();
+    }
     bool mono() const { return mono_; }
-    void setMono(bool on) { mono_ = on; }
+    void setMono(bool on) {
+        mono_ = on;
+        changed();
+    }
     const Color& fontColor() const { return fontColor_; }
     void setFontColor(const Color& c) { fontColor_ = c; }
 
@@ -50,11 +60,20 @@ public:
     void onFocusChanged(bool focused) override;
     bool wantsTextInput() const override { return true; }
 
+    // One line of text with the padding around it.
+    Vec2 minimumSize() const override;
+    void draw(Canvas& canvas) override;
+
+    static constexpr double kPadding = 4.0;
+
 protected:
     std::string_view nameHint() const override { return "LineEdit"; }
 
 private:
     void insert(std::string_view typed);
+    void changed() { ++revision_; }
+    // Refreshes the shown text and the scrolled window that keeps the caret in view.
+    void layout() const;
 
     std::string text_;
     std::size_t caret_ = 0;  // byte offset on a character boundary
@@ -64,6 +83,15 @@ private:
     int fontSize_ = 16;
     bool mono_ = false;
     Color fontColor_ = Color::white();
+
+    std::uint64_t revision_ = 1;
+    mutable std::uint64_t laidOutRevision_ = 0;
+    mutable std::size_t laidOutCaret_ = 0;
+    mutable double laidOutWidth_ = -1.0;
+    mutable std::string shown_;
+    mutable std::size_t scroll_ = 0;  // byte offsets in shown_
+    mutable std::size_t visibleEnd_ = 0;
+    mutable double caretX_ = 0.0;
 };
 
 }  // namespace rk

@@ -1,0 +1,48 @@
+// Label layout: the text is measured once per change, so size queries in a frame cost nothing.
+#include "engine/ui/label.h"
+
+#include <algorithm>
+
+namespace rk {
+
+Label::Label(std::string_view name) : Control(name) { setMouseFilter(MouseFilter::Ignore); }
+
+void Label::setText(std::string_view t) {
+    if (t == text_) return;
+    text_ = t;
+    measured_ = false;
+}
+
+void Label::setFontSize(int px) {
+    if (px == fontSize_) return;
+    fontSize_ = px;
+    measured_ = false;
+}
+
+void Label::setMono(bool on) {
+    if (on == mono_) return;
+    mono_ = on;
+    measured_ = false;
+}
+
+int Label::lineCount() const { return 1 + static_cast<int>(std::count(text_.begin(), text_.end(), '\n')); }
+
+Vec2 Label::minimumSize() const {
+    if (!measured_) {
+        textSize_ = measureText(text_, face(), fontSize_);
+        measured_ = true;
+    }
+    const Vec2 custom = customMinimumSize();
+    return {std::max(textSize_.x, custom.x), std::max(textSize_.y, custom.y)};
+}
+
+void Label::draw(Canvas& canvas) {
+    TextStyle style;
+    style.face = face();
+    style.size = fontSize_;
+    style.color = fontColor_;
+    style.align = align_;
+    canvas.drawText(text_, {0, 0}, style, size().x);
+}
+
+}  // namespace rk
