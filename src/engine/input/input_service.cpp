@@ -85,7 +85,10 @@ void InputService::poll() {
     if (readsDeviceEvents()) pumpSdl();
     // Events injected by handlers during this pass wait for the next frame.
     applying_.swap(pending_);
-    for (const Pending& p : applying_) apply(p);
+    for (std::size_t i = 0; i < applying_.size(); ++i) {
+        if (i + 1 < applying_.size() && supersededBy(applying_[i], applying_[i + 1])) continue;
+        apply(applying_[i]);
+    }
     applying_.clear();
 }
 
@@ -173,6 +176,12 @@ void InputService::injectPadAxis(int pad, int axis, double value) {
     queue(std::move(p));
 }
 
+bool InputService::supersededBy(const Pending& p, const Pending& next) {
+    if (p.kind != next.kind) return false;
+    if (p.kind == Pending::Kind::MouseMotion) return true;
+    return p.kind == Pending::Kind::TouchMove && p.finger == next.finger;
+}
+
 void InputService::apply(const Pending& p) {
     switch (p.kind) {
         case Pending::Kind::Key: keyEdge(p.code, p.pressed, p.echo); break;
@@ -205,7 +214,23 @@ void InputService::pumpSdl() {
         }
     }
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handleSdl(e);
+    SDL_Event next;
+    while (SDL_PollEvent(&e)) {
+        // A motion followed at once by another of the same pointer is dropped: the later one has the newer
+        // position, and relative motion is measured from the last position applied.
+        if ((e.type == SDL_MOUSEMOTION || e.type == SDL_FINGERMOTION) &&
+            SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == e.type) {
+            if (e.type == SDL_MOUSEMOTION && next.motion.which == e.motion.which &&
+                next.motion.windowID == e.motion.windowID) {
+                continue;
+            }
+            if (e.type == SDL_FINGERMOTION && next.tfinger.touchId == e.tfinger.touchId &&
+                next.tfinger.fingerId == e.tfinger.fingerId) {
+                continue;
+            }
+        }
+        handleSdl(e);
+    }
 }
 
 Vec2 InputService::sdlWindowSize(std::uint32_t windowId) {

@@ -129,6 +129,22 @@ TEST_F(SdlDevices, MouseEventsReadTheSameWithOrWithoutARendererLogicalSize) {
     EXPECT_EQ(input->mousePosition(), Vec2(1334, 850));
     EXPECT_EQ(input->mouseDesignPosition(), Vec2(667, 400));
 
+    // Motions queued back to back reach listeners as the last one.
+    int motions = 0;
+    input->inputEvent.connect(&listener, [&](const InputEvent& e) { motions += e.type == InputEventType::MouseMotion; });
+    for (int x : {10, 20, 30}) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = SDL_GetWindowID(window);
+        e.motion.x = x;
+        e.motion.y = 50;
+        SDL_PushEvent(&e);
+    }
+    step();
+    EXPECT_EQ(motions, 1);
+    EXPECT_EQ(input->mousePosition(), Vec2(30, 50));
+    input->inputEvent.disconnect(&listener);
+
     // SDL rewrites mouse events into the logical size when a renderer has one.
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     ASSERT_NE(renderer, nullptr);
