@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/render/canvas.h"
+#include "engine/ui/panel.h"
 
 namespace rk {
 
@@ -14,15 +15,9 @@ void Button::setText(std::string_view t) {
     measured_ = false;
 }
 
-void Button::setFontSize(int px) {
-    if (px == fontSize_) return;
-    fontSize_ = px;
-    measured_ = false;
-}
-
 Vec2 Button::minimumSize() const {
     if (!measured_) {
-        textSize_ = measureText(text_, FontFace::Sans, fontSize_);
+        textSize_ = measureText(text_, face(), fontSize());
         measured_ = true;
     }
     const Vec2 custom = customMinimumSize();
@@ -37,18 +32,12 @@ void Button::draw(Canvas& canvas) {
     }
     if (text_.empty()) return;
     if (!measured_) minimumSize();
-    TextStyle style;
-    style.size = fontSize_;
-    style.color = disabled() ? fontColor_ * Color(0.5, 0.5, 0.5, 1.0) : fontColor_;
-    style.align = TextAlign::Center;
+    TextStyle style = textStyle(TextAlign::Center);
+    if (disabled()) style.color = style.color * Color(0.5, 0.5, 0.5, 1.0);
     canvas.drawText(text_, {0, std::floor((s.y - textSize_.y) * 0.5)}, style, s.x);
 }
 
-Vec2 TextureButton::minimumSize() const {
-    const Vec2 custom = customMinimumSize();
-    if (expand_ || !normal_) return custom;
-    return {std::max(custom.x, normal_->size().x), std::max(custom.y, normal_->size().y)};
-}
+Vec2 TextureButton::minimumSize() const { return pictureMinimumSize(customMinimumSize(), normal_, expand_); }
 
 void TextureButton::draw(Canvas& canvas) {
     const TextureRef& t = disabled() && disabledTexture_ ? disabledTexture_ : normal_;

@@ -6,6 +6,7 @@
 
 #include "engine/assets/texture.h"
 #include "engine/ui/control.h"
+#include "engine/ui/text_look.h"
 
 namespace rk {
 
@@ -22,16 +23,12 @@ private:
     bool disabled_ = false;
 };
 
-class Button : public BaseButton {
+class Button : public BaseButton, public TextLook {
 public:
     using BaseButton::BaseButton;
 
     const std::string& text() const { return text_; }
     void setText(std::string_view t);
-    int fontSize() const { return fontSize_; }
-    void setFontSize(int px);
-    const Color& fontColor() const { return fontColor_; }
-    void setFontColor(const Color& c) { fontColor_ = c; }
     // A flat button draws its caption only.
     bool flat() const { return flat_; }
     void setFlat(bool f) { flat_ = f; }
@@ -44,12 +41,11 @@ public:
 
 protected:
     std::string_view nameHint() const override { return "Button"; }
+    void onLookChanged() override { measured_ = false; }
 
 private:
     std::string text_;
     bool flat_ = false;
-    int fontSize_ = 16;
-    Color fontColor_ = Color::white();
     mutable Vec2 textSize_{};
     mutable bool measured_ = false;
 };

@@ -13,23 +13,11 @@ void Label::setText(std::string_view t) {
     measured_ = false;
 }
 
-void Label::setFontSize(int px) {
-    if (px == fontSize_) return;
-    fontSize_ = px;
-    measured_ = false;
-}
-
-void Label::setMono(bool on) {
-    if (on == mono_) return;
-    mono_ = on;
-    measured_ = false;
-}
-
 int Label::lineCount() const { return 1 + static_cast<int>(std::count(text_.begin(), text_.end(), '\n')); }
 
 Vec2 Label::minimumSize() const {
     if (!measured_) {
-        textSize_ = measureText(text_, face(), fontSize_);
+        textSize_ = measureText(text_, face(), fontSize());
         measured_ = true;
     }
     const Vec2 custom = customMinimumSize();
@@ -37,12 +25,7 @@ Vec2 Label::minimumSize() const {
 }
 
 void Label::draw(Canvas& canvas) {
-    TextStyle style;
-    style.face = face();
-    style.size = fontSize_;
-    style.color = fontColor_;
-    style.align = align_;
-    canvas.drawText(text_, {0, 0}, style, size().x);
+    canvas.drawText(text_, {0, 0}, textStyle(align_), size().x);
 }
 
 }  // namespace rk

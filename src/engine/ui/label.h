@@ -6,10 +6,11 @@
 
 #include "engine/render/canvas.h"
 #include "engine/ui/control.h"
+#include "engine/ui/text_look.h"
 
 namespace rk {
 
-class Label : public Control {
+class Label : public Control, public TextLook {
 public:
     explicit Label(std::string_view name = {});
 
@@ -17,15 +18,6 @@ public:
     void setText(std::string_view t);
     TextAlign align() const { return align_; }
     void setAlign(TextAlign a) { align_ = a; }
-    const Color& fontColor() const { return fontColor_; }
-    void setFontColor(const Color& c) { fontColor_ = c; }
-    int fontSize() const { return fontSize_; }
-    void setFontSize(int px);
-    // DejaVu Sans Mono instead of DejaVu Sans, for text laid out in columns.
-    bool mono() const { return mono_; }
-    void setMono(bool on);
-    FontFace face() const { return mono_ ? FontFace::Mono : FontFace::Sans; }
-
     int lineCount() const;
     // The text's extent: widest line by lines x line height (at least the custom minimum).
     Vec2 minimumSize() const override;
@@ -34,13 +26,11 @@ public:
 
 protected:
     std::string_view nameHint() const override { return "Label"; }
+    void onLookChanged() override { measured_ = false; }
 
 private:
     std::string text_;
     TextAlign align_ = TextAlign::Left;
-    Color fontColor_ = Color::white();
-    int fontSize_ = 16;
-    bool mono_ = false;
     mutable Vec2 textSize_{};
     mutable bool measured_ = false;
 };

@@ -102,19 +102,17 @@ void LineEdit::onFocusChanged(bool focused) {
 }
 
 Vec2 LineEdit::minimumSize() const {
-    const FontFace face = mono_ ? FontFace::Mono : FontFace::Sans;
     const Vec2 custom = customMinimumSize();
-    return {std::max(custom.x, 2 * kPadding), std::max(custom.y, lineHeight(face, fontSize_) + 2 * kPadding)};
+    return {std::max(custom.x, 2 * kPadding), std::max(custom.y, lineHeight(face(), fontSize()) + 2 * kPadding)};
 }
 
 void LineEdit::layout() const {
-    const FontFace face = mono_ ? FontFace::Mono : FontFace::Sans;
     const double inner = std::max(size().x - 2 * kPadding, 0.0);
     if (laidOutRevision_ != revision_) shown_ = displayText();
     const std::string_view shown(shown_);
     const std::size_t caret = utf8Offset(shown, caretPosition());
     const auto width = [&](std::size_t from, std::size_t to) {
-        return measureLine(shown.substr(from, to - from), face, fontSize_);
+        return measureLine(shown.substr(from, to - from), face(), fontSize());
     };
     const auto nextBoundary = [&](std::size_t at) {
         return at + std::max<std::size_t>(utf8SequenceLength(shown, at), 1);
@@ -142,15 +140,10 @@ void LineEdit::draw(Canvas& canvas) {
     const Vec2 s = size();
     canvas.drawRect({{0, 0}, s}, Color::rgba8(18, 20, 26, 235));
     canvas.drawRectOutline({{0, 0}, s}, hasFocus() ? Color::rgba8(210, 214, 230) : Color::rgba8(110, 114, 130), 1.0);
-    const FontFace face = mono_ ? FontFace::Mono : FontFace::Sans;
-    const double lh = lineHeight(face, fontSize_);
+    const double lh = lineHeight(face(), fontSize());
     const double top = std::floor((s.y - lh) * 0.5);
-    TextStyle style;
-    style.face = face;
-    style.size = fontSize_;
-    style.color = fontColor_;
-    canvas.drawText(std::string_view(shown_).substr(scroll_, visibleEnd_ - scroll_), {kPadding, top}, style);
-    if (hasFocus()) canvas.drawLine({caretX_, top + 1}, {caretX_, top + lh - 1}, fontColor_, 1.0);
+    canvas.drawText(std::string_view(shown_).substr(scroll_, visibleEnd_ - scroll_), {kPadding, top}, textStyle());
+    if (hasFocus()) canvas.drawLine({caretX_, top + 1}, {caretX_, top + lh - 1}, fontColor(), 1.0);
 }
 
 }  // namespace rk

@@ -7,10 +7,11 @@
 #include <string_view>
 
 #include "engine/ui/control.h"
+#include "engine/ui/text_look.h"
 
 namespace rk {
 
-class LineEdit : public Control {
+class LineEdit : public Control, public TextLook {
 public:
     // Outside text is capped at 512 characters; fields ask for less (chat 109, names 24).
     static constexpr std::size_t kDefaultMaxLength = 512;
@@ -43,19 +44,6 @@ public:
     std::size_t caretPosition() const;
     void setCaretPosition(std::size_t characters);
 
-    int fontSize() const { return fontSize_; }
-    void setFontSize(int px) {
-        fontSize_ = px;
-        changed();
-    }
-    bool mono() const { return mono_; }
-    void setMono(bool on) {
-        mono_ = on;
-        changed();
-    }
-    const Color& fontColor() const { return fontColor_; }
-    void setFontColor(const Color& c) { fontColor_ = c; }
-
     void onGuiInput(const InputEvent& event) override;
     void onFocusChanged(bool focused) override;
     bool wantsTextInput() const override { return true; }
@@ -68,6 +56,7 @@ public:
 
 protected:
     std::string_view nameHint() const override { return "LineEdit"; }
+    void onLookChanged() override { changed(); }
 
 private:
     void insert(std::string_view typed);
@@ -80,9 +69,6 @@ private:
     std::size_t maxLength_ = kDefaultMaxLength;
     bool secret_ = false;
     std::string secretCharacter_ = "*";
-    int fontSize_ = 16;
-    bool mono_ = false;
-    Color fontColor_ = Color::white();
 
     std::uint64_t revision_ = 1;
     mutable std::uint64_t laidOutRevision_ = 0;

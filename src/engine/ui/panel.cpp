@@ -18,11 +18,12 @@ void ColorRect::draw(Canvas& canvas) { canvas.drawRect({{0, 0}, size()}, color_)
 
 TextureRect::TextureRect(std::string_view name) : Control(name) { setMouseFilter(MouseFilter::Pass); }
 
-Vec2 TextureRect::minimumSize() const {
-    const Vec2 custom = customMinimumSize();
-    if (expand_ || !texture_) return custom;
-    return {std::max(custom.x, texture_->size().x), std::max(custom.y, texture_->size().y)};
+Vec2 pictureMinimumSize(Vec2 custom, const TextureRef& texture, bool expand) {
+    if (expand || !texture) return custom;
+    return {std::max(custom.x, texture->size().x), std::max(custom.y, texture->size().y)};
 }
+
+Vec2 TextureRect::minimumSize() const { return pictureMinimumSize(customMinimumSize(), texture_, expand_); }
 
 Rect2 stretchedRect(TextureRect::Stretch stretch, Vec2 textureSize, Vec2 box) {
     switch (stretch) {

@@ -80,6 +80,9 @@ private:
     bool flipV_ = false;
 };
 
+// At least `custom`, and at least the picture's size unless the picture is stretched to the control.
+Vec2 pictureMinimumSize(Vec2 custom, const TextureRef& texture, bool expand);
+
 // The rectangle a picture of `textureSize` covers inside `box` under `stretch` (local pixels).
 Rect2 stretchedRect(TextureRect::Stretch stretch, Vec2 textureSize, Vec2 box);
 

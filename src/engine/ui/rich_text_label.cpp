@@ -88,18 +88,6 @@ void RichTextLabel::setCentered(bool on) {
     laidOut_ = false;
 }
 
-void RichTextLabel::setFontSize(int px) {
-    if (px == fontSize_) return;
-    fontSize_ = px;
-    laidOut_ = false;
-}
-
-void RichTextLabel::setMono(bool on) {
-    if (on == mono_) return;
-    mono_ = on;
-    laidOut_ = false;
-}
-
 Vec2 RichTextLabel::contentSize() const {
     if (!laidOut_) layout();
     return contentSize_;
@@ -112,7 +100,7 @@ double RichTextLabel::waveOffset(const Wave& wave, double x) const {
 void RichTextLabel::layout() const {
     pieces_.clear();
     const FontFace f = face();
-    const double lh = lineHeight(f, fontSize_);
+    const double lh = lineHeight(f, fontSize());
     const double width = size().x;
     const std::string_view all(text_.data(), std::min(text_.size(), kMaxTextBytes));
     double widest = 0.0;
@@ -121,7 +109,7 @@ void RichTextLabel::layout() const {
         const std::size_t nl = all.find('\n', start);
         const std::size_t end = nl == std::string_view::npos ? all.size() : nl;
         const std::string_view line = all.substr(start, end - start);
-        const double lineWidth = measureLine(line, f, fontSize_);
+        const double lineWidth = measureLine(line, f, fontSize());
         widest = std::max(widest, lineWidth);
         const double x0 = centered_ ? std::floor((width - lineWidth) * 0.5) : 0.0;
         // Split the line into still stretches and single waving characters.
@@ -142,7 +130,7 @@ void RichTextLabel::layout() const {
                 }
                 next = stop;
             }
-            const double x = x0 + measureLine(all.substr(start, at - start), f, fontSize_);
+            const double x = x0 + measureLine(all.substr(start, at - start), f, fontSize());
             pieces_.push_back({at, next - at, x, y, wave});
             at = next;
         }
@@ -157,10 +145,7 @@ void RichTextLabel::layout() const {
 
 void RichTextLabel::draw(Canvas& canvas) {
     if (!laidOut_ || laidOutWidth_ != size().x) layout();
-    TextStyle style;
-    style.face = face();
-    style.size = fontSize_;
-    style.color = fontColor_;
+    const TextStyle style = textStyle();
     for (const Piece& p : pieces_) {
         const double dy = p.wave >= 0 ? waveOffset(waves_[p.wave], p.x) : 0.0;
         canvas.drawText(std::string_view(text_).substr(p.begin, p.length), {p.x, p.y + dy}, style);

@@ -10,10 +10,11 @@
 
 #include "engine/render/canvas.h"
 #include "engine/ui/control.h"
+#include "engine/ui/text_look.h"
 
 namespace rk {
 
-class RichTextLabel : public Control {
+class RichTextLabel : public Control, public TextLook {
 public:
     struct Wave {
         std::size_t begin = 0;  // byte range of the shown text
@@ -36,14 +37,6 @@ public:
     void setCentered(bool on);
     std::span<const Wave> waves() const { return waves_; }
 
-    const Color& fontColor() const { return fontColor_; }
-    void setFontColor(const Color& c) { fontColor_ = c; }
-    int fontSize() const { return fontSize_; }
-    void setFontSize(int px);
-    bool mono() const { return mono_; }
-    void setMono(bool on);
-    FontFace face() const { return mono_ ? FontFace::Mono : FontFace::Sans; }
-
     // Size the text takes: widest line by lines x line height.
     Vec2 contentSize() const;
     // Vertical displacement in pixels of a waving character whose left edge is `x` px into its line.
@@ -56,6 +49,7 @@ public:
 
 protected:
     std::string_view nameHint() const override { return "RichTextLabel"; }
+    void onLookChanged() override { laidOut_ = false; }
 
 private:
     // One laid-out run: a stretch of a line drawn as one piece, or one waving character.
@@ -69,9 +63,6 @@ private:
     std::string text_;
     std::vector<Wave> waves_;
     bool centered_ = false;
-    Color fontColor_ = Color::white();
-    int fontSize_ = 16;
-    bool mono_ = false;
     double elapsed_ = 0.0;
 
     mutable std::vector<Piece> pieces_;
