@@ -1,4 +1,4 @@
-// The audio back end interface behind AudioServer: SDL_mixer or null. Engine-internal.
+// The audio back ends behind AudioServer (SDL_mixer or null): the kind is public, the interface engine-internal.
 #pragma once
 
 #include <cstdint>

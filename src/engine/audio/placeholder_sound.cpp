@@ -34,22 +34,20 @@ public:
     }
     // `cycles` is the phase in whole turns.
     double operator()(double cycles) const {
-        double f = (cycles - std::floor(cycles)) * kSize;
-        auto i = static_cast<std::size_t>(f);
-        if (i >= kSize) i = kSize - 1;
-        double frac = f - static_cast<double>(i);
+        double f = cycles * kSize;
+        if (f < 0.0) f -= std::floor(f / kSize) * kSize;
+        const auto whole = static_cast<std::uint64_t>(f);
+        const double frac = f - static_cast<double>(whole);
+        const std::size_t i = whole & (kSize - 1);
         return table_[i] + (table_[i + 1] - table_[i]) * frac;
     }
 
 private:
-    static constexpr std::size_t kSize = 4096;
+    static constexpr std::size_t kSize = 4096;  // a power of two, so wrapping is a mask
     std::array<float, kSize + 1> table_{};
 };
 
-const SineTable& sine() {
-    static const SineTable table;
-    return table;
-}
+const SineTable sine;
 
 struct KeywordRule {
     std::string_view word;
@@ -118,74 +116,94 @@ Stem lowerStem(std::string_view name) {
 
 double wholeMilliseconds(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
 
+// Exponential decay by repeated multiplication: synthesis makes many samples, and exp() per sample is costly.
+struct Decay {
+    double value = 1.0;
+    double factor = 1.0;
+    Decay(double tau, int rate) : factor(std::exp(-1.0 / (tau * rate))) {}
+    double next() {
+        double v = value;
+        value *= factor;
+        return v;
+    }
+    void reset() { value = 1.0; }
+};
+
 // --- effect shapes; each writes raw samples, normalised afterwards ---
 
 void hit(Rng& r, int rate, std::span<float> out) {
-    const double f0 = r.range(70, 140), tauNoise = r.range(0.015, 0.035), tauThump = r.range(0.05, 0.09);
-    const double a = r.range(0.2, 0.6);
+    const double f0 = r.range(70, 140), a = r.range(0.2, 0.6);
+    Decay noiseEnv(r.range(0.015, 0.035), rate), thumpEnv(r.range(0.05, 0.09), rate), glide(0.02, rate);
     double lp = 0.0, phase = 0.0;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = static_cast<double>(i) / rate;
+    for (float& o : out) {
         lp += a * (r.noise() - lp);
-        phase += f0 * (1.0 + 1.5 * std::exp(-t / 0.02)) / rate;
-        out[i] = static_cast<float>(0.55 * lp * std::exp(-t / tauNoise) + 0.6 * sine()(phase) * std::exp(-t / tauThump));
+        phase += f0 * (1.0 + 1.5 * glide.next()) / rate;
+        o = static_cast<float>(0.55 * lp * noiseEnv.next() + 0.6 * sine(phase) * thumpEnv.next());
     }
 }
 
 void explosion(Rng& r, int rate, std::span<float> out, double length) {
-    const double tau = length * r.range(0.22, 0.32);
+    Decay env(length * r.range(0.22, 0.32), rate), cutoff(length * 0.2, rate), glide(0.15, rate), sub(0.25, rate);
     double lp1 = 0.0, lp2 = 0.0, phase = 0.0;
+    const double attack = 0.006 * rate;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = static_cast<double>(i) / rate;
-        double a = 0.02 + 0.33 * std::exp(-t / (length * 0.2));
+        double a = 0.02 + 0.33 * cutoff.next();
         lp1 += a * (r.noise() - lp1);
         lp2 += a * (lp1 - lp2);
-        phase += (35.0 + 55.0 * std::exp(-t / 0.15)) / rate;
-        double env = std::min(1.0, t / 0.006) * std::exp(-t / tau);
-        out[i] = static_cast<float>((1.4 * lp2 + 0.5 * sine()(phase) * std::exp(-t / 0.25)) * env);
+        phase += (35.0 + 55.0 * glide.next()) / rate;
+        double e = std::min(1.0, static_cast<double>(i) / attack) * env.next();
+        out[i] = static_cast<float>((1.4 * lp2 + 0.5 * sine(phase) * sub.next()) * e);
     }
 }
 
 void glass(Rng& r, int rate, std::span<float> out, double length) {
+    // Each partial is a decaying phasor turned by a fixed rotation per sample: no table or exp per sample.
     struct Partial {
-        double freq, start, tau, amp;
+        std::size_t start = 0;
+        double re = 0, im = 0, c = 1, s = 0;
     };
     std::array<Partial, 9> partials{};
     const int count = r.intRange(6, 9);
     for (int k = 0; k < count; ++k) {
-        partials[k] = {r.range(1800, 6500), r.range(0.0, 0.35 * length), r.range(0.04, 0.16), r.range(0.2, 0.5)};
+        const double freq = r.range(1800, 6500), start = r.range(0.0, 0.35 * length);
+        const double tau = r.range(0.04, 0.16), amp = r.range(0.2, 0.5);
+        const double decay = std::exp(-1.0 / (tau * rate)), w = kTwoPi * freq / rate;
+        partials[k] = {static_cast<std::size_t>(start * rate), amp, 0.0, decay * std::cos(w), decay * std::sin(w)};
     }
+    Decay click(0.008, rate);
     for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = static_cast<double>(i) / rate;
-        double s = r.noise() * 0.6 * std::exp(-t / 0.008);
+        double v = r.noise() * 0.6 * click.next();
         for (int k = 0; k < count; ++k) {
-            const Partial& p = partials[k];
-            if (t < p.start) continue;
-            double u = t - p.start;
-            s += p.amp * sine()(p.freq * u) * std::exp(-u / p.tau);
+            Partial& p = partials[k];
+            if (i < p.start) continue;
+            const double re = p.re * p.c - p.im * p.s;
+            p.im = p.re * p.s + p.im * p.c;
+            p.re = re;
+            v += p.im;
         }
-        out[i] = static_cast<float>(s);
+        out[i] = static_cast<float>(v);
     }
 }
 
 void laser(Rng& r, int rate, std::span<float> out, double length) {
     const double f0 = r.range(1600, 2600), f1 = r.range(180, 400);
+    Decay sweep(length * 0.3, rate), env(length * 0.5, rate);
     double phase = 0.0;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = static_cast<double>(i) / rate;
-        phase += (f1 + (f0 - f1) * std::exp(-t / (length * 0.3))) / rate;
-        double s = sine()(phase);
-        out[i] = static_cast<float>((0.6 * s + 0.2 * (s >= 0 ? 1.0 : -1.0)) * std::exp(-t / (length * 0.5)));
+    for (float& o : out) {
+        phase += (f1 + (f0 - f1) * sweep.next()) / rate;
+        double s = sine(phase);
+        o = static_cast<float>((0.6 * s + 0.2 * (s >= 0 ? 1.0 : -1.0)) * env.next());
     }
 }
 
 void step(Rng& r, int rate, std::span<float> out) {
     const double f = r.range(60, 90), a = r.range(0.1, 0.2);
-    double lp = 0.0;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = static_cast<double>(i) / rate;
+    Decay noiseEnv(0.02, rate), thumpEnv(0.03, rate);
+    double lp = 0.0, phase = 0.0;
+    for (float& o : out) {
         lp += a * (r.noise() - lp);
-        out[i] = static_cast<float>(lp * std::exp(-t / 0.02) + 0.5 * sine()(f * t) * std::exp(-t / 0.03));
+        phase += f / rate;
+        o = static_cast<float>(lp * noiseEnv.next() + 0.5 * sine(phase) * thumpEnv.next());
     }
 }
 
@@ -198,7 +216,7 @@ void spray(Rng& r, int rate, std::span<float> out, double length) {
         double x = r.noise();
         lp += a * (x - lp);
         double env = loops ? 1.0 : std::min({1.0, t / 0.03, (length - t) / 0.08});
-        out[i] = static_cast<float>((x - lp) * env * (0.85 + 0.15 * sine()(pulse * t)));
+        out[i] = static_cast<float>((x - lp) * env * (0.85 + 0.15 * sine(pulse * t)));
     }
 }
 
@@ -207,9 +225,9 @@ void siren(Rng& r, int rate, std::span<float> out, double length) {
     double phase = 0.0;
     for (std::size_t i = 0; i < out.size(); ++i) {
         double t = static_cast<double>(i) / rate;
-        phase += (fc + dev * sine()(wobble * t)) / rate;
+        phase += (fc + dev * sine(wobble * t)) / rate;
         double env = std::min({1.0, t / 0.02, (length - t) / 0.08});
-        out[i] = static_cast<float>((sine()(phase) + 0.3 * sine()(2.0 * phase)) * env);
+        out[i] = static_cast<float>((sine(phase) + 0.3 * sine(2.0 * phase)) * env);
     }
 }
 
@@ -218,7 +236,7 @@ void engine(Rng& r, int rate, std::span<float> out) {
     double phase = 0.0, lp = 0.0;
     for (std::size_t i = 0; i < out.size(); ++i) {
         double t = static_cast<double>(i) / rate;
-        phase += f * (1.0 + 0.04 * sine()(lfo * t)) / rate;
+        phase += f * (1.0 + 0.04 * sine(lfo * t)) / rate;
         lp += a * (r.noise() - lp);
         double saw = 2.0 * (phase - std::floor(phase)) - 1.0;
         out[i] = static_cast<float>(0.5 * saw + 2.0 * lp);
@@ -229,12 +247,21 @@ void pickup(Rng& r, int rate, std::span<float> out, double length) {
     constexpr double kArpeggio[] = {1.0, 1.25, 1.5, 2.0};
     const int notes = r.intRange(2, 4);
     const double base = r.range(520, 880), noteLen = length / notes;
+    Decay env(noteLen * 0.6, rate);
+    int current = 0;
+    double phase = 0.0;
+    std::size_t noteStart = 0;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = static_cast<double>(i) / rate;
-        int n = std::min(notes - 1, static_cast<int>(t / noteLen));
-        double u = t - n * noteLen, f = base * kArpeggio[n];
-        double env = std::min(1.0, u / 0.004) * std::exp(-u / (noteLen * 0.6));
-        out[i] = static_cast<float>((sine()(f * u) + 0.33 * sine()(3.0 * f * u)) * env);
+        int n = std::min(notes - 1, static_cast<int>(static_cast<double>(i) / rate / noteLen));
+        if (n != current) {
+            current = n;
+            env.reset();
+            phase = 0.0;
+            noteStart = i;
+        }
+        phase += base * kArpeggio[n] / rate;
+        double attack = std::min(1.0, static_cast<double>(i - noteStart) / (0.004 * rate));
+        out[i] = static_cast<float>((sine(phase) + 0.33 * sine(3.0 * phase)) * attack * env.next());
     }
 }
 
@@ -287,9 +314,11 @@ void voice(Rng& r, int rate, std::span<float> out, double length) {
 
 void blip(Rng& r, int rate, std::span<float> out, double length) {
     const double f = r.range(420, 900);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = static_cast<double>(i) / rate;
-        out[i] = static_cast<float>(sine()(f * t) * std::exp(-t / (length * 0.35)));
+    Decay env(length * 0.35, rate);
+    double phase = 0.0;
+    for (float& o : out) {
+        phase += f / rate;
+        o = static_cast<float>(sine(phase) * env.next());
     }
 }
 
@@ -320,40 +349,56 @@ void music(const PlaceholderSpec& spec, Rng& r, int rate, std::span<float> out) 
         melody[s] = n;
         s += n.steps;
     }
+    double bassHz[4];
+    for (int b = 0; b < 4; ++b) bassHz[b] = midiHz(key - 24 + chords[b]);
 
-    const double stepSec = 60.0 / spec.bpm / 2.0;
-    double leadPhase = 0.0, bassPhase = 0.0, kickPhase = 0.0;
-    double lp = 0.0;
-    int noteStart = 0;
+    const double stepLen = 60.0 / spec.bpm / 2.0 * rate;  // samples per eighth note
+    Decay leadEnv(0.35, rate), bassEnv(0.4, rate), kickEnv(0.12, rate), kickGlide(0.03, rate), hatEnv(0.02, rate);
+    double leadPhase = 0.0, bassPhase = 0.0, kickPhase = 0.0, lp = 0.0;
+    int step = -1, note = 0;
+    std::size_t noteStart = 0, beatStart = 0;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = static_cast<double>(i) / rate;
-        int s = std::min(steps - 1, static_cast<int>(t / stepSec));
-        // The note sounding now is the last one that starts at or before this step (steps only grow).
-        while (noteStart + melody[noteStart].steps <= s) noteStart += melody[noteStart].steps;
-        const Note& n = melody[noteStart];
-        double u = t - noteStart * stepSec, held = n.steps * stepSec;
-
+        const int s = std::min(steps - 1, static_cast<int>(static_cast<double>(i) / stepLen));
+        if (s != step) {
+            step = s;
+            hatEnv.reset();
+            if (s >= note + melody[note].steps || s == 0) {
+                if (s != 0) note += melody[note].steps;
+                noteStart = i;
+                leadEnv.reset();
+            }
+            if (s % 2 == 0) {
+                beatStart = i;
+                bassEnv.reset();
+                kickEnv.reset();
+                kickGlide.reset();
+                kickPhase = 0.0;
+            }
+        }
+        const Note& n = melody[note];
+        const double u = static_cast<double>(i - noteStart) / rate, held = n.steps * stepLen / rate;
         double lead = 0.0;
         if (n.freq > 0.0) {
             leadPhase += n.freq / rate;
-            double env = std::min({1.0, u / 0.01, (held - u) / 0.02}) * std::exp(-u / 0.35);
-            lead = (0.5 * sine()(leadPhase) + 0.25 * sine()(2.0 * leadPhase) + 0.15 * sine()(3.0 * leadPhase)) * env;
+            double env = std::min({1.0, u / 0.01, (held - u) / 0.02}) * leadEnv.next();
+            lead = (0.5 * sine(leadPhase) + 0.25 * sine(2.0 * leadPhase) + 0.15 * sine(3.0 * leadPhase)) * env;
         }
 
-        int beat = s / 2, bar = beat / 4;
-        double ub = t - beat * 2 * stepSec;
-        bassPhase += midiHz(key - 24 + chords[bar % 4]) / rate;
+        const int beat = s / 2;
+        const double ub = static_cast<double>(i - beatStart) / rate;
+        bassPhase += bassHz[(beat / 4) % 4] / rate;
         double tri = 2.0 * std::abs(2.0 * (bassPhase - std::floor(bassPhase)) - 1.0) - 1.0;
-        double bass = 0.45 * tri * std::min(1.0, ub / 0.005) * std::exp(-ub / 0.4);
+        double bass = 0.45 * tri * std::min(1.0, ub / 0.005) * bassEnv.next();
 
         double drums = 0.0;
         if (beat % 2 == 0) {
-            kickPhase = ub < 1.0 / rate ? 0.0 : kickPhase + (45.0 + 75.0 * std::exp(-ub / 0.03)) / rate;
-            drums += 0.6 * sine()(kickPhase) * std::exp(-ub / 0.12);
+            kickPhase += (45.0 + 75.0 * kickGlide.next()) / rate;
+            drums += 0.6 * sine(kickPhase) * kickEnv.next();
         }
         double x = r.noise();
         lp += 0.3 * (x - lp);
-        if (s % 2 == 1) drums += 0.18 * (x - lp) * std::exp(-(t - s * stepSec) / 0.02);
+        double hat = hatEnv.next();
+        if (s % 2 == 1) drums += 0.18 * (x - lp) * hat;
 
         out[i] = static_cast<float>(lead + bass + drums);
     }

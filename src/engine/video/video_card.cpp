@@ -33,9 +33,27 @@ Rect2 clipped(const Rect2& r, const Rect2& to) {
     return {x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0)};
 }
 
+double stripHeight(Vec2 size) { return std::clamp(size.y * 0.08, 4.0, 40.0); }
+
 }  // namespace
 
-VideoCardFrame videoCardFrame(Vec2 size, std::string_view title, double position, double length, std::uint64_t seed) {
+VideoCardTitle fitVideoCardTitle(Vec2 cardSize, std::string_view title) {
+    // As large as fits one line across 90 % of the picture between the strips.
+    const double pictureH = std::max(0.0, cardSize.y - 2 * stripHeight(cardSize));
+    int fontSize = static_cast<int>(std::clamp(pictureH * 0.14, 0.0, 64.0));
+    if (title.empty() || fontSize < 8) return {};
+    Vec2 measured = measureText(title, FontFace::Sans, fontSize);
+    const double room = std::max(0.0, cardSize.x) * 0.9;
+    if (measured.x > room && measured.x > 0.0) {
+        fontSize = static_cast<int>(fontSize * room / measured.x);
+        if (fontSize < 8) return {};
+        measured = measureText(title, FontFace::Sans, fontSize);
+    }
+    return {fontSize, measured};
+}
+
+VideoCardFrame videoCardFrame(Vec2 size, const VideoCardTitle& title, double position, double length,
+                              std::uint64_t seed) {
     VideoCardFrame f;
     size = {std::max(0.0, size.x), std::max(0.0, size.y)};
     f.card = {{0, 0}, size};
@@ -45,7 +63,7 @@ VideoCardFrame videoCardFrame(Vec2 size, std::string_view title, double position
     const double pulse = 0.5 + 0.5 * std::sin(position * 1.5);
     f.pictureColor = hueColor(hue + 0.04 * pulse, 0.45, 0.22 + 0.06 * pulse);
 
-    const double strip = std::clamp(size.y * 0.08, 4.0, 40.0);
+    const double strip = stripHeight(size);
     f.picture = {0, strip, size.x, std::max(0.0, size.y - 2 * strip)};
 
     // Sprocket holes on both strips, travelling left while the clip plays.
@@ -68,20 +86,10 @@ VideoCardFrame videoCardFrame(Vec2 size, std::string_view title, double position
     const double done = length > 0.0 ? std::clamp(position / length, 0.0, 1.0) : 0.0;
     f.progress = {f.progressTrack.position, {f.progressTrack.size.x * done, bar}};
 
-    // The title: as large as fits a line across 90 % of the picture.
-    int fontSize = static_cast<int>(std::clamp(f.picture.size.y * 0.14, 0.0, 64.0));
-    if (!title.empty() && fontSize >= 8) {
-        Vec2 measured = measureText(title, FontFace::Sans, fontSize);
-        const double room = f.picture.size.x * 0.9;
-        if (measured.x > room && measured.x > 0.0) {
-            fontSize = static_cast<int>(fontSize * room / measured.x);
-            measured = measureText(title, FontFace::Sans, fontSize);
-        }
-        if (fontSize >= 8) {
-            f.titleSize = fontSize;
-            f.titleWidth = measured.x;
-            f.titlePosition = {(size.x - measured.x) / 2, f.picture.center().y - measured.y / 2};
-        }
+    if (title.size > 0) {
+        f.titleSize = title.size;
+        f.titleWidth = title.extent.x;
+        f.titlePosition = {(size.x - title.extent.x) / 2, f.picture.center().y - title.extent.y / 2};
     }
     return f;
 }

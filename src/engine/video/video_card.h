@@ -30,8 +30,17 @@ struct VideoCardFrame {
     int titleSize = 0;   // 0: no room for a title
 };
 
+// The title's font size (0: no room) and measured block on a card of `cardSize`. Measuring costs font work, so a
+// player fits its title once per title and size.
+struct VideoCardTitle {
+    int size = 0;
+    Vec2 extent;
+};
+VideoCardTitle fitVideoCardTitle(Vec2 cardSize, std::string_view title);
+
 // The card of `size` for a clip `position` seconds into `length`; the seed (from the clip id) picks its colour.
-VideoCardFrame videoCardFrame(Vec2 size, std::string_view title, double position, double length, std::uint64_t seed);
+VideoCardFrame videoCardFrame(Vec2 size, const VideoCardTitle& title, double position, double length,
+                              std::uint64_t seed);
 
 void drawVideoCard(Canvas& canvas, const VideoCardFrame& frame, std::string_view title);
 

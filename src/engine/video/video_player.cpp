@@ -5,12 +5,15 @@
 
 #include "engine/audio/placeholder_sound.h"
 #include "engine/core/log.h"
-#include "engine/video/video_card.h"
+#include "engine/render/display.h"
 #include "engine/video/video_clips.h"
 
 namespace rk {
 
-VideoPlayer::VideoPlayer(std::string_view name) : CanvasItem(name) { clock_.player = this; }
+VideoPlayer::VideoPlayer(std::string_view name) : Control(name) {
+    clock_.player = this;
+    setSize(kDesignSize);
+}
 
 VideoPlayer::~VideoPlayer() {
     if (SceneTree* t = tree()) t->removeTicker(&clock_);
@@ -23,6 +26,7 @@ void VideoPlayer::setStream(std::string_view clip) {
     title_ = videoClipTitle(stream_);
     length_ = stream_.empty() ? 0.0 : videoClipLength(stream_);
     seed_ = stableNameHash(stream_);
+    fitFor_ = {-1, -1};
 }
 
 void VideoPlayer::play() {
@@ -53,18 +57,25 @@ void VideoPlayer::advance(double dt) {
     finished.emit();
 }
 
-void VideoPlayer::enterTree() { tree()->addTicker(this, &clock_); }
+void VideoPlayer::enterTree() {
+    Control::enterTree();
+    tree()->addTicker(this, &clock_);
+}
 
 void VideoPlayer::exitTree() {
     tree()->removeTicker(&clock_);
     stop();
+    Control::exitTree();
 }
-
-Transform2D VideoPlayer::screenTransform() const { return Transform2D::make(rectPosition_, 0.0, {1, 1}); }
 
 void VideoPlayer::draw(Canvas& canvas) {
     if (stream_.empty()) return;
-    drawVideoCard(canvas, videoCardFrame(size_, title_, position_, length_, seed_), title_);
+    const Vec2 cardSize = size();
+    if (!(fitFor_ == cardSize)) {
+        titleFit_ = fitVideoCardTitle(cardSize, title_);
+        fitFor_ = cardSize;
+    }
+    drawVideoCard(canvas, videoCardFrame(cardSize, titleFit_, position_, length_, seed_), title_);
 }
 
 }  // namespace rk

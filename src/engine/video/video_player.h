@@ -5,17 +5,16 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/node2d.h"
 #include "engine/core/scene_tree.h"
 #include "engine/core/signal.h"
-#include "engine/render/canvas.h"
+#include "engine/ui/control.h"
+#include "engine/video/video_card.h"
 
 namespace rk {
 
-// A screen-space item with its own rectangle (position in the parent's screen space, and size). The clock runs
-// on the frame clock and follows the node's pause mode: with PauseMode::Process it plays on while the tree is
-// paused.
-class VideoPlayer : public CanvasItem, public ScreenSpaceItem {
+// A control: the card fills its rectangle (the design screen by default). The clip runs on the frame clock and
+// follows the node's pause mode: with PauseMode::Process it plays on while the tree is paused.
+class VideoPlayer : public Control {
 public:
     explicit VideoPlayer(std::string_view name = {});
     ~VideoPlayer() override;
@@ -38,16 +37,9 @@ public:
     // Seconds into the clip; the length once it has finished, 0 after stop().
     double streamPosition() const { return position_; }
 
-    Vec2 position() const { return rectPosition_; }
-    void setPosition(Vec2 p) { rectPosition_ = p; }
-    // The card fills (0, 0) to size; the design screen by default.
-    Vec2 size() const { return size_; }
-    void setSize(Vec2 s) { size_ = s; }
-
     Signal<> finished;
 
     void draw(Canvas& canvas) override;
-    Transform2D screenTransform() const override;
 
 protected:
     void enterTree() override;
@@ -68,9 +60,10 @@ private:
     double position_ = 0.0;
     bool playing_ = false;
     bool loop_ = false;
-    Vec2 rectPosition_{};
-    Vec2 size_{1334, 750};
     Clock clock_;
+    // The title's fit, kept until the title or the size changes.
+    VideoCardTitle titleFit_;
+    Vec2 fitFor_{-1, -1};
 };
 
 }  // namespace rk

@@ -21,7 +21,7 @@ bool near(const test::Rgba& a, const test::Rgba& b) {
 TEST(VideoCardPicture, StripsHolesPictureProgressAndTitle) {
     auto display = test::offscreenDisplay();  // design size: one design pixel per surface pixel
     ASSERT_EQ(display->backend(), DisplayBackend::Offscreen);
-    const VideoCardFrame f = videoCardFrame({640, 360}, "Intro 1", 7.0, 14.0, 1234);
+    const VideoCardFrame f = videoCardFrame({640, 360}, fitVideoCardTitle({640, 360}, "Intro 1"), 7.0, 14.0, 1234);
     display->beginFrame();
     drawVideoCard(display->canvas(), f, "Intro 1");
     display->canvas().flush();

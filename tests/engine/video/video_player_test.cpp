@@ -184,9 +184,10 @@ public:
 
 TEST(VideoCard, ShowsItsTitleAndRunsItsStripsWhilePlaying) {
     const Vec2 size{640, 360};
-    VideoCardFrame start = videoCardFrame(size, "Intro 1", 0.0, 14.0, 99);
-    VideoCardFrame later = videoCardFrame(size, "Intro 1", 0.25, 14.0, 99);
-    VideoCardFrame end = videoCardFrame(size, "Intro 1", 14.0, 14.0, 99);
+    const VideoCardTitle title = fitVideoCardTitle(size, "Intro 1");
+    VideoCardFrame start = videoCardFrame(size, title, 0.0, 14.0, 99);
+    VideoCardFrame later = videoCardFrame(size, title, 0.25, 14.0, 99);
+    VideoCardFrame end = videoCardFrame(size, title, 14.0, 14.0, 99);
 
     ASSERT_GT(start.sprocketCount, 0);
     EXPECT_LE(start.sprocketCount, 2 * kMaxSprocketsPerStrip);
@@ -205,14 +206,15 @@ TEST(VideoCard, ShowsItsTitleAndRunsItsStripsWhilePlaying) {
     }
 
     // A very wide card spaces its holes out; a tiny one drops its title; an empty one draws nothing.
-    EXPECT_LE(videoCardFrame({20000, 300}, "x", 0, 10, 1).sprocketCount, 2 * kMaxSprocketsPerStrip);
-    EXPECT_EQ(videoCardFrame({40, 20}, "Intro 1", 0, 10, 1).titleSize, 0);
+    EXPECT_LE(videoCardFrame({20000, 300}, {}, 0, 10, 1).sprocketCount, 2 * kMaxSprocketsPerStrip);
+    EXPECT_EQ(fitVideoCardTitle({40, 20}, "Intro 1").size, 0);
+    EXPECT_EQ(videoCardFrame({40, 20}, {}, 0, 10, 1).titleSize, 0);
     // A long title shrinks to fit 90 % of the card's width.
-    VideoCardFrame roomy = videoCardFrame({300, 200}, "W", 0, 10, 1);
-    VideoCardFrame narrow = videoCardFrame({300, 200}, std::string(16, 'W'), 0, 10, 1);
-    EXPECT_GT(narrow.titleSize, 0);
-    EXPECT_LT(narrow.titleSize, roomy.titleSize);
-    EXPECT_LE(narrow.titleWidth, 300 * 0.9 + 1);
+    const VideoCardTitle roomy = fitVideoCardTitle({300, 200}, "W");
+    const VideoCardTitle narrow = fitVideoCardTitle({300, 200}, std::string(16, 'W'));
+    EXPECT_GT(narrow.size, 0);
+    EXPECT_LT(narrow.size, roomy.size);
+    EXPECT_LE(narrow.extent.x, 300 * 0.9 + 1);
 
     CountingSink sink;
     Canvas canvas(&sink);
@@ -220,9 +222,22 @@ TEST(VideoCard, ShowsItsTitleAndRunsItsStripsWhilePlaying) {
     canvas.flush();
     EXPECT_GT(sink.triangles, 10u);
     sink.triangles = 0;
-    drawVideoCard(canvas, videoCardFrame({0, 0}, "Intro 1", 0, 10, 1), "Intro 1");
+    drawVideoCard(canvas, videoCardFrame({0, 0}, {}, 0, 10, 1), "Intro 1");
     canvas.flush();
     EXPECT_EQ(sink.triangles, 0u);
+
+    // The player draws its card in its own rectangle, and nothing without a clip.
+    VideoPlayer player;
+    player.setPosition({100, 50});
+    player.setSize({320, 180});
+    EXPECT_EQ(player.globalRect().position, (Vec2{100, 50}));
+    player.draw(canvas);
+    canvas.flush();
+    EXPECT_EQ(sink.triangles, 0u);
+    player.setStream("Videos/soup.ogv");
+    player.draw(canvas);
+    canvas.flush();
+    EXPECT_GT(sink.triangles, 10u);
 }
 
 }  // namespace
