@@ -1,0 +1,147 @@
+// Node: the unit of the scene tree. Ordered children owned by their parent, names unique among siblings.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/object.h"
+
+namespace rk {
+
+class SceneTree;
+
+enum class PauseMode : std::uint8_t {
+    Inherit,  // as the parent; the root stops when paused
+    Stop,     // stops while the tree is paused
+    Process,  // keeps running while the tree is paused
+};
+
+class Node : public Object {
+public:
+    explicit Node(std::string_view name = {});
+    ~Node() override;
+
+    // Unique for the whole run, never reused, at least 2^32 and below 2^53 (exact as a JSON number).
+    std::uint64_t instanceId() const { return id_; }
+
+    const std::string& name() const { return name_; }
+    // A name holds no '/'. An empty name gets a generated one that starts with '@'. A name that clashes with a
+    // sibling's leaves the sibling its name; this node gets a generated name and a console line reports it.
+    void setName(std::string_view name);
+
+    // --- hierarchy ---
+    Node* parent() const { return parent_; }
+    SceneTree* tree() const { return tree_; }
+    bool isInsideTree() const { return tree_ != nullptr; }
+    std::size_t childCount() const { return children_.size(); }
+    Node* child(std::size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+    // Index among the parent's children, or -1 without a parent.
+    int indexInParent() const;
+
+    // Adds `child` as the last child; ready() runs once when it first enters a tree, after its own children.
+    Node* addChildNode(std::unique_ptr<Node> child);
+    template <class T>
+    T* addChild(std::unique_ptr<T> child) {
+        T* raw = child.get();
+        addChildNode(std::unique_ptr<Node>(child.release()));
+        return raw;
+    }
+    // Creates a T in place and adds it.
+    template <class T, class... A>
+    T* emplaceChild(A&&... args) {
+        return addChild(std::make_unique<T>(std::forward<A>(args)...));
+    }
+    // Detaches without freeing; the caller owns the node. ready() does not run again when it is added elsewhere.
+    std::unique_ptr<Node> removeChild(Node* child);
+    // Moves this node under `newParent`. Nodes with a transform keep their global transform when asked.
+    void reparent(Node* newParent, bool keepGlobalTransform = true);
+    void moveChild(Node* child, std::size_t toIndex);
+
+    // Exact lookup of one child by name (a hash lookup); never reads '/' or "..".
+    Node* findChild(std::string_view name) const;
+    // Relative paths ("a/b", "../x", ".") and absolute ones from the root ("/root/x"). getNode logs a console
+    // line when the node is missing; getNodeOrNull is silent.
+    Node* getNode(std::string_view path) const;
+    Node* getNodeOrNull(std::string_view path) const;
+    template <class T>
+    T* getNodeAs(std::string_view path) const {
+        return dynamic_cast<T*>(getNode(path));
+    }
+    template <class T>
+    T* findChildAs(std::string_view name) const {
+        return dynamic_cast<T*>(findChild(name));
+    }
+    // Absolute path from the root, e.g. "/root/MainGame/GamePortal/Portal".
+    std::string path() const;
+    bool isAncestorOf(const Node* other) const;
+    // The nth ancestor (1 = parent), or null.
+    Node* ancestor(int levels) const;
+
+    // --- lifecycle ---
+    // Frees this node and its subtree at the end of the frame. Safe from the node's own handlers; a second call
+    // is harmless. Outside a tree the node is freed at once only through its owner.
+    void queueFree();
+    bool isQueuedForDeletion() const { return queuedForDeletion_; }
+
+    // Runs `fn` at the end of the current frame unless this node is destroyed first.
+    void callDeferred(std::function<void()> fn);
+
+    // --- processing ---
+    void setProcessing(bool on);
+    bool isProcessing() const { return processing_; }
+    PauseMode pauseMode() const { return pauseMode_; }
+    void setPauseMode(PauseMode mode);
+    // True when the node runs in the current pause state (its own mode resolved through its ancestors).
+    bool canProcess() const;
+    bool processesWhilePaused() const;
+
+    // Called once, the first time the node enters a tree, after its children.
+    virtual void ready() {}
+    // Called once per frame in tree order (parents first) while processing is on and the pause state allows.
+    virtual void process(double dt) { (void)dt; }
+    // Called on entering and leaving a tree (also when reparented).
+    virtual void enterTree() {}
+    virtual void exitTree() {}
+    // Generated names use this hint: "@<hint>@<n>".
+    virtual std::string_view nameHint() const { return "Node"; }
+    // Hooks for engine nodes that must keep extra state in step with the tree (a transform cache, a physics
+    // registration). Game code uses enterTree/exitTree.
+    virtual void onParentChanged() {}
+
+private:
+    friend class SceneTree;
+
+    void propagateEnter(SceneTree* tree);
+    void propagateReady();
+    void propagateExit();
+    void indexChild(Node* child);
+    void unindexChild(Node* child);
+    std::string generatedName() const;
+    void adoptUniqueName(Node* parent);
+
+    std::uint64_t id_ = 0;
+    std::string name_;
+    Node* parent_ = nullptr;
+    SceneTree* tree_ = nullptr;
+    std::vector<std::unique_ptr<Node>> children_;
+    std::unordered_map<std::string_view, Node*> childIndex_;
+
+    PauseMode pauseMode_ = PauseMode::Inherit;
+    bool processing_ = true;
+    bool readyDone_ = false;
+    bool queuedForDeletion_ = false;
+    // Filled when the tree rebuilds its processing order.
+    bool effectiveProcessWhilePaused_ = false;
+    std::int32_t orderSlot_ = -1;
+};
+
+// Id-to-node lookup over every live node of the run; null once the node is freed.
+Node* instanceFromId(std::uint64_t id);
+bool isInstanceIdValid(std::uint64_t id);
+
+}  // namespace rk

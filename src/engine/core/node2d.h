@@ -1,0 +1,91 @@
+// Node2D: a node with a 2D transform and the visual state every drawn node shares (visibility, tint, depth).
+#pragma once
+
+#include "engine/core/math.h"
+#include "engine/core/node.h"
+
+namespace rk {
+
+class Canvas;
+
+// Visual state shared by world nodes (Node2D) and screen nodes (controls).
+class CanvasItem : public Node {
+public:
+    using Node::Node;
+
+    bool visible() const { return visible_; }
+    void setVisible(bool v) { visible_ = v; }
+    void show() { visible_ = true; }
+    void hide() { visible_ = false; }
+    // Visible and every ancestor canvas item visible.
+    bool isVisibleInTree() const;
+
+    // Multiplies down the tree; components are unclamped reals.
+    const Color& modulate() const { return modulate_; }
+    void setModulate(const Color& c) { modulate_ = c; }
+    // Applies to this node alone.
+    const Color& selfModulate() const { return selfModulate_; }
+    void setSelfModulate(const Color& c) { selfModulate_ = c; }
+    // The product of the modulates of this node and its canvas-item ancestors.
+    Color inheritedModulate() const;
+
+    // Draw order: relative to the parent's effective z unless marked absolute; equal values draw in tree order.
+    int zIndex() const { return zIndex_; }
+    void setZIndex(int z) { zIndex_ = z; }
+    bool zAsRelative() const { return zAsRelative_; }
+    void setZAsRelative(bool r) { zAsRelative_ = r; }
+    int effectiveZ() const;
+
+    // Custom drawing; the renderer calls it for visible items. Default draws nothing.
+    virtual void draw(Canvas& canvas) { (void)canvas; }
+
+protected:
+    std::string_view nameHint() const override { return "CanvasItem"; }
+
+private:
+    bool visible_ = true;
+    Color modulate_{};
+    Color selfModulate_{};
+    int zIndex_ = 0;
+    bool zAsRelative_ = true;
+};
+
+class Node2D : public CanvasItem {
+public:
+    using CanvasItem::CanvasItem;
+
+    Vec2 position() const { return position_; }
+    void setPosition(Vec2 p) { position_ = p; onTransformChanged(); }
+    // Rotation in radians; the degree accessors serve most game code.
+    double rotation() const { return rotation_; }
+    void setRotation(double r) { rotation_ = r; onTransformChanged(); }
+    double rotationDegrees() const { return radToDeg(rotation_); }
+    void setRotationDegrees(double d) { setRotation(degToRad(d)); }
+    Vec2 scale() const { return scale_; }
+    void setScale(Vec2 s) { scale_ = s; onTransformChanged(); }
+
+    Transform2D transform() const { return Transform2D::make(position_, rotation_, scale_); }
+    Transform2D globalTransform() const;
+    void setGlobalTransform(const Transform2D& t);
+    Vec2 globalPosition() const;
+    void setGlobalPosition(Vec2 p);
+    double globalRotation() const { return globalTransform().rotation(); }
+
+    Vec2 toGlobal(Vec2 local) const { return globalTransform().xform(local); }
+    Vec2 toLocal(Vec2 global) const { return globalTransform().xformInv(global); }
+
+protected:
+    std::string_view nameHint() const override { return "Node2D"; }
+    // Engine hook: bodies and shapes refresh their world state when a transform changes.
+    virtual void onTransformChanged() {}
+
+private:
+    Vec2 position_{};
+    double rotation_ = 0.0;
+    Vec2 scale_{1, 1};
+};
+
+// The nearest ancestor (or self) transform, as the global transform of the parent space of `node`.
+Transform2D parentGlobalTransform(const Node* node);
+
+}  // namespace rk
