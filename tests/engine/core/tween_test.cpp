@@ -57,8 +57,7 @@ struct TweenFixture : ::testing::Test {
 
     void tweenValue(double from, double to, double duration, Transition tr = Transition::Linear,
                     Ease e = Ease::InOut, double delay = 0) {
-        tween->interpolate(owner, "value", std::function<void(double)>([this](double v) { value = v; }), from, to,
-                           duration, tr, e, delay);
+        tween->interpolate(owner, "value", [this](double v) { value = v; }, from, to, duration, tr, e, delay);
     }
     void run(int frames) {
         for (int i = 0; i < frames; ++i) tree.frame(kDt);
@@ -188,7 +187,7 @@ TEST_F(TweenFixture, ATimedCallbackMayStartTheNextMove) {
 TEST_F(TweenFixture, StopOneTargetStopAllAndRemoveAll) {
     double other = 0;
     tweenValue(0, 100, 1.0);
-    tween->interpolate(owner, "other", std::function<void(double)>([&](double v) { other = v; }), 0, 10, 1.0);
+    tween->interpolate(owner, "other", [&](double v) { other = v; }, 0, 10, 1.0);
     tween->tweenAllCompleted.connect(owner, "done", [&] { log.push_back("done"); });
     tween->start();
     run(30);
