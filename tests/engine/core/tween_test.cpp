@@ -126,9 +126,9 @@ TEST_F(TweenFixture, ADelayHoldsTheInterpolationBack) {
 TEST_F(TweenFixture, CallbacksRunAtTheirTimesWithTheirArguments) {
     tweenValue(0, 100, 2.0);
     const int p = 5;
-    tween->interpolateCallback(owner, 1.3, "endMegaphone", [&] { log.push_back("end " + std::to_string(tree.frameCount())); });
-    tween->interpolateCallback(owner, 0.4, "riottruckReturnShield",
-                               [&, p] { log.push_back("shield " + std::to_string(p) + " " + std::to_string(tree.frameCount())); });
+    auto at = [&](const std::string& what) { log.push_back(what + " " + std::to_string(tree.frameCount())); };
+    tween->interpolateCallback(owner, 1.3, "endMegaphone", [&] { at("end"); });
+    tween->interpolateCallback(owner, 0.4, "riottruckReturnShield", [&, p] { at("shield " + std::to_string(p)); });
     tween->start();
     run(130);
     EXPECT_EQ(log, (std::vector<std::string>{"shield 5 24", "end 78"}));
