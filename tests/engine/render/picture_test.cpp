@@ -140,12 +140,9 @@ TEST(Picture, AViewportIsClippedToItsRectangle) {
     box->setSize({200, 100});
     addSprite(box, "huge", {0, 0}, {255, 0, 255, 255}, 1000);
     s.step();
-    Frame f(*s.display);
-    EXPECT_EQ(f.at(150, 150), (Rgba{255, 0, 255, 255}));
-    EXPECT_EQ(f.at(299, 199), (Rgba{255, 0, 255, 255}));
-    EXPECT_EQ(f.at(301, 150), (Rgba{0, 0, 0, 255}));
-    EXPECT_EQ(f.at(150, 201), (Rgba{0, 0, 0, 255}));
-    EXPECT_EQ(f.at(50, 50), (Rgba{0, 0, 0, 255}));
+    const Rgba in{255, 0, 255, 255}, out{0, 0, 0, 255};
+    test::expectPixels(Frame(*s.display),
+                       {{150, 150, in}, {299, 199, in}, {301, 150, out}, {150, 201, out}, {50, 50, out}});
 }
 
 TEST(Picture, CustomDrawingIsRecordedAndRedrawnOnRequest) {
@@ -211,13 +208,12 @@ TEST(Picture, LinesPolygonsNinePatchesAndParticles) {
     s.step();
     {
         Frame f(*s.display);
-        EXPECT_EQ(f.at(150, 100), (Rgba{255, 255, 255, 255}));
-        EXPECT_EQ(f.at(200, 150), (Rgba{255, 255, 255, 255}));
-        EXPECT_EQ(f.at(150, 110), (Rgba{0, 0, 0, 255}));
-        EXPECT_EQ(f.at(450, 130), (Rgba{0, 0, 255, 255}));
-        EXPECT_EQ(f.at(600, 100), (Rgba{0, 255, 0, 255}));  // corner
-        EXPECT_EQ(f.at(645, 130), (Rgba{255, 0, 0, 255}));  // stretched centre
-        EXPECT_EQ(f.at(689, 159), (Rgba{0, 255, 0, 255}));  // far corner
+        const Rgba white{255, 255, 255, 255}, green{0, 255, 0, 255};
+        test::expectPixels(f, {
+                                  {150, 100, white}, {200, 150, white}, {150, 110, {0, 0, 0, 255}},  // rope
+                                  {450, 130, {0, 0, 255, 255}},                                      // cone
+                                  {600, 100, green}, {645, 130, {255, 0, 0, 255}}, {689, 159, green},  // box
+                              });
         int orange = 0;
         for (int y = 380; y < 420; ++y) {
             for (int x = 780; x < 820; ++x) orange += f.at(x, y) == Rgba{255, 128, 0, 255};
