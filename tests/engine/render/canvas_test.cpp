@@ -187,6 +187,11 @@ TEST(Text, GlyphRunsAreCachedAndDropWhenIdle) {
     EXPECT_NE(glyphRun("cached run", FontFace::Mono, 18).get(), first);
     EXPECT_EQ(glyphRunCacheSize(), base + 2);
     EXPECT_EQ(glyphRun("", FontFace::Sans, 18), nullptr);
+    // A line too wide for one picture is cut to fit.
+    const TextureRef& wide = glyphRun(std::string(3000, 'W'), FontFace::Sans, 40);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_LE(wide->width(), 8192);
+    EXPECT_GT(wide->width(), 7000);
     // Past the soft limit, runs unused for a while are dropped at frame ends.
     for (int i = 0; i < 300; ++i) glyphRun("run " + std::to_string(i), FontFace::Sans, 12);
     for (int i = 0; i < 200; ++i) endTextFrame();

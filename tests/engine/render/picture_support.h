@@ -51,10 +51,6 @@ inline std::ostream& operator<<(std::ostream& o, const Rgba& c) {
     return o << "(" << c.r << "," << c.g << "," << c.b << "," << c.a << ")";
 }
 
-}  // namespace rk::test
-
-namespace rk::test {
-
 // A w x h texture of one colour.
 inline TextureRef solidTexture(int w, int h, Rgba c, const char* name = "solid") {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
