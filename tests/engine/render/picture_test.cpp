@@ -190,6 +190,12 @@ TEST(Picture, LinesPolygonsNinePatchesAndParticles) {
     box->setPatchMargins(1, 1, 1, 1);
     box->setSize({90, 60});
     box->setPosition({600, 100});
+    // A nine-piece edge the game places itself: a sprite scaled to a pixel size.
+    auto* edge = root->emplaceChild<Sprite>("edge");
+    edge->setTexture(test::solidTexture(3, 3, {255, 255, 0, 255}));
+    edge->setCentered(false);
+    edge->setPosition({100, 300});
+    edge->setDisplaySize({30, 12});
     auto* sparks = root->emplaceChild<Particles2D>("Particles");
     sparks->setPosition({800, 400});
     sparks->setAmount(16);
@@ -213,6 +219,7 @@ TEST(Picture, LinesPolygonsNinePatchesAndParticles) {
                                   {150, 100, white}, {200, 150, white}, {150, 110, {0, 0, 0, 255}},  // rope
                                   {450, 130, {0, 0, 255, 255}},                                      // cone
                                   {600, 100, green}, {645, 130, {255, 0, 0, 255}}, {689, 159, green},  // box
+                                  {129, 311, {255, 255, 0, 255}}, {131, 305, {0, 0, 0, 255}},         // edge
                               });
         int orange = 0;
         for (int y = 380; y < 420; ++y) {
