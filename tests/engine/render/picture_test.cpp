@@ -133,6 +133,32 @@ TEST(Picture, ControlsInTheWorldIgnoreTheCamera) {
     EXPECT_EQ(s.pixel(125, 105), (Rgba{0, 255, 255, 255}));
 }
 
+// The transform a hit test would use is the one the item is drawn with.
+TEST(Picture, ScreenTransformOfMatchesWhatIsDrawn) {
+    LevelScene s;
+    s.game->setPosition({30, 20});
+    auto* unit = addSprite(s.portal, "unit", {1010, 990}, {255, 0, 0, 255}, 4);
+    auto* anchor = s.portal->emplaceChild<Node2D>("anchor");
+    anchor->setPosition({100, 100});
+    auto* box = anchor->emplaceChild<BoxControl>("box");
+    box->position = {20, 0};
+    s.hud->setOffset({5, 7});
+    auto* hudBox = s.hud->emplaceChild<BoxControl>("hudBox");
+    hudBox->position = {300, 400};
+    s.step();
+    Frame f(*s.display);
+    for (const CanvasItem* item : {static_cast<const CanvasItem*>(unit), static_cast<const CanvasItem*>(box),
+                                   static_cast<const CanvasItem*>(hudBox)}) {
+        // Sprites are centred on their origin, boxes hang from it.
+        const Vec2 local = item == unit ? Vec2{0, 0} : Vec2{5, 5};
+        const Vec2 at = screenTransformOf(item).xform(local);
+        const Rgba expected = item == unit ? Rgba{255, 0, 0, 255} : Rgba{0, 255, 255, 255};
+        EXPECT_EQ(f.at(static_cast<int>(at.x), static_cast<int>(at.y)), expected) << item->name();
+    }
+    EXPECT_EQ(screenTransformOf(unit).origin, (Vec2{30 + 10 + 667, 20 - 10 + 375}));
+    EXPECT_EQ(screenTransformOf(hudBox).origin, (Vec2{30 + 5 + 300, 20 + 7 + 400}));
+}
+
 TEST(Picture, AViewportIsClippedToItsRectangle) {
     test::RenderFixture s;
     auto* box = s.tree.root()->emplaceChild<ViewportContainer>("Minimap");
