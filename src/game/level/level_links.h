@@ -19,7 +19,7 @@ class ShellLink {
 public:
     virtual ~ShellLink() = default;
 
-    virtual std::string platformName() const = 0;
+    virtual bool isMobile() const = 0;
     virtual bool isArcade() const = 0;
     virtual int TwoPlayerMode() const = 0;
     virtual int enteredPasswordReal() const = 0;
@@ -78,18 +78,5 @@ public:
 // The reader the program installs at start; null until the loader subsystem provides one.
 LevelLoaderLink* levelLoader();
 void setLevelLoader(LevelLoaderLink* loader);
-
-// The random draws and the wall clock the level scene uses, injectable for tests.
-class LevelRandom {
-public:
-    virtual ~LevelRandom() = default;
-    // Uniform in [a, b].
-    virtual double randReal(double a, double b) = 0;
-};
-
-// A uniform real in [a, b] rounded to the nearest whole number, halves away from zero (end values half as likely).
-int roundDraw(LevelRandom& random, double a, double b);
-// A uniform real in [a, b] cut toward zero.
-int cutDraw(LevelRandom& random, double a, double b);
 
 }  // namespace game

@@ -12,8 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/clock.h"
 #include "engine/core/node2d.h"
 #include "engine/core/node_ref.h"
+#include "engine/core/random.h"
+#include "engine/core/timer.h"
+#include "game/shell/carry_over_stats.h"
 #include "game/level/feed.h"
 #include "game/level/level_links.h"
 #include "game/level/level_lists.h"
@@ -25,8 +29,6 @@
 
 namespace game {
 
-inline constexpr int kNoCarryOver = -1;
-
 class MainGame : public rk::CanvasItem {
 public:
     // The library supplies the prepared scenes (the program's own when null).
@@ -36,8 +38,8 @@ public:
     // --- links (the parent shell, the network node, draws and clock); the program's by default ---
     void setShell(ShellLink* shell) { shell_ = shell; }
     void setNetwork(NetworkLink* network) { network_ = network; }
-    void setRandom(LevelRandom* random) { random_ = random; }
-    void setWallClock(std::function<double()> clock) { wallClock_ = std::move(clock); }
+    void setRandom(rk::RandomSource* random) { random_ = random; }
+    void setClock(rk::Clock* clock) { clock_ = clock; }
     ShellLink* shell() const { return shell_; }
     NetworkLink& network() const;
     int connectionType() const { return network().connectionType(); }
@@ -175,7 +177,7 @@ public:
 
     // Typed access to the scene's fixed children ("HUD/pig", "complete/CompleteTimer").
     Widget* widget(std::string_view path) const;
-    LevelTimer* timer(std::string_view path) const;
+    rk::Timer* timer(std::string_view path) const;
 
 protected:
     std::string_view nameHint() const override { return "MainGame"; }
@@ -231,9 +233,9 @@ private:
     ScoreboardTally tally_;
     ShellLink* shell_ = nullptr;
     NetworkLink* network_ = nullptr;
-    LevelRandom* random_ = nullptr;
-    std::unique_ptr<LevelRandom> ownRandom_;
-    std::function<double()> wallClock_;
+    rk::RandomSource* random_ = nullptr;
+    rk::Clock* clock_ = nullptr;
+    std::unique_ptr<class ShellLinks> ownLinks_;
 
     rk::Node2D* portal_ = nullptr;
     std::string gamepadMenuName_;

@@ -3,9 +3,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
+#include "game/level/main_game.h"
 #include "game/shell/audio.h"
 #include "game/shell/launch_table.h"
-#include "game/shell/main_game.h"
 #include "game/shell/map_rotation.h"
 #include "game/shell/network.h"
 #include "game/shell/slideshow.h"

@@ -1,13 +1,14 @@
 // Test doubles for what the level scene links to: a shell, a network node, a level loader and scripted draws.
 #pragma once
 
-#include <deque>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/clock.h"
+#include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
 #include "game/level/level_links.h"
 #include "game/level/level_player.h"
@@ -30,7 +31,7 @@ struct Carried {
 
 class FakeShell : public ShellLink {
 public:
-    std::string platform = "X11";
+    bool mobile = false;
     bool arcade = false;
     int twoPlayer = 0;
     int cheat = 0;
@@ -42,7 +43,7 @@ public:
     bool fullScreen = false;
     int saves = 0;
 
-    std::string platformName() const override { return platform; }
+    bool isMobile() const override { return mobile; }
     bool isArcade() const override { return arcade; }
     int TwoPlayerMode() const override { return twoPlayer; }
     int enteredPasswordReal() const override { return cheat; }
@@ -115,25 +116,14 @@ public:
     }
 };
 
-// Draws taken from a script, then the low end of the range.
-class ScriptedRandom : public LevelRandom {
-public:
-    std::deque<double> values;
-    double randReal(double a, double) override {
-        if (values.empty()) return a;
-        double v = values.front();
-        values.pop_front();
-        return v;
-    }
-};
-
 // A level scene inside a real scene tree, with every link faked.
 struct LevelFixture {
     rk::SceneTree tree;
     FakeShell shell;
     FakeNetwork net;
     FakeLoader loader;
-    ScriptedRandom random;
+    rk::ScriptedRandom random{{0.0}};
+    rk::ManualClock clock{0, 1700000000};
     SceneLibrary library;
     MainGame* level = nullptr;
 
@@ -148,7 +138,7 @@ struct LevelFixture {
         scene->setShell(&shell);
         scene->setNetwork(&net);
         scene->setRandom(&random);
-        scene->setWallClock([] { return 1700000000.0; });
+        scene->setClock(&clock);
         level = tree.root()->addChild(std::move(scene));
         return level;
     }
