@@ -61,6 +61,7 @@ MainGame::MainGame(const SceneLibrary* library)
       library_(library ? library : &SceneLibrary::global()),
       scenes_(*library_) {
     buildLayout();
+    resolveHud();
     timer("complete/CompleteTimer")->timeout.connect(this, "complete", [this] { _on_CompleteTimer_timeout(); });
     timer("ScoreTimer")->timeout.connect(this, "calcOn", [this] { calcOn(); });
     timer("FinalVideoTimer")->timeout.connect(this, "video", [this] { startFinalVideo(); });

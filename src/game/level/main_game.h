@@ -203,11 +203,27 @@ private:
     rk::Node* createTower(rk::Vec2 at);
     void setPoliceAlert();
 
-    // HUD helpers.
-    void setVehicleButton(std::string_view hud, const LevelPlayer& p);
-    void setPolicePig(std::string_view cover, const LevelPlayer& p);
-    void setHealthBar(std::string_view bar, double health, std::optional<double> maximum);
-    void setWeaponArea(std::string_view cover, LevelPlayer& p, bool twoPlayers);
+    // The HUD's elements, found once: the refresh runs several times a frame and looks nothing up.
+    struct HudArea {
+        Widget *health = nullptr, *healthLabel = nullptr, *weaponChange = nullptr, *weapon = nullptr,
+               *weaponLabel = nullptr, *ammoLabel = nullptr, *square = nullptr, *w8 = nullptr, *w15 = nullptr,
+               *w16 = nullptr, *w25 = nullptr, *pig = nullptr, *pigFlash = nullptr, *gasmask = nullptr,
+               *banners = nullptr, *anon = nullptr, *mittens = nullptr, *disk = nullptr, *map = nullptr;
+        Widget *panel = nullptr, *death = nullptr, *exitcart = nullptr, *exitSprite = nullptr;
+    };
+    struct BoardIcons {
+        Widget *w2 = nullptr, *w3 = nullptr, *w4 = nullptr, *w5 = nullptr, *w6 = nullptr, *w5legion = nullptr,
+               *w7 = nullptr, *w9 = nullptr, *w10 = nullptr, *w11 = nullptr;
+    };
+    void resolveHud();
+    void setVehicleButton(const HudArea& hud, const LevelPlayer& p);
+    void setPolicePig(const HudArea& area, const LevelPlayer& p);
+    void setHealthBar(Widget* bar, double health, std::optional<double> maximum);
+    void setWeaponArea(const HudArea& area, LevelPlayer& p, bool twoPlayers);
+    void setTwoPlayerCover(const HudArea& area, const LevelPlayer& p);
+    static void setShown(Widget* w, bool shown) {
+        if (w) w->setVisible(shown);
+    }
     void setShown(std::string_view path, bool shown);
 
     // Weapons.
@@ -238,6 +254,8 @@ private:
     std::unique_ptr<class ShellLinks> ownLinks_;
 
     rk::Node2D* portal_ = nullptr;
+    HudArea hudOne_, hudP1_, hudP2_;
+    BoardIcons board_;
     std::string gamepadMenuName_;
     int helpPage_ = 1;
 };
