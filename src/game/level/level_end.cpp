@@ -406,34 +406,25 @@ void MainGame::storeTallyResults() {
     shell_->save_config();
 }
 
-void MainGame::_on_Submit_pressed(const PressEvent* event, std::string_view other) {
-    if (!acts(event, other)) return;
-    setShown("MapMenu", false);
-    setShown("HelpMenu", false);
-    setShown("HighScores", false);
-    setShown("RealHelpMenu", false);
-    if (std::unique_ptr<rk::Node> screen = scenes_.submitScores.instance()) {
-        screen->setPauseMode(rk::PauseMode::Process);
-        newSS = addChildNode(std::move(screen));
-        if (alreadyOnScreen == 3 || alreadyOnScreen == 4) {
-            if (auto* resume = dynamic_cast<rk::CanvasItem*>(newSS->findChild("Resume"))) resume->show();
-        }
+void MainGame::openScoreScreen(const PreparedScene& scene, rk::NodeRef<rk::Node>& held) {
+    showOnlyPanel({});
+    std::unique_ptr<rk::Node> screen = scene.instance();
+    if (!screen) return;
+    screen->setPauseMode(rk::PauseMode::Process);
+    rk::Node* added = addChildNode(std::move(screen));
+    held = added;
+    // After game over or completion the screen's own Resume brings the scoreboard back.
+    if (alreadyOnScreen == 3 || alreadyOnScreen == 4) {
+        if (auto* resume = dynamic_cast<rk::CanvasItem*>(added->findChild("Resume"))) resume->show();
     }
 }
 
+void MainGame::_on_Submit_pressed(const PressEvent* event, std::string_view other) {
+    if (acts(event, other)) openScoreScreen(scenes_.submitScores, newSS);
+}
+
 void MainGame::_on_GlobalHS_pressed(const PressEvent* event, std::string_view other) {
-    if (!acts(event, other)) return;
-    setShown("MapMenu", false);
-    setShown("HelpMenu", false);
-    setShown("HighScores", false);
-    setShown("RealHelpMenu", false);
-    if (std::unique_ptr<rk::Node> screen = scenes_.highScores.instance()) {
-        screen->setPauseMode(rk::PauseMode::Process);
-        newHS = addChildNode(std::move(screen));
-        if (alreadyOnScreen == 3 || alreadyOnScreen == 4) {
-            if (auto* resume = dynamic_cast<rk::CanvasItem*>(newHS->findChild("Resume"))) resume->show();
-        }
-    }
+    if (acts(event, other)) openScoreScreen(scenes_.highScores, newHS);
 }
 
 }  // namespace game

@@ -299,23 +299,20 @@ void MainGame::_on_WeaponChange_pressed(const PressEvent& event) {
 
 // The vehicle exit proper (the wreck left behind, the push, the host's event) belongs to the vehicle exit
 // routine; here the player is put back on foot with the weapon held before.
-void MainGame::_on_exitcart_pressed(const PressEvent* event, std::string_view other) {
-    if (!(other == "gamepad" || (event && event->touchPressed))) return;
-    LevelPlayer* p = player1();
+void MainGame::leaveVehicle(LevelPlayer* p) {
     if (!p || p->isCart == 0) return;
     p->isCart = 0;
     if (p->weaponEquipped == kTank || p->weaponEquipped == kRiotTruck) p->weaponEquipped = p->previousWeapon;
-    setShown(hudOne_.exitcart, false);
+    if (p->whichPlayer == 1) setShown(hudOne_.exitcart, false);
     updateHUD();
 }
 
+void MainGame::_on_exitcart_pressed(const PressEvent* event, std::string_view other) {
+    if (other == "gamepad" || (event && event->touchPressed)) leaveVehicle(player1());
+}
+
 void MainGame::_on_exitcart2_pressed(const PressEvent* event, std::string_view other) {
-    if (!(other == "gamepad" || (event && event->touchPressed))) return;
-    LevelPlayer* p = player2();
-    if (!p || p->isCart == 0) return;
-    p->isCart = 0;
-    if (p->weaponEquipped == kTank || p->weaponEquipped == kRiotTruck) p->weaponEquipped = p->previousWeapon;
-    updateHUD();
+    if (other == "gamepad" || (event && event->touchPressed)) leaveVehicle(player2());
 }
 
 }  // namespace game

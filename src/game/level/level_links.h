@@ -58,14 +58,15 @@ public:
     // Start point k (1 to 9) that the level file set; (0, 0) when unset.
     virtual rk::Vec2 startPosition(int k) const = 0;
 
-    virtual void startGameTimer(double period) = 0;
-    virtual void update_server_listing() = 0;
+    // The online duties; offline nothing answers them.
+    virtual void startGameTimer(double period) { (void)period; }
+    virtual void update_server_listing() {}
     // Appends an event record to the host's pending batch (`server_flush`).
-    virtual void appendEvent(const nlohmann::ordered_json& event) = 0;
-    virtual void server_send_flush() = 0;
-    virtual void sendStats(int who) = 0;
-    virtual void sendFinalScores() = 0;
-    virtual void clientTimeEnd() = 0;
+    virtual void appendEvent(const nlohmann::ordered_json& event) { (void)event; }
+    virtual void server_send_flush() {}
+    virtual void sendStats(int who) { (void)who; }
+    virtual void sendFinalScores() {}
+    virtual void clientTimeEnd() {}
 };
 
 // The level file reader.

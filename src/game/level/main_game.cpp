@@ -21,13 +21,6 @@ public:
     int connectionGameMode() const override { return 0; }
     int connectionHeadless() const override { return 0; }
     rk::Vec2 startPosition(int) const override { return {}; }
-    void startGameTimer(double) override {}
-    void update_server_listing() override {}
-    void appendEvent(const nlohmann::ordered_json&) override {}
-    void server_send_flush() override {}
-    void sendStats(int) override {}
-    void sendFinalScores() override {}
-    void clientTimeEnd() override {}
 };
 
 OfflineNetwork& offlineNetwork() {

@@ -234,6 +234,10 @@ private:
     void openGamepadMenu(std::string_view name, bool releaseGuard = false, int whichGamepad = 0, int button = 0);
     void freeGamepadMenu();
     void freeScoreScreens(bool results = true);
+    // Shows one of the help, map, scoreboard and how-to-play panels and hides the others (empty: hides all four).
+    void showOnlyPanel(std::string_view panel);
+    void openScoreScreen(const PreparedScene& scene, rk::NodeRef<rk::Node>& held);
+    void leaveVehicle(LevelPlayer* p);
     void stopHelpAnimations();
     void openHelpPage(int page);
     void pauseOffline();

@@ -42,12 +42,6 @@ public:
     // The match clock: one second off the match time per tick, shown as minutes and seconds; a host whose match
     // runs out moves to the next map 10 s later.
     void startGameTimer(double period) override;
-    void update_server_listing() override {}
-    void appendEvent(const nlohmann::ordered_json&) override {}
-    void server_send_flush() override {}
-    void sendStats(int) override {}
-    void sendFinalScores() override {}
-    void clientTimeEnd() override {}
 
 private:
     void onGameTimer();

@@ -13,21 +13,9 @@
 #include "game/level/level_links.h"
 #include "game/level/level_player.h"
 #include "game/level/main_game.h"
+#include "game/shell/carry_over_stats.h"
 
 namespace game::testing {
-
-struct Carried {
-    int weaponEquipped = 0;
-    double health = 0;
-    int statsMasksDistributed = 0, statsVostrelCarsTorched = 0, statsNonVostrelCarsTorched = 0,
-        statsStoresLooted = 0, statsPigsOffed = 0, statsTotalDead = 0, statsFriendlyStoresLooted = 0,
-        statsComradesLost = 0, statsSmashedTVs = 0, statsActions = 0, ammoMace = 0, ammoMolotov = 0,
-        ammoBricks = 0, ammoSoups = 0, ammoMegaphones = 0, ammoSpraypaint = 0, ammoAntifaShields = 0,
-        ammoCrossbow = 0, statsDiapers = 0, statsFlatscreens = 0, statsJewels = 0, statsShoes = 0,
-        statsSmartphones = 0, statsHoverboards = 0, statsCash = 0, statsSoupsDelivered = 0,
-        statsFlagsRecovered = 0, statsGraffiti = 0, haveDiapers = 0, haveFlatscreens = 0, haveJewels = 0,
-        haveShoes = 0, haveSmartphones = 0, haveHoverboards = 0, haveCash = 0, haveGasmask = 0, statsStreak = 0;
-};
 
 class FakeShell : public ShellLink {
 public:
@@ -35,7 +23,7 @@ public:
     bool arcade = false;
     int twoPlayer = 0;
     int cheat = 0;
-    Carried carried, carried2;
+    CarryOverStats carried, carried2;
     std::vector<std::string> calls;  // roads out, music and saves, in order
     std::vector<std::string> sounds;
     std::map<int, bool> levels;
