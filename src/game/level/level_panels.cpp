@@ -196,10 +196,14 @@ void MainGame::_on_FullScreen_pressed(const PressEvent* event, std::string_view 
         label->text = full ? "Full Screen   On" : "Full Screen   Off";
     }
     const rk::Vec2 centre = full ? shell_->windowSize() * 0.5 : rk::Vec2{667, 375};
+    setPlayerMouseCentre(centre.x, centre.y);
+}
+
+void MainGame::setPlayerMouseCentre(double x, double y) {
     for (LevelPlayer* p : {player1(), player2()}) {
         if (!p) continue;
-        p->mouseCenterX = centre.x;
-        p->mouseCenterY = centre.y;
+        p->mouseCenterX = x;
+        p->mouseCenterY = y;
     }
 }
 

@@ -148,6 +148,8 @@ public:
     void _on_ControlN_pressed(int page, const PressEvent* event, std::string_view other = "");
     void _on_FullScreen_pressed(const PressEvent* event, std::string_view other = "");
     int helpPage() const { return helpPage_; }
+    // The point mouse aiming is measured from, on every local player (the shell's full-screen toggle sets it).
+    void setPlayerMouseCentre(double x, double y);
 
     // --- completion and game over ---
     void completeLevel();

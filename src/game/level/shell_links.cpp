@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/timer.h"
+#include "engine/render/display.h"
 #include "game/level/main_game.h"
 #include "game/shell/audio.h"
 #include "game/shell/network.h"
@@ -52,14 +53,18 @@ void ShellLinks::setConfigLevelScore(int level, int score) {
 
 void ShellLinks::save_config() { root_.save_config(); }
 
-bool ShellLinks::isFullScreen() const { return fullScreen_; }
-
-void ShellLinks::toggleFullScreen() {
-    fullScreen_ = !fullScreen_;
-    root_.doFullScreen();
+bool ShellLinks::isFullScreen() const {
+    const rk::Display* d = root_.display();
+    return d && d->isFullscreen();
 }
 
-rk::Vec2 ShellLinks::windowSize() const { return {1334, 750}; }
+void ShellLinks::toggleFullScreen() { root_.doFullScreen(); }
+
+rk::Vec2 ShellLinks::windowSize() const {
+    const rk::Display* d = root_.display();
+    if (!d) return {1334, 750};
+    return {static_cast<double>(d->windowWidth()), static_cast<double>(d->windowHeight())};
+}
 void ShellLinks::mainScreen() { root_.mainScreen(); }
 void ShellLinks::loadLevelfrommap(int level, int difficulty) { root_.loadLevelfrommap(level, difficulty); }
 void ShellLinks::nextMap() { root_.nextMap(); }

@@ -48,7 +48,6 @@ private:
 
     REALMain& root_;
     MainGame& level_;
-    bool fullScreen_ = false;
 };
 
 }  // namespace game
