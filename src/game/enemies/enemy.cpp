@@ -43,7 +43,7 @@ std::string_view targetTypeName(TargetType t) {
     return "";
 }
 
-Enemy::Enemy(int type) : rk::KinematicBody2D("Enemy"), enemyType(type) {
+Enemy::Enemy(int type) : rk::KinematicBody2D(std::string_view{}), enemyType(type) {
     alertTexts = {"YOU'RE GOING DOWN!", "GET THEM!", "HEY YOU!"};
 }
 

@@ -33,7 +33,7 @@ bool isPlayerCode(std::int64_t byWho) {
 
 void Enemy::bossBar() {
     if (!master_ || level() == 9) return;
-    if (Widget* bar = master_->widget("qanonhealthbar")) {
+    if (auto* bar = dynamic_cast<Widget*>(master_->getNodeOrNull("qanonhealthbar"))) {
         bar->setVisible(true);
         const double r = enemyMaxHealth > 0 ? enemyHealth / enemyMaxHealth : 0;
         if (r < 0.5 && r > 0.25) bar->animation = "orange";
@@ -379,7 +379,7 @@ void Enemy::deathLook() {
         case 61: bossEnd(master_->vostrel); return;
         case 17: setStory(13, 2); return;
         case 50:
-            if (Widget* bar = master_->widget("qanonhealthbar")) bar->setVisible(false);
+            if (auto* bar = dynamic_cast<Widget*>(master_->getNodeOrNull("qanonhealthbar"))) bar->setVisible(false);
             bossEnd(master_->corvath);
             return;
         case 14:
