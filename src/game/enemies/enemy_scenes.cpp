@@ -91,7 +91,13 @@ const UnitLook* unitLook(std::string_view scene) {
 void buildUnitTree(rk::Node2D& root, const UnitLook& look) {
     rk::AnimatedSprite* body = addSprite(root, "AnimatedSprite", look.frames, look.animation, true);
     addSprite(*body, "healthbar", "healthbar", "green", false)->setPosition({0, -40});
-    addSprite(root, "SupportSprite", std::string(look.frames) + "_support", "none", false);
+    rk::AnimatedSprite* support = addSprite(root, "SupportSprite", std::string(look.frames) + "_support", "none", false);
+    if (look.enemyType == 13 || look.enemyType == 17) {
+        // The drone's light spot on the ground below it.
+        support->setAnimation("light");
+        support->setPosition({0, 150});
+        support->show();
+    }
     addSprite(root, "Shield", look.shield.empty() ? std::string_view("shield") : look.shield, "down",
               !look.shield.empty() && look.enemyType != -1);
     root.emplaceChild<rk::Tween>("Shield_tween");

@@ -34,6 +34,7 @@ public:
     std::vector<PlayerRecordView> records;
     std::vector<std::pair<std::int64_t, std::string>> credits;
     std::vector<std::string> markers;
+    std::vector<std::pair<std::string, bool>> blasts;
     int pigTimers = 0;
     double gun = 0;
 
@@ -57,6 +58,9 @@ public:
     std::uint64_t dropItem(Enemy& from, const ItemDrop& d) override {
         drops.push_back(d.itemType);
         return EnemyLinks::dropItem(from, d);
+    }
+    void explosion(Enemy&, std::string_view scene, rk::Vec2, int, bool whichDir) override {
+        blasts.emplace_back(scene, whichDir);
     }
     std::span<const PlayerRecordView> playerRecords() const override { return records; }
     void creditRecord(std::int64_t id, std::string_view counter, int) override {
