@@ -36,7 +36,7 @@ Judged judgeHit(Role role, Family family, AttackerCode code) {
     if (code == attacker::kShowOnly) return role == Role::Host ? Judged::ShowOnly : Judged::ClientOther;
     switch (family) {
         case Family::Thrown:
-            if (role == Role::Host) return code < attacker::kHostPlayer ? Judged::HostReplay : Judged::Apply;
+            if (role == Role::Host) return attacker::isClientThrow(code) ? Judged::HostReplay : Judged::Apply;
             return code == attacker::kOwnOnClient ? Judged::ClientOwn : Judged::ClientOther;
         case Family::Beam:
             // A remote player's mask drawn here carries -1 on either side.

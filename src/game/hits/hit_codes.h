@@ -23,6 +23,8 @@ inline constexpr AttackerCode kHostPeerId = 1;
 inline constexpr AttackerCode kFirstClientPeerId = 100000;
 inline constexpr AttackerCode kFirstInstanceId = AttackerCode{1} << 32;
 
+// Minus a client's peer id: a client's throw replayed on the host (thrown objects never carry -99 or -999).
+inline bool isClientThrow(AttackerCode c) { return c < kHostPlayer && c != kNoSource && c != kShowOnly; }
 inline bool isInstanceId(AttackerCode c) { return c >= kFirstInstanceId; }
 inline bool isClientPeerId(AttackerCode c) { return c >= kFirstClientPeerId && c < kFirstInstanceId; }
 }  // namespace attacker

@@ -68,15 +68,14 @@ struct HitFlashing {
     virtual void doTween(std::string_view look) = 0;
 };
 
-// The hitting side of a player hit: the object's position is the push origin; a bare attacker code has none.
+// Who hit a player: the hitting object (its position is the push origin), or a bare attacker code. The object
+// is only read during the call.
 struct HitSource {
-    std::optional<rk::Vec2> position;
+    rk::Node* node = nullptr;
     AttackerCode code = 0;
-
-    static HitSource at(rk::Vec2 p) { return {p, 0}; }
-    static HitSource object(const rk::Node2D& node);
-    static HitSource bare(AttackerCode c) { return {std::nullopt, c}; }
 };
+// The push origin of a hit source: the object's global position; none for a bare code.
+std::optional<rk::Vec2> hitOrigin(const HitSource& source);
 
 // A local player (`Player`, `Player2`). `netPushDir` (not zero) stands for the attacker's position when the
 // hit comes over the network; `realByWho` is credited with a kill.

@@ -148,7 +148,7 @@ void Brick::handleContact(const rk::KinematicCollision& c) {
 void Brick::contactCar(rk::Node* body) {
     const Role role = links_.role();
     if ((role == Role::Client && whoThrew != attacker::kOwnOnClient) ||
-        (role == Role::Host && whoThrew < attacker::kHostPlayer)) {
+        (role == Role::Host && attacker::isClientThrow(whoThrew))) {
         return spendStruck();
     }
     if (auto* car = dynamic_cast<VehicleShootable*>(body)) {
@@ -166,7 +166,7 @@ void Brick::contactWindow(rk::Node* body) {
 
 void Brick::contactBannerBody(rk::Node* body) {
     const Role role = links_.role();
-    if (role == Role::Host && whoThrew < attacker::kHostPlayer) return impact();
+    if (role == Role::Host && attacker::isClientThrow(whoThrew)) return impact();
     const bool admitted = whoThrew >= attacker::kHostPlayer || (role == Role::Offline && std::llabs(whoThrew) == 2);
     if (!admitted || !isBannerKind()) return;
     if (auto* banner = dynamic_cast<BannerBody*>(body)) {
@@ -188,7 +188,7 @@ void Brick::contactNpc(rk::Node* body) {
         if (shootable) shootable->gotShot(hit::kBrick, pushDir(), whoThrew);
         links_.illegal(std::nullopt);
     }
-    if (role == Role::Host && whoThrew < attacker::kHostPlayer) return impact();
+    if (role == Role::Host && attacker::isClientThrow(whoThrew)) return impact();
     const int team = facts ? facts->shotTeam() : 0;
     if (whatTeam == 0 || team == whatTeam) return pass(body);
     const bool blocked = type == kShieldComrade && facts &&
@@ -203,7 +203,7 @@ void Brick::contactNpc(rk::Node* body) {
 }
 
 void Brick::contactEnemy(rk::Node* body, const rk::KinematicCollision& c) {
-    if (links_.role() == Role::Host && whoThrew < attacker::kHostPlayer) return spendStruck();
+    if (links_.role() == Role::Host && attacker::isClientThrow(whoThrew)) return spendStruck();
     auto* facts = dynamic_cast<ShotFacts*>(body);
     auto* shootable = dynamic_cast<Shootable*>(body);
     const int type = facts ? facts->shotEnemyType() : 0;
@@ -239,7 +239,7 @@ void Brick::contactEnemy(rk::Node* body, const rk::KinematicCollision& c) {
 void Brick::contactLocalPlayer(rk::Node* body) {
     const Role role = links_.role();
     auto* facts = dynamic_cast<ShotFacts*>(body);
-    if (role == Role::Host && whoThrew < attacker::kHostPlayer) return pass(body);
+    if (role == Role::Host && attacker::isClientThrow(whoThrew)) return pass(body);
     if (role == Role::Host && whoThrew > 0 && facts && facts->shotTeam() == whatTeam) return pass(body);
     if (role == Role::Client && whoThrew > 0 && objectType != "bottle" && objectType != "stun") return pass(body);
     auto* target = dynamic_cast<rk::Node2D*>(body);
@@ -249,7 +249,7 @@ void Brick::contactLocalPlayer(rk::Node* body) {
         onScreenSound("shieldhit");
     } else {
         onScreenSound("brick");
-        if (auto* player = dynamic_cast<PlayerHittable*>(body)) player->gotHit(hit::kBullet, HitSource::object(*this));
+        if (auto* player = dynamic_cast<PlayerHittable*>(body)) player->gotHit(hit::kBullet, HitSource{this});
         if (role == Role::Client) {
             links_.sendHitReport({"Player_" + std::to_string(links_.myNetworkID()), position(), hit::kWclw, -whoThrew});
         }

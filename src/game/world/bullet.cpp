@@ -120,10 +120,10 @@ void Bullet::contactLocalPlayer(rk::Node* body) {
                          shieldFaces(facts->shotFacing(), -theDirection);
     if (blocked) {
         links_.playSound("shieldhit");
-        if (whatType == kShell && player) player->gotHit(hit::kExplode, HitSource::object(*this));
+        if (whatType == kShell && player) player->gotHit(hit::kExplode, HitSource{this});
     } else {
         links_.playSound("hurt");
-        if (player) player->gotHit(playerHitKind(), HitSource::object(*this));
+        if (player) player->gotHit(playerHitKind(), HitSource{this});
     }
     finish();
 }
