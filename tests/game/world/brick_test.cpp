@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "engine/core/convert.h"
+#include "engine/core/random.h"
 #include "engine/render/animated_sprite.h"
 #include "world_fixture.h"
 
@@ -340,28 +342,54 @@ TEST(BrickPlayers, TheTouchedPlayersFacingShieldBlocks) {
 }
 
 TEST(BrickImpact, FlowerBombThrowsOutTreesAndFlowers) {
+    // Every draw at its middle: no offsets, no turn, reach 20 px for trees and 115 px for flowers.
+    rk::ScriptedRandom middle({0.5});
     WorldFixture w(1);
-    w.throwObject({100, 100}, {300, 100}, "flowerbomb", -1);
+    w.throwObject({100, 100}, {300, 100}, "flowerbomb", -1)->setRandomSource(&middle);
     w.frames(40);
     const auto sparks = w.probes("spark");
     ASSERT_EQ(sparks.size(), 7u);
     for (int i = 0; i < 7; ++i) EXPECT_EQ(sparks[static_cast<std::size_t>(i)]->setup, std::to_string(i));
+    const rk::Vec2 at = sparks[0]->position();
+    const rk::Vec2 away = at.normalized();  // player 1 stands at the origin
     const auto trees = w.probes("tree");
     ASSERT_EQ(trees.size(), 14u);
     for (std::size_t i = 0; i < trees.size(); ++i) {
         const SceneProbe* t = trees[i];
         const bool tree = i < 2;
-        EXPECT_GE(t->treeType, tree ? 0 : 43);
-        EXPECT_LE(t->treeType, tree ? 42 : 60);
+        EXPECT_EQ(t->treeType, tree ? 21 : 52);
+        EXPECT_EQ(t->position(), (rk::Vec2{std::trunc(at.x), std::trunc(at.y)}));
+        const rk::Vec2 expected = at + away * (tree ? 20.0 : 115.0);
+        EXPECT_NEAR(t->destination.x, expected.x, 1e-9);
+        EXPECT_NEAR(t->destination.y, expected.y, 1e-9);
         EXPECT_NEAR(t->modulate().a, 0.95, 1e-12);
-        // Player 1 stands at the origin, so everything lands on the far side of the burst.
-        EXPECT_GT(t->destination.x, 300);
-        EXPECT_LE(std::abs(t->position().x - 300), 50);
     }
     EXPECT_EQ(w.level->objTrees.size(), 14u);
     ASSERT_EQ(w.net.trees.size(), 14u);
     EXPECT_EQ(w.net.trees[0]["s"], -1);
     EXPECT_TRUE(w.heard("flowerbomb"));
+}
+
+TEST(BrickImpact, FlowerBombDrawsSpanTheirRanges) {
+    for (double r : {0.0, 0.999999}) {
+        rk::ScriptedRandom edge({r});
+        WorldFixture w;
+        w.throwObject({100, 100}, {300, 100}, "flowerbomb")->setRandomSource(&edge);
+        w.frames(40);
+        const auto trees = w.probes("tree");
+        ASSERT_EQ(trees.size(), 14u);
+        const rk::Vec2 at = w.probes("spark")[0]->position();
+        const double sign = r == 0.0 ? -1 : 1;
+        EXPECT_EQ(trees[0]->treeType, r == 0.0 ? 0 : 42);
+        EXPECT_EQ(trees[13]->treeType, r == 0.0 ? 43 : 60);
+        EXPECT_NEAR(trees[0]->position().x, std::trunc(at.x) + 40 * sign, 1e-3);
+        const double treeTurn = rk::angleDegrees(trees[0]->destination - at) - rk::angleDegrees(at);
+        const double flowerTurn = rk::angleDegrees(trees[13]->destination - at) - rk::angleDegrees(at);
+        EXPECT_NEAR(treeTurn, 20 * sign, 1e-3);
+        EXPECT_NEAR(flowerTurn, 30 * sign, 1e-3);
+        EXPECT_NEAR(trees[0]->destination.distanceTo(at), r == 0.0 ? 10 : 30, 1e-3);
+        EXPECT_NEAR(trees[13]->destination.distanceTo(at), r == 0.0 ? 80 : 150, 1e-3);
+    }
 }
 
 }  // namespace
