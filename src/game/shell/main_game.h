@@ -1,18 +1,19 @@
-// MainGame: the least level scene the shell can open and close (the level subsystem's scene replaces it).
+// MainGame: the least level scene the shell can open and close (the level subsystem's scene replaces it): a card
+// with the level's preview, and a way back to the title.
 #pragma once
 
 #include "engine/core/math.h"
-#include "engine/core/node.h"
 #include "engine/core/node_ref.h"
+#include "engine/ui/control.h"
 #include "game/shell/carry_over_stats.h"
 
 namespace game {
 
 class REALMain;
 
-class MainGame : public rk::Node {
+class MainGame : public rk::Control {
 public:
-    MainGame() : rk::Node("MainGame") {}
+    MainGame();
 
     // Set by the shell before the scene enters the tree.
     int whatLevel = 1;
@@ -37,6 +38,7 @@ protected:
 
 private:
     REALMain* root() const;
+    void runMatchClock(double dt);
 
     rk::Vec2 mouseCentre_{667, 375};
     double clockAccumulator_ = 0;
