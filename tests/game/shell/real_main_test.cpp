@@ -4,6 +4,9 @@
 
 #include <SDL2/SDL_keycode.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/audio/audio_stream_player.h"
 #include "engine/core/scene_tree.h"
 #include "engine/input/input_service.h"
@@ -105,6 +108,25 @@ TEST(REALMain, ServerRoadLaunchesItsLevelAfterTheLoadingCard) {
     EXPECT_EQ(s.level()->statsMasksDistributed, kNoCarryOver);
     EXPECT_FALSE(s.root->startScreen().visible());
     EXPECT_FALSE(s.root->theSlideshow);
+}
+
+TEST(REALMain, DedicatedServerAcceptsAClientOverLoopback) {
+    const int port = freeUdpPort();
+    Shell s({"rackavale", "--server", "LEVEL=1", "PORT=" + std::to_string(port)});
+    rk::EnetTransport client(Network::kCalls);
+    bool joined = false;
+    client.connectedToServer().connect(nullptr, [&] { joined = true; });
+    client.setCompression(true);  // the host compresses; both ends must agree
+    ASSERT_EQ(client.createClient("127.0.0.1", static_cast<std::uint16_t>(port)), rk::NetError::Ok);
+    for (int i = 0; i < 500 && !joined; ++i) {
+        s.step(kFrame);
+        client.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(joined);
+    s.step(0.2);
+    EXPECT_TRUE(s.level());
+    EXPECT_NE(client.uniqueId(), 0);
 }
 
 TEST(REALMain, DedicatedServerThatCannotListenQuitsWithAnError) {
