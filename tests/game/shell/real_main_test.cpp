@@ -10,6 +10,7 @@
 #include "engine/audio/audio_stream_player.h"
 #include "engine/core/scene_tree.h"
 #include "engine/input/input_service.h"
+#include "engine/render/display.h"
 #include "engine/ui/label.h"
 #include "engine/video/video_player.h"
 #include "game/shell/audio.h"
@@ -34,8 +35,13 @@ struct Shell {
         ShellSetup s;
         s.args = std::move(args);
         s.platformName = std::move(platform);
-        s.seed = 7;
         s.keepWindowed = true;
+        start(std::move(s));
+    }
+    // Made without a root, so that the test can plug in pads or a display first.
+    Shell() = default;
+    void start(ShellSetup s) {
+        s.seed = 7;
         root = tree.root()->addChild(std::make_unique<REALMain>(std::move(s)));
     }
     void step(double seconds) {
@@ -79,7 +85,7 @@ struct Shell {
 
 TEST(REALMain, ServerRoadLaunchesItsLevelAfterTheLoadingCard) {
     const int port = freeUdpPort();
-    Shell s({"rackavale", "--server", "LEVEL=9", "MODE=2", "PORT=" + std::to_string(port), "TIME=120", "KEY=k"});
+    Shell s({"rackavale", "--server", "LEVEL=9", "MODE=2", "PORT=" + std::to_string(port), "TIME=60", "KEY=k"});
     Network& net = s.root->network();
     EXPECT_EQ(net.connectionType, 1);
     EXPECT_EQ(net.connectionHeadless, 1);
@@ -89,7 +95,7 @@ TEST(REALMain, ServerRoadLaunchesItsLevelAfterTheLoadingCard) {
     EXPECT_FALSE(s.tree.quitRequested());
     EXPECT_EQ(net.connectionGameMode, 2);
     EXPECT_EQ(net.theKey, "k");
-    EXPECT_EQ(net.timeEnd, 120);
+    EXPECT_EQ(net.timeEnd, 60);  // a 60 s match stays 60 s
     EXPECT_EQ(s.root->difficultyRating, 2);
     EXPECT_EQ(s.soundOn(0), "Sounds/get_item.wav");
     EXPECT_EQ(s.root->music().stream().name(), "Music/level9.ogg");
@@ -329,6 +335,61 @@ TEST(REALMain, ReturningFromAnOnlineGameGoesOffline) {
     EXPECT_EQ(s.root->network().connectionType, 0);
     EXPECT_EQ(s.root->network().connectionGameMode, 0);
     EXPECT_FALSE(s.root->network().transport().isOpen());
+}
+
+TEST(REALMain, CabinetJoysticksPreferPortZero) {
+    struct Case {
+        const char* pad0;
+        const char* pad1;
+        int p1, p2;
+    };
+    const char* cab = "P1 Joystick left side k";
+    for (const Case& c : {Case{cab, cab, 0, 1}, Case{"Pad", cab, 1, 0}, Case{cab, "Pad", 0, 1}, Case{"Pad", "Pad", -1, -1}}) {
+        Shell s;
+        s.input().injectPadAdded(c.pad0);
+        s.input().injectPadAdded(c.pad1);
+        s.step(kFrame);
+        ShellSetup setup;
+        setup.keepWindowed = true;
+        s.start(std::move(setup));
+        EXPECT_EQ(s.root->realP1, c.p1) << c.pad0 << " / " << c.pad1;
+        EXPECT_EQ(s.root->realP2, c.p2);
+    }
+    Shell one;
+    one.input().injectPadAdded(cab);
+    one.step(kFrame);
+    one.start({});
+    EXPECT_EQ(one.root->realP1, -1);
+}
+
+TEST(REALMain, FullscreenToggleResetsTheMouseCentre) {
+    auto display = rk::Display::create({rk::DisplayBackend::Null, "t", 1600, 900});
+    Shell s;
+    ShellSetup setup;
+    setup.display = display.get();
+    s.start(std::move(setup));
+    EXPECT_TRUE(display->isFullscreen());  // a desktop starts fullscreen
+    s.key(SDLK_F11);
+    EXPECT_FALSE(display->isFullscreen());
+    s.root->loadLevelfrommap(2, 1);
+    s.step(0.2);
+    ASSERT_TRUE(s.level());
+    s.key(SDLK_F11);
+    EXPECT_EQ(s.level()->playerMouseCentre(), (rk::Vec2{800, 450}));
+    s.key(SDLK_F11);
+    EXPECT_EQ(s.level()->playerMouseCentre(), (rk::Vec2{667, 375}));
+}
+
+TEST(REALMain, TitleVideosTakeTurns) {
+    Shell s({"rackavale"});
+    s.toTitle();
+    const int first = s.root->showingVideo;
+    rk::VideoPlayer* v = s.root->startScreen().titleVideo();
+    EXPECT_EQ(v->stream(), first == 1 ? "Videos/intro1.ogv" : "Videos/intro2.ogv");
+    s.step(v->length() + 0.1);
+    EXPECT_EQ(s.root->showingVideo, 3 - first);
+    EXPECT_TRUE(v->isPlaying());
+    EXPECT_EQ(v->stream(), first == 1 ? "Videos/intro2.ogv" : "Videos/intro1.ogv");
 }
 
 TEST(REALMain, MobileHidesQuitAndTwoPlayers) {
