@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "engine/assets/texture.h"
 #include "engine/audio/audio_stream_player.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -11,15 +12,14 @@
 #include "engine/core/tween.h"
 #include "engine/input/input_service.h"
 #include "engine/io/settings_file.h"
-#include "engine/assets/texture.h"
+#include "engine/render/display.h"
 #include "engine/ui/label.h"
 #include "engine/ui/line_edit.h"
 #include "engine/ui/panel.h"
-#include "engine/render/display.h"
 #include "engine/video/video_player.h"
+#include "game/level/main_game.h"
 #include "game/shell/audio.h"
 #include "game/shell/launch_table.h"
-#include "game/shell/main_game.h"
 #include "game/shell/map_rotation.h"
 #include "game/shell/menu_button.h"
 #include "game/shell/network.h"
@@ -262,8 +262,7 @@ void REALMain::loadLevelfrommap(int level, int difficulty, int skinIntro) {
     if (newDestination == rk::Vec2{}) freeGamepadMenu();
     startScreen_->show();
     if (std::optional<LevelMedia> media = levelMedia(level)) {
-        music_->setStream(std::string_view(media->music));
-        music_->play();
+        playMusic(media->music);
         startScreen_->setPreview(media->preview);
     }
     startScreen_->setModeBadge(network_->connectionType != 0 ? network_->connectionGameMode : -1);
@@ -329,7 +328,7 @@ void REALMain::mainScreen(int) {
         g->gamepadMenu.reset();
     }
     startScreen_->message->hide();
-    music_->stop();
+    stopMusic();
     if (network_->connectionType == 1 || network_->connectionType == 2) network_->goOffline();
 
     showingVideo = static_cast<int>(rk::roundDraw(1, 2));
@@ -431,6 +430,15 @@ void REALMain::_on_Join_pressed() {
 void REALMain::_on_JoinServer_pressed() {
     if (!network_->start_client(network_->defaultServerHost)) startScreen_->showMessage("Cannot reach the game server");
 }
+
+void REALMain::playMusic(const std::string& stream) {
+    music_->setStream(std::string_view(stream));
+    music_->play();
+}
+
+void REALMain::stopMusic() { music_->stop(); }
+
+const std::string& REALMain::musicStream() const { return music_->stream().name(); }
 
 void REALMain::doFullScreen() {
     rk::Display* d = setup_.display;

@@ -12,6 +12,7 @@
 #include "engine/core/node_ref.h"
 #include "game/shell/carry_over_stats.h"
 #include "game/shell/server_options.h"
+#include "game/shell/silent_voices.h"
 
 namespace rk {
 class AudioStreamPlayer;
@@ -43,6 +44,7 @@ struct ShellSetup {
     bool isArcade = false;
     bool keepWindowed = false;        // no fullscreen at start (tests, screenshots)
     rk::Display* display = nullptr;  // null on the dedicated server
+    std::unique_ptr<SoundVoices> voices;  // unused (see silent_voices.h)
 };
 
 class REALMain : public rk::Node {
@@ -93,6 +95,8 @@ public:
     rk::CanvasItem& black() const { return *black_; }
     rk::Control& splashControl() const { return *splashControl_; }
     rk::Control& secondSplashControl() const { return *secondSplashControl_; }
+    // The game window; null on the dedicated server and in tests without one.
+    rk::Display* display() const { return setup_.display; }
 
     // --- routines ---
     void ready() override;
@@ -106,6 +110,11 @@ public:
     void nextMap();
     void mainScreen(int buttonPressed = 0);
     void doFullScreen();
+    // Puts `stream` on the Music player and plays it; stops it.
+    void playMusic(const std::string& stream);
+    void stopMusic();
+    // The Music player's track ("" when none was set).
+    const std::string& musicStream() const;
 
     // Splash chain (tween callbacks) and its skip handlers.
     void doneSplashTweenFirst();

@@ -14,7 +14,7 @@
 #include "engine/ui/label.h"
 #include "engine/video/video_player.h"
 #include "game/shell/audio.h"
-#include "game/shell/main_game.h"
+#include "game/level/main_game.h"
 #include "game/shell/menu_button.h"
 #include "game/shell/network.h"
 #include "game/shell/real_main.h"
@@ -216,7 +216,8 @@ TEST(REALMain, TitleByMouseLevelSevenCheatCodeAndReturn) {
     EXPECT_EQ(s.level()->whatLevel, 5);
     EXPECT_EQ(s.root->music().stream().name(), "Music/level5.ogg");
 
-    s.click(dynamic_cast<rk::Control*>(s.level()->findChild("Quit")));
+    s.level()->mainScreen();
+    s.step(kFrame);
     EXPECT_FALSE(s.level());
     EXPECT_TRUE(screen.visible());
     EXPECT_TRUE(screen.firstmenu->visible());
@@ -375,9 +376,12 @@ TEST(REALMain, FullscreenToggleResetsTheMouseCentre) {
     s.step(0.2);
     ASSERT_TRUE(s.level());
     s.key(SDLK_F11);
-    EXPECT_EQ(s.level()->playerMouseCentre(), (rk::Vec2{800, 450}));
+    ASSERT_TRUE(s.level()->player1());
+    EXPECT_DOUBLE_EQ(s.level()->player1()->mouseCenterX, 800);
+    EXPECT_DOUBLE_EQ(s.level()->player1()->mouseCenterY, 450);
     s.key(SDLK_F11);
-    EXPECT_EQ(s.level()->playerMouseCentre(), (rk::Vec2{667, 375}));
+    EXPECT_DOUBLE_EQ(s.level()->player1()->mouseCenterX, 667);
+    EXPECT_DOUBLE_EQ(s.level()->player1()->mouseCenterY, 375);
 }
 
 TEST(REALMain, TitleVideosTakeTurns) {
