@@ -206,8 +206,9 @@ void InputService::pumpSdl() {
     if (!controllersUp_) {
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
             controllersUp_ = true;
-            // Text input stays off until a text field takes focus.
-            SDL_StopTextInput();
+            // SDL starts with text input on; it follows the text focus from here.
+            if (textFocus_) SDL_StartTextInput();
+            else SDL_StopTextInput();
         } else if (!controllerFailureReported_) {
             controllerFailureReported_ = true;
             logLine(std::string("input: gamepads unavailable: ") + SDL_GetError());
