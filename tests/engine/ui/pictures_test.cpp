@@ -53,7 +53,9 @@ Ink inkIn(const Frame& f, Rect2 area) {
 std::vector<Rgba> pixels(const Frame& f, Rect2 area) {
     std::vector<Rgba> out;
     for (int y = static_cast<int>(area.position.y); y < static_cast<int>(area.end().y); ++y) {
-        for (int x = static_cast<int>(area.position.x); x < static_cast<int>(area.end().x); ++x) out.push_back(f.at(x, y));
+        for (int x = static_cast<int>(area.position.x); x < static_cast<int>(area.end().x); ++x) {
+            out.push_back(f.at(x, y));
+        }
     }
     return out;
 }
