@@ -9,8 +9,6 @@
 namespace rk {
 namespace {
 
-constexpr double kTimeEpsilon = 1e-9;
-
 double bounceOut(double t) {
     constexpr double n = 7.5625;
     constexpr double d = 2.75;
@@ -281,13 +279,17 @@ void Tween::tick(double dt) {
             dirty_ = true;
             completed = true;
         }
-        it.apply(k);
+        // Held outside the item while it runs, in case the setter frees this tween.
+        std::function<void(double)> apply = std::move(it.apply);
+        apply(k);
         if (self.expired()) return;
-        if (finished) {
-            Item& same = items_[i];  // a deque keeps it in place while the setter adds items
-            tweenCompleted.emit(same.owner, same.property);
-            if (self.expired()) return;
+        Item& same = items_[i];  // a deque keeps it in place while the setter adds items
+        if (!finished) {
+            same.apply = std::move(apply);
+            continue;
         }
+        tweenCompleted.emit(same.owner, same.property);
+        if (self.expired()) return;
     }
     ticking_ = false;
     if (dirty_) compact();

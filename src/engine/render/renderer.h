@@ -4,8 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <typeindex>
-#include <unordered_map>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -80,7 +79,8 @@ private:
     void drawScope(int scope, const Transform2D& base, const Rect2& clip, Canvas* canvas);
 
     Display& display_;
-    std::unordered_map<std::type_index, TypeInfo> types_;
+    std::vector<std::pair<const std::type_info*, TypeInfo>> types_;
+    std::size_t lastType_ = 0;
     std::vector<Pending> stack_;
     std::vector<Item> items_;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> sorted_;
