@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/scene_tree.h"
+#include "engine/core/tween.h"
+
 #include "game/level/level_objects.h"
 #include "game/level/main_game.h"
 
@@ -94,12 +97,12 @@ void MainGame::completeLevel() {
     setShown("complete", true);
 
     const bool longBanner = whatLevel == 2 || (whatLevel == 6 && role != 0);
-    LevelTimer* t = timer("complete/CompleteTimer");
+    rk::Timer* t = timer("complete/CompleteTimer");
     if (t && !(whatLevel == 6 && role == 0)) {
         t->start(role == 2 ? (longBanner ? 14 : 7) : (longBanner ? 15 : 8));
     }
     if (whatLevel == 6) {
-        if (LevelTimer* v = timer("FinalVideoTimer")) v->start(1.5);
+        if (rk::Timer* v = timer("FinalVideoTimer")) v->start(1.5);
     }
 }
 
@@ -111,7 +114,7 @@ void MainGame::finalVideoFinished() {
 }
 
 void MainGame::_on_CompleteTimer_timeout() {
-    if (LevelTimer* t = timer("complete/CompleteTimer")) t->stop();
+    if (rk::Timer* t = timer("complete/CompleteTimer")) t->stop();
     setShown("complete", false);
     joystickHide();
     if (Feed* f = feed.get()) f->slideIn();
@@ -132,7 +135,7 @@ void MainGame::_on_CompleteTimer_timeout() {
         net.sendStats(-2);
         setShown("PauseMenu", true);
         joystickHide();
-        if (LevelTimer* t = timer("NextMapTimer")) t->start(5);
+        if (rk::Timer* t = timer("NextMapTimer")) t->start(5);
         return;
     }
     if (whatLevel == 18) {
@@ -153,10 +156,9 @@ void MainGame::_on_CompleteTimer_timeout() {
         paper->animation = std::to_string(whatLevel);
         paper->setScale({3, 3});
         paper->setRotationDegrees(1800);
-        if (auto* tween = getNodeAs<LevelTween>("complete/newspapertween")) {
-            rk::NodeRef<Widget> ref(paper);
-            tween->interpolate([ref](double s) { if (Widget* w = ref.get()) w->setScale({s, s}); }, 3, 1, 1);
-            tween->interpolate([ref](double r) { if (Widget* w = ref.get()) w->setRotationDegrees(r); }, 1800, 0, 1);
+        if (auto* tween = getNodeAs<rk::Tween>("complete/newspapertween")) {
+            tween->interpolateScale(paper, {3, 3}, {1, 1}, 1, rk::Transition::Linear);
+            tween->interpolateRotationDegrees(paper, 1800, 0, 1, rk::Transition::Linear);
             tween->start();
         }
         paper->show();
@@ -195,7 +197,7 @@ void MainGame::clickedButton(int) {
 
 void MainGame::_on_Control_pressed(const PressEvent* event, bool gamepadClicked) {
     if (!gamepadClicked && !(event && event->touchPressed)) return;
-    if (LevelTimer* t = timer("complete/CompleteTimer")) t->stop();
+    if (rk::Timer* t = timer("complete/CompleteTimer")) t->stop();
     if (whatLevel == 4 || whatLevel == 17) {
         goToNextHalf();
         return;
@@ -391,7 +393,7 @@ void MainGame::calcOn() {
     if (step.sound && shell_) shell_->playSound("scoreboard");
     if (step.finished && !tally_.twoPlayers()) storeTallyResults();
     if (step.nextDelay >= 0) {
-        if (LevelTimer* t = timer("ScoreTimer")) t->start(step.nextDelay);
+        if (rk::Timer* t = timer("ScoreTimer")) t->start(step.nextDelay);
     }
 }
 
@@ -404,34 +406,25 @@ void MainGame::storeTallyResults() {
     shell_->save_config();
 }
 
-void MainGame::_on_Submit_pressed(const PressEvent* event, std::string_view other) {
-    if (!acts(event, other)) return;
-    setShown("MapMenu", false);
-    setShown("HelpMenu", false);
-    setShown("HighScores", false);
-    setShown("RealHelpMenu", false);
-    if (std::unique_ptr<rk::Node> screen = scenes_.submitScores.instance()) {
-        screen->setPauseMode(rk::PauseMode::Process);
-        newSS = addChildNode(std::move(screen));
-        if (alreadyOnScreen == 3 || alreadyOnScreen == 4) {
-            if (auto* resume = dynamic_cast<rk::CanvasItem*>(newSS->findChild("Resume"))) resume->show();
-        }
+void MainGame::openScoreScreen(const PreparedScene& scene, rk::NodeRef<rk::Node>& held) {
+    showOnlyPanel({});
+    std::unique_ptr<rk::Node> screen = scene.instance();
+    if (!screen) return;
+    screen->setPauseMode(rk::PauseMode::Process);
+    rk::Node* added = addChildNode(std::move(screen));
+    held = added;
+    // After game over or completion the screen's own Resume brings the scoreboard back.
+    if (alreadyOnScreen == 3 || alreadyOnScreen == 4) {
+        if (auto* resume = dynamic_cast<rk::CanvasItem*>(added->findChild("Resume"))) resume->show();
     }
 }
 
+void MainGame::_on_Submit_pressed(const PressEvent* event, std::string_view other) {
+    if (acts(event, other)) openScoreScreen(scenes_.submitScores, newSS);
+}
+
 void MainGame::_on_GlobalHS_pressed(const PressEvent* event, std::string_view other) {
-    if (!acts(event, other)) return;
-    setShown("MapMenu", false);
-    setShown("HelpMenu", false);
-    setShown("HighScores", false);
-    setShown("RealHelpMenu", false);
-    if (std::unique_ptr<rk::Node> screen = scenes_.highScores.instance()) {
-        screen->setPauseMode(rk::PauseMode::Process);
-        newHS = addChildNode(std::move(screen));
-        if (alreadyOnScreen == 3 || alreadyOnScreen == 4) {
-            if (auto* resume = dynamic_cast<rk::CanvasItem*>(newHS->findChild("Resume"))) resume->show();
-        }
-    }
+    if (acts(event, other)) openScoreScreen(scenes_.highScores, newHS);
 }
 
 }  // namespace game

@@ -43,17 +43,52 @@ const WeaponRow* weaponRow(int code) {
 
 }  // namespace
 
-void MainGame::setVehicleButton(std::string_view hud, const LevelPlayer& p) {
-    Widget* button = widget(std::string(hud) + "/exitcart");
-    Widget* sprite = widget(std::string(hud) + "/exitcart/sprite");
-    if (!button || !sprite) return;
+void MainGame::resolveHud() {
+    auto area = [this](HudArea& a, const std::string& panel, const std::string& base) {
+        auto w = [&](const char* path) { return dynamic_cast<Widget*>(getNodeOrNull(base + path)); };
+        a.health = w("/Health");
+        a.healthLabel = w("/HealthLabel");
+        a.weaponChange = w("/WeaponChange");
+        a.weapon = w("/WeaponChange/Weapon");
+        a.weaponLabel = w("/WeaponLabel");
+        a.ammoLabel = w("/AmmoLabel");
+        a.square = w("/WeaponSelect/square");
+        a.w8 = w("/WeaponSelect/w8");
+        a.w15 = w("/WeaponSelect/w15");
+        a.w16 = w("/WeaponSelect/w16");
+        a.w25 = w("/WeaponSelect2/w25");
+        a.pig = w("/pig");
+        a.pigFlash = w("/pig_flash");
+        a.gasmask = w("/status-gasmask");
+        a.banners = w("/status-banners");
+        a.anon = w("/status-anon");
+        a.mittens = w("/status-mittens");
+        a.disk = w("/status-disk");
+        a.map = w("/status-map");
+        a.panel = dynamic_cast<Widget*>(getNodeOrNull(panel));
+        a.death = dynamic_cast<Widget*>(getNodeOrNull(panel + "DEATH"));
+        a.exitcart = dynamic_cast<Widget*>(getNodeOrNull(panel + "/exitcart"));
+        a.exitSprite = dynamic_cast<Widget*>(getNodeOrNull(panel + "/exitcart/sprite"));
+    };
+    area(hudOne_, "HUD", "HUD");
+    area(hudP1_, "HUD1", "HUD1/cover");
+    area(hudP2_, "HUD2", "HUD2/cover");
+    auto icon = [this](const char* name) {
+        return dynamic_cast<Widget*>(getNodeOrNull(std::string("HUD/WeaponSelect/") + name));
+    };
+    board_ = {icon("w2"), icon("w3"), icon("w4"), icon("w5"), icon("w6"),
+              icon("w5legion"), icon("w7"), icon("w9"), icon("w10"), icon("w11")};
+}
+
+void MainGame::setVehicleButton(const HudArea& hud, const LevelPlayer& p) {
+    if (!hud.exitcart || !hud.exitSprite) return;
     auto show = [&](const char* anim, double scale) {
-        button->show();
-        sprite->animation = anim;
-        sprite->setScale({scale, scale});
+        hud.exitcart->show();
+        hud.exitSprite->animation = anim;
+        hud.exitSprite->setScale({scale, scale});
     };
     switch (p.isCart) {
-        case 0: button->hide(); break;
+        case 0: hud.exitcart->hide(); break;
         case 1: show("cart", 0.7); break;
         case 2: show("bike", 1); break;
         case 4: show("tank", 0.3); break;
@@ -62,9 +97,9 @@ void MainGame::setVehicleButton(std::string_view hud, const LevelPlayer& p) {
     }
 }
 
-void MainGame::setPolicePig(std::string_view area, const LevelPlayer& p) {
-    Widget* pig = widget(std::string(area) + "/pig");
-    Widget* flash = widget(std::string(area) + "/pig_flash");
+void MainGame::setPolicePig(const HudArea& area, const LevelPlayer& p) {
+    Widget* pig = area.pig;
+    Widget* flash = area.pigFlash;
     if (!pig || !flash) return;
     if (p.policeStatus == 1 || p.policeStatus == 2) {
         pig->show();
@@ -83,43 +118,46 @@ void MainGame::setPolicePig(std::string_view area, const LevelPlayer& p) {
     }
 }
 
-void MainGame::setHealthBar(std::string_view path, double health, std::optional<double> maximum) {
-    Widget* bar = widget(path);
+void MainGame::setHealthBar(Widget* bar, double health, std::optional<double> maximum) {
     if (!bar) return;
     if (maximum) bar->maxValue = *maximum;
     bar->value = health;
     bar->texture = health > 50 ? scenes_.healthbarGreen : health > 25 ? scenes_.healthbarOrange : scenes_.healthbarRed;
 }
 
-void MainGame::setWeaponArea(std::string_view area, LevelPlayer& p, bool twoPlayers) {
+void MainGame::setWeaponArea(const HudArea& area, LevelPlayer& p, bool twoPlayers) {
     const WeaponRow* row = weaponRow(p.weaponEquipped);
     if (!row) return;  // codes outside the table leave the area as it was
-    const std::string base(area);
-    if (Widget* icon = widget(base + "/WeaponChange/Weapon")) icon->animation = row->icon;
-    if (Widget* name = widget(base + "/WeaponLabel")) name->text = twoPlayers ? row->name2 : row->name1;
-    Widget* label = widget(base + "/AmmoLabel");
+    if (area.weapon) area.weapon->animation = row->icon;
+    if (area.weaponLabel) area.weaponLabel->text = twoPlayers ? row->name2 : row->name1;
     const bool count = row->count && !(twoPlayers && row->code == kFlowerBombs);
     if (count) {
         p.updateAmmo();
-        if (label) label->show();
-    } else if (label) {
-        label->hide();
+        setShown(area.ammoLabel, true);
+    } else {
+        setShown(area.ammoLabel, false);
     }
-    Widget* cursor = widget(base + "/WeaponSelect/square");
     if (!twoPlayers) {
-        if (cursor) cursor->setPosition(row->cursor);
-        if (row->code == 8 || row->code == 15 || row->code == 16) {
-            setShown(base + "/WeaponSelect/w" + std::to_string(row->code), true);
-        }
+        if (area.square) area.square->setPosition(row->cursor);
+        if (row->code == kGasCannister) setShown(area.w8, true);
+        if (row->code == kTank) setShown(area.w15, true);
+        if (row->code == kRiotTruck) setShown(area.w16, true);
         return;
     }
-    if (row->code == 15 || row->code == 16 || row->code == 25) {
-        if (row->code == 25) {
-            setShown(base + "/WeaponSelect2/w25", true);
-        } else {
-            setShown(base + "/WeaponSelect/w" + std::to_string(row->code), true);
-        }
-        if (cursor) cursor->setPosition({660, cursor->position().y});
+    if (row->code != kTank && row->code != kRiotTruck && row->code != kFlowerBombs) return;
+    setShown(row->code == kTank ? area.w15 : row->code == kRiotTruck ? area.w16 : area.w25, true);
+    if (area.square) area.square->setPosition({660, area.square->position().y});
+}
+
+void MainGame::setTwoPlayerCover(const HudArea& area, const LevelPlayer& p) {
+    Widget* five[] = {area.health, area.weaponChange, area.healthLabel, area.ammoLabel, area.weaponLabel};
+    if (p.isDead != 0) {
+        for (Widget* w : five) setShown(w, false);
+        setShown(area.death, true);
+    } else if (area.health && !area.health->visible()) {
+        for (Widget* w : five) setShown(w, true);
+        setShown(area.panel, true);
+        setShown(area.death, false);
     }
 }
 
@@ -128,69 +166,58 @@ void MainGame::updateHUD() {
     if (!p1) return;
     LevelPlayer* p2 = player2();
 
-    setVehicleButton("HUD1", *p1);
-    if (p2) setVehicleButton("HUD2", *p2);
+    setVehicleButton(hudP1_, *p1);
+    if (p2) setVehicleButton(hudP2_, *p2);
 
     if (TwoPlayerMode == 0) {
-        setShown("HUD/status-gasmask", p1->haveGasmask == 1);
-        setShown("HUD/status-banners", p1->ammoBanners > 0);
-        setShown("HUD/status-anon", p1->isHidden == 1);
-        setShown("HUD/status-mittens", p1->hasWendal);
-        setShown("HUD/status-disk", p1->hasDisk);
-        setShown("HUD/status-map", p1->hasMap);
-        setPolicePig("HUD", *p1);
-        setHealthBar("HUD/Health", p1->health, (p1->isCart == 4 || p1->isCart == 5) ? 1000.0 : 100.0);
-        setWeaponArea("HUD", *p1, false);
+        const HudArea& h = hudOne_;
+        setShown(h.gasmask, p1->haveGasmask == 1);
+        setShown(h.banners, p1->ammoBanners > 0);
+        setShown(h.anon, p1->isHidden == 1);
+        setShown(h.mittens, p1->hasWendal);
+        setShown(h.disk, p1->hasDisk);
+        setShown(h.map, p1->hasMap);
+        setPolicePig(h, *p1);
+        setHealthBar(h.health, p1->health, (p1->isCart == 4 || p1->isCart == 5) ? 1000.0 : 100.0);
+        setWeaponArea(h, *p1, false);
         updateWeaponBoard();
         return;
     }
 
     if (!p2) return;
-    LevelPlayer* players[] = {p1, p2};
-    for (int i = 0; i < 2; ++i) {
-        const std::string hud = "HUD" + std::to_string(i + 1);
-        const std::string cover = hud + "/cover";
-        static constexpr const char* kFive[] = {"Health", "WeaponChange", "HealthLabel", "AmmoLabel", "WeaponLabel"};
-        if (players[i]->isDead != 0) {
-            for (const char* e : kFive) setShown(cover + "/" + e, false);
-            setShown(hud + "DEATH", true);
-        } else if (Widget* health = widget(cover + "/Health"); health && !health->visible()) {
-            for (const char* e : kFive) setShown(cover + "/" + e, true);
-            setShown(hud, true);
-            setShown(hud + "DEATH", false);
-        }
-    }
-    setShown("HUD1/cover/status-gasmask", p1->haveGasmask == 1);
-    setShown("HUD1/cover/status-mittens", p1->hasWendal);
-    setShown("HUD1/cover/status-disk", p1->hasDisk);
-    setShown("HUD1/cover/status-map", p1->hasMap);
-    setPolicePig("HUD1/cover", *p1);
-    setHealthBar("HUD1/cover/Health", p1->health, std::nullopt);
-    setHealthBar("HUD2/cover/Health", p2->health, std::nullopt);
-    setWeaponArea("HUD1/cover", *p1, true);
-    setWeaponArea("HUD2/cover", *p2, true);
+    setTwoPlayerCover(hudP1_, *p1);
+    setTwoPlayerCover(hudP2_, *p2);
+    setShown(hudP1_.gasmask, p1->haveGasmask == 1);
+    setShown(hudP1_.mittens, p1->hasWendal);
+    setShown(hudP1_.disk, p1->hasDisk);
+    setShown(hudP1_.map, p1->hasMap);
+    setPolicePig(hudP1_, *p1);
+    setHealthBar(hudP1_.health, p1->health, std::nullopt);
+    setHealthBar(hudP2_.health, p2->health, std::nullopt);
+    setWeaponArea(hudP1_, *p1, true);
+    setWeaponArea(hudP2_, *p2, true);
 }
 
 void MainGame::updateWeaponBoard() {
     if (TwoPlayerMode != 0) return;
     LevelPlayer* p = player1();
     if (!p) return;
-    setShown("HUD/WeaponSelect/w2", p->ammoCrossbow != 0);
-    setShown("HUD/WeaponSelect/w3", p->ammoBricks != 0);
-    setShown("HUD/WeaponSelect/w4", p->ammoMolotov != 0);
+    setShown(board_.w2, p->ammoCrossbow != 0);
+    setShown(board_.w3, p->ammoBricks != 0);
+    setShown(board_.w4, p->ammoMolotov != 0);
     if (p->ammoAntifaShields >= 0 && p->ammoAntifaShields <= 3) {
-        setShown("HUD/WeaponSelect/w5", p->ammoAntifaShields == 1);
-        setShown("HUD/WeaponSelect/w6", p->ammoAntifaShields == 2);
-        setShown("HUD/WeaponSelect/w5legion", p->ammoAntifaShields == 3);
+        setShown(board_.w5, p->ammoAntifaShields == 1);
+        setShown(board_.w6, p->ammoAntifaShields == 2);
+        setShown(board_.w5legion, p->ammoAntifaShields == 3);
     }
-    setShown("HUD/WeaponSelect/w7", p->ammoMace != 0);
-    setShown("HUD/WeaponSelect/w9", p->ammoMegaphones != 0);
-    setShown("HUD/WeaponSelect/w10", p->ammoSpraypaint != 0);
-    setShown("HUD/WeaponSelect/w11", p->ammoSoups != 0);
-    setShown("HUD/WeaponSelect/w8", p->weaponEquipped == kGasCannister);
-    setShown("HUD/WeaponSelect/w15", p->weaponEquipped == kTank);
-    setShown("HUD/WeaponSelect/w16", p->weaponEquipped == kRiotTruck);
-    setShown("HUD/WeaponSelect2/w25", p->ammoFlowers != 0);
+    setShown(board_.w7, p->ammoMace != 0);
+    setShown(board_.w9, p->ammoMegaphones != 0);
+    setShown(board_.w10, p->ammoSpraypaint != 0);
+    setShown(board_.w11, p->ammoSoups != 0);
+    setShown(hudOne_.w8, p->weaponEquipped == kGasCannister);
+    setShown(hudOne_.w15, p->weaponEquipped == kTank);
+    setShown(hudOne_.w16, p->weaponEquipped == kRiotTruck);
+    setShown(hudOne_.w25, p->ammoFlowers != 0);
 }
 
 void MainGame::equip(LevelPlayer& p, int code) {
@@ -270,23 +297,22 @@ void MainGame::_on_WeaponChange_pressed(const PressEvent& event) {
     equip(*p, weaponAfterChange(*p, code));
 }
 
-void MainGame::_on_exitcart_pressed(const PressEvent* event, std::string_view other) {
-    if (!(other == "gamepad" || (event && event->touchPressed))) return;
-    LevelPlayer* p = player1();
+// The vehicle exit proper (the wreck left behind, the push, the host's event) belongs to the vehicle exit
+// routine; here the player is put back on foot with the weapon held before.
+void MainGame::leaveVehicle(LevelPlayer* p) {
     if (!p || p->isCart == 0) return;
     p->isCart = 0;
     if (p->weaponEquipped == kTank || p->weaponEquipped == kRiotTruck) p->weaponEquipped = p->previousWeapon;
-    setShown("HUD/exitcart", false);
+    if (p->whichPlayer == 1) setShown(hudOne_.exitcart, false);
     updateHUD();
 }
 
+void MainGame::_on_exitcart_pressed(const PressEvent* event, std::string_view other) {
+    if (other == "gamepad" || (event && event->touchPressed)) leaveVehicle(player1());
+}
+
 void MainGame::_on_exitcart2_pressed(const PressEvent* event, std::string_view other) {
-    if (!(other == "gamepad" || (event && event->touchPressed))) return;
-    LevelPlayer* p = player2();
-    if (!p || p->isCart == 0) return;
-    p->isCart = 0;
-    if (p->weaponEquipped == kTank || p->weaponEquipped == kRiotTruck) p->weaponEquipped = p->previousWeapon;
-    updateHUD();
+    if (other == "gamepad" || (event && event->touchPressed)) leaveVehicle(player2());
 }
 
 }  // namespace game

@@ -1,6 +1,8 @@
 // The level scene's own node tree: the portal with player 1, the ropes, the HUD panels, the menus and end panels.
 #include <string>
 
+#include "engine/core/tween.h"
+
 #include "game/level/main_game.h"
 
 namespace game {
@@ -13,9 +15,11 @@ Widget* add(rk::Node* parent, std::string_view name, bool visible = true, rk::Ve
     return w;
 }
 
-LevelTimer* addTimer(rk::Node* parent, std::string_view name, double wait, bool oneShot,
-                     rk::PauseMode mode = rk::PauseMode::Inherit) {
-    auto* t = parent->emplaceChild<LevelTimer>(name, wait, oneShot);
+rk::Timer* addTimer(rk::Node* parent, std::string_view name, double wait, bool oneShot,
+                    rk::PauseMode mode = rk::PauseMode::Inherit) {
+    auto* t = parent->emplaceChild<rk::Timer>(name);
+    t->setWaitTime(wait);
+    t->setOneShot(oneShot);
     t->setPauseMode(mode);
     return t;
 }
@@ -73,6 +77,8 @@ void MainGame::buildLayout() {
     add(add(hud, "TimeLeft", false), "t1");
     add(hud, "laserstatus", false);
     add(hud, "pause");
+    add(hud, "viewscores", false);
+    add(hud, "Scores", false);
 
     // Two-player HUDs.
     for (int p = 1; p <= 2; ++p) {
@@ -133,7 +139,7 @@ void MainGame::buildLayout() {
     add(complete, "text");
     add(complete, "vibecat");
     add(complete, "newspaper", false);
-    complete->emplaceChild<LevelTween>("newspapertween")->setPauseMode(rk::PauseMode::Process);
+    complete->emplaceChild<rk::Tween>("newspapertween")->setPauseMode(rk::PauseMode::Process);
     addTimer(complete, "CompleteTimer", 8, true);
 
     add(this, "FinalVideo", false)->setPauseMode(rk::PauseMode::Process);

@@ -19,7 +19,7 @@ class ShellLink {
 public:
     virtual ~ShellLink() = default;
 
-    virtual std::string platformName() const = 0;
+    virtual bool isMobile() const = 0;
     virtual bool isArcade() const = 0;
     virtual int TwoPlayerMode() const = 0;
     virtual int enteredPasswordReal() const = 0;
@@ -58,14 +58,15 @@ public:
     // Start point k (1 to 9) that the level file set; (0, 0) when unset.
     virtual rk::Vec2 startPosition(int k) const = 0;
 
-    virtual void startGameTimer(double period) = 0;
-    virtual void update_server_listing() = 0;
+    // The online duties; offline nothing answers them.
+    virtual void startGameTimer(double period) { (void)period; }
+    virtual void update_server_listing() {}
     // Appends an event record to the host's pending batch (`server_flush`).
-    virtual void appendEvent(const nlohmann::ordered_json& event) = 0;
-    virtual void server_send_flush() = 0;
-    virtual void sendStats(int who) = 0;
-    virtual void sendFinalScores() = 0;
-    virtual void clientTimeEnd() = 0;
+    virtual void appendEvent(const nlohmann::ordered_json& event) { (void)event; }
+    virtual void server_send_flush() {}
+    virtual void sendStats(int who) { (void)who; }
+    virtual void sendFinalScores() {}
+    virtual void clientTimeEnd() {}
 };
 
 // The level file reader.
@@ -78,18 +79,5 @@ public:
 // The reader the program installs at start; null until the loader subsystem provides one.
 LevelLoaderLink* levelLoader();
 void setLevelLoader(LevelLoaderLink* loader);
-
-// The random draws and the wall clock the level scene uses, injectable for tests.
-class LevelRandom {
-public:
-    virtual ~LevelRandom() = default;
-    // Uniform in [a, b].
-    virtual double randReal(double a, double b) = 0;
-};
-
-// A uniform real in [a, b] rounded to the nearest whole number, halves away from zero (end values half as likely).
-int roundDraw(LevelRandom& random, double a, double b);
-// A uniform real in [a, b] cut toward zero.
-int cutDraw(LevelRandom& random, double a, double b);
 
 }  // namespace game

@@ -86,6 +86,10 @@ void MainGame::openGamepadMenu(std::string_view name, bool releaseGuard, int whi
     gamepadMenuName_ = name;
 }
 
+void MainGame::showOnlyPanel(std::string_view panel) {
+    for (const char* p : {"HelpMenu", "MapMenu", "HighScores", "RealHelpMenu"}) setShown(p, panel == p);
+}
+
 void MainGame::freeScoreScreens(bool results) {
     for (auto* ref : {&newSS, &newHS}) {
         if (rk::Node* n = ref->get()) n->queueFree();
@@ -175,10 +179,7 @@ void MainGame::_on_Help_pressed(const PressEvent* event, std::string_view other)
             label->text = full ? "Full Screen   On" : "Full Screen   Off";
         }
     }
-    setShown("HelpMenu", true);
-    setShown("HighScores", false);
-    setShown("RealHelpMenu", false);
-    setShown("MapMenu", false);
+    showOnlyPanel("HelpMenu");
     freeScoreScreens();
 }
 
@@ -195,39 +196,35 @@ void MainGame::_on_FullScreen_pressed(const PressEvent* event, std::string_view 
         label->text = full ? "Full Screen   On" : "Full Screen   Off";
     }
     const rk::Vec2 centre = full ? shell_->windowSize() * 0.5 : rk::Vec2{667, 375};
+    setPlayerMouseCentre(centre.x, centre.y);
+}
+
+void MainGame::setPlayerMouseCentre(double x, double y) {
     for (LevelPlayer* p : {player1(), player2()}) {
         if (!p) continue;
-        p->mouseCenterX = centre.x;
-        p->mouseCenterY = centre.y;
+        p->mouseCenterX = x;
+        p->mouseCenterY = y;
     }
 }
 
 void MainGame::_on_HelpReal_pressed(const PressEvent* event, std::string_view other) {
     if (!acts(event, other)) return;
-    setShown("RealHelpMenu", true);
+    showOnlyPanel("RealHelpMenu");
     if (Widget* a = widget("RealHelpMenu/anim1")) a->play();
     if (Widget* a = widget("RealHelpMenu/anim2")) a->play();
-    setShown("HighScores", false);
-    setShown("MapMenu", false);
-    setShown("HelpMenu", false);
     freeScoreScreens();
 }
 
 void MainGame::_on_Map_pressed(const PressEvent* event, std::string_view other) {
     if (!acts(event, other)) return;
     showMap();
-    setShown("MapMenu", true);
-    setShown("HelpMenu", false);
-    setShown("HighScores", false);
-    setShown("RealHelpMenu", false);
+    showOnlyPanel("MapMenu");
     freeScoreScreens();
 }
 
 void MainGame::_on_Viewscores_pressed(const PressEvent* event, std::string_view other) {
     if (!acts(event, other)) return;
-    setShown("MapMenu", false);
-    setShown("HelpMenu", false);
-    setShown("RealHelpMenu", false);
+    showOnlyPanel({});
     if (LevelPlayer* p = player1()) p->waitingToClick = true;
     freeScoreScreens(false);
     NetworkLink& net = network();

@@ -1,15 +1,15 @@
 // The level scene: construction, links and the level start.
 #include "game/level/main_game.h"
 
-#include <chrono>
 #include <cmath>
-#include <random>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "game/level/level_objects.h"
+#include "game/level/shell_links.h"
+#include "game/shell/real_main.h"
 
 namespace game {
 namespace {
@@ -21,13 +21,6 @@ public:
     int connectionGameMode() const override { return 0; }
     int connectionHeadless() const override { return 0; }
     rk::Vec2 startPosition(int) const override { return {}; }
-    void startGameTimer(double) override {}
-    void update_server_listing() override {}
-    void appendEvent(const nlohmann::ordered_json&) override {}
-    void server_send_flush() override {}
-    void sendStats(int) override {}
-    void sendFinalScores() override {}
-    void clientTimeEnd() override {}
 };
 
 OfflineNetwork& offlineNetwork() {
@@ -35,24 +28,10 @@ OfflineNetwork& offlineNetwork() {
     return net;
 }
 
-class SeededLevelRandom final : public LevelRandom {
-public:
-    explicit SeededLevelRandom(std::uint64_t seed) : engine_(seed) {}
-    double randReal(double a, double b) override {
-        if (b < a) std::swap(a, b);
-        return std::uniform_real_distribution<double>(a, std::nextafter(b, b + 1.0))(engine_);
-    }
-
-private:
-    std::mt19937_64 engine_;
-};
-
 LevelLoaderLink*& installedLoader() {
     static LevelLoaderLink* loader = nullptr;
     return loader;
 }
-
-bool isDesktop(std::string_view os) { return os == "OSX" || os == "Windows" || os == "X11" || os == "WinRT"; }
 
 bool hasCaptureTheFlagFile(int level) {
     switch (level) {
@@ -70,17 +49,12 @@ std::string levelFile(int level, std::string_view suffix = "") {
 LevelLoaderLink* levelLoader() { return installedLoader(); }
 void setLevelLoader(LevelLoaderLink* loader) { installedLoader() = loader; }
 
-int roundDraw(LevelRandom& random, double a, double b) {
-    return static_cast<int>(std::round(random.randReal(a, b)));
-}
-
-int cutDraw(LevelRandom& random, double a, double b) { return static_cast<int>(std::trunc(random.randReal(a, b))); }
-
 MainGame::MainGame(const SceneLibrary* library)
     : rk::CanvasItem("MainGame"),
       library_(library ? library : &SceneLibrary::global()),
       scenes_(*library_) {
     buildLayout();
+    resolveHud();
     timer("complete/CompleteTimer")->timeout.connect(this, "complete", [this] { _on_CompleteTimer_timeout(); });
     timer("ScoreTimer")->timeout.connect(this, "calcOn", [this] { calcOn(); });
     timer("FinalVideoTimer")->timeout.connect(this, "video", [this] { startFinalVideo(); });
@@ -97,20 +71,18 @@ Widget* MainGame::widget(std::string_view path) const {
     return w;
 }
 
-LevelTimer* MainGame::timer(std::string_view path) const { return dynamic_cast<LevelTimer*>(getNodeOrNull(path)); }
+rk::Timer* MainGame::timer(std::string_view path) const { return dynamic_cast<rk::Timer*>(getNodeOrNull(path)); }
 
 void MainGame::resolveLinks() {
-    if (!shell_) shell_ = dynamic_cast<ShellLink*>(parent());
-    if (!random_) {
-        ownRandom_ = std::make_unique<SeededLevelRandom>(instanceId());
-        random_ = ownRandom_.get();
+    if (!shell_ && !network_) {
+        if (auto* root = dynamic_cast<REALMain*>(parent())) {
+            ownLinks_ = std::make_unique<ShellLinks>(*root, *this);
+            shell_ = ownLinks_.get();
+            network_ = ownLinks_.get();
+        }
     }
-    if (!wallClock_) {
-        wallClock_ = [] {
-            using namespace std::chrono;
-            return duration<double>(system_clock::now().time_since_epoch()).count();
-        };
-    }
+    if (!random_) random_ = &rk::randomSource();
+    if (!clock_) clock_ = &rk::gameClock();
 }
 
 void MainGame::loadXML(std::string_view file, bool alsoAdd, bool overwrite) {
@@ -150,7 +122,7 @@ void MainGame::ready() {
     NetworkLink& net = network();
 
     // 1. Platform.
-    isMobile = !isDesktop(shell_ ? shell_->platformName() : std::string("X11"));
+    isMobile = shell_ && shell_->isMobile();
     if (!isMobile) {
         setShown("UI/JoystickLeft", false);
         setShown("UI/JoystickRight", false);
@@ -297,7 +269,7 @@ void MainGame::startLevelFiles() {
             if (auto* car = dynamic_cast<CarSetup*>(wreck.get())) car->setCarType(-9);
             if (auto* w2d = dynamic_cast<rk::Node2D*>(wreck.get())) w2d->setPosition({3920, 7480});
             if (wreck) {
-                wreck->setName("Car_-" + std::to_string(random_->randReal(0, 1000)));
+                wreck->setName("Car_-" + std::to_string(rk::randReal(*random_, 0, 1000)));
                 portal_->addChildNode(std::move(wreck));
             }
             loadXML(levelFile(2));
@@ -378,10 +350,10 @@ void MainGame::placeLevel5Comrades() {
     const rk::Vec2 leader = p1->position();
     for (int p = 0; p < 4; ++p) {
         ++enemyCounter;
-        const int type = cutDraw(*random_, 0, 4) == 2 ? -2 : -1;
+        const int type = rk::cutDraw(*random_, 0, 4) == 2 ? -2 : -1;
         std::unique_ptr<rk::Node> npc = scenes_.npcResource0.instance();
         if (!npc) continue;
-        const double angle = rk::degToRad(random_->randReal(kAngles[p][0], kAngles[p][1]));
+        const double angle = rk::degToRad(rk::randReal(*random_, kAngles[p][0], kAngles[p][1]));
         if (auto* who = dynamic_cast<CharacterSetup*>(npc.get())) {
             who->setEnemyType(type);
             who->setMovementMode(5);
@@ -421,7 +393,7 @@ void MainGame::placePlayers() {
         return;
     }
     if (mode == 1 || mode == 3) {
-        p1->setPosition(net.startPosition(roundDraw(*random_, 1, 4)));
+        p1->setPosition(net.startPosition(static_cast<int>(rk::roundDraw(*random_, 1, 4))));
         p1->setCollisionLayerBit(19, true);
         return;
     }
@@ -466,7 +438,7 @@ void MainGame::revealStartCells() {
 
 void MainGame::createFeed() {
     if (shell_) shell_->hideLevelPreview();
-    startTime = wallClock_();
+    startTime = static_cast<double>(clock_->unixTime());
     std::unique_ptr<Feed> f = scenes_.feedResource.instanceAs<Feed>();
     if (!f) f = std::make_unique<Feed>();
     // The feed keeps running through pauses until the scoreboard freezes it.

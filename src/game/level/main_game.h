@@ -12,8 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/clock.h"
 #include "engine/core/node2d.h"
 #include "engine/core/node_ref.h"
+#include "engine/core/random.h"
+#include "engine/core/timer.h"
+#include "game/shell/carry_over_stats.h"
 #include "game/level/feed.h"
 #include "game/level/level_links.h"
 #include "game/level/level_lists.h"
@@ -25,8 +29,6 @@
 
 namespace game {
 
-inline constexpr int kNoCarryOver = -1;
-
 class MainGame : public rk::CanvasItem {
 public:
     // The library supplies the prepared scenes (the program's own when null).
@@ -36,8 +38,8 @@ public:
     // --- links (the parent shell, the network node, draws and clock); the program's by default ---
     void setShell(ShellLink* shell) { shell_ = shell; }
     void setNetwork(NetworkLink* network) { network_ = network; }
-    void setRandom(LevelRandom* random) { random_ = random; }
-    void setWallClock(std::function<double()> clock) { wallClock_ = std::move(clock); }
+    void setRandom(rk::RandomSource* random) { random_ = random; }
+    void setClock(rk::Clock* clock) { clock_ = clock; }
     ShellLink* shell() const { return shell_; }
     NetworkLink& network() const;
     int connectionType() const { return network().connectionType(); }
@@ -146,6 +148,8 @@ public:
     void _on_ControlN_pressed(int page, const PressEvent* event, std::string_view other = "");
     void _on_FullScreen_pressed(const PressEvent* event, std::string_view other = "");
     int helpPage() const { return helpPage_; }
+    // The point mouse aiming is measured from, on every local player (the shell's full-screen toggle sets it).
+    void setPlayerMouseCentre(double x, double y);
 
     // --- completion and game over ---
     void completeLevel();
@@ -175,7 +179,7 @@ public:
 
     // Typed access to the scene's fixed children ("HUD/pig", "complete/CompleteTimer").
     Widget* widget(std::string_view path) const;
-    LevelTimer* timer(std::string_view path) const;
+    rk::Timer* timer(std::string_view path) const;
 
 protected:
     std::string_view nameHint() const override { return "MainGame"; }
@@ -201,11 +205,27 @@ private:
     rk::Node* createTower(rk::Vec2 at);
     void setPoliceAlert();
 
-    // HUD helpers.
-    void setVehicleButton(std::string_view hud, const LevelPlayer& p);
-    void setPolicePig(std::string_view cover, const LevelPlayer& p);
-    void setHealthBar(std::string_view bar, double health, std::optional<double> maximum);
-    void setWeaponArea(std::string_view cover, LevelPlayer& p, bool twoPlayers);
+    // The HUD's elements, found once: the refresh runs several times a frame and looks nothing up.
+    struct HudArea {
+        Widget *health = nullptr, *healthLabel = nullptr, *weaponChange = nullptr, *weapon = nullptr,
+               *weaponLabel = nullptr, *ammoLabel = nullptr, *square = nullptr, *w8 = nullptr, *w15 = nullptr,
+               *w16 = nullptr, *w25 = nullptr, *pig = nullptr, *pigFlash = nullptr, *gasmask = nullptr,
+               *banners = nullptr, *anon = nullptr, *mittens = nullptr, *disk = nullptr, *map = nullptr;
+        Widget *panel = nullptr, *death = nullptr, *exitcart = nullptr, *exitSprite = nullptr;
+    };
+    struct BoardIcons {
+        Widget *w2 = nullptr, *w3 = nullptr, *w4 = nullptr, *w5 = nullptr, *w6 = nullptr, *w5legion = nullptr,
+               *w7 = nullptr, *w9 = nullptr, *w10 = nullptr, *w11 = nullptr;
+    };
+    void resolveHud();
+    void setVehicleButton(const HudArea& hud, const LevelPlayer& p);
+    void setPolicePig(const HudArea& area, const LevelPlayer& p);
+    void setHealthBar(Widget* bar, double health, std::optional<double> maximum);
+    void setWeaponArea(const HudArea& area, LevelPlayer& p, bool twoPlayers);
+    void setTwoPlayerCover(const HudArea& area, const LevelPlayer& p);
+    static void setShown(Widget* w, bool shown) {
+        if (w) w->setVisible(shown);
+    }
     void setShown(std::string_view path, bool shown);
 
     // Weapons.
@@ -216,6 +236,10 @@ private:
     void openGamepadMenu(std::string_view name, bool releaseGuard = false, int whichGamepad = 0, int button = 0);
     void freeGamepadMenu();
     void freeScoreScreens(bool results = true);
+    // Shows one of the help, map, scoreboard and how-to-play panels and hides the others (empty: hides all four).
+    void showOnlyPanel(std::string_view panel);
+    void openScoreScreen(const PreparedScene& scene, rk::NodeRef<rk::Node>& held);
+    void leaveVehicle(LevelPlayer* p);
     void stopHelpAnimations();
     void openHelpPage(int page);
     void pauseOffline();
@@ -231,11 +255,13 @@ private:
     ScoreboardTally tally_;
     ShellLink* shell_ = nullptr;
     NetworkLink* network_ = nullptr;
-    LevelRandom* random_ = nullptr;
-    std::unique_ptr<LevelRandom> ownRandom_;
-    std::function<double()> wallClock_;
+    rk::RandomSource* random_ = nullptr;
+    rk::Clock* clock_ = nullptr;
+    std::unique_ptr<class ShellLinks> ownLinks_;
 
     rk::Node2D* portal_ = nullptr;
+    HudArea hudOne_, hudP1_, hudP2_;
+    BoardIcons board_;
     std::string gamepadMenuName_;
     int helpPage_ = 1;
 };

@@ -1,40 +1,29 @@
 // Test doubles for what the level scene links to: a shell, a network node, a level loader and scripted draws.
 #pragma once
 
-#include <deque>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/clock.h"
+#include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
 #include "game/level/level_links.h"
 #include "game/level/level_player.h"
 #include "game/level/main_game.h"
+#include "game/shell/carry_over_stats.h"
 
 namespace game::testing {
 
-struct Carried {
-    int weaponEquipped = 0;
-    double health = 0;
-    int statsMasksDistributed = 0, statsVostrelCarsTorched = 0, statsNonVostrelCarsTorched = 0,
-        statsStoresLooted = 0, statsPigsOffed = 0, statsTotalDead = 0, statsFriendlyStoresLooted = 0,
-        statsComradesLost = 0, statsSmashedTVs = 0, statsActions = 0, ammoMace = 0, ammoMolotov = 0,
-        ammoBricks = 0, ammoSoups = 0, ammoMegaphones = 0, ammoSpraypaint = 0, ammoAntifaShields = 0,
-        ammoCrossbow = 0, statsDiapers = 0, statsFlatscreens = 0, statsJewels = 0, statsShoes = 0,
-        statsSmartphones = 0, statsHoverboards = 0, statsCash = 0, statsSoupsDelivered = 0,
-        statsFlagsRecovered = 0, statsGraffiti = 0, haveDiapers = 0, haveFlatscreens = 0, haveJewels = 0,
-        haveShoes = 0, haveSmartphones = 0, haveHoverboards = 0, haveCash = 0, haveGasmask = 0, statsStreak = 0;
-};
-
 class FakeShell : public ShellLink {
 public:
-    std::string platform = "X11";
+    bool mobile = false;
     bool arcade = false;
     int twoPlayer = 0;
     int cheat = 0;
-    Carried carried, carried2;
+    CarryOverStats carried, carried2;
     std::vector<std::string> calls;  // roads out, music and saves, in order
     std::vector<std::string> sounds;
     std::map<int, bool> levels;
@@ -42,7 +31,7 @@ public:
     bool fullScreen = false;
     int saves = 0;
 
-    std::string platformName() const override { return platform; }
+    bool isMobile() const override { return mobile; }
     bool isArcade() const override { return arcade; }
     int TwoPlayerMode() const override { return twoPlayer; }
     int enteredPasswordReal() const override { return cheat; }
@@ -115,25 +104,14 @@ public:
     }
 };
 
-// Draws taken from a script, then the low end of the range.
-class ScriptedRandom : public LevelRandom {
-public:
-    std::deque<double> values;
-    double randReal(double a, double) override {
-        if (values.empty()) return a;
-        double v = values.front();
-        values.pop_front();
-        return v;
-    }
-};
-
 // A level scene inside a real scene tree, with every link faked.
 struct LevelFixture {
     rk::SceneTree tree;
     FakeShell shell;
     FakeNetwork net;
     FakeLoader loader;
-    ScriptedRandom random;
+    rk::ScriptedRandom random{{0.0}};
+    rk::ManualClock clock{0, 1700000000};
     SceneLibrary library;
     MainGame* level = nullptr;
 
@@ -148,7 +126,7 @@ struct LevelFixture {
         scene->setShell(&shell);
         scene->setNetwork(&net);
         scene->setRandom(&random);
-        scene->setWallClock([] { return 1700000000.0; });
+        scene->setClock(&clock);
         level = tree.root()->addChild(std::move(scene));
         return level;
     }

@@ -130,8 +130,8 @@ TEST(LevelStart, CarriedDestinationLeavesLevel5ComradesAroundTheStartPoint) {
 TEST(LevelStart, OneComradeInFourCarriesAShield) {
     LevelFixture f;
     f.loader.start = rk::Vec2{0, 0};
-    // Per comrade: the type draw in [0, 4] (cut), then the angle.
-    f.random.values = {2.7, 10, 0.5, 130, 3.99, 200, 2.0, 300};
+    // Per comrade: the type draw over [0, 4] (cut), then the angle.
+    f.random = rk::ScriptedRandom({0.6, 0.1, 0.1, 0.5, 0.9, 0.5, 0.55, 0.5});
     MainGame* level = f.open(5);
     ASSERT_EQ(level->registry.size(), 4u);
     EXPECT_EQ(level->registry.objEnemyType[0], -2);
@@ -154,7 +154,7 @@ TEST(LevelStart, OnlineModesPlaceAtNetworkStartPointsOnLayer19) {
         f.net.role = 1;
         f.net.mode = 1;
         f.net.starts = {{1, {10, 10}}, {2, {20, 20}}, {3, {30, 30}}, {4, {40, 40}}};
-        f.random.values = {3.4};  // rounds to start point 3
+        f.random = rk::ScriptedRandom({0.6});  // 2.8 over [1, 4]: start point 3
         f.open(11);
         EXPECT_EQ(f.level->player1()->position(), (rk::Vec2{30, 30}));
         EXPECT_TRUE(f.level->player1()->collisionLayerBit(19));
