@@ -66,9 +66,10 @@ bool contains(std::string_view text, std::string_view part) { return text.find(p
 
 // The riot truck's facing animation "1" to "16" for a start angle in whole degrees ("5" centred on 0).
 std::string truckFacing(int angle) {
+    if (angle >= 169 || angle <= -169) return "13";
     const double sector = std::round(static_cast<double>(angle) / 22.5);
     int n = static_cast<int>(sector) + 5;
-    n = ((n - 1) % 16 + 16) % 16 + 1;
+    if (n < 1) n += 16;
     return std::to_string(n);
 }
 
@@ -195,9 +196,8 @@ void Call::run(rk::XmlReader& xml, bool opened) {
     xml_ = &xml;
     rk::logLine("Loading " + file_);
     prepare();
-    if (!opened) {
-        rk::logLine("Level file " + file_ + ": cannot be opened");
-    } else {
+    if (!opened) rk::logLine("Level file " + file_ + ": cannot be opened");
+    {
         int parity = 0;
         while (true) {
             const bool ok = xml.read();
@@ -217,7 +217,7 @@ void Call::run(rk::XmlReader& xml, bool opened) {
             if (L.connectionType() == 2) continue;
             dispatch(type);
         }
-        if (xml.broken()) {
+        if (opened && xml.broken()) {
             rk::logLine("Level file " + file_ + ": broken after node " + std::to_string(node_) + ": " + xml.error());
         }
     }
