@@ -59,6 +59,7 @@ std::string shortLabel(std::string_view name) {
 
 struct Faction {
     Rgb body, trim, head;
+    bool cross = false;  // nurses wear a red cross
 };
 
 constexpr Rgb kSkin{226, 188, 150};
@@ -69,7 +70,7 @@ bool factionOf(const std::string& n, Faction& out) {
     } else if (has(n, {"militia", "soldier", "legion", "army", "trooper", "guard", "tank"})) {
         out = {{92, 100, 44}, {150, 140, 84}, {64, 70, 30}};
     } else if (has(n, {"nurse", "medic", "doctor"})) {
-        out = {{242, 242, 242}, {214, 36, 36}, kSkin};
+        out = {{242, 242, 242}, {214, 36, 36}, kSkin, true};
     } else if (has(n, {"comrade", "anarch", "player", "protest", "bloc", "avatar", "clone", "rebel", "head", "arms",
                        "legs", "mask"})) {
         out = {{22, 22, 22}, {206, 30, 30}, kSkin};
@@ -116,9 +117,16 @@ Rgb darker(Rgb c, double f = 0.6) {
 
 bool isLight(Rgb c) { return c.r * 0.3 + c.g * 0.59 + c.b * 0.11 > 140; }
 
+// Centred text, stepped down in size until it fits the surface's width.
 void label(SDL_Surface* s, const std::string& text, int size, Rgb colour, int cx, int cy) {
-    TTF_Font* font = openFont(FontFace::Sans, size);
-    if (!font || text.empty()) return;
+    if (text.empty()) return;
+    TTF_Font* font = nullptr;
+    for (; size >= 6; --size) {
+        font = openFont(FontFace::Sans, size);
+        int w = 0, h = 0;
+        if (!font || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0 || w <= s->w - 4) break;
+    }
+    if (!font) return;
     SDL_Surface* t = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{colour.r, colour.g, colour.b, 255});
     if (!t) return;
     SDL_Rect dst{cx - t->w / 2, cy - t->h / 2, t->w, t->h};
@@ -174,10 +182,15 @@ SDL_Surface* drawFigure(const Faction& f, Pose pose, Facing facing, int frame) {
     // Legs.
     fill(s, 13, 38, 6, 13 + swing, darker(f.body));
     fill(s, 21, 38, 6, 13 - swing, darker(f.body));
-    // Torso with a trim band (a cross on nurses' white).
+    // Torso with a trim band, or a cross on nurses' white.
     fill(s, 11, 18, 18, 21, f.body);
-    fill(s, 11, 27, 18, 3, f.trim);
-    fill(s, 18, 20, 4, 12, f.trim);
+    if (f.cross) {
+        fill(s, 13, 24, 14, 4, f.trim);
+        fill(s, 18, 20, 4, 12, f.trim);
+    } else {
+        fill(s, 11, 31, 18, 3, f.trim);
+        fill(s, 22, 20, 4, 4, f.trim);
+    }
     // Arms; an acting figure reaches out on its later frames.
     const bool reach = pose == Pose::Act && frame % 2 == 1;
     if (facing == Facing::Left) {

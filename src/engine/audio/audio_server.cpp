@@ -1,4 +1,5 @@
 // AudioServer: buses, the stream cache, starting and stopping voices, and the players' frame clock.
+#include "engine/core/scene_tree.h"
 #include "engine/audio/audio_server.h"
 
 #include <algorithm>
@@ -18,8 +19,6 @@ namespace {
 constexpr std::size_t kMaxNameLength = 256;
 // Music tracks keep their samples while idle up to this many; older idle ones are dropped and remade on demand.
 constexpr std::size_t kIdleMusicKept = 3;
-// A player finishes on the frame whose tick reaches its length (sums of 1/60 carry rounding).
-constexpr double kTimeEpsilon = 1e-9;
 
 std::atomic<AudioBackendKind> gDefaultBackend{AudioBackendKind::Null};
 std::atomic<std::uint64_t> gNextServerId{1};

@@ -46,6 +46,7 @@ Node::~Node() {
     expireLifeToken();
     // Only reached inside a tree when a tree is torn down abnormally; keep its bookkeeping straight.
     if (tree_) tree_->onNodeExit(this);
+    SceneTree::releaseTickersOf(this);
     childIndex_.clear();
     // Children left here belong to a detached subtree that its holder dropped.
     while (!children_.empty()) {
@@ -151,6 +152,16 @@ Node* Node::addChildNode(std::unique_ptr<Node> child) {
         raw->propagateEnter(tree_);
         raw->propagateReady();
     }
+    return raw;
+}
+
+Node* Node::addChildNodeDeferred(std::unique_ptr<Node> child) {
+    if (!child) return nullptr;
+    if (!tree_) return addChildNode(std::move(child));
+    Node* raw = child.get();
+    // std::function needs a copyable callable: the pending child rides in a shared holder.
+    auto holder = std::make_shared<std::unique_ptr<Node>>(std::move(child));
+    tree_->callDeferred(this, [this, holder] { addChildNode(std::move(*holder)); });
     return raw;
 }
 
@@ -290,6 +301,7 @@ void Node::propagateEnter(SceneTree* tree) {
     tree_ = tree;
     // A node queued for deletion outside a tree goes at the end of the frame it enters.
     if (queuedForDeletion_) tree->queueFree(this);
+    tree->onNodeEnter(this);
     enterTree();
     if (tree_ != tree) return;  // left again from its own handler
     for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->propagateEnter(tree);

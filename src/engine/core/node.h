@@ -62,6 +62,15 @@ public:
     T* emplaceChild(A&&... args) {
         return addChild(std::make_unique<T>(std::forward<A>(args)...));
     }
+    // Adds `child` at the end of the current frame, among the deferred calls in their order ("added at the end of
+    // the frame"); outside a tree it is added at once. The returned node may be set up until then; it is freed
+    // unadded if this node is destroyed first.
+    Node* addChildNodeDeferred(std::unique_ptr<Node> child);
+    template <class T>
+    T* addChildDeferred(std::unique_ptr<T> child) {
+        T* raw = child.get();
+        return addChildNodeDeferred(std::unique_ptr<Node>(child.release())) ? raw : nullptr;
+    }
     // Detaches without freeing; the caller owns the node. ready() does not run again when it is added elsewhere.
     std::unique_ptr<Node> removeChild(Node* child);
     // Moves this node under `newParent`. Nodes with a transform keep their global transform when asked.

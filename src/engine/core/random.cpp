@@ -74,6 +74,7 @@ std::int64_t cutDraw(double a, double b) { return cutDraw(randomSource(), a, b);
 std::int64_t randInt(RandomSource& src, std::int64_t a, std::int64_t b) {
     if (a > b) std::swap(a, b);
     const std::uint64_t span = static_cast<std::uint64_t>(b) - static_cast<std::uint64_t>(a);
+    if (span == 0) return a;
     if (span == std::numeric_limits<std::uint64_t>::max()) return static_cast<std::int64_t>(src.nextU64());
     const std::uint64_t range = span + 1;
     // Divide the largest whole multiple of the range evenly and redraw above it: exactly uniform, and a draw

@@ -12,14 +12,10 @@ namespace {
 constexpr int kMaxDeferredGenerations = 1000;
 // Rounds of "deferred calls, then frees" while either keeps producing the other.
 constexpr int kMaxSettleRounds = 100;
-// Timers and delays finish within this of their target, so sums of 1/60 land on the expected frame.
-constexpr double kTimeEpsilon = 1e-9;
 
 }  // namespace
 
-FrameTicker::~FrameTicker() {
-    if (tickTree_) tickTree_->removeTicker(this);
-}
+FrameTicker::~FrameTicker() { SceneTree::unlinkTicker(this); }
 
 SceneTree::SceneTree() : root_(std::make_unique<Node>("root")) {
     root_->propagateEnter(this);
@@ -102,27 +98,59 @@ void SceneTree::addTicker(Node* owner, FrameTicker* ticker) {
         logError("addTicker: the owner " + owner->name() + " is not inside this tree");
         return;
     }
-    if (ticker->tickTree_) ticker->tickTree_->removeTicker(ticker);
-    ticker->tickTree_ = this;
+    if (ticker->tickOwner_ == owner && ticker->tickTree_ == this) return;
+    unlinkTicker(ticker);
     ticker->tickOwner_ = owner;
-    ticker->tickSlot_ = static_cast<std::uint32_t>(tickers_.size());
     ticker->nextOfOwner_ = owner->firstTicker_;
     owner->firstTicker_ = ticker;
-    tickers_.push_back({owner, ticker, frameCount_});
+    ticker->lastTick_ = frameCount_;
+    activateTicker(ticker);
 }
 
 void SceneTree::removeTicker(FrameTicker* ticker) {
-    if (!ticker || ticker->tickTree_ != this) return;
+    if (ticker) unlinkTicker(ticker);
+}
+
+void SceneTree::activateTicker(FrameTicker* ticker) {
+    if (ticker->tickTree_) return;
+    ticker->tickTree_ = this;
+    ticker->tickSlot_ = static_cast<std::uint32_t>(tickers_.size());
+    // Coming from another tree, its stamp must not lie in this tree's future.
+    ticker->lastTick_ = std::min(ticker->lastTick_, frameCount_);
+    tickers_.push_back({ticker->tickOwner_, ticker});
+}
+
+void SceneTree::deactivateTicker(FrameTicker* ticker) {
+    if (ticker->tickTree_ != this) return;
     tickers_[ticker->tickSlot_] = Ticker{};
     ++freeTickerSlots_;
+    ticker->tickTree_ = nullptr;
+}
+
+void SceneTree::unlinkTicker(FrameTicker* ticker) {
+    if (ticker->tickTree_) ticker->tickTree_->deactivateTicker(ticker);
     if (Node* owner = ticker->tickOwner_) {
         FrameTicker** link = &owner->firstTicker_;
         while (*link && *link != ticker) link = &(*link)->nextOfOwner_;
         if (*link) *link = ticker->nextOfOwner_;
     }
-    ticker->tickTree_ = nullptr;
     ticker->tickOwner_ = nullptr;
     ticker->nextOfOwner_ = nullptr;
+}
+
+void SceneTree::releaseTickersOf(Node* owner) {
+    for (FrameTicker* t = owner->firstTicker_; t;) {
+        FrameTicker* next = t->nextOfOwner_;
+        if (t->tickTree_) t->tickTree_->deactivateTicker(t);
+        t->tickOwner_ = nullptr;
+        t->nextOfOwner_ = nullptr;
+        t = next;
+    }
+    owner->firstTicker_ = nullptr;
+}
+
+void SceneTree::onNodeEnter(Node* node) {
+    for (FrameTicker* t = node->firstTicker_; t; t = t->nextOfOwner_) activateTicker(t);
 }
 
 bool SceneTree::runsWhilePaused(const Node* node) const {
@@ -141,9 +169,7 @@ bool SceneTree::ownerRunsNow(const Node* owner) const {
 }
 
 void SceneTree::rebuildOrder() {
-    for (Node* n : order_) {
-        if (n) n->orderSlot_ = -1;
-    }
+    // Every node in the tree gets a fresh slot below; nodes that left reset theirs on exit.
     order_.clear();
     // Iterative depth-first walk, parents before children, siblings in child order.
     orderStack_.clear();
@@ -156,7 +182,7 @@ void SceneTree::rebuildOrder() {
                                                                     : parentRunsPaused;
         n->effectiveProcessWhilePaused_ = runsPaused;
         n->orderSlot_ = static_cast<std::int32_t>(order_.size());
-        order_.push_back(n);
+        order_.push_back({n, runsPaused});
         for (std::size_t i = n->children_.size(); i-- > 0;) orderStack_.emplace_back(n->children_[i].get(), runsPaused);
     }
     orderDirty_ = false;
@@ -164,12 +190,12 @@ void SceneTree::rebuildOrder() {
 
 void SceneTree::onNodeExit(Node* node) {
     if (node->orderSlot_ >= 0 && static_cast<std::size_t>(node->orderSlot_) < order_.size() &&
-        order_[node->orderSlot_] == node) {
-        order_[node->orderSlot_] = nullptr;
+        order_[node->orderSlot_].node == node) {
+        order_[node->orderSlot_].node = nullptr;
     }
     node->orderSlot_ = -1;
     orderDirty_ = true;
-    while (node->firstTicker_) removeTicker(node->firstTicker_);
+    for (FrameTicker* t = node->firstTicker_; t; t = t->nextOfOwner_) deactivateTicker(t);
 }
 
 void SceneTree::queueFree(Node* node) { freeQueue_.push_back(node->instanceId()); }
@@ -191,9 +217,10 @@ void SceneTree::frame(double dt) {
     // Nodes added during this pass are not in the order yet: they start processing next frame.
     const std::size_t n = order_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Node* node = order_[i];
-        if (!node || !node->processing_ || node->queuedForDeletion_) continue;
-        if (paused_ && !node->effectiveProcessWhilePaused_) continue;
+        const OrderEntry e = order_[i];
+        if (!e.node || (paused_ && !e.runsPaused)) continue;
+        Node* node = e.node;
+        if (!node->processing_ || node->queuedForDeletion_) continue;
         node->process(dt);
     }
 
@@ -222,11 +249,11 @@ void SceneTree::frame(double dt) {
 
 void SceneTree::runTickers(double dt) {
     tickingNow_ = true;
-    // Tickers registered during this loop wait for the next frame.
-    const std::size_t n = tickers_.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    // The stamps let a ticker resumed during this loop tick once, and keep new registrations for the next frame.
+    for (std::size_t i = 0; i < tickers_.size(); ++i) {
         const Ticker t = tickers_[i];
-        if (!t.ticker || t.since >= frameCount_ || !ownerRunsNow(t.owner)) continue;
+        if (!t.ticker || t.ticker->lastTick_ >= frameCount_ || !ownerRunsNow(t.owner)) continue;
+        t.ticker->lastTick_ = frameCount_;
         t.ticker->tick(dt);
     }
     tickingNow_ = false;

@@ -12,6 +12,10 @@
 
 namespace rk {
 
+// Countdowns on the frame clock finish within this of their target, so that sums of 1/60 land on the expected
+// frame (sixty steps of 1/60 fall a hair short of 1).
+inline constexpr double kTimeEpsilon = 1e-9;
+
 // Engine services that take part in every frame (input, transport, physics, audio). Hooks run in the order the
 // services were added.
 class TreeService {
@@ -26,9 +30,10 @@ public:
 };
 
 // Work that advances on the frame clock after the nodes processed: timers, tweens, animations. Each ticker
-// belongs to a node and follows that node's pause state. Register it from the node's enterTree(): the tree drops
-// a node's tickers when the node leaves it. A ticker registered during a frame first ticks in the next frame; a
-// destroyed ticker unregisters itself.
+// belongs to a node and follows that node's pause state. A registration lasts until removeTicker() or until the
+// ticker or its node is destroyed: it rests while the node is outside a tree and resumes when the node enters one
+// again, so registering once from ready() or from every enterTree() both work. A ticker registered during a frame
+// first ticks in the next frame; one whose node moves during a frame still ticks once in it.
 class FrameTicker {
 public:
     FrameTicker() = default;
@@ -36,13 +41,14 @@ public:
     FrameTicker& operator=(const FrameTicker&) = delete;
     virtual ~FrameTicker();
     virtual void tick(double dt) = 0;
-    bool isTickerRegistered() const { return tickTree_ != nullptr; }
+    bool isTickerRegistered() const { return tickOwner_ != nullptr; }
 
 private:
     friend class SceneTree;
-    SceneTree* tickTree_ = nullptr;
+    SceneTree* tickTree_ = nullptr;  // set while active in a tree
     Node* tickOwner_ = nullptr;
     FrameTicker* nextOfOwner_ = nullptr;
+    std::uint64_t lastTick_ = 0;  // frame count of its last tick, or of its registration
     std::uint32_t tickSlot_ = 0;
 };
 
@@ -108,9 +114,10 @@ public:
     // Safe during a frame: the service's later hooks of this frame are skipped.
     void removeService(TreeService* service);
 
-    // Tickers are registered by engine nodes (Timer, Tween, AnimatedSprite) while they are inside the tree.
-    // `owner` must be inside this tree; registering again moves the ticker to the new owner.
+    // Tickers are registered by engine nodes (Timer, Tween, AnimatedSprite). `owner` must be inside this tree;
+    // registering again for the same owner changes nothing, for another owner moves the ticker.
     void addTicker(Node* owner, FrameTicker* ticker);
+    // Ends the registration, whichever tree holds it.
     void removeTicker(FrameTicker* ticker);
     std::size_t tickerCount() const { return tickers_.size() - freeTickerSlots_; }
 
@@ -121,6 +128,7 @@ public:
 
 private:
     friend class Node;
+    friend class FrameTicker;
 
     struct Deferred {
         std::weak_ptr<const void> token;
@@ -130,7 +138,6 @@ private:
     struct Ticker {
         Node* owner = nullptr;
         FrameTicker* ticker = nullptr;
-        std::uint64_t since = 0;  // frame count at registration
     };
     struct Delay {
         std::weak_ptr<const void> token;
@@ -143,7 +150,12 @@ private:
     };
 
     void rebuildOrder();
+    void onNodeEnter(Node* node);
     void onNodeExit(Node* node);
+    void activateTicker(FrameTicker* ticker);
+    void deactivateTicker(FrameTicker* ticker);
+    static void unlinkTicker(FrameTicker* ticker);
+    static void releaseTickersOf(Node* owner);
     void queueFree(Node* node);
     void runTickers(double dt);
     void runDelays(double dt);
@@ -159,7 +171,11 @@ private:
     bool quitRequested_ = false;
     int exitCode_ = 0;
 
-    std::vector<Node*> order_;  // processing order; entries are nulled when their node leaves mid-frame
+    struct OrderEntry {
+        Node* node;
+        bool runsPaused;  // copied here so that a paused frame skips stopped nodes without touching them
+    };
+    std::vector<OrderEntry> order_;  // processing order; entries are nulled when their node leaves mid-frame
     std::vector<std::pair<Node*, bool>> orderStack_;  // scratch of rebuildOrder
     bool orderDirty_ = true;
 

@@ -6,11 +6,6 @@
 #include "engine/core/log.h"
 
 namespace rk {
-namespace {
-// Sums of 1/60 fall a hair short of round wait times; this keeps them on the expected frame.
-constexpr double kTimeEpsilon = 1e-9;
-}  // namespace
-
 Timer::Timer(std::string_view name) : Node(name) {}
 
 void Timer::enterTree() {

@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/input/utf8.h"
+#include "engine/render/display.h"
 
 namespace rk {
 
@@ -49,7 +50,7 @@ double axisFromSdl(Sint16 v) { return std::clamp(v / 32767.0, -1.0, 1.0); }
 
 }  // namespace
 
-InputService::InputService(SceneTree& tree) : tree_(tree) {
+InputService::InputService(SceneTree& tree) : tree_(tree), windowSize_(kDesignSize) {
     actions_.addDefaults();
     heldKeys_.reserve(16);
     connected_.reserve(kMaxPads);
@@ -84,7 +85,10 @@ void InputService::poll() {
     if (readsDeviceEvents()) pumpSdl();
     // Events injected by handlers during this pass wait for the next frame.
     applying_.swap(pending_);
-    for (const Pending& p : applying_) apply(p);
+    for (std::size_t i = 0; i < applying_.size(); ++i) {
+        if (i + 1 < applying_.size() && supersededBy(applying_[i], applying_[i + 1])) continue;
+        apply(applying_[i]);
+    }
     applying_.clear();
 }
 
@@ -172,6 +176,12 @@ void InputService::injectPadAxis(int pad, int axis, double value) {
     queue(std::move(p));
 }
 
+bool InputService::supersededBy(const Pending& p, const Pending& next) {
+    if (p.kind != next.kind) return false;
+    if (p.kind == Pending::Kind::MouseMotion) return true;
+    return p.kind == Pending::Kind::TouchMove && p.finger == next.finger;
+}
+
 void InputService::apply(const Pending& p) {
     switch (p.kind) {
         case Pending::Kind::Key: keyEdge(p.code, p.pressed, p.echo); break;
@@ -204,7 +214,23 @@ void InputService::pumpSdl() {
         }
     }
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handleSdl(e);
+    SDL_Event next;
+    while (SDL_PollEvent(&e)) {
+        // A motion followed at once by another of the same pointer is dropped: the later one has the newer
+        // position, and relative motion is measured from the last position applied.
+        if ((e.type == SDL_MOUSEMOTION || e.type == SDL_FINGERMOTION) &&
+            SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == e.type) {
+            if (e.type == SDL_MOUSEMOTION && next.motion.which == e.motion.which &&
+                next.motion.windowID == e.motion.windowID) {
+                continue;
+            }
+            if (e.type == SDL_FINGERMOTION && next.tfinger.touchId == e.tfinger.touchId &&
+                next.tfinger.fingerId == e.tfinger.fingerId) {
+                continue;
+            }
+        }
+        handleSdl(e);
+    }
 }
 
 Vec2 InputService::sdlWindowSize(std::uint32_t windowId) {

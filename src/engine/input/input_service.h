@@ -30,7 +30,8 @@ struct WindowEvent {
 };
 
 // Reads SDL events only once SDL video is up (a dedicated server never starts it, so it reads none); injected
-// events work either way. Events, injected or real, are applied at the start of the next frame, in order.
+// events work either way. Events, injected or real, are applied at the start of the next frame, in order; a run
+// of motions of one pointer arrives as its last motion, with the whole run's relative movement.
 class InputService : public TreeService, public Object {
 public:
     static constexpr int kMaxPads = 16;
@@ -158,6 +159,8 @@ private:
     void pumpSdl();
     void handleSdl(const SDL_Event& e);
     void apply(const Pending& p);
+    // Motions of one pointer back to back: only the last is applied.
+    static bool supersededBy(const Pending& p, const Pending& next);
     void queue(Pending p);
     void dispatch(const InputEvent& ev);
     void keyEdge(std::int32_t keycode, bool pressed, bool echo);
@@ -192,7 +195,7 @@ private:
     bool mouseEmulatesTouch_ = true;
     static constexpr std::int64_t kMouseFinger = -1;
 
-    Vec2 windowSize_{1334, 750};  // the design size until a window reports its own
+    Vec2 windowSize_;  // the design size until a window reports its own
     std::array<Pad, kMaxPads> pads_;
     std::vector<int> connected_;
     std::array<Touch, kMaxTouches> touches_;

@@ -1,6 +1,8 @@
 // Bounded JSON parsing and the lenient readers that wire data goes through.
 #include "engine/io/json.h"
 
+#include "engine/core/convert.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -49,17 +51,6 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-// Numeric text: optional sign, digits, fraction, exponent. Nothing for anything else or a non-finite value.
-std::optional<double> textToReal(std::string_view s) {
-    s = trim(s);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty()) return std::nullopt;
-    double v = 0.0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
 std::optional<std::int64_t> realToInt(double v) {
     constexpr double kTwo63 = 9223372036854775808.0;  // exactly representable
     if (!std::isfinite(v)) return std::nullopt;
@@ -68,15 +59,26 @@ std::optional<std::int64_t> realToInt(double v) {
     return static_cast<std::int64_t>(t);
 }
 
-std::optional<std::int64_t> textToInt(std::string_view s) {
+// A text stands for a number when a digit leads it, after blanks, a sign and a decimal point; the core
+// conversions then read its leading number. Any other text gives the reader's default.
+bool looksNumeric(std::string_view s) {
     s = trim(s);
-    std::string_view digits = s;
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    std::int64_t i = 0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), i);
-    if (!digits.empty() && ec == std::errc() && end == digits.data() + digits.size()) return i;
-    if (auto r = textToReal(s)) return realToInt(*r);
-    return std::nullopt;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) s.remove_prefix(1);
+    if (!s.empty() && s.front() == '.') s.remove_prefix(1);
+    return !s.empty() && s.front() >= '0' && s.front() <= '9';
+}
+
+std::optional<double> textToReal(std::string_view s) {
+    if (!looksNumeric(s)) return std::nullopt;
+    const double v = toReal(s);
+    return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+}
+
+std::optional<std::int64_t> textToInt(std::string_view s) {
+    if (!looksNumeric(s)) return std::nullopt;
+    // Whole-number texts are read exactly, beyond the 2^53 that a real holds.
+    if (isWholeNumber(trim(s))) return toInt(s);
+    return realToInt(toReal(s));
 }
 
 std::string formatReal(double v) {
@@ -227,7 +229,7 @@ std::optional<PointXY> parsePoint(std::string_view text) {
         text = text.substr(1, text.size() - 2);
     }
     const auto comma = text.find(',');
-    if (comma == std::string_view::npos) return std::nullopt;
+    if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos) return std::nullopt;
     auto x = textToReal(text.substr(0, comma));
     auto y = textToReal(text.substr(comma + 1));
     if (!x || !y) return std::nullopt;

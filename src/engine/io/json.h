@@ -27,8 +27,9 @@ std::optional<Json> parseJson(std::string_view text, const JsonLimits& limits = 
 // Invalid UTF-8 in strings is replaced rather than thrown on.
 std::string dumpJson(const Json& value);
 
-// Lenient readers: whole numbers, reals and numeric text are all accepted where a number is wanted;
-// anything else gives the default. None of them throws.
+// Lenient readers: whole numbers, reals and numeric text are all accepted where a number is wanted. A text
+// is numeric when a digit leads it (after blanks, a sign and a point); its leading number is read as
+// toInt/toReal read it ("12abc" is 12). Anything else gives the default. None of them throws.
 std::int64_t asInt(const Json& value, std::int64_t def = 0);  // reals are cut toward zero
 double asReal(const Json& value, double def = 0.0);
 std::string asText(const Json& value, std::string_view def = {});  // numbers and booleans as their text

@@ -19,7 +19,8 @@ enum class SettingsLoad {
 };
 const char* describe(SettingsLoad result);
 
-// Keys keep the order in which they were first set, within sections kept in the same way.
+// Keys keep the order in which they were first set, within sections kept in the same way. Names and texts
+// are UTF-8; invalid sequences are written as U+FFFD.
 class SettingsFile {
 public:
     using Value = std::variant<bool, std::int64_t, double, std::string>;

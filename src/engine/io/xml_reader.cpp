@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
@@ -20,6 +21,11 @@ constexpr std::string_view kWrapClose = "</_rk_wrap_>";
 bool isXmlBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 void ignoreGenericError(void*, const char*, ...) {}
+
+void initLibxmlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
+}
 
 }  // namespace
 
@@ -212,6 +218,7 @@ bool XmlReader::openText(std::string_view text) {
     sax.processingInstruction = &Builder::onInstruction;
     sax.serror = &Builder::onError;
 
+    initLibxmlOnce();
     xmlSetGenericErrorFunc(nullptr, &ignoreGenericError);
     Builder builder{*this};
     xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(&sax, &builder, nullptr, 0, nullptr);

@@ -1,4 +1,5 @@
 // Animation timing: a frame lasts 1 / (speed x speedScale) seconds of the frame clock.
+#include "engine/core/scene_tree.h"
 #include "engine/render/animated_sprite.h"
 
 #include <algorithm>
@@ -9,8 +10,6 @@
 namespace rk {
 namespace {
 
-// Frame durations are sums of 1/60 s steps; this keeps 6 steps of 1/60 s equal to 0.1 s.
-constexpr double kTimeEpsilon = 1e-9;
 // Names can come from messages.
 constexpr std::size_t kMaxAnimationName = 256;
 

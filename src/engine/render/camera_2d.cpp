@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/tween.h"
 #include "engine/render/display.h"
 #include "engine/render/viewport_container.h"
 
@@ -61,6 +62,7 @@ bool Camera2D::isCurrent() const {
 }
 
 void Camera2D::enterTree() {
+    world_ = worldContainerOf(this);
     tree()->addTicker(this, this);
     if (wantCurrent_) makeCurrent();
 }
@@ -69,6 +71,7 @@ void Camera2D::exitTree() {
     // Leaving the tree gives up the view; a camera made current again on return takes it back.
     if (NodeRef<Camera2D>* slot = currentSlot(*this); slot && slot->get() == this) slot->reset();
     primed_ = false;
+    world_ = nullptr;
 }
 
 void Camera2D::setLimits(int left, int top, int right, int bottom) {
@@ -79,7 +82,7 @@ void Camera2D::setLimits(int left, int top, int right, int bottom) {
 }
 
 Vec2 Camera2D::viewSize() const {
-    if (ViewportContainer* vc = worldContainerOf(this)) return vc->size();
+    if (ViewportContainer* vc = tree() ? world_ : worldContainerOf(this)) return vc->size();
     return kDesignSize;
 }
 
@@ -132,15 +135,6 @@ Camera2D* CameraShake::camera() const {
     return dynamic_cast<Camera2D*>(parent());
 }
 
-double CameraShake::random() {
-    // xorshift64*: a small deterministic source, seedable for tests.
-    rng_ ^= rng_ >> 12;
-    rng_ ^= rng_ << 25;
-    rng_ ^= rng_ >> 27;
-    const std::uint64_t v = rng_ * 2685821657736338717ull;
-    return static_cast<double>(v >> 11) / static_cast<double>(1ull << 53) * 2.0 - 1.0;
-}
-
 void CameraShake::start(double duration, double frequency, double amplitude, int priority) {
     if (active_ && priority < priority_) return;
     if (duration <= 0.0 || frequency <= 0.0) return;
@@ -164,7 +158,8 @@ void CameraShake::stop() {
 
 void CameraShake::nextSegment(bool last) {
     from_ = to_;
-    to_ = last ? Vec2{} : Vec2{random() * amplitude_, random() * amplitude_};
+    RandomSource& r = random_ ? *random_ : randomSource();
+    to_ = last ? Vec2{} : Vec2{randReal(r, -amplitude_, amplitude_), randReal(r, -amplitude_, amplitude_)};
     segmentTime_ = 0.0;
     ending_ = last;
 }
@@ -184,8 +179,7 @@ void CameraShake::tick(double dt) {
         }
         nextSegment(remaining_ <= 0.0);
     }
-    const double x = segmentTime_ / period_;
-    const double e = -(std::cos(kPi * x) - 1.0) * 0.5;  // sine in-out
+    const double e = ease(Transition::Sine, Ease::InOut, segmentTime_ / period_);
     if (cam) cam->setOffset(from_ + (to_ - from_) * e);
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/node2d.h"
 #include "engine/core/node_ref.h"
+#include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
 
 namespace rk {
@@ -76,6 +77,7 @@ private:
     int limitTop_ = -10000000;
     int limitRight_ = 10000000;
     int limitBottom_ = 10000000;
+    ViewportContainer* world_ = nullptr;  // the container whose world holds the camera, while in the tree
     Vec2 smoothed_{};
     Vec2 viewCenter_{};
     bool primed_ = false;
@@ -89,7 +91,8 @@ Camera2D* rootWorldCamera(SceneTree& tree);
 ViewportContainer* worldContainerOf(const Node* node);
 
 // Shakes a camera by moving its offset to a random point every 1/frequency seconds with a sine in-out ease, and
-// back to zero at the end. Runs on the frame clock and follows the pause state of this node.
+// back to zero at the end (the points and the ease come from the core's random source and easing). Runs on
+// the frame clock and follows the pause state of this node.
 class CameraShake : public Node, public FrameTicker {
 public:
     using Node::Node;
@@ -105,7 +108,8 @@ public:
     // The shaken camera: the one set here, else the parent when it is a Camera2D.
     Camera2D* camera() const;
     void setCamera(Camera2D* camera) { camera_ = camera; }
-    void setSeed(std::uint64_t seed) { rng_ = seed ? seed : 1; }
+    // The source of the random points: the process-wide one unless set (not owned).
+    void setRandomSource(RandomSource* source) { random_ = source; }
 
     void tick(double dt) override;
     void enterTree() override;
@@ -115,7 +119,6 @@ protected:
     std::string_view nameHint() const override { return "CameraShake"; }
 
 private:
-    double random();  // in [-1, 1]
     void nextSegment(bool last);
 
     NodeRef<Camera2D> camera_;
@@ -127,7 +130,7 @@ private:
     double amplitude_ = 0.0;
     double segmentTime_ = 0.0;
     Vec2 from_{}, to_{};
-    std::uint64_t rng_ = 0x9E3779B97F4A7C15ull;
+    RandomSource* random_ = nullptr;
     bool ticking_ = false;
 };
 

@@ -43,16 +43,10 @@ int Particles2D::activeParticleCount() const {
     return static_cast<int>(std::count_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.alive; }));
 }
 
-double Particles2D::random01() {
-    rng_ ^= rng_ >> 12;
-    rng_ ^= rng_ << 25;
-    rng_ ^= rng_ >> 27;
-    return static_cast<double>((rng_ * 2685821657736338717ull) >> 11) / static_cast<double>(1ull << 53);
-}
-
 void Particles2D::spawn(Particle& p) {
     const double base = direction_.angle();
-    const double a = base + degToRad(spread_) * (random01() * 2.0 - 1.0);
+    RandomSource& r = random_ ? *random_ : randomSource();
+    const double a = base + degToRad(randReal(r, -spread_, spread_));
     p.position = {};
     p.velocity = Vec2::fromAngle(a) * initialVelocity_;
     p.age = 0.0;

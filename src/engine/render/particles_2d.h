@@ -8,6 +8,7 @@
 
 #include "engine/assets/texture.h"
 #include "engine/core/node2d.h"
+#include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
 #include "engine/core/signal.h"
 
@@ -57,7 +58,8 @@ public:
     const TextureRef& texture() const { return texture_; }
     void setTexture(TextureRef t) { texture_ = std::move(t); }
 
-    void setSeed(std::uint64_t seed) { rng_ = seed ? seed : 1; }
+    // The source of emission angles: the process-wide one unless set (not owned).
+    void setRandomSource(RandomSource* source) { random_ = source; }
 
     Signal<> emissionFinished;
 
@@ -75,7 +77,6 @@ private:
         double age = 0.0;
         bool alive = false;
     };
-    double random01();
     void spawn(Particle& p);
     void emitBetween(double from, double to, bool includeFrom);
 
@@ -94,7 +95,7 @@ private:
     double scaleAmount_ = 1.0;
     Color color_{};
     TextureRef texture_;
-    std::uint64_t rng_ = 0x2545F4914F6CDD1Dull;
+    RandomSource* random_ = nullptr;
 };
 
 }  // namespace rk

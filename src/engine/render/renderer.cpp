@@ -51,11 +51,51 @@ Transform2D translation(Vec2 v) { return {{1, 0}, {0, 1}, v}; }
 
 }  // namespace
 
+Transform2D screenTransformOf(const Node* node) {
+    const Node* chain[256];
+    int depth = 0;
+    for (const Node* n = node; n && depth < 256; n = n->parent()) chain[depth++] = n;
+    // The same walk as the renderer's gathering: `base` places the current world, `xform` the canvas content.
+    Transform2D base{}, xform{};
+    bool world = true;
+    const Camera2D* camera = node && node->tree() ? rootWorldCamera(*node->tree()) : nullptr;
+    Vec2 size = kDesignSize;
+    auto view = [&] { return camera ? translation(size * 0.5 - camera->viewCenter()) : Transform2D{}; };
+    for (int i = depth - 1; i >= 0; --i) {
+        const Node* n = chain[i];
+        if (auto* layer = dynamic_cast<const CanvasLayer*>(n)) {
+            xform = layer->layerTransform();
+            world = false;
+        } else if (n->isNode2D()) {
+            xform = xform * static_cast<const Node2D*>(n)->transform();
+        } else if (auto* ss = dynamic_cast<const ScreenSpaceItem*>(n)) {
+            // Into screen space: the nodes above still place it, the camera no longer does.
+            world = false;
+            xform = xform * ss->screenTransform();
+            if (auto* vc = dynamic_cast<const ViewportContainer*>(n); vc && i > 0) {
+                base = base * xform;
+                xform = {};
+                world = true;
+                camera = vc->currentCamera();
+                size = vc->size();
+            }
+        }
+    }
+    return base * (world ? view() : Transform2D{}) * xform;
+}
+
 Renderer::Renderer(Display& display) : display_(display) {}
 
 const Renderer::TypeInfo& Renderer::classify(Node* node) {
-    const std::type_index type(typeid(*node));
-    if (auto it = types_.find(type); it != types_.end()) return it->second;
+    const std::type_info* type = &typeid(*node);
+    // Scenes hold a handful of node types: a short list searched from the last hit beats hashing.
+    if (lastType_ < types_.size() && types_[lastType_].first == type) return types_[lastType_].second;
+    for (std::size_t i = 0; i < types_.size(); ++i) {
+        if (types_[i].first == type) {
+            lastType_ = i;
+            return types_[i].second;
+        }
+    }
     TypeInfo info{0, 0};
     if (dynamic_cast<CanvasLayer*>(node)) info.flags |= kLayer;
     if (auto* ci = dynamic_cast<CanvasItem*>(node)) {
@@ -69,7 +109,9 @@ const Renderer::TypeInfo& Renderer::classify(Node* node) {
             info.screenOffset = reinterpret_cast<const char*>(ss) - reinterpret_cast<const char*>(ci);
         }
     }
-    return types_.emplace(type, info).first->second;
+    types_.emplace_back(type, info);
+    lastType_ = types_.size() - 1;
+    return types_.back().second;
 }
 
 int Renderer::addCanvas(int scope, int layer, int kind) {
@@ -115,15 +157,15 @@ void Renderer::gather(SceneTree& tree) {
                 ctx.xform = ctx.xform * static_cast<Node2D*>(n)->transform();
             } else if (info.flags & kScreen) {
                 auto* ss = reinterpret_cast<ScreenSpaceItem*>(reinterpret_cast<char*>(ci) + info.screenOffset);
+                // Out of the world into its screen canvas: the Node2D chain above still places the item (as
+                // controls compute their screen rectangles), the camera no longer does.
                 if (ctx.world) {
                     Scope& sc = scopes_[ctx.scope];
                     if (sc.screenCanvas < 0) sc.screenCanvas = addCanvas(ctx.scope, 0, 1);
                     ctx.canvas = sc.screenCanvas;
                     ctx.world = false;
-                    ctx.xform = ss->screenTransform();
-                } else {
-                    ctx.xform = ctx.xform * ss->screenTransform();
                 }
+                ctx.xform = ctx.xform * ss->screenTransform();
             }
             ctx.tint = ctx.tint * ci->modulate();
             ctx.z = ci->zAsRelative() ? ctx.z + ci->zIndex() : ci->zIndex();

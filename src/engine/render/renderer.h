@@ -4,8 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <typeindex>
-#include <unordered_map>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -17,6 +16,10 @@ namespace rk {
 
 class Display;
 class Camera2D;
+
+// The local-to-screen transform (design pixels) that the renderer draws `node` with: canvas layers, viewport
+// containers and the cameras of their worlds included. Hit tests that use it agree with what is drawn.
+Transform2D screenTransformOf(const Node* node);
 
 class Renderer {
 public:
@@ -80,7 +83,8 @@ private:
     void drawScope(int scope, const Transform2D& base, const Rect2& clip, Canvas* canvas);
 
     Display& display_;
-    std::unordered_map<std::type_index, TypeInfo> types_;
+    std::vector<std::pair<const std::type_info*, TypeInfo>> types_;
+    std::size_t lastType_ = 0;
     std::vector<Pending> stack_;
     std::vector<Item> items_;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> sorted_;

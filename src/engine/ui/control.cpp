@@ -26,6 +26,31 @@ Transform2D Control::globalTransform() const {
     return t;
 }
 
+bool Control::screenState(std::uint64_t stamp, Transform2D& out) const {
+    if (stateStamp_ != stamp) {
+        stateStamp_ = stamp;
+        Transform2D t = localTransform();
+        bool shown = visible();
+        // Up to the nearest control ancestor, whose own memoised state covers the rest of the way.
+        for (const Node* n = parent(); n && shown; n = n->parent()) {
+            if (auto* c = dynamic_cast<const Control*>(n)) {
+                Transform2D above;
+                shown = c->screenState(stamp, above);
+                t = above * t;
+                break;
+            }
+            auto* ci = dynamic_cast<const CanvasItem*>(n);
+            if (!ci) continue;
+            shown = ci->visible();
+            if (auto* n2 = dynamic_cast<const Node2D*>(ci)) t = n2->transform() * t;
+        }
+        stateTransform_ = t;
+        stateVisible_ = shown;
+    }
+    out = stateTransform_;
+    return stateVisible_;
+}
+
 Rect2 Control::globalRect() const {
     const Transform2D t = globalTransform();
     const Vec2 s = size();
@@ -35,10 +60,14 @@ Rect2 Control::globalRect() const {
     return r.expandedTo(t.xform(s));
 }
 
-bool Control::hasPoint(Vec2 designPoint) const {
-    const Transform2D t = globalTransform();
-    if (t.determinant() == 0.0) return false;
-    const Vec2 p = t.xformInv(designPoint);
+bool Control::hasPoint(Vec2 designPoint) const { return containsPoint(globalTransform(), designPoint); }
+
+bool Control::containsPoint(const Transform2D& t, Vec2 designPoint) const {
+    const double det = t.determinant();
+    if (det == 0.0) return false;
+    // The inverse applied by hand: xformInv would build the whole inverse transform first.
+    const Vec2 d = designPoint - t.origin;
+    const Vec2 p{(t.y.y * d.x - t.y.x * d.y) / det, (t.x.x * d.y - t.x.y * d.x) / det};
     const Vec2 s = size();
     return p.x >= 0 && p.y >= 0 && p.x < s.x && p.y < s.y;
 }

@@ -7,6 +7,7 @@
 #include "engine/core/node2d.h"
 #include "engine/core/signal.h"
 #include "engine/input/input_event.h"
+#include "engine/render/canvas.h"
 
 namespace rk {
 
@@ -18,7 +19,7 @@ enum class MouseFilter : std::uint8_t { Stop, Pass, Ignore };
 // None: never focused; Click: focused by a press or by code; All: the same (kept for scene files).
 enum class FocusMode : std::uint8_t { None, Click, All };
 
-class Control : public CanvasItem {
+class Control : public CanvasItem, public ScreenSpaceItem {
 public:
     explicit Control(std::string_view name = {});
     ~Control() override;
@@ -43,7 +44,8 @@ public:
     virtual Vec2 minimumSize() const { return customMinimumSize_; }
 
     // Parent space to this control's space: translate by the position, scale by the scale.
-    Transform2D localTransform() const { return Transform2D::make(position_, 0.0, scale_); }
+    Transform2D localTransform() const { return {{scale_.x, 0}, {0, scale_.y}, position_}; }
+    Transform2D screenTransform() const override { return localTransform(); }
     // Screen space (design pixels): the transforms of the control and Node2D ancestors composed.
     Transform2D globalTransform() const;
     Vec2 globalPosition() const { return globalTransform().origin; }
@@ -51,6 +53,11 @@ public:
     Rect2 globalRect() const;
     // True when the design-pixel point lies inside the rectangle (size x scale in screen space).
     bool hasPoint(Vec2 designPoint) const;
+    // Engine use (hit tests): the screen transform and whether the control shows, memoised under `stamp` so
+    // that controls sharing ancestors compute them once per query.
+    bool screenState(std::uint64_t stamp, Transform2D& out) const;
+    // True when `designPoint` lies inside the control placed by `global`.
+    bool containsPoint(const Transform2D& global, Vec2 designPoint) const;
     Vec2 toLocal(Vec2 designPoint) const { return globalTransform().xformInv(designPoint); }
 
     // --- input ---
@@ -103,6 +110,9 @@ private:
     MouseFilter mouseFilter_ = MouseFilter::Stop;
     FocusMode focusMode_ = FocusMode::None;
     std::size_t slot_ = 0;
+    mutable std::uint64_t stateStamp_ = 0;
+    mutable Transform2D stateTransform_{};
+    mutable bool stateVisible_ = false;
 };
 
 }  // namespace rk

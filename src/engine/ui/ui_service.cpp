@@ -78,16 +78,15 @@ void UiService::validateFocus() {
 
 void UiService::endOfFrame() { validateFocus(); }
 
-bool UiService::takesPointer(const Control* c) const {
-    return c->tree() == &tree_ && c->mouseFilter() != MouseFilter::Ignore && !c->isQueuedForDeletion() &&
-           c->isVisibleInTree() && c->canProcess();
-}
-
 void UiService::collectHits(Vec2 p) {
     hits_.clear();
+    // Handlers may move controls between two events, so each query starts a fresh memo.
+    static std::uint64_t stamp = 0;
+    ++stamp;
+    Transform2D t;
     for (Control* c : registry()) {
-        if (c->tree() != &tree_ || c->mouseFilter() == MouseFilter::Ignore) continue;
-        if (!c->hasPoint(p) || !takesPointer(c)) continue;
+        if (c->tree() != &tree_ || c->mouseFilter() == MouseFilter::Ignore || c->isQueuedForDeletion()) continue;
+        if (!c->screenState(stamp, t) || !c->containsPoint(t, p) || !c->canProcess()) continue;
         hits_.push_back({c->instanceId(), c});
     }
     if (hits_.size() < 2) return;

@@ -46,7 +46,6 @@ private:
     void routeFocused(const InputEvent& event);
     // Fills hits_ with the controls that take pointer input at the point, topmost first.
     void collectHits(Vec2 designPoint);
-    bool takesPointer(const Control* control) const;
     void validateFocus();
 
     SceneTree& tree_;

@@ -3,9 +3,10 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
+#include "engine/render/display.h"
+#include "game/level/main_game.h"
 #include "game/shell/audio.h"
 #include "game/shell/launch_table.h"
-#include "game/shell/main_game.h"
 #include "game/shell/map_rotation.h"
 #include "game/shell/network.h"
 #include "game/shell/slideshow.h"
@@ -226,7 +227,18 @@ void REALMain::pressCheatCode() {
     }
 }
 
-void REALMain::doFullScreen() {}
+void REALMain::doFullScreen() {
+    rk::Display* d = setup_.display;
+    if (!d) return;
+    d->toggleFullscreen();
+    if (MainGame* g = newGame.get()) {
+        if (d->isFullscreen()) {
+            g->setPlayerMouseCentre(d->windowWidth() / 2.0, d->windowHeight() / 2.0);
+        } else {
+            g->setPlayerMouseCentre(667, 375);
+        }
+    }
+}
 
 void REALMain::playMusic(const std::string& stream) {
     musicStream_ = stream;

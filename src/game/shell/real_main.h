@@ -15,6 +15,10 @@
 #include "game/shell/server_options.h"
 #include "game/shell/sound_voices.h"
 
+namespace rk {
+class Display;
+}
+
 namespace game {
 
 class Audio;
@@ -32,6 +36,7 @@ struct ShellSetup {
     std::string settingsPath;        // "" keeps no settings file
     std::string settingsPassphrase;
     bool isArcade = false;
+    rk::Display* display = nullptr;  // null on the dedicated server
 };
 
 class REALMain : public rk::Node {
@@ -76,6 +81,8 @@ public:
     Network& network() const { return *network_; }
     StartScreen& startScreen() const { return *startScreen_; }
     RandomSource& random() { return random_; }
+    // The game window; null on the dedicated server and in tests without one.
+    rk::Display* display() const { return setup_.display; }
 
     // --- routines ---
     void ready() override;

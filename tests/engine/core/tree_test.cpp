@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/timer.h"
 #include "engine/core/node2d.h"
 #include "engine/core/node_ref.h"
 #include "engine/core/scene_tree.h"
@@ -341,6 +342,27 @@ TEST(SceneTree, DeferredCallsRunFirstInFirstOutIncludingOnesTheyQueue) {
     EXPECT_EQ(log, (Log{"a", "b", "c"}));
 }
 
+TEST(SceneTree, DeferredAddsJoinAtTheEndOfTheFrameInCallOrder) {
+    Log log;
+    SceneTree tree;
+    Node* portal = tree.root()->emplaceChild<Node>("Portal");
+    tree.callDeferred([&] { log.push_back("call before"); });
+    auto* spawned = portal->addChildDeferred(std::make_unique<Recorder>("Spawned", &log));
+    spawned->setPosition({5, 5});  // makers set fields before it enters
+    tree.callDeferred([&] { log.push_back("call after"); });
+    EXPECT_EQ(spawned->parent(), nullptr);
+    tree.frame(kDt);
+    EXPECT_EQ(log, (Log{"call before", "enter Spawned", "ready Spawned", "call after"}));
+    EXPECT_EQ(portal->findChild("Spawned"), spawned);
+
+    // The parent freed first: the pending child is freed unadded.
+    NodeRef<Node> pending(portal->addChildDeferred(std::make_unique<Node>("Pending")));
+    tree.root()->removeChild(portal).reset();
+    EXPECT_TRUE(pending.valid());
+    tree.frame(kDt);
+    EXPECT_FALSE(pending.valid());
+}
+
 TEST(SceneTree, DeferredCallsOfAFreedOwnerAreSkipped) {
     Log log;  // outlives the tree: exit hooks write to it
     SceneTree tree;
@@ -547,6 +569,70 @@ TEST(SceneTree, ServicesHookAroundTheNodesAndPollWhilePaused) {
     tree.frame(kDt);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(tree.findService<RecordingService>(), nullptr);
+}
+
+struct CountingTicker : FrameTicker {
+    int ticks = 0;
+    void tick(double) override { ++ticks; }
+};
+
+// Registers once, from ready(), as an animated sprite would.
+struct Animated : Node {
+    CountingTicker ticker;
+    void ready() override { tree()->addTicker(this, &ticker); }
+};
+
+TEST(SceneTree, TickersFollowTheirNodeThroughMovesPausesAndFrees) {
+    SceneTree tree;
+    auto* a = tree.root()->emplaceChild<Animated>();
+    EXPECT_TRUE(a->ticker.isTickerRegistered());
+    tree.frame(kDt);
+    EXPECT_EQ(a->ticker.ticks, 1);
+
+    // Reparented: keeps ticking without registering again.
+    a->reparent(tree.root()->emplaceChild<Node>("Elsewhere"));
+    tree.frame(kDt);
+    EXPECT_EQ(a->ticker.ticks, 2);
+
+    // Detached: rests; added back: resumes.
+    std::unique_ptr<Node> held = a->parent()->removeChild(a);
+    tree.frame(kDt);
+    EXPECT_EQ(a->ticker.ticks, 2);
+    EXPECT_EQ(tree.tickerCount(), 0u);
+    tree.root()->addChildNode(std::move(held));
+    tree.frame(kDt);
+    EXPECT_EQ(a->ticker.ticks, 3);
+
+    // Paused with its node: rests; its node switched to run while paused: ticks.
+    tree.setPaused(true);
+    tree.frame(kDt);
+    EXPECT_EQ(a->ticker.ticks, 3);
+    a->setPauseMode(PauseMode::Process);
+    tree.frame(kDt);
+    EXPECT_EQ(a->ticker.ticks, 4);
+    tree.setPaused(false);
+
+    // A ticker that outlives its node is left unregistered; one destroyed first unregisters itself.
+    CountingTicker outside;
+    tree.addTicker(a, &outside);
+    {
+        CountingTicker brief;
+        tree.addTicker(a, &brief);
+        EXPECT_EQ(tree.tickerCount(), 3u);
+    }
+    EXPECT_EQ(tree.tickerCount(), 2u);
+    a->queueFree();
+    tree.frame(kDt);
+    EXPECT_FALSE(outside.isTickerRegistered());
+    EXPECT_EQ(tree.tickerCount(), 0u);
+    EXPECT_EQ(outside.ticks, 0) << "a node queued for freeing ticks no more";
+
+    // Only an owner inside this tree is accepted.
+    LogCapture cap;
+    Node loose;
+    tree.addTicker(&loose, &outside);
+    EXPECT_FALSE(outside.isTickerRegistered());
+    EXPECT_EQ(cap.lines.size(), 1u);
 }
 
 TEST(SceneTree, QuitIsRecordedForTheLoopDriver) {

@@ -238,6 +238,25 @@ TEST_F(InputTest, MouseReadsWindowAndDesignPixels) {
     EXPECT_FALSE(input.isMouseButtonPressed(99));
 }
 
+TEST_F(InputTest, ARunOfMotionsArrivesAsItsLastMotion) {
+    input.injectTouch(5, true, {0, 0});
+    step();
+    input.injectMouseMotion({10, 10});
+    input.injectMouseMotion({20, 10});
+    input.injectMouseMotion({30, 15});
+    input.injectTouchMotion(5, {1, 0});
+    input.injectTouchMotion(5, {2, 0});
+    input.injectMouseMotion({40, 15});
+    step();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].type, InputEventType::MouseMotion);
+    EXPECT_EQ(events[0].position, Vec2(30, 15));
+    EXPECT_EQ(events[0].relative, Vec2(30, 15));
+    EXPECT_EQ(events[1].type, InputEventType::Drag);
+    EXPECT_EQ(events[1].relative, Vec2(2, 0));
+    EXPECT_EQ(events[2].relative, Vec2(10, 0));
+}
+
 TEST_F(InputTest, LeftMouseAlsoArrivesAsATouchWhenEmulationIsOn) {
     input.injectMouseButton(kMouseLeft, true, {100, 200});
     input.injectMouseMotion({110, 200});

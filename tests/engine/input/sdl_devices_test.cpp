@@ -10,6 +10,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/input/input_service.h"
 #include "engine/input/screen_mapping.h"
+#include "engine/render/display.h"
 
 namespace rk {
 namespace {
@@ -128,10 +129,26 @@ TEST_F(SdlDevices, MouseEventsReadTheSameWithOrWithoutARendererLogicalSize) {
     EXPECT_EQ(input->mousePosition(), Vec2(1334, 850));
     EXPECT_EQ(input->mouseDesignPosition(), Vec2(667, 400));
 
+    // Motions queued back to back reach listeners as the last one.
+    int motions = 0;
+    input->inputEvent.connect(&listener, [&](const InputEvent& e) { motions += e.type == InputEventType::MouseMotion; });
+    for (int x : {10, 20, 30}) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = SDL_GetWindowID(window);
+        e.motion.x = x;
+        e.motion.y = 50;
+        SDL_PushEvent(&e);
+    }
+    step();
+    EXPECT_EQ(motions, 1);
+    EXPECT_EQ(input->mousePosition(), Vec2(30, 50));
+    input->inputEvent.disconnect(&listener);
+
     // SDL rewrites mouse events into the logical size when a renderer has one.
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     ASSERT_NE(renderer, nullptr);
-    SDL_RenderSetLogicalSize(renderer, 1334, 750);
+    SDL_RenderSetLogicalSize(renderer, kDesignWidth, kDesignHeight);
     sendMotion(1334, 850);
     EXPECT_NEAR(input->mousePosition().x, 1334, 1.0);
     EXPECT_NEAR(input->mousePosition().y, 850, 1.0);
@@ -146,7 +163,7 @@ TEST_F(SdlDevices, OurLetterboxAgreesWithSdlLogicalSize) {
         SDL_Window* window = SDL_CreateWindow("t", 0, 0, static_cast<int>(size.x), static_cast<int>(size.y), 0);
         SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         ASSERT_NE(renderer, nullptr);
-        SDL_RenderSetLogicalSize(renderer, 1334, 750);
+        SDL_RenderSetLogicalSize(renderer, kDesignWidth, kDesignHeight);
         for (Vec2 p : {Vec2(0, 0), size * 0.5, size - Vec2(1, 1)}) {
             float lx = 0, ly = 0;
             SDL_RenderWindowToLogical(renderer, static_cast<int>(p.x), static_cast<int>(p.y), &lx, &ly);

@@ -56,6 +56,8 @@ TEST(XmlReader, NodeSequences) {
         {"long text is one run", "<a>" + std::string(5000, 'x') + "</a>", "<t>", false},
         {"long blank run is one run", "<a>" + std::string(5000, ' ') + "</a>", "<t>", false},
         {"text split by a comment", "<a>one<!--c-->two</a>", "<tct>", false},
+        {"long CDATA is one node", "<a><![CDATA[" + std::string(20000, 'y') + "]]></a>", "<d>", false},
+        {"text around CDATA", "<a>x<![CDATA[y]]>z</a>", "<tdt>", false},
         {"empty file", "", "", false},
         {"unquoted attribute stops reading", "<a><b x=1/><c/></a>", "<", true},
         {"broken tag after good nodes", "<a>\n   <b/>\n   <c\n</a>", "<t<t", true},

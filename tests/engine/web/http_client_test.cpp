@@ -131,6 +131,41 @@ TEST_F(HttpClientTest, EncryptedPostReachesTheService) {
     EXPECT_EQ(getText(*member(last, "headers"), "Content-Type"), "application/json");
 }
 
+// The double answers each post as the service does, so that game tests can lean on it.
+TEST_F(HttpClientTest, DoubleAnswersPostsAsTheService) {
+    Json script;
+    script["accounts"]["rosa"] = {{"password", "pw"}, {"token", "t"}};
+    script["best"]["4"] = 500;
+    script["banned"] = Json::array({"10.0.0.9:spam", "10.0.0.7"});
+    double_->setScript(script);
+    auto post = [](const std::string& path, const Json& data) {
+        HttpRequester r(config());
+        EXPECT_EQ(r.start(HttpMethod::Post, path, {"Content-Type: application/json"}, postBody(data)),
+                  HttpStartError::None);
+        const Pumped p = pump(r);
+        EXPECT_TRUE(p.completion && p.completion->result == 0) << path;
+        auto reply = p.completion ? parseJson(p.completion->body) : std::nullopt;
+        const Json* message = reply ? element(*reply, 1) : nullptr;
+        return message ? asText(*message) : std::string("(no reply)");
+    };
+    auto score = [](const char* password, int points) {
+        return "HANDLE: rosa\nPASSWORD: " + std::string(password) + "\nLEVEL: 4\nSCORE: " + std::to_string(points);
+    };
+    EXPECT_NE(post("/scores/submit.php", score("pw", 900)).find("successfully"), std::string::npos);
+    EXPECT_NE(post("/scores/submit.php", score("pw", 950)).find("HIGH SCORE"), std::string::npos);
+    EXPECT_EQ(post("/scores/submit.php", score("pw", 600)).find("HIGH SCORE"), std::string::npos);
+    EXPECT_EQ(post("/scores/submit.php", score("nope", 999)).find("successfully"), std::string::npos);
+    EXPECT_EQ(post("/scores/account.php", "Login:rosa\nPassword:bad\n").find("Welcome"), std::string::npos);
+    EXPECT_EQ(post("/scores/server_status.php", "NAME: x\nLEVEL:4"),
+              "Successfully listed/////10.0.0.9:spam/////10.0.0.7/////");
+    EXPECT_EQ(post("/scores/onlinehighscores.php", Json::array({{{"token", "t"}}})), "Recorded 1 scores.");
+    const Json last = double_->requests().back();
+    const Json* posted = member(last, "data");
+    const Json* list = posted ? member(*posted, "data") : nullptr;
+    ASSERT_TRUE(list && element(*list, 0));
+    EXPECT_EQ(getText(*element(*list, 0), "token"), "t");
+}
+
 TEST_F(HttpClientTest, UntrustedCertificateIsRefused) {
     HttpConfig c = config();
     c.caFile = test::WebDouble::otherCaFile();

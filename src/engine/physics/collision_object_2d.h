@@ -1,0 +1,81 @@
+// Base of bodies and areas: collision layers and masks, attached shapes, and the link to the physics world.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/node2d.h"
+
+namespace rk {
+
+class CollisionShape2D;
+class PhysicsWorld;
+
+constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
+
+// A node whose world placement the physics world keeps in step with the tree: it re-reads its global transform
+// when a physics ancestor moves or when a plain Node2D ancestor was seen to move.
+class TransformFollower {
+public:
+    virtual void followTransform() = 0;
+
+protected:
+    TransformFollower() = default;
+    ~TransformFollower() = default;
+
+private:
+    friend class PhysicsWorld;
+    class CollisionObject2D* followParent_ = nullptr;
+    std::vector<std::uint64_t> followAnchors_;  // instance ids of plain Node2D ancestors up to followParent_
+};
+
+class CollisionObject2D : public Node2D, public TransformFollower {
+public:
+    ~CollisionObject2D() override;
+
+    // 32-bit sets. A body collides with another when its mask has a bit of the other's layer; an area sees a
+    // body when the area's mask has a bit of the body's layer. Both default to bit 0.
+    std::uint32_t collisionLayer() const { return layer_; }
+    void setCollisionLayer(std::uint32_t layer);
+    std::uint32_t collisionMask() const { return mask_; }
+    void setCollisionMask(std::uint32_t mask);
+    // Bits by index 0 to 31; an index outside that range is refused with a console line.
+    void setCollisionLayerBit(int bit, bool on);
+    bool collisionLayerBit(int bit) const;
+    void setCollisionMaskBit(int bit, bool on);
+    bool collisionMaskBit(int bit) const;
+
+    // Shapes that are direct children inside the tree, in the order they entered.
+    const std::vector<CollisionShape2D*>& shapes() const { return shapes_; }
+    bool isArea() const { return area_; }
+
+    // Subclasses that override these call the base versions (first in enterTree, last in exitTree).
+    void enterTree() override;
+    void exitTree() override;
+
+protected:
+    explicit CollisionObject2D(std::string_view name, bool area) : Node2D(name), area_(area) {}
+    // The world this object is linked to (inside a tree), or null.
+    PhysicsWorld* physicsWorld() const { return world_; }
+    const std::vector<std::uint64_t>& overlapIds() const { return overlaps_; }
+    void onTransformChanged() override;
+    void followTransform() override;
+
+private:
+    friend class PhysicsWorld;
+    friend class CollisionShape2D;
+
+    PhysicsWorld* world_ = nullptr;  // set while linked
+    Transform2D global_;
+    std::vector<CollisionShape2D*> shapes_;
+    std::vector<TransformFollower*> followers_;
+    // Areas: the bodies inside, sorted by instance id. Bodies: the areas they are inside.
+    std::vector<std::uint64_t> overlaps_;
+    std::int32_t dirtySlot_ = -1;
+    std::uint32_t visit_ = 0;
+    std::uint32_t layer_ = 1;
+    std::uint32_t mask_ = 1;
+    bool area_ = false;
+};
+
+}  // namespace rk

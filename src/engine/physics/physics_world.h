@@ -1,0 +1,175 @@
+// PhysicsWorld: the tree's physics service. A uniform-grid broad phase over every shape, swept moves, rays,
+// area reports and view boxes.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/scene_tree.h"
+#include "engine/physics/physics_body_2d.h"
+#include "engine/physics/spatial_grid.h"
+
+namespace rk {
+
+class Area2D;
+class CollisionShape2D;
+class VisibilityEnabler2D;
+
+struct RayHit {
+    Node* collider = nullptr;
+    CollisionShape2D* shape = nullptr;
+    Vec2 position;
+    Vec2 normal;  // zero when the ray starts inside the body
+    std::string_view shapeName() const;
+};
+
+class PhysicsWorld : public TreeService {
+public:
+    // Grid cell edge in px: a few times the size of a unit, so a move touches a handful of cells.
+    static constexpr double kCellSize = 128.0;
+    // Bodies stop this far short of what they meet, so touching is told apart from overlapping.
+    static constexpr double kSafeMargin = 0.08;
+
+    explicit PhysicsWorld(SceneTree& tree);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The first body on the segment from `from` to `to` whose layer meets `mask`, skipping the bodies listed in
+    // `exclude`. Areas are never hit.
+    std::optional<RayHit> intersectRay(Vec2 from, Vec2 to, std::span<Node* const> exclude = {},
+                                       std::uint32_t mask = kAllLayers);
+    std::optional<RayHit> intersectRay(Vec2 from, Vec2 to, std::initializer_list<Node*> exclude,
+                                       std::uint32_t mask = kAllLayers) {
+        return intersectRay(from, to, std::span<Node* const>(exclude.begin(), exclude.size()), mask);
+    }
+
+    // The boxes that count as on screen for visibility enablers, in world px; replaced each frame by the game.
+    void setViewBoxes(std::span<const Rect2> boxes);
+    const std::vector<Rect2>& viewBoxes() const { return viewBoxes_; }
+
+    // The frame's time step (moveAndSlide multiplies velocities by it).
+    double stepDelta() const { return stepDelta_; }
+
+    void poll() override;
+    void afterProcess(double dt) override;
+
+private:
+    friend class CollisionObject2D;
+    friend class CollisionShape2D;
+    friend class KinematicBody2D;
+    friend class VisibilityEnabler2D;
+
+    struct Proxy {
+        CollisionShape2D* shape = nullptr;
+        CollisionObject2D* object = nullptr;
+        SpatialGrid::CellRange cells;
+        std::uint32_t stamp = 0;
+        bool area = false;
+        bool inGrid = false;
+    };
+    struct Anchor {
+        std::uint64_t id = 0;
+        Vec2 position;
+        double rotation = 0.0;
+        Vec2 scale;
+        std::vector<TransformFollower*> dependents;
+    };
+    struct EnablerSlot {
+        VisibilityEnabler2D* node = nullptr;
+        Aabb box;
+        SpatialGrid::CellRange cells;
+        std::uint32_t seen = 0;
+        std::int32_t onIndex = -1;
+    };
+    struct AreaEvent {
+        std::uint64_t area;
+        std::uint64_t body;
+        bool entered;
+    };
+    struct Sweep {
+        bool hit = false;
+        double tSafe = 2.0;
+        double tReal = 2.0;
+        Vec2 normal;
+        std::uint32_t proxy = 0;
+        int moverShape = 0;
+    };
+
+    // --- registration (collision_object_2d.cpp, collision_shape_2d.cpp, visibility_enabler_2d.cpp) ---
+    void linkObject(CollisionObject2D* object);
+    void unlinkObject(CollisionObject2D* object);
+    void attachShape(CollisionObject2D* owner, CollisionShape2D* shape);
+    void detachShape(CollisionShape2D* shape);
+    void refreshObject(CollisionObject2D* object);
+    void refreshShape(CollisionShape2D* shape);
+    void updateProxy(CollisionShape2D* shape);
+    void markDirty(CollisionObject2D* object);
+    void objectFiltersChanged(CollisionObject2D* object) { markDirty(object); }
+    void linkFollower(Node2D* node, TransformFollower* follower);
+    void unlinkFollower(TransformFollower* follower);
+    void addAnchor(Node2D* node, TransformFollower* follower);
+    void checkAnchors();
+    void linkEnabler(VisibilityEnabler2D* enabler);
+    void unlinkEnabler(VisibilityEnabler2D* enabler);
+    void refreshEnabler(VisibilityEnabler2D* enabler);
+
+    // --- moves and rays (physics_query.cpp) ---
+    Vec2 moveAndSlide(KinematicBody2D& body, Vec2 velocity, std::vector<KinematicCollision>& out);
+    std::optional<KinematicCollision> moveAndCollide(KinematicBody2D& body, Vec2 motion);
+    void syncSelf(CollisionObject2D& object);
+    bool recover(KinematicBody2D& body, KinematicCollision& contact);
+    std::optional<KinematicCollision> collideOnce(KinematicBody2D& body, Vec2 motion);
+    Sweep sweep(KinematicBody2D& body, Vec2 motion);
+    void gatherObstacles(KinematicBody2D& body, const Aabb& box, Vec2 motion);
+    bool blocks(const KinematicBody2D& body, const Proxy& p) const;
+    void translate(KinematicBody2D& body, Vec2 by);
+
+    // --- areas and enablers (physics_world.cpp) ---
+    void updateAreas();
+    void recomputeArea(CollisionObject2D* area);
+    void recomputeBody(CollisionObject2D* body);
+    bool objectsOverlap(const CollisionObject2D& area, const CollisionObject2D& body) const;
+    void bodyLeft(CollisionObject2D* body);
+    void setEnablerState(std::uint32_t slot, bool on);
+    void deliverAreaEvents();
+    void updateEnablers();
+
+    SceneTree& tree_;
+    double stepDelta_ = 1.0 / 60.0;
+    double lastTime_ = 0.0;
+
+    SpatialGrid grid_{kCellSize};
+    std::vector<Proxy> proxies_;
+    std::vector<std::uint32_t> freeProxies_;
+    std::uint32_t stamp_ = 0;
+    std::vector<std::uint32_t> candidates_;
+    int areaCount_ = 0;
+
+    std::vector<Anchor> anchors_;
+    std::unordered_map<std::uint64_t, std::uint32_t> anchorIndex_;
+    std::vector<TransformFollower*> followScratch_;
+
+    std::vector<CollisionObject2D*> dirty_;
+    std::vector<std::uint64_t> idScratch_;
+    std::vector<CollisionObject2D*> objectScratch_;
+    std::uint32_t round_ = 0;
+    std::vector<AreaEvent> events_;
+    std::vector<AreaEvent> delivering_;
+
+    SpatialGrid enablerGrid_{kCellSize * 4};
+    std::vector<EnablerSlot> enablers_;
+    std::vector<std::uint32_t> freeEnablers_;
+    std::vector<std::uint32_t> undecided_;
+    std::vector<std::uint32_t> onScreen_;
+    std::vector<std::uint32_t> seenScratch_;
+    std::uint32_t viewStamp_ = 0;
+    std::vector<Rect2> viewBoxes_;
+};
+
+}  // namespace rk
