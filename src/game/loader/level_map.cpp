@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/physics/collision_shape_2d.h"
+#include "engine/physics/physics_body_2d.h"
 #include "engine/render/polygon_2d.h"
 #include "game/loader/level_reader.h"
 
@@ -132,12 +134,18 @@ rk::Color colorOf(std::string_view kind) {
     return rk::Color::rgba8(128, 128, 128);
 }
 
-void addShapes(const std::vector<MapShape>& shapes, rk::Node& parent, std::string_view group, int z) {
+void addShapes(const std::vector<MapShape>& shapes, rk::Node& parent, std::string_view group, int z, bool solid) {
     auto* holder = parent.emplaceChild<rk::Node2D>(group);
     holder->setZIndex(z);
     holder->setZAsRelative(false);
     for (const MapShape& s : shapes) {
-        auto* poly = holder->emplaceChild<rk::Polygon2D>(s.label.empty() ? std::string_view{} : s.label);
+        rk::Node* owner = holder;
+        if (solid) {
+            owner = holder->emplaceChild<rk::StaticBody2D>(s.label.empty() ? std::string_view{} : s.label);
+            owner->emplaceChild<rk::CollisionShape2D>("Shape", rk::ConvexPolygonShape{s.points});
+        }
+        auto* poly = owner->emplaceChild<rk::Polygon2D>(solid || s.label.empty() ? std::string_view{"Polygon"}
+                                                                                 : std::string_view{s.label});
         poly->setPolygon(s.points);
         poly->setColor(colorOf(s.kind));
     }
@@ -216,17 +224,19 @@ bool loadLevelMap(int level, LevelMap& out) {
     return true;
 }
 
-rk::Node2D* buildLevelMap(const LevelMap& map, rk::Node& parent) {
-    auto* root = parent.emplaceChild<rk::Node2D>("Map");
+rk::Node2D* buildLevelMap(const LevelMap& map, rk::Node& parent) { return parent.addChild(makeLevelMapNode(map)); }
+
+std::unique_ptr<rk::Node2D> makeLevelMapNode(const LevelMap& map) {
+    auto root = std::make_unique<rk::Node2D>("Map");
     auto* ground = root->emplaceChild<rk::Polygon2D>("Ground");
     const std::vector<rk::Vec2> rect{{0, 0}, {map.size.x, 0}, map.size, {0, map.size.y}};
     ground->setPolygon(rect);
     ground->setColor(colorOf(map.ground.empty() ? "grass" : map.ground));
     ground->setZIndex(-1000);
     ground->setZAsRelative(false);
-    addShapes(map.areas, *root, "Areas", -999);
-    addShapes(map.decor, *root, "Decor", -998);
-    addShapes(map.solids, *root, "Solids", -997);
+    addShapes(map.areas, *root, "Areas", -999, false);
+    addShapes(map.decor, *root, "Decor", -998, false);
+    addShapes(map.solids, *root, "Solids", -997, true);
     return root;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,5 +51,7 @@ std::string levelMapFileName(int level);
 // Adds the map under `parent` as a node "Map": ground, areas, solids and decoration drawn as polygons at the
 // lowest draw orders, so every object stands above them. Returns the map node.
 rk::Node2D* buildLevelMap(const LevelMap& map, rk::Node& parent);
+// The same map node, unattached: each solid is a static body with its convex shape and its drawn polygon.
+std::unique_ptr<rk::Node2D> makeLevelMapNode(const LevelMap& map);
 
 }  // namespace game

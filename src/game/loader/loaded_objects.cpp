@@ -1,6 +1,7 @@
 // Stand-in characters and props, and the door.
 #include "game/loader/loaded_objects.h"
 
+#include "engine/physics/collision_shape_2d.h"
 #include "engine/render/sprite.h"
 
 namespace game {
@@ -54,6 +55,10 @@ StandInProp::StandInProp(std::string sceneName) : rk::Node2D(sceneName), sceneNa
 
 void StandInProp::enterTree() { addPicture(*this, "props", sceneName_, drawn_); }
 
-void Door::enterTree() { addPicture(*this, "props", doorType == 1 ? "radio" : "door", drawn_); }
+void Door::enterTree() {
+    if (drawn_) return;
+    emplaceChild<rk::CollisionShape2D>("Shape", rk::RectangleShape{{40, 40}});
+    addPicture(*this, "props", doorType == 1 ? "radio" : "door", drawn_);
+}
 
 }  // namespace game

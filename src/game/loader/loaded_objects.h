@@ -10,6 +10,7 @@
 
 #include "engine/core/node2d.h"
 #include "engine/core/node_ref.h"
+#include "engine/physics/physics_body_2d.h"
 
 namespace game {
 
@@ -138,9 +139,9 @@ private:
 };
 
 // Door: a solid prop that moves a player who walks into it to its destination, or a radio station.
-class Door : public rk::Node2D {
+class Door : public rk::StaticBody2D {
 public:
-    Door() : rk::Node2D("Door") {}
+    Door() : rk::StaticBody2D("Door") {}
     rk::Vec2 destination{};
     int destinationsize = 60;
     int doorType = 0;  // 0 door, 1 radio station

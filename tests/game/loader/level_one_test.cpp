@@ -10,7 +10,10 @@
 #include "engine/render/polygon_2d.h"
 #include "fake_level.h"
 #include "game/loader/level_check.h"
+#include "game/level/main_game.h"
 #include "game/loader/level_map.h"
+#include "game/loader/main_game_loader.h"
+#include "engine/physics/physics_body_2d.h"
 
 namespace game {
 namespace {
@@ -175,6 +178,48 @@ TEST(LevelOne, HostAnnouncesAndCaptureTheFlagFileSetsTeams) {
     loadXML(L, levelFileName(1, "stage2"), true);
     EXPECT_FALSE(L.flush.empty());
     for (const auto& e : L.flush) EXPECT_TRUE(e["a"] == "ce" || e["a"] == "ca") << e.dump();
+    setLevelFolder({});
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(LevelOne, OpensInTheRealLevelScene) {
+    setLevelFolder(kShipped);
+    SceneLibrary library;
+    installLevelLoader(library);
+    rk::SceneTree tree;
+    auto owned = std::make_unique<MainGame>(&library);
+    owned->whatLevel = 1;
+    MainGame* level = tree.root()->addChild(std::move(owned));
+    for (int i = 0; i < 30; ++i) tree.frame(1.0 / 60);
+
+    ASSERT_NE(level->player1(), nullptr);
+    EXPECT_EQ(level->player1()->position(), (rk::Vec2{1390, 3350}));
+    EXPECT_TRUE(level->paths.find("ATTACK") && level->paths.find("NURSE1"));
+    int nurses = 0;
+    for (int t : level->registry.objEnemyType) nurses += t == -3;
+    EXPECT_EQ(nurses, 6);
+    EXPECT_EQ(level->player1()->storyCompleted[1].value, 6);
+    EXPECT_GE(level->registry.size(), 40u);
+    EXPECT_EQ(level->spawnCop.size(), 3u);
+    EXPECT_FALSE(level->respawnItems.empty());
+    // The map came in as the level's scene, its solids as static bodies.
+    rk::Node* map = level->portal()->findChild("Map");
+    ASSERT_NE(map, nullptr);
+    rk::Node* solids = map->findChild("Solids");
+    ASSERT_NE(solids, nullptr);
+    EXPECT_NE(dynamic_cast<rk::StaticBody2D*>(solids->child(0)), nullptr);
+
+    level->loadXML(levelFileName(1, "stage2"));
+    const std::size_t withPolice = level->registry.size();
+    EXPECT_GT(level->objPoliceID.size(), 3u);
+    for (int i = 0; i < 30; ++i) tree.frame(1.0 / 60);
+    EXPECT_EQ(level->registry.size(), withPolice);
+    setLevelLoader(nullptr);
     setLevelFolder({});
 }
 
