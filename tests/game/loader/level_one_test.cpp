@@ -204,7 +204,7 @@ TEST(LevelOne, OpensInTheRealLevelScene) {
     for (int t : level->registry.objEnemyType) nurses += t == -3;
     EXPECT_EQ(nurses, 6);
     EXPECT_EQ(level->player1()->storyCompleted[1].value, 6);
-    EXPECT_GE(level->registry.size(), 40u);
+    EXPECT_GE(level->registry.size(), 38u);  // 37 characters and the sure tree sitter; other sitters are random
     EXPECT_EQ(level->spawnCop.size(), 3u);
     EXPECT_FALSE(level->respawnItems.empty());
     // The map came in as the level's scene, its solids as static bodies.
