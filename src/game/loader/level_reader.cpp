@@ -119,6 +119,14 @@ private:
     template <class Iface, class StandIn>
     std::unique_ptr<rk::Node> make(std::string_view scene, Iface*& iface, rk::Node2D*& node2d);
     rk::Node* addToPortal(std::unique_ptr<rk::Node> node);
+    struct MadeProp {
+        std::unique_ptr<rk::Node> owned;
+        LoadedProp* prop;
+        rk::Node2D* node;
+        std::uint64_t id;
+    };
+    // A prop from its scene at `at`, named by its prefix and instance id.
+    MadeProp makeProp(std::string_view scene, std::string_view prefix, rk::Vec2 at);
     void makeSign(rk::Node& holder, CharacterFields& fields, std::string_view kind);
     void placePlayers(rk::Vec2 at);
     Json ceEvent(int type, std::uint64_t id, rk::Vec2 pos) const;
@@ -292,6 +300,15 @@ std::unique_ptr<rk::Node> Call::make(std::string_view scene, Iface*& iface, rk::
     return node;
 }
 
+Call::MadeProp Call::makeProp(std::string_view scene, std::string_view prefix, rk::Vec2 at) {
+    MadeProp m{};
+    m.owned = make<LoadedProp, StandInProp>(scene, m.prop, m.node);
+    m.id = m.owned->instanceId();
+    m.node->setPosition(at);
+    m.node->setName(std::string(prefix) + std::to_string(m.id));
+    return m;
+}
+
 rk::Node* Call::addToPortal(std::unique_ptr<rk::Node> node) {
     rk::Node2D* portal = L.portal();
     if (!portal) {
@@ -339,6 +356,14 @@ Json whole(rk::Vec2 p, Json record) {
     record["x"] = static_cast<std::int64_t>(std::trunc(p.x));
     record["y"] = static_cast<std::int64_t>(std::trunc(p.y));
     return record;
+}
+
+// A late-join record's head: its list code, the object's instance id and its whole-number position.
+Json joinRecord(const char* j, std::uint64_t id, rk::Vec2 at) {
+    Json r;
+    r["j"] = j;
+    r["i"] = id;
+    return whole(at, std::move(r));
 }
 
 // --- route points and scenery ---
@@ -442,10 +467,7 @@ void Call::teamFlag(std::string_view type) {
     addToPortal(std::move(owned));
     L.noteCreated(levelId_);
     if (host()) {
-        Json r;
-        r["j"] = "3";
-        r["i"] = team;
-        r = whole(at, std::move(r));
+        Json r = joinRecord("3", team, at);
         r["e"] = r["x"];
         r["r"] = r["y"];
         L.appendLateJoin(LateJoinList::totalTrophies, r);
@@ -525,10 +547,7 @@ void Call::door() {
     const std::uint64_t id = d->instanceId();
     d->setName("Door_" + std::to_string(id));
     if (host()) {
-        Json r;
-        r["j"] = "5";
-        r["i"] = id;
-        r = whole(d->position(), std::move(r));
+        Json r = joinRecord("5", id, d->position());
         r["a"] = static_cast<std::int64_t>(std::trunc(d->destination.x));
         r["b"] = static_cast<std::int64_t>(std::trunc(d->destination.y));
         r["c"] = d->destinationsize;
@@ -540,22 +559,14 @@ void Call::door() {
 }
 
 void Call::senate() {
-    LoadedProp* prop = nullptr;
-    rk::Node2D* node = nullptr;
-    auto owned = make<LoadedProp, StandInProp>("Senate", prop, node);
-    const std::uint64_t id = owned->instanceId();
     const rk::Vec2 at = filePos();
-    node->setPosition(at);
-    node->setName("Senate_" + std::to_string(id));
+    auto [owned, prop, node, id] = makeProp("Senate", "Senate_", at);
     prop->propFields().which = std::string(attr("which"));
     addToPortal(std::move(owned));
     L.noteCreated(levelId_);
     L.addToList(LevelIdList::objSenate, id);
     if (host()) {
-        Json r;
-        r["j"] = "8";
-        r["i"] = id;
-        r = whole(at, std::move(r));
+        Json r = joinRecord("8", id, at);
         r["t"] = std::string(attr("which"));
         L.appendLateJoin(LateJoinList::totalSenate, r);
     }
@@ -571,13 +582,8 @@ void Call::senate() {
 }
 
 void Call::bannerDrop() {
-    LoadedProp* prop = nullptr;
-    rk::Node2D* node = nullptr;
-    auto owned = make<LoadedProp, StandInProp>("BannerDrop", prop, node);
-    const std::uint64_t id = owned->instanceId();
     const rk::Vec2 at = offsetPos();
-    node->setPosition(at);
-    node->setName("Item_" + std::to_string(id));
+    auto [owned, prop, node, id] = makeProp("BannerDrop", "Item_", at);
     PropFields& f = prop->propFields();
     f.itemType = lowerAttr("bannertype");
     f.startUnfurled = flagAttr("dropped") ? 1 : 0;
@@ -633,10 +639,7 @@ void Call::item() {
         });
         L.noteCreated(levelId_);
         if (host()) {
-            Json r;
-            r["j"] = "2";
-            r["i"] = id;
-            r = whole(at, std::move(r));
+            Json r = joinRecord("2", id, at);
             r["t"] = kind;
             L.appendLateJoin(LateJoinList::totalItems, r);
         }
@@ -656,10 +659,7 @@ void Call::item() {
     L.noteCreated(levelId_);
     if (placed == "molotov" || placed == "pizza" || placed == "bricks") L.addRespawnItem(id, placed, at);
     if (host()) {
-        Json r;
-        r["j"] = "2";
-        r["i"] = id;
-        r = whole(at, std::move(r));
+        Json r = joinRecord("2", id, at);
         r["t"] = placed;
         L.appendLateJoin(LateJoinList::totalItems, r);
     }
@@ -675,19 +675,11 @@ void Call::item() {
 }
 
 void Call::tag() {
-    LoadedProp* prop = nullptr;
-    rk::Node2D* node = nullptr;
-    auto owned = make<LoadedProp, StandInProp>("Tag", prop, node);
-    const std::uint64_t id = owned->instanceId();
     const rk::Vec2 at = offsetPos();
-    node->setPosition(at);
-    node->setName("Tag_" + std::to_string(id));
+    auto [owned, prop, node, id] = makeProp("Tag", "Tag_", at);
     prop->propFields().tagType = upperAttr("tagtype");
     if (host()) {
-        Json r;
-        r["j"] = "7";
-        r["i"] = id;
-        r = whole(at, std::move(r));
+        Json r = joinRecord("7", id, at);
         r["t"] = prop->propFields().tagType;
         L.appendLateJoin(LateJoinList::totalTags, r);
     }
@@ -696,21 +688,13 @@ void Call::tag() {
 }
 
 void Call::flag() {
-    LoadedProp* prop = nullptr;
-    rk::Node2D* node = nullptr;
-    auto owned = make<LoadedProp, StandInProp>("Flag", prop, node);
-    const std::uint64_t id = owned->instanceId();
     const rk::Vec2 at = filePos();
-    node->setPosition(at);
-    node->setName("Flag_" + std::to_string(id));
+    auto [owned, prop, node, id] = makeProp("Flag", "Flag_", at);
     std::string kind = lowerAttr("flagtype");
     if (kind == "blackandred") kind = "redandblack";
     prop->propFields().flagType = kind;
     if (host()) {
-        Json r;
-        r["j"] = "4";
-        r["i"] = id;
-        r = whole(at, std::move(r));
+        Json r = joinRecord("4", id, at);
         r["t"] = kind;
         L.appendLateJoin(LateJoinList::totalFlags, r);
     }
@@ -731,22 +715,14 @@ void Call::movable() {
 }
 
 void Call::window() {
-    LoadedProp* prop = nullptr;
-    rk::Node2D* node = nullptr;
-    auto owned = make<LoadedProp, StandInProp>("Window", prop, node);
-    const std::uint64_t id = owned->instanceId();
     const rk::Vec2 at = offsetPos();
-    node->setPosition(at);
-    node->setName("Window_" + std::to_string(id));
+    auto [owned, prop, node, id] = makeProp("Window", "Window_", at);
     PropFields& f = prop->propFields();
     f.windowType = upperAttr("windowtype");
     f.items = std::string(attr("items"));
     f.friendly = std::string(attr("friendly"));
     if (host()) {
-        Json r;
-        r["j"] = "1";
-        r["i"] = id;
-        r = whole(at, std::move(r));
+        Json r = joinRecord("1", id, at);
         r["t"] = f.windowType;
         r["g"] = f.friendly;
         L.appendLateJoin(LateJoinList::totalWindows, r);
@@ -767,13 +743,8 @@ void Call::car() {
         complain("bad attribute cartype=\"" + std::string(kindText.substr(0, 40)) + "\"");
         return;
     }
-    LoadedProp* prop = nullptr;
-    rk::Node2D* node = nullptr;
-    auto owned = make<LoadedProp, StandInProp>("Car", prop, node);
-    const std::uint64_t id = owned->instanceId();
     const rk::Vec2 at = offsetPos();
-    node->setPosition(at);
-    node->setName("Car_" + std::to_string(id));
+    auto [owned, prop, node, id] = makeProp("Car", "Car_", at);
     PropFields& f = prop->propFields();
     f.carType = static_cast<int>(kind);
     f.dropPath = upperAttr("drop_path");
@@ -808,10 +779,7 @@ void Call::car() {
         }
     }
     L.noteCreated(levelId_);
-    Json r;
-    r["j"] = "6";
-    r["i"] = id;
-    r = whole(at, std::move(r));
+    Json r = joinRecord("6", id, at);
     r["t"] = f.carType;
     r["f"] = f.flip_h;
     r["e"] = f.isVostrel;
