@@ -68,6 +68,7 @@ private:
     PhysicsWorld* world_ = nullptr;  // set while linked
     Transform2D global_;
     std::vector<CollisionShape2D*> shapes_;
+    std::vector<std::uint32_t> shapeProxies_;  // the world's proxies of shapes_, in the same order
     std::vector<TransformFollower*> followers_;
     // Areas: the bodies inside, sorted by instance id. Bodies: the areas they are inside.
     std::vector<std::uint64_t> overlaps_;
