@@ -24,6 +24,7 @@ constexpr double kDt = 1.0 / 60.0;
 
 struct Level {
     SceneTree tree;
+    Node2D* portal = nullptr;
     std::vector<KinematicBody2D*> bodies;
     std::vector<Vec2> velocities;
 
@@ -47,20 +48,22 @@ struct Level {
             auto* s = map->emplaceChild<CollisionShape2D>("tile" + std::to_string(i), RectangleShape{{16, 16}});
             s->setPosition({pos(rng), pos(rng)});
         }
-        tree.root()->addChild(std::move(map));
+        // Level objects live under a plain Node2D, as in the game's portal.
+        portal = tree.root()->emplaceChild<Node2D>("Portal");
+        portal->addChild(std::move(map));
 
         for (int i = 0; i < count / 20 + 1; ++i) {
             auto pickup = std::make_unique<Area2D>("Item_" + std::to_string(i));
             pickup->setPosition({pos(rng), pos(rng)});
             pickup->emplaceChild<CollisionShape2D>("Shape", CircleShape{12});
-            tree.root()->addChild(std::move(pickup));
+            portal->addChild(std::move(pickup));
         }
 
         for (int i = 0; i < count; ++i) {
             auto b = std::make_unique<KinematicBody2D>("Enemy_" + std::to_string(i));
             b->setPosition({pos(rng), pos(rng)});
             b->emplaceChild<CollisionShape2D>("CollisionShape2D", CircleShape{10});
-            bodies.push_back(tree.root()->addChild(std::move(b)));
+            bodies.push_back(portal->addChild(std::move(b)));
             velocities.push_back(Vec2::fromAngle(angle(rng)) * speed(rng));
         }
     }

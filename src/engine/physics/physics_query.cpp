@@ -37,7 +37,9 @@ bool PhysicsWorld::boundsOf(const CollisionObject2D& object, Aabb& out) const {
 }
 
 void PhysicsWorld::syncSelf(CollisionObject2D& object) {
-    // A plain Node2D ancestor may have moved since the last anchor check.
+    // A plain Node2D ancestor may have moved since the last anchor check. Without such ancestors every change
+    // of the global transform came through a physics node and is already applied.
+    if (object.followAnchors_.empty() && !object.followParent_) return;
     if (!nearlySame(object.globalTransform(), object.global_)) refreshObject(&object);
 }
 

@@ -239,6 +239,30 @@ TEST_F(MoveTest, ARotatedBodyTurnsItsRectangleIntoAnOrientedBox) {
     EXPECT_NEAR(m->position().y, -(5 + 1 + kMargin) / s, 1e-6);
 }
 
+// Shoves what it meets: the collider and then the mover each move on by the contact's remainder.
+struct Shover : Mover {
+    using Mover::Mover;
+    void process(double dt) override {
+        Mover::process(dt);
+        for (const auto& c : contacts) {
+            if (auto* other = dynamic_cast<KinematicBody2D*>(c.collider)) {
+                other->moveAndCollide(c.remainder);
+                moveAndCollide(c.remainder);
+            }
+        }
+    }
+};
+
+TEST_F(MoveTest, AContactHandlerMayMoveTheColliderAndTheMoverAgain) {
+    Shover* truck = body<Shover>("Enemy_55", {0, 0}, CircleShape{20});
+    Mover* crowd = body("NPC_1", {40, 0});
+    truck->velocity = {600, 0};
+    step(10);
+    EXPECT_GT(crowd->position().x, 120);
+    EXPECT_GE(crowd->position().x - truck->position().x, 30 - 1e-9);  // never inside each other
+    EXPECT_NEAR(truck->position().x, 100 - 1e-9, 5);
+}
+
 TEST_F(MoveTest, SettingThePositionMovesWithoutCollision) {
     wall("Wall", {100, -50, 20, 100});
     Mover* m = body("Mover", {0, 0});
