@@ -2,7 +2,6 @@
 #include "engine/core/node.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "engine/core/log.h"
 #include "engine/core/node2d.h"
@@ -12,6 +11,7 @@ namespace rk {
 namespace {
 
 constexpr std::uint64_t kFirstInstanceId = std::uint64_t{1} << 32;
+constexpr std::uint64_t kInstanceIdLimit = std::uint64_t{1} << 53;
 
 struct Registry {
     std::unordered_map<std::uint64_t, Node*> nodes;
@@ -35,39 +35,63 @@ bool isInstanceIdValid(std::uint64_t id) { return instanceFromId(id) != nullptr;
 
 Node::Node(std::string_view name) {
     auto& r = registry();
+    if (r.next >= kInstanceIdLimit) logError("Instance ids exhausted below 2^53");
     id_ = r.next++;
     r.nodes.emplace(id_, this);
     name_ = name;
+    std::replace(name_.begin(), name_.end(), '/', '_');
 }
 
 Node::~Node() {
-    // Children go first, deepest first, while this node is still registered.
+    expireLifeToken();
+    // Only reached inside a tree when a tree is torn down abnormally; keep its bookkeeping straight.
+    if (tree_) tree_->onNodeExit(this);
+    SceneTree::releaseTickersOf(this);
+    childIndex_.clear();
+    // Children left here belong to a detached subtree that its holder dropped.
     while (!children_.empty()) {
-        children_.back().reset();
+        std::unique_ptr<Node> c = std::move(children_.back());
         children_.pop_back();
+        c->parent_ = nullptr;
+        destroy(std::move(c));
     }
     registry().nodes.erase(id_);
 }
 
-std::string Node::generatedName() const {
-    std::string n = "@";
-    n += nameHint();
-    n += '@';
-    n += std::to_string(++registry().nameCounter);
-    return n;
+void Node::destroy(std::unique_ptr<Node> node) {
+    if (!node) return;
+    node->expireLifeToken();
+    node->childIndex_.clear();
+    while (!node->children_.empty()) {
+        std::unique_ptr<Node> c = std::move(node->children_.back());
+        node->children_.pop_back();
+        c->parent_ = nullptr;
+        destroy(std::move(c));
+    }
+    node.reset();
+}
+
+std::string Node::uniqueGeneratedName(const Node* parent) const {
+    for (;;) {
+        std::string n = "@";
+        n += nameHint();
+        n += '@';
+        n += std::to_string(++registry().nameCounter);
+        if (!parent || !parent->findChild(n)) return n;
+    }
 }
 
 void Node::setName(std::string_view name) {
     std::string wanted(name);
     std::replace(wanted.begin(), wanted.end(), '/', '_');
-    if (wanted.empty()) wanted = generatedName();
+    if (wanted.empty()) wanted = uniqueGeneratedName(parent_);
     if (wanted == name_) return;
     Node* p = parent_;
     if (p) {
         Node* holder = p->findChild(wanted);
         if (holder && holder != this) {
             logLine("Node name clash under " + p->name_ + ": " + wanted);
-            wanted = generatedName();
+            wanted = uniqueGeneratedName(p);
         }
         p->unindexChild(this);
     }
@@ -84,10 +108,10 @@ void Node::unindexChild(Node* child) {
 
 void Node::adoptUniqueName(Node* parent) {
     if (name_.empty()) {
-        name_ = generatedName();
+        name_ = uniqueGeneratedName(parent);
     } else if (parent->findChild(name_)) {
         logLine("Node name clash under " + parent->name_ + ": " + name_);
-        name_ = generatedName();
+        name_ = uniqueGeneratedName(parent);
     }
 }
 
@@ -101,7 +125,22 @@ int Node::indexInParent() const {
 }
 
 Node* Node::addChildNode(std::unique_ptr<Node> child) {
-    assert(child && !child->parent_);
+    if (!child) {
+        logError("addChild: null node under " + name_);
+        return nullptr;
+    }
+    if (child->parent_) {
+        // Someone else's child wrapped in a second owner: refuse it without freeing it twice.
+        logError("addChild: " + child->name_ + " already has a parent");
+        (void)child.release();
+        return nullptr;
+    }
+    if (child.get() == this || child->isAncestorOf(this)) {
+        // Adding would make the node its own ancestor; the subtree holds this node, so it must not be freed.
+        logError("addChild: " + child->name_ + " would become its own ancestor");
+        (void)child.release();
+        return nullptr;
+    }
     Node* raw = child.get();
     raw->adoptUniqueName(this);
     raw->parent_ = this;
@@ -116,34 +155,47 @@ Node* Node::addChildNode(std::unique_ptr<Node> child) {
     return raw;
 }
 
+Node* Node::addChildNodeDeferred(std::unique_ptr<Node> child) {
+    if (!child) return nullptr;
+    if (!tree_) return addChildNode(std::move(child));
+    Node* raw = child.get();
+    // std::function needs a copyable callable: the pending child rides in a shared holder.
+    auto holder = std::make_shared<std::unique_ptr<Node>>(std::move(child));
+    tree_->callDeferred(this, [this, holder] { addChildNode(std::move(*holder)); });
+    return raw;
+}
+
 std::unique_ptr<Node> Node::removeChild(Node* child) {
     if (!child || child->parent_ != this) return nullptr;
+    if (child->tree_) child->propagateExit();
+    // Exit handlers may have moved it already.
+    if (child->parent_ != this) return nullptr;
     auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
     if (it == children_.end()) return nullptr;
-    if (tree_) child->propagateExit();
     std::unique_ptr<Node> owned = std::move(*it);
     children_.erase(it);
     unindexChild(child);
     child->parent_ = nullptr;
     child->onParentChanged();
+    if (tree_) tree_->invalidateOrder();
     return owned;
 }
 
 void Node::reparent(Node* newParent, bool keepGlobalTransform) {
-    if (!newParent || newParent == parent_ || isAncestorOf(newParent) || newParent == this) return;
-    auto* self2d = dynamic_cast<Node2D*>(this);
+    if (!newParent || !parent_ || newParent == parent_ || newParent == this || isAncestorOf(newParent)) return;
+    const bool keep = keepGlobalTransform && isNode2D();
     Transform2D global;
-    if (self2d) global = self2d->globalTransform();
-    Node* oldParent = parent_;
-    std::unique_ptr<Node> owned = oldParent ? oldParent->removeChild(this) : nullptr;
+    if (keep) global = static_cast<Node2D*>(this)->globalTransform();
+    std::unique_ptr<Node> owned = parent_->removeChild(this);
     if (!owned) return;
     newParent->addChildNode(std::move(owned));
-    if (self2d && keepGlobalTransform) self2d->setGlobalTransform(global);
+    if (keep) static_cast<Node2D*>(this)->setGlobalTransform(global);
 }
 
 void Node::moveChild(Node* child, std::size_t toIndex) {
     if (!child || child->parent_ != this) return;
     auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
+    if (it == children_.end()) return;
     std::unique_ptr<Node> owned = std::move(*it);
     children_.erase(it);
     toIndex = std::min(toIndex, children_.size());
@@ -172,11 +224,7 @@ Node* Node::getNodeOrNull(std::string_view path) const {
         std::string_view part = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
         if (part.empty() || part == ".") continue;
-        if (part == "..") {
-            cur = cur->parent_;
-        } else {
-            cur = cur->findChild(part);
-        }
+        cur = part == ".." ? cur->parent_ : cur->findChild(part);
         if (!cur) return nullptr;
     }
     return const_cast<Node*>(cur);
@@ -214,12 +262,17 @@ Node* Node::ancestor(int levels) const {
 
 void Node::queueFree() {
     if (queuedForDeletion_) return;
+    if (tree_ && this == tree_->root()) return;
     queuedForDeletion_ = true;
     if (tree_) tree_->queueFree(this);
 }
 
 void Node::callDeferred(std::function<void()> fn) {
-    if (tree_) tree_->callDeferred(this, std::move(fn));
+    if (!tree_) {
+        logLine("callDeferred outside the tree dropped (" + name_ + ")");
+        return;
+    }
+    tree_->callDeferred(this, std::move(fn));
 }
 
 void Node::setProcessing(bool on) { processing_ = on; }
@@ -231,6 +284,7 @@ void Node::setPauseMode(PauseMode mode) {
 }
 
 bool Node::processesWhilePaused() const {
+    if (tree_) return tree_->runsWhilePaused(this);
     for (const Node* n = this; n; n = n->parent_) {
         if (n->pauseMode_ == PauseMode::Process) return true;
         if (n->pauseMode_ == PauseMode::Stop) return false;
@@ -240,17 +294,21 @@ bool Node::processesWhilePaused() const {
 
 bool Node::canProcess() const {
     if (!tree_) return false;
-    return !tree_->isPaused() || processesWhilePaused();
+    return !tree_->isPaused() || tree_->runsWhilePaused(this);
 }
 
 void Node::propagateEnter(SceneTree* tree) {
     tree_ = tree;
+    // A node queued for deletion outside a tree goes at the end of the frame it enters.
+    if (queuedForDeletion_) tree->queueFree(this);
+    tree->onNodeEnter(this);
     enterTree();
+    if (tree_ != tree) return;  // left again from its own handler
     for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->propagateEnter(tree);
 }
 
 void Node::propagateReady() {
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->propagateReady();
+    for (std::size_t i = 0; i < children_.size() && tree_; ++i) children_[i]->propagateReady();
     if (!readyDone_ && tree_) {
         readyDone_ = true;
         ready();
@@ -258,7 +316,9 @@ void Node::propagateReady() {
 }
 
 void Node::propagateExit() {
-    for (std::size_t i = children_.size(); i-- > 0;) children_[i]->propagateExit();
+    for (std::size_t i = children_.size(); i-- > 0;) {
+        if (i < children_.size()) children_[i]->propagateExit();
+    }
     exitTree();
     if (tree_) tree_->onNodeExit(this);
     tree_ = nullptr;

@@ -14,6 +14,7 @@
 namespace rk {
 
 class SceneTree;
+class FrameTicker;
 
 enum class PauseMode : std::uint8_t {
     Inherit,  // as the parent; the root stops when paused
@@ -30,9 +31,14 @@ public:
     std::uint64_t instanceId() const { return id_; }
 
     const std::string& name() const { return name_; }
-    // A name holds no '/'. An empty name gets a generated one that starts with '@'. A name that clashes with a
-    // sibling's leaves the sibling its name; this node gets a generated name and a console line reports it.
+    // A name holds no '/' (each becomes '_'). An empty name gets a generated one that starts with '@'. A name
+    // that clashes with a sibling's leaves the sibling its name; this node gets a generated name and a console
+    // line reports it.
     void setName(std::string_view name);
+
+    // Cheap kind tests for the engine's hot paths (transform and visual inheritance), instead of dynamic_cast.
+    bool isCanvasItem() const { return (kind_ & kKindCanvasItem) != 0; }
+    bool isNode2D() const { return (kind_ & kKindNode2D) != 0; }
 
     // --- hierarchy ---
     Node* parent() const { return parent_; }
@@ -43,18 +49,27 @@ public:
     // Index among the parent's children, or -1 without a parent.
     int indexInParent() const;
 
-    // Adds `child` as the last child; ready() runs once when it first enters a tree, after its own children.
+    // Adds `child` as the last child and returns it; ready() runs once when it first enters a tree, after its own
+    // children. Returns null (and logs) for a null child or one that would become its own ancestor.
     Node* addChildNode(std::unique_ptr<Node> child);
     template <class T>
     T* addChild(std::unique_ptr<T> child) {
         T* raw = child.get();
-        addChildNode(std::unique_ptr<Node>(child.release()));
-        return raw;
+        return addChildNode(std::unique_ptr<Node>(child.release())) ? raw : nullptr;
     }
     // Creates a T in place and adds it.
     template <class T, class... A>
     T* emplaceChild(A&&... args) {
         return addChild(std::make_unique<T>(std::forward<A>(args)...));
+    }
+    // Adds `child` at the end of the current frame, among the deferred calls in their order ("added at the end of
+    // the frame"); outside a tree it is added at once. The returned node may be set up until then; it is freed
+    // unadded if this node is destroyed first.
+    Node* addChildNodeDeferred(std::unique_ptr<Node> child);
+    template <class T>
+    T* addChildDeferred(std::unique_ptr<T> child) {
+        T* raw = child.get();
+        return addChildNodeDeferred(std::unique_ptr<Node>(child.release())) ? raw : nullptr;
     }
     // Detaches without freeing; the caller owns the node. ready() does not run again when it is added elsewhere.
     std::unique_ptr<Node> removeChild(Node* child);
@@ -84,17 +99,19 @@ public:
 
     // --- lifecycle ---
     // Frees this node and its subtree at the end of the frame. Safe from the node's own handlers; a second call
-    // is harmless. Outside a tree the node is freed at once only through its owner.
+    // is harmless. A node queued outside a tree is freed at the end of the frame in which it enters one.
     void queueFree();
     bool isQueuedForDeletion() const { return queuedForDeletion_; }
 
-    // Runs `fn` at the end of the current frame unless this node is destroyed first.
+    // Runs `fn` at the end of the current frame unless this node is destroyed first. Outside a tree the call is
+    // dropped with a console line.
     void callDeferred(std::function<void()> fn);
 
     // --- processing ---
     void setProcessing(bool on);
     bool isProcessing() const { return processing_; }
     PauseMode pauseMode() const { return pauseMode_; }
+    // Takes effect from the next frame for process(), at once for timers, tweens and tickers.
     void setPauseMode(PauseMode mode);
     // True when the node runs in the current pause state (its own mode resolved through its ancestors).
     bool canProcess() const;
@@ -104,7 +121,7 @@ public:
     virtual void ready() {}
     // Called once per frame in tree order (parents first) while processing is on and the pause state allows.
     virtual void process(double dt) { (void)dt; }
-    // Called on entering and leaving a tree (also when reparented).
+    // Called on entering (parents first) and leaving (children first) a tree, also when reparented.
     virtual void enterTree() {}
     virtual void exitTree() {}
     // Generated names use this hint: "@<hint>@<n>".
@@ -112,6 +129,11 @@ public:
     // Hooks for engine nodes that must keep extra state in step with the tree (a transform cache, a physics
     // registration). Game code uses enterTree/exitTree.
     virtual void onParentChanged() {}
+
+protected:
+    static constexpr std::uint8_t kKindCanvasItem = 1u << 0;
+    static constexpr std::uint8_t kKindNode2D = 1u << 1;
+    void addKind(std::uint8_t kind) { kind_ |= kind; }
 
 private:
     friend class SceneTree;
@@ -121,8 +143,11 @@ private:
     void propagateExit();
     void indexChild(Node* child);
     void unindexChild(Node* child);
-    std::string generatedName() const;
+    std::string uniqueGeneratedName(const Node* parent) const;
     void adoptUniqueName(Node* parent);
+    // Destroys the subtree bottom-up: each node loses its liveness token and its children before its own
+    // destructor runs, so no handler reaches a half-destroyed node.
+    static void destroy(std::unique_ptr<Node> node);
 
     std::uint64_t id_ = 0;
     std::string name_;
@@ -130,8 +155,10 @@ private:
     SceneTree* tree_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::unordered_map<std::string_view, Node*> childIndex_;
+    FrameTicker* firstTicker_ = nullptr;  // tickers registered for this node, linked through the tickers
 
     PauseMode pauseMode_ = PauseMode::Inherit;
+    std::uint8_t kind_ = 0;
     bool processing_ = true;
     bool readyDone_ = false;
     bool queuedForDeletion_ = false;

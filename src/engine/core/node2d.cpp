@@ -5,7 +5,7 @@ namespace rk {
 
 bool CanvasItem::isVisibleInTree() const {
     for (const Node* n = this; n; n = n->parent()) {
-        if (auto* c = dynamic_cast<const CanvasItem*>(n); c && !c->visible_) return false;
+        if (n->isCanvasItem() && !static_cast<const CanvasItem*>(n)->visible_) return false;
     }
     return true;
 }
@@ -13,7 +13,7 @@ bool CanvasItem::isVisibleInTree() const {
 Color CanvasItem::inheritedModulate() const {
     Color c = modulate_;
     for (const Node* n = parent(); n; n = n->parent()) {
-        if (auto* ci = dynamic_cast<const CanvasItem*>(n)) c = c * ci->modulate_;
+        if (n->isCanvasItem()) c = c * static_cast<const CanvasItem*>(n)->modulate_;
     }
     return c;
 }
@@ -22,28 +22,36 @@ int CanvasItem::effectiveZ() const {
     int z = zIndex_;
     if (!zAsRelative_) return z;
     for (const Node* n = parent(); n; n = n->parent()) {
-        if (auto* ci = dynamic_cast<const CanvasItem*>(n)) {
-            z += ci->zIndex_;
-            if (!ci->zAsRelative_) break;
-        }
+        if (!n->isCanvasItem()) continue;
+        const auto* ci = static_cast<const CanvasItem*>(n);
+        z += ci->zIndex_;
+        if (!ci->zAsRelative_) break;
     }
     return z;
 }
 
 Transform2D parentGlobalTransform(const Node* node) {
     for (const Node* n = node ? node->parent() : nullptr; n; n = n->parent()) {
-        if (auto* n2 = dynamic_cast<const Node2D*>(n)) return n2->globalTransform();
+        if (n->isNode2D()) return static_cast<const Node2D*>(n)->globalTransform();
     }
     return {};
 }
 
-Transform2D Node2D::globalTransform() const { return parentGlobalTransform(this) * transform(); }
+Transform2D Node2D::globalTransform() const {
+    // Multiply in the local transforms of the Node2D ancestors on the way up.
+    Transform2D t = local_;
+    for (const Node* n = parent(); n; n = n->parent()) {
+        if (n->isNode2D()) t = static_cast<const Node2D*>(n)->local_ * t;
+    }
+    return t;
+}
 
 void Node2D::setGlobalTransform(const Transform2D& t) {
     Transform2D local = parentGlobalTransform(this).affineInverse() * t;
     position_ = local.origin;
     rotation_ = local.rotation();
     scale_ = local.scale();
+    updateBasis();
     onTransformChanged();
 }
 
@@ -51,6 +59,7 @@ Vec2 Node2D::globalPosition() const { return parentGlobalTransform(this).xform(p
 
 void Node2D::setGlobalPosition(Vec2 p) {
     position_ = parentGlobalTransform(this).affineInverse().xform(p);
+    local_.origin = position_;
     onTransformChanged();
 }
 

@@ -11,7 +11,7 @@ class Canvas;
 // Visual state shared by world nodes (Node2D) and screen nodes (controls).
 class CanvasItem : public Node {
 public:
-    using Node::Node;
+    explicit CanvasItem(std::string_view name = {}) : Node(name) { addKind(kKindCanvasItem); }
 
     bool visible() const { return visible_; }
     void setVisible(bool v) { visible_ = v; }
@@ -52,19 +52,32 @@ private:
 
 class Node2D : public CanvasItem {
 public:
-    using CanvasItem::CanvasItem;
+    explicit Node2D(std::string_view name = {}) : CanvasItem(name) { addKind(kKindNode2D); }
 
     Vec2 position() const { return position_; }
-    void setPosition(Vec2 p) { position_ = p; onTransformChanged(); }
+    void setPosition(Vec2 p) {
+        position_ = p;
+        local_.origin = p;
+        onTransformChanged();
+    }
     // Rotation in radians; the degree accessors serve most game code.
     double rotation() const { return rotation_; }
-    void setRotation(double r) { rotation_ = r; onTransformChanged(); }
+    void setRotation(double r) {
+        rotation_ = r;
+        updateBasis();
+        onTransformChanged();
+    }
     double rotationDegrees() const { return radToDeg(rotation_); }
     void setRotationDegrees(double d) { setRotation(degToRad(d)); }
     Vec2 scale() const { return scale_; }
-    void setScale(Vec2 s) { scale_ = s; onTransformChanged(); }
+    void setScale(Vec2 s) {
+        scale_ = s;
+        updateBasis();
+        onTransformChanged();
+    }
 
-    Transform2D transform() const { return Transform2D::make(position_, rotation_, scale_); }
+    // The local transform, kept up to date by the setters (no trigonometry per read).
+    const Transform2D& transform() const { return local_; }
     Transform2D globalTransform() const;
     void setGlobalTransform(const Transform2D& t);
     Vec2 globalPosition() const;
@@ -80,9 +93,12 @@ protected:
     virtual void onTransformChanged() {}
 
 private:
+    void updateBasis() { local_ = Transform2D::make(position_, rotation_, scale_); }
+
     Vec2 position_{};
     double rotation_ = 0.0;
     Vec2 scale_{1, 1};
+    Transform2D local_{};
 };
 
 // The nearest ancestor (or self) transform, as the global transform of the parent space of `node`.

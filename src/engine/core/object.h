@@ -15,6 +15,11 @@ public:
     // Expires when this object is destroyed; connections and deferred calls check it before running.
     std::weak_ptr<const void> lifeToken() const { return alive_; }
 
+protected:
+    // Expires the token ahead of destruction, so that nothing owned by this object runs while its parts are
+    // being torn down.
+    void expireLifeToken() { alive_.reset(); }
+
 private:
     std::shared_ptr<char> alive_;
 };

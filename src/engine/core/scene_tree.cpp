@@ -3,7 +3,19 @@
 
 #include <algorithm>
 
+#include "engine/core/log.h"
+
 namespace rk {
+namespace {
+
+// A deferred call that keeps queueing another would spin forever; past this many generations the rest waits.
+constexpr int kMaxDeferredGenerations = 1000;
+// Rounds of "deferred calls, then frees" while either keeps producing the other.
+constexpr int kMaxSettleRounds = 100;
+
+}  // namespace
+
+FrameTicker::~FrameTicker() { SceneTree::unlinkTicker(this); }
 
 SceneTree::SceneTree() : root_(std::make_unique<Node>("root")) {
     root_->propagateEnter(this);
@@ -11,9 +23,10 @@ SceneTree::SceneTree() : root_(std::make_unique<Node>("root")) {
 }
 
 SceneTree::~SceneTree() {
-    inFrame_ = false;
     root_->propagateExit();
-    root_.reset();
+    Node::destroy(std::move(root_));
+    delays_.clear();
+    deferred_.clear();
     tickers_.clear();
     services_.clear();
     ownedServices_.clear();
@@ -21,14 +34,43 @@ SceneTree::~SceneTree() {
 
 void SceneTree::setPaused(bool paused) { paused_ = paused; }
 
-void SceneTree::callDeferred(std::function<void()> fn) { deferred_.push_back({{}, false, std::move(fn)}); }
+void SceneTree::quit(int exitCode) {
+    quitRequested_ = true;
+    exitCode_ = exitCode;
+}
+
+void SceneTree::callDeferred(std::function<void()> fn) {
+    if (fn) deferred_.push_back({{}, false, std::move(fn)});
+}
 
 void SceneTree::callDeferred(const Object* owner, std::function<void()> fn) {
     if (!owner) {
         callDeferred(std::move(fn));
         return;
     }
-    deferred_.push_back({owner->lifeToken(), true, std::move(fn)});
+    if (fn) deferred_.push_back({owner->lifeToken(), true, std::move(fn)});
+}
+
+void SceneTree::addDelay(double seconds, const Object* owner, std::function<void()> fn) {
+    if (!fn) return;
+    Delay d;
+    if (owner) {
+        d.token = owner->lifeToken();
+        d.hasOwner = true;
+        d.ownerNode = dynamic_cast<const Node*>(owner);
+    }
+    d.left = seconds;
+    d.since = frameCount_;
+    d.fn = std::move(fn);
+    delays_.push_back(std::move(d));
+}
+
+std::size_t SceneTree::pendingDelays() const {
+    std::size_t n = 0;
+    for (const Delay& d : delays_) {
+        if (!d.done && (!d.hasOwner || !d.token.expired())) ++n;
+    }
+    return n;
 }
 
 void SceneTree::addService(TreeService* service) {
@@ -37,129 +79,261 @@ void SceneTree::addService(TreeService* service) {
     }
 }
 
-void SceneTree::removeService(TreeService* service) { std::erase(services_, service); }
-
-void SceneTree::addTicker(Node* owner, FrameTicker* ticker) { tickers_.push_back({owner, ticker}); }
-
-void SceneTree::removeTicker(FrameTicker* ticker) {
-    for (auto& t : tickers_) {
-        if (t.ticker == ticker) {
-            t.ticker = nullptr;
-            t.owner = nullptr;
-            tickersDirty_ = true;
+void SceneTree::removeService(TreeService* service) {
+    for (auto& s : services_) {
+        if (s == service) {
+            s = nullptr;
+            servicesDirty_ = true;
         }
+    }
+    if (!inFrame_ && servicesDirty_) {
+        std::erase(services_, nullptr);
+        servicesDirty_ = false;
     }
 }
 
+void SceneTree::addTicker(Node* owner, FrameTicker* ticker) {
+    if (!owner || !ticker) return;
+    if (owner->tree_ != this) {
+        logError("addTicker: the owner " + owner->name() + " is not inside this tree");
+        return;
+    }
+    if (ticker->tickOwner_ == owner && ticker->tickTree_ == this) return;
+    unlinkTicker(ticker);
+    ticker->tickOwner_ = owner;
+    ticker->nextOfOwner_ = owner->firstTicker_;
+    owner->firstTicker_ = ticker;
+    ticker->lastTick_ = frameCount_;
+    activateTicker(ticker);
+}
+
+void SceneTree::removeTicker(FrameTicker* ticker) {
+    if (ticker) unlinkTicker(ticker);
+}
+
+void SceneTree::activateTicker(FrameTicker* ticker) {
+    if (ticker->tickTree_) return;
+    ticker->tickTree_ = this;
+    ticker->tickSlot_ = static_cast<std::uint32_t>(tickers_.size());
+    // Coming from another tree, its stamp must not lie in this tree's future.
+    ticker->lastTick_ = std::min(ticker->lastTick_, frameCount_);
+    tickers_.push_back({ticker->tickOwner_, ticker});
+}
+
+void SceneTree::deactivateTicker(FrameTicker* ticker) {
+    if (ticker->tickTree_ != this) return;
+    tickers_[ticker->tickSlot_] = Ticker{};
+    ++freeTickerSlots_;
+    ticker->tickTree_ = nullptr;
+}
+
+void SceneTree::unlinkTicker(FrameTicker* ticker) {
+    if (ticker->tickTree_) ticker->tickTree_->deactivateTicker(ticker);
+    if (Node* owner = ticker->tickOwner_) {
+        FrameTicker** link = &owner->firstTicker_;
+        while (*link && *link != ticker) link = &(*link)->nextOfOwner_;
+        if (*link) *link = ticker->nextOfOwner_;
+    }
+    ticker->tickOwner_ = nullptr;
+    ticker->nextOfOwner_ = nullptr;
+}
+
+void SceneTree::releaseTickersOf(Node* owner) {
+    for (FrameTicker* t = owner->firstTicker_; t;) {
+        FrameTicker* next = t->nextOfOwner_;
+        if (t->tickTree_) t->tickTree_->deactivateTicker(t);
+        t->tickOwner_ = nullptr;
+        t->nextOfOwner_ = nullptr;
+        t = next;
+    }
+    owner->firstTicker_ = nullptr;
+}
+
+void SceneTree::onNodeEnter(Node* node) {
+    for (FrameTicker* t = node->firstTicker_; t; t = t->nextOfOwner_) activateTicker(t);
+}
+
+bool SceneTree::runsWhilePaused(const Node* node) const {
+    if (!node) return false;
+    if (!orderDirty_ && node->tree_ == this && node->orderSlot_ >= 0) return node->effectiveProcessWhilePaused_;
+    for (const Node* n = node; n; n = n->parent_) {
+        if (n->pauseMode_ == PauseMode::Process) return true;
+        if (n->pauseMode_ == PauseMode::Stop) return false;
+    }
+    return false;
+}
+
+bool SceneTree::ownerRunsNow(const Node* owner) const {
+    if (owner->tree_ != this || owner->queuedForDeletion_) return false;
+    return !paused_ || runsWhilePaused(owner);
+}
+
 void SceneTree::rebuildOrder() {
-    for (Node* n : order_) {
-        if (n) n->orderSlot_ = -1;
+    for (const OrderEntry& e : order_) {
+        if (e.node) e.node->orderSlot_ = -1;
     }
     order_.clear();
     // Iterative depth-first walk, parents before children, siblings in child order.
-    struct Item {
-        Node* node;
-        bool parentRunsPaused;
-    };
-    std::vector<Item> stack;
-    stack.push_back({root_.get(), false});
-    while (!stack.empty()) {
-        Item it = stack.back();
-        stack.pop_back();
-        Node* n = it.node;
-        bool runsPaused = n->pauseMode_ == PauseMode::Process   ? true
-                          : n->pauseMode_ == PauseMode::Stop    ? false
-                                                                : it.parentRunsPaused;
+    orderStack_.clear();
+    orderStack_.emplace_back(root_.get(), false);
+    while (!orderStack_.empty()) {
+        auto [n, parentRunsPaused] = orderStack_.back();
+        orderStack_.pop_back();
+        const bool runsPaused = n->pauseMode_ == PauseMode::Process ? true
+                                : n->pauseMode_ == PauseMode::Stop  ? false
+                                                                    : parentRunsPaused;
         n->effectiveProcessWhilePaused_ = runsPaused;
         n->orderSlot_ = static_cast<std::int32_t>(order_.size());
-        order_.push_back(n);
-        for (std::size_t i = n->children_.size(); i-- > 0;) stack.push_back({n->children_[i].get(), runsPaused});
+        order_.push_back({n, runsPaused});
+        for (std::size_t i = n->children_.size(); i-- > 0;) orderStack_.emplace_back(n->children_[i].get(), runsPaused);
     }
     orderDirty_ = false;
 }
 
 void SceneTree::onNodeExit(Node* node) {
     if (node->orderSlot_ >= 0 && static_cast<std::size_t>(node->orderSlot_) < order_.size() &&
-        order_[node->orderSlot_] == node) {
-        order_[node->orderSlot_] = nullptr;
+        order_[node->orderSlot_].node == node) {
+        order_[node->orderSlot_].node = nullptr;
     }
     node->orderSlot_ = -1;
     orderDirty_ = true;
-    for (auto& t : tickers_) {
-        if (t.owner == node) {
-            t.owner = nullptr;
-            t.ticker = nullptr;
-            tickersDirty_ = true;
-        }
-    }
+    for (FrameTicker* t = node->firstTicker_; t; t = t->nextOfOwner_) deactivateTicker(t);
 }
 
 void SceneTree::queueFree(Node* node) { freeQueue_.push_back(node->instanceId()); }
 
 void SceneTree::frame(double dt) {
+    if (inFrame_) {
+        logError("SceneTree::frame called from inside a frame; ignored");
+        return;
+    }
     inFrame_ = true;
     ++frameCount_;
     time_ += dt;
 
-    for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->poll();
+    for (std::size_t i = 0; i < services_.size(); ++i) {
+        if (services_[i]) services_[i]->poll();
+    }
 
     if (orderDirty_) rebuildOrder();
     // Nodes added during this pass are not in the order yet: they start processing next frame.
     const std::size_t n = order_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Node* node = order_[i];
-        if (!node || !node->processing_ || node->queuedForDeletion_) continue;
-        if (paused_ && !node->effectiveProcessWhilePaused_) continue;
+        const OrderEntry e = order_[i];
+        if (!e.node || (paused_ && !e.runsPaused)) continue;
+        Node* node = e.node;
+        if (!node->processing_ || node->queuedForDeletion_) continue;
         node->process(dt);
     }
 
-    for (std::size_t i = 0; i < tickers_.size(); ++i) {
-        Ticker t = tickers_[i];
-        if (!t.ticker || !t.owner) continue;
-        if (orderDirty_ ? !t.owner->canProcess() : (paused_ && !t.owner->effectiveProcessWhilePaused_)) continue;
-        t.ticker->tick(dt);
-    }
-    if (tickersDirty_) {
-        std::erase_if(tickers_, [](const Ticker& t) { return t.ticker == nullptr; });
-        tickersDirty_ = false;
+    runTickers(dt);
+    runDelays(dt);
+
+    for (std::size_t i = 0; i < services_.size(); ++i) {
+        if (services_[i]) services_[i]->afterProcess(dt);
     }
 
-    for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->afterProcess(dt);
+    for (int round = 0; round < kMaxSettleRounds; ++round) {
+        const bool ranCalls = runDeferred();
+        const bool freed = runFrees();
+        if (!ranCalls && !freed) break;
+    }
 
-    runDeferred();
-    runFrees();
-
-    for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->endOfFrame();
+    for (std::size_t i = 0; i < services_.size(); ++i) {
+        if (services_[i]) services_[i]->endOfFrame();
+    }
+    if (servicesDirty_) {
+        std::erase(services_, nullptr);
+        servicesDirty_ = false;
+    }
     inFrame_ = false;
 }
 
-void SceneTree::runDeferred() {
+void SceneTree::runTickers(double dt) {
+    tickingNow_ = true;
+    // The stamps let a ticker resumed during this loop tick once, and keep new registrations for the next frame.
+    for (std::size_t i = 0; i < tickers_.size(); ++i) {
+        const Ticker t = tickers_[i];
+        if (!t.ticker || t.ticker->lastTick_ >= frameCount_ || !ownerRunsNow(t.owner)) continue;
+        t.ticker->lastTick_ = frameCount_;
+        t.ticker->tick(dt);
+    }
+    tickingNow_ = false;
+    if (freeTickerSlots_ > 0) {
+        std::size_t j = 0;
+        for (std::size_t i = 0; i < tickers_.size(); ++i) {
+            if (!tickers_[i].ticker) continue;
+            tickers_[j] = tickers_[i];
+            tickers_[j].ticker->tickSlot_ = static_cast<std::uint32_t>(j);
+            ++j;
+        }
+        tickers_.resize(j);
+        freeTickerSlots_ = 0;
+    }
+}
+
+void SceneTree::runDelays(double dt) {
+    const std::size_t n = delays_.size();
+    const bool rootRuns = !paused_ || runsWhilePaused(root_.get());
+    for (std::size_t i = 0; i < n; ++i) {
+        Delay& d = delays_[i];
+        if (d.done) continue;
+        if (d.hasOwner && d.token.expired()) {
+            d.done = true;
+            delaysDirty_ = true;
+            continue;
+        }
+        if (d.since >= frameCount_) continue;
+        if (d.ownerNode ? !ownerRunsNow(d.ownerNode) : !rootRuns) continue;
+        d.left -= dt;
+        if (d.left > kTimeEpsilon) continue;
+        d.done = true;
+        delaysDirty_ = true;
+        std::function<void()> fn = std::move(d.fn);
+        fn();  // may add delays: `d` is not touched again
+    }
+    if (delaysDirty_) {
+        std::erase_if(delays_, [](const Delay& d) { return d.done; });
+        delaysDirty_ = false;
+    }
+}
+
+bool SceneTree::runDeferred() {
+    bool ran = false;
     // Calls queued by deferred calls run in the same pass, after those already queued.
-    while (!deferred_.empty()) {
+    for (int generation = 0; !deferred_.empty(); ++generation) {
+        if (generation == kMaxDeferredGenerations) {
+            logError("Deferred calls keep queueing more; the rest waits for the next frame");
+            return false;
+        }
+        deferredRunning_.clear();
         deferredRunning_.swap(deferred_);
         for (auto& d : deferredRunning_) {
             if (d.hasOwner && d.token.expired()) continue;
+            ran = true;
             d.fn();
         }
         deferredRunning_.clear();
     }
+    return ran;
 }
 
-void SceneTree::runFrees() {
+bool SceneTree::runFrees() {
+    bool freed = false;
     // Frees can queue more frees (exit handlers); loop until the queue is empty.
     while (!freeQueue_.empty()) {
-        std::vector<std::uint64_t> batch;
-        batch.swap(freeQueue_);
-        for (std::uint64_t id : batch) {
+        freeBatch_.clear();
+        freeBatch_.swap(freeQueue_);
+        for (std::uint64_t id : freeBatch_) {
             Node* node = instanceFromId(id);
-            if (!node || node == root_.get()) continue;
-            Node* parent = node->parent();
-            if (!parent) continue;
-            // An ancestor freed earlier in the batch already took this node with it.
-            std::unique_ptr<Node> owned = parent->removeChild(node);
-            owned.reset();
+            // Gone already (an ancestor took it), or detached from this tree: it goes when it enters one.
+            if (!node || node->tree_ != this || node == root_.get() || !node->parent_) continue;
+            freed = true;
+            Node::destroy(node->parent_->removeChild(node));
         }
     }
+    freeBatch_.clear();
+    return freed;
 }
 
 }  // namespace rk

@@ -12,6 +12,10 @@
 
 namespace rk {
 
+// Countdowns on the frame clock finish within this of their target, so that sums of 1/60 land on the expected
+// frame (sixty steps of 1/60 fall a hair short of 1).
+inline constexpr double kTimeEpsilon = 1e-9;
+
 // Engine services that take part in every frame (input, transport, physics, audio). Hooks run in the order the
 // services were added.
 class TreeService {
@@ -26,11 +30,26 @@ public:
 };
 
 // Work that advances on the frame clock after the nodes processed: timers, tweens, animations. Each ticker
-// belongs to a node and follows that node's pause state.
+// belongs to a node and follows that node's pause state. A registration lasts until removeTicker() or until the
+// ticker or its node is destroyed: it rests while the node is outside a tree and resumes when the node enters one
+// again, so registering once from ready() or from every enterTree() both work. A ticker registered during a frame
+// first ticks in the next frame; one whose node moves during a frame still ticks once in it.
 class FrameTicker {
 public:
-    virtual ~FrameTicker() = default;
+    FrameTicker() = default;
+    FrameTicker(const FrameTicker&) = delete;
+    FrameTicker& operator=(const FrameTicker&) = delete;
+    virtual ~FrameTicker();
     virtual void tick(double dt) = 0;
+    bool isTickerRegistered() const { return tickOwner_ != nullptr; }
+
+private:
+    friend class SceneTree;
+    SceneTree* tickTree_ = nullptr;  // set while active in a tree
+    Node* tickOwner_ = nullptr;
+    FrameTicker* nextOfOwner_ = nullptr;
+    std::uint64_t lastTick_ = 0;  // frame count of its last tick, or of its registration
+    std::uint32_t tickSlot_ = 0;
 };
 
 class SceneTree {
@@ -42,19 +61,33 @@ public:
 
     Node* root() const { return root_.get(); }
 
-    // One frame of `dt` seconds (the simulation step is 1/60 s).
+    // One frame of `dt` seconds (the simulation step is 1/60 s). Not reentrant: a nested call is refused.
     void frame(double dt);
+    // Frames started so far; during a frame it counts that frame. Work begun while this reads N counts time
+    // from frame N + 1 on.
     std::uint64_t frameCount() const { return frameCount_; }
     // Seconds of simulated time so far (sum of frame dts).
     double time() const { return time_; }
+    bool inFrame() const { return inFrame_; }
 
     bool isPaused() const { return paused_; }
     void setPaused(bool paused);
+
+    // Asks the loop driver to stop after the current frame.
+    void quit(int exitCode = 0);
+    bool quitRequested() const { return quitRequested_; }
+    int exitCode() const { return exitCode_; }
 
     // Runs `fn` at the end of the current frame (first in, first out, including calls queued by deferred calls).
     void callDeferred(std::function<void()> fn);
     // Like callDeferred, but skipped when `owner` is destroyed first.
     void callDeferred(const Object* owner, std::function<void()> fn);
+
+    // A one-shot delay without a node: `fn` runs `seconds` after the current frame unless `owner` dies first.
+    // It counts down only while the owner runs in the pause state (a non-node owner, or none, pauses with the
+    // root). Game code calls it through rk::after (timer.h).
+    void addDelay(double seconds, const Object* owner, std::function<void()> fn);
+    std::size_t pendingDelays() const;
 
     // Services: owned ones created on first use by type, or outside-owned ones added and removed explicitly.
     template <class T>
@@ -67,57 +100,100 @@ public:
         services_.push_back(&ref);
         return ref;
     }
+    // An owned service of type T, else the first added one that is a T, else null.
     template <class T>
     T* findService() const {
         auto it = ownedServices_.find(std::type_index(typeid(T)));
-        return it == ownedServices_.end() ? nullptr : static_cast<T*>(it->second.get());
+        if (it != ownedServices_.end()) return static_cast<T*>(it->second.get());
+        for (TreeService* s : services_) {
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        }
+        return nullptr;
     }
     void addService(TreeService* service);
+    // Safe during a frame: the service's later hooks of this frame are skipped.
     void removeService(TreeService* service);
 
-    // Tickers are registered by engine nodes (Timer, Tween, AnimatedSprite) while they are inside the tree.
+    // Tickers are registered by engine nodes (Timer, Tween, AnimatedSprite). `owner` must be inside this tree;
+    // registering again for the same owner changes nothing, for another owner moves the ticker.
     void addTicker(Node* owner, FrameTicker* ticker);
+    // Ends the registration, whichever tree holds it.
     void removeTicker(FrameTicker* ticker);
+    std::size_t tickerCount() const { return tickers_.size() - freeTickerSlots_; }
 
     // Marks the processing order stale (structure, order or pause modes changed).
     void invalidateOrder() { orderDirty_ = true; }
+    // Whether `node` keeps running while the tree is paused (its mode resolved through its ancestors).
+    bool runsWhilePaused(const Node* node) const;
 
 private:
     friend class Node;
-
-    void rebuildOrder();
-    void onNodeExit(Node* node);
-    void queueFree(Node* node);
-    void runDeferred();
-    void runFrees();
-
-    std::unique_ptr<Node> root_;
-    std::uint64_t frameCount_ = 0;
-    double time_ = 0.0;
-    bool paused_ = false;
-
-    std::vector<Node*> order_;  // processing order; entries are nulled when their node leaves mid-frame
-    bool orderDirty_ = true;
-    bool inFrame_ = false;
+    friend class FrameTicker;
 
     struct Deferred {
         std::weak_ptr<const void> token;
         bool hasOwner = false;
         std::function<void()> fn;
     };
+    struct Ticker {
+        Node* owner = nullptr;
+        FrameTicker* ticker = nullptr;
+    };
+    struct Delay {
+        std::weak_ptr<const void> token;
+        bool hasOwner = false;
+        const Node* ownerNode = nullptr;  // valid while the token lives
+        double left = 0.0;
+        std::uint64_t since = 0;
+        bool done = false;
+        std::function<void()> fn;
+    };
+
+    void rebuildOrder();
+    void onNodeEnter(Node* node);
+    void onNodeExit(Node* node);
+    void activateTicker(FrameTicker* ticker);
+    void deactivateTicker(FrameTicker* ticker);
+    static void unlinkTicker(FrameTicker* ticker);
+    static void releaseTickersOf(Node* owner);
+    void queueFree(Node* node);
+    void runTickers(double dt);
+    void runDelays(double dt);
+    bool runDeferred();
+    bool runFrees();
+    bool ownerRunsNow(const Node* owner) const;
+
+    std::unique_ptr<Node> root_;
+    std::uint64_t frameCount_ = 0;
+    double time_ = 0.0;
+    bool paused_ = false;
+    bool inFrame_ = false;
+    bool quitRequested_ = false;
+    int exitCode_ = 0;
+
+    struct OrderEntry {
+        Node* node;
+        bool runsPaused;  // copied here so that a paused frame skips stopped nodes without touching them
+    };
+    std::vector<OrderEntry> order_;  // processing order; entries are nulled when their node leaves mid-frame
+    std::vector<std::pair<Node*, bool>> orderStack_;  // scratch of rebuildOrder
+    bool orderDirty_ = true;
+
     std::vector<Deferred> deferred_;
     std::vector<Deferred> deferredRunning_;
     std::vector<std::uint64_t> freeQueue_;
+    std::vector<std::uint64_t> freeBatch_;
 
-    struct Ticker {
-        Node* owner;
-        FrameTicker* ticker;
-    };
     std::vector<Ticker> tickers_;
-    bool tickersDirty_ = false;
+    std::size_t freeTickerSlots_ = 0;
+    bool tickingNow_ = false;
+
+    std::vector<Delay> delays_;
+    bool delaysDirty_ = false;
 
     std::unordered_map<std::type_index, std::unique_ptr<TreeService>> ownedServices_;
     std::vector<TreeService*> services_;
+    bool servicesDirty_ = false;
 };
 
 }  // namespace rk

@@ -1,12 +1,12 @@
 // Signal<Args...>: ordered callbacks whose connections die with their owner or with the signal.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
-#include <deque>
+#include <vector>
 
 #include "engine/core/object.h"
 
@@ -25,18 +25,23 @@ public:
     Signal() = default;
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
+    ~Signal() {
+        // Tells a running emit() that the signal is gone, so it touches nothing more.
+        if (emitGuard_) *emitGuard_ = true;
+    }
 
-    // Connects a handler owned by `owner` (may be null for a free handler). `key` names the handler and must be a
-    // string literal: connecting the same (owner, key) again does nothing. An empty key makes every connection
-    // distinct.
+    // Connects a handler owned by `owner` (may be null for a free handler). `key` names the handler: connecting
+    // the same (owner, key) again does nothing. An empty key makes every connection distinct. Bound arguments
+    // travel in the handler's captures.
     void connect(const Object* owner, std::string_view key, Slot fn, unsigned flags = kConnectDefault) {
+        if (!fn) return;
         if (!key.empty() && isConnected(owner, key)) return;
         Connection c;
         c.owner = owner;
         if (owner) c.token = owner->lifeToken();
         c.hasOwner = owner != nullptr;
         c.key = key;
-        c.fn = std::move(fn);
+        c.fn = std::make_shared<Slot>(std::move(fn));
         c.oneShot = (flags & kConnectOneShot) != 0;
         slots_.push_back(std::move(c));
     }
@@ -44,7 +49,8 @@ public:
         connect(owner, std::string_view{}, std::move(fn), flags);
     }
 
-    // Removes the connection (owner, key); with an empty key, every connection of the owner.
+    // Removes the connection (owner, key); with an empty key, every connection of the owner. Safe from inside a
+    // handler of this signal: the removed handlers are skipped for the rest of the emission.
     void disconnect(const Object* owner, std::string_view key = {}) {
         for (auto& c : slots_) {
             if (!c.dead && c.owner == owner && (key.empty() || c.key == key)) c.dead = true;
@@ -70,20 +76,30 @@ public:
     }
 
     // Calls the live handlers in connection order. Handlers connected during the emission wait for the next one;
-    // handlers disconnected during it are skipped.
+    // handlers disconnected during it are skipped. A handler may destroy the signal itself.
     void emit(Args... args) {
         const std::size_t n = slots_.size();
+        bool destroyed = false;
+        bool* outerGuard = emitGuard_;
+        emitGuard_ = &destroyed;
         ++emitting_;
         for (std::size_t i = 0; i < n; ++i) {
-            if (slots_[i].dead) continue;
-            if (!slots_[i].ownerAlive()) {
-                slots_[i].dead = true;
+            Connection& c = slots_[i];
+            if (c.dead) continue;
+            if (!c.ownerAlive()) {
+                c.dead = true;
                 continue;
             }
-            if (slots_[i].oneShot) slots_[i].dead = true;
-            // A deque keeps this reference valid while the handler connects more slots.
-            slots_[i].fn(args...);
+            if (c.oneShot) c.dead = true;
+            // The copy keeps the handler alive even if the call disconnects it or destroys this signal.
+            std::shared_ptr<Slot> fn = c.fn;
+            (*fn)(args...);
+            if (destroyed) {
+                if (outerGuard) *outerGuard = true;
+                return;
+            }
         }
+        emitGuard_ = outerGuard;
         --emitting_;
         compactIfIdle();
     }
@@ -94,10 +110,10 @@ private:
         const Object* owner = nullptr;
         std::weak_ptr<const void> token;
         bool hasOwner = false;
-        std::string_view key;
-        Slot fn;
         bool oneShot = false;
         bool dead = false;
+        std::string key;
+        std::shared_ptr<Slot> fn;
         bool ownerAlive() const { return !hasOwner || !token.expired(); }
     };
 
@@ -106,8 +122,9 @@ private:
         std::erase_if(slots_, [](const Connection& c) { return c.dead || !c.ownerAlive(); });
     }
 
-    std::deque<Connection> slots_;
+    std::vector<Connection> slots_;
     int emitting_ = 0;
+    bool* emitGuard_ = nullptr;
 };
 
 }  // namespace rk

@@ -1,0 +1,38 @@
+// Label: plain text with '\n' breaks, aligned left, centred or right within the control; never parses markup.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/render/canvas.h"
+#include "engine/ui/control.h"
+#include "engine/ui/text_look.h"
+
+namespace rk {
+
+class Label : public Control, public TextLook {
+public:
+    explicit Label(std::string_view name = {});
+
+    const std::string& text() const { return text_; }
+    void setText(std::string_view t);
+    TextAlign align() const { return align_; }
+    void setAlign(TextAlign a) { align_ = a; }
+    int lineCount() const;
+    // The text's extent: widest line by lines x line height (at least the custom minimum).
+    Vec2 minimumSize() const override;
+
+    void draw(Canvas& canvas) override;
+
+protected:
+    std::string_view nameHint() const override { return "Label"; }
+    void onLookChanged() override { measured_ = false; }
+
+private:
+    std::string text_;
+    TextAlign align_ = TextAlign::Left;
+    mutable Vec2 textSize_{};
+    mutable bool measured_ = false;
+};
+
+}  // namespace rk
