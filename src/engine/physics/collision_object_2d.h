@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/node2d.h"
+#include "engine/physics/geometry.h"
 
 namespace rk {
 
@@ -69,6 +70,8 @@ private:
     Transform2D global_;
     std::vector<CollisionShape2D*> shapes_;
     std::vector<std::uint32_t> shapeProxies_;  // the world's proxies of shapes_, in the same order
+    Aabb shapeBounds_;                         // union of the enabled shapes' bounds
+    bool hasActiveShape_ = false;
     std::vector<TransformFollower*> followers_;
     // Areas: the bodies inside, sorted by instance id. Bodies: the areas they are inside.
     std::vector<std::uint64_t> overlaps_;

@@ -79,7 +79,6 @@ void CollisionShape2D::rebuildLocal() {
 }
 
 void CollisionShape2D::enterTree() {
-    localXform_ = transform();
     auto* owner = dynamic_cast<CollisionObject2D*>(parent());
     if (!owner) {
         logLine("CollisionShape2D " + name() + " is not a direct child of a body or area; it collides with nothing");
@@ -97,7 +96,6 @@ void CollisionShape2D::exitTree() {
 }
 
 void CollisionShape2D::onTransformChanged() {
-    localXform_ = transform();
     if (object_) object_->world_->refreshShape(this, true);
 }
 

@@ -51,7 +51,6 @@ private:
     std::vector<Vec2> local_;
     double localRadius_ = 0.0;
     RadiusScale radiusScale_ = RadiusScale::None;
-    Transform2D localXform_;  // transform(), kept so that moves of the owner need no trigonometry
     CollisionObject2D* object_ = nullptr;
     std::int32_t proxy_ = -1;
 };

@@ -26,14 +26,8 @@ bool nearlySame(const Transform2D& a, const Transform2D& b) {
 }  // namespace
 
 bool PhysicsWorld::boundsOf(const CollisionObject2D& object, Aabb& out) const {
-    bool any = false;
-    for (std::uint32_t idx : object.shapeProxies_) {
-        const Proxy& p = proxies_[idx];
-        if (!p.inGrid) continue;
-        out = any ? out.merged(p.bounds) : p.bounds;
-        any = true;
-    }
-    return any;
+    out = object.shapeBounds_;
+    return object.hasActiveShape_;
 }
 
 void PhysicsWorld::syncSelf(CollisionObject2D& object) {

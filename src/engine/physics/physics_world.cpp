@@ -156,6 +156,7 @@ void PhysicsWorld::detachShape(CollisionShape2D* shape) {
     CollisionObject2D* owner = shape->object_;
     std::erase(owner->shapes_, shape);
     std::erase(owner->shapeProxies_, idx);
+    refreshBounds(*owner);
     markDirty(owner);
     shape->object_ = nullptr;
 }
@@ -176,7 +177,7 @@ void PhysicsWorld::copyLocalForm(std::uint32_t idx) {
     f.localCount = static_cast<int>(n);
     f.localRadius = s.localRadius_;
     f.radiusScale = static_cast<std::uint8_t>(s.radiusScale_);
-    f.local = s.localXform_;
+    f.local = s.transform();
 }
 
 void PhysicsWorld::placeShape(std::uint32_t idx) {
@@ -203,6 +204,7 @@ void PhysicsWorld::refreshObject(CollisionObject2D* object) {
         placeShape(object->shapeProxies_[i]);
         updateProxyAt(object->shapeProxies_[i]);
     }
+    refreshBounds(*object);
     for (std::size_t i = 0; i < object->followers_.size(); ++i) object->followers_[i]->followTransform();
 }
 
@@ -210,16 +212,31 @@ void PhysicsWorld::refreshShape(CollisionShape2D* shape, bool localChanged) {
     auto idx = static_cast<std::uint32_t>(shape->proxy_);
     if (localChanged) copyLocalForm(idx);
     placeShape(idx);
-    updateProxyAt(idx);
+    updateProxy(shape);
 }
 
-void PhysicsWorld::updateProxy(CollisionShape2D* shape) { updateProxyAt(static_cast<std::uint32_t>(shape->proxy_)); }
+void PhysicsWorld::updateProxy(CollisionShape2D* shape) {
+    auto idx = static_cast<std::uint32_t>(shape->proxy_);
+    forms_[idx].active = shape->isActive();
+    updateProxyAt(idx);
+    refreshBounds(*shape->object_);
+}
+
+void PhysicsWorld::refreshBounds(CollisionObject2D& object) {
+    object.hasActiveShape_ = false;
+    for (std::uint32_t idx : object.shapeProxies_) {
+        const Proxy& p = proxies_[idx];
+        if (!p.inGrid) continue;
+        object.shapeBounds_ = object.hasActiveShape_ ? object.shapeBounds_.merged(p.bounds) : p.bounds;
+        object.hasActiveShape_ = true;
+    }
+}
 
 void PhysicsWorld::updateProxyAt(std::uint32_t idx) {
     Proxy& p = proxies_[idx];
     ShapeForm& f = forms_[idx];
     SpatialGrid& grid = gridFor(p);
-    if (f.shape->isActive()) {
+    if (f.active) {
         // The grid keeps a loose box, so that most small moves leave it untouched.
         const bool inside = p.fat.min.x <= p.bounds.min.x && p.fat.min.y <= p.bounds.min.y &&
                             p.bounds.max.x <= p.fat.max.x && p.bounds.max.y <= p.fat.max.y;
@@ -263,7 +280,7 @@ void PhysicsWorld::linkFollower(Node2D* node, TransformFollower* follower) {
             co->followers_.push_back(follower);
             return;
         }
-        if (auto* n2 = dynamic_cast<Node2D*>(n)) addAnchor(n2, follower);
+        if (n->isNode2D()) addAnchor(static_cast<Node2D*>(n), follower);
     }
 }
 

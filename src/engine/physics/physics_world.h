@@ -89,6 +89,7 @@ private:
         double radius = 0.0;
         double localRadius = 0.0;
         std::uint8_t radiusScale = 0;
+        bool active = false;  // the shape's isActive(), cached for the move path
         std::array<Vec2, kInline> worldInline{};
         Transform2D local;
         std::array<Vec2, kInline> localInline{};
@@ -158,6 +159,7 @@ private:
     std::optional<KinematicCollision> moveAndCollide(KinematicBody2D& body, Vec2 motion);
     void syncSelf(CollisionObject2D& object);
     bool boundsOf(const CollisionObject2D& object, Aabb& out) const;
+    void refreshBounds(CollisionObject2D& object);
     bool recover(KinematicBody2D& body, KinematicCollision& contact);
     Sweep sweep(KinematicBody2D& body, Vec2 motion);
     std::optional<KinematicCollision> finishMove(KinematicBody2D& body, Vec2 motion, const Sweep& s);

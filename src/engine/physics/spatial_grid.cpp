@@ -23,14 +23,15 @@ std::uint64_t mix(std::uint64_t k) {
     return k;
 }
 
+// Outward rounding to float: one step of relative size 2^-23 covers the half-ulp error of the cast.
 float roundDown(double v) {
     float f = static_cast<float>(v);
-    return f > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+    return f > v ? f - std::max(std::abs(f) * 1.2e-7f, std::numeric_limits<float>::min()) : f;
 }
 
 float roundUp(double v) {
     float f = static_cast<float>(v);
-    return f < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+    return f < v ? f + std::max(std::abs(f) * 1.2e-7f, std::numeric_limits<float>::min()) : f;
 }
 
 }  // namespace

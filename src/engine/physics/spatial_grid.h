@@ -76,7 +76,7 @@ private:
     };
     // Small cells keep their entries inline, so a visit reads one or two cache lines.
     struct Cell {
-        static constexpr std::uint32_t kInline = 5;
+        static constexpr std::uint32_t kInline = 8;
         std::uint32_t count = 0;
         std::array<Entry, kInline> inl;
         std::vector<Entry> more;
