@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace rk {
 namespace {
@@ -23,24 +22,9 @@ std::uint64_t mix(std::uint64_t k) {
     return k;
 }
 
-// Outward rounding to float: one step of relative size 2^-23 covers the half-ulp error of the cast.
-float roundDown(double v) {
-    float f = static_cast<float>(v);
-    return f > v ? f - std::max(std::abs(f) * 1.2e-7f, std::numeric_limits<float>::min()) : f;
-}
-
-float roundUp(double v) {
-    float f = static_cast<float>(v);
-    return f < v ? f + std::max(std::abs(f) * 1.2e-7f, std::numeric_limits<float>::min()) : f;
-}
-
 }  // namespace
 
 SpatialGrid::SpatialGrid(double cellSize) : cellSize_(cellSize), invCellSize_(1.0 / cellSize) { rehash(256); }
-
-SpatialGrid::Box SpatialGrid::toBox(const Aabb& box) {
-    return {roundDown(box.min.x), roundDown(box.min.y), roundUp(box.max.x), roundUp(box.max.y)};
-}
 
 std::int32_t SpatialGrid::cellCoord(double v) const {
     double c = std::floor(v * invCellSize_);

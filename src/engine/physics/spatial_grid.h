@@ -1,8 +1,11 @@
 // Uniform grid over boxes: items are small integers kept in hashed cells, so queries touch only nearby cells.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/physics/geometry.h"
@@ -88,7 +91,18 @@ private:
         std::int32_t cell = -1;
     };
 
-    static Box toBox(const Aabb& box);
+    // Outward rounding to float: a step of relative size 2^-23 covers the half-ulp error of the cast.
+    static float roundDown(double v) {
+        float f = static_cast<float>(v);
+        return f > v ? f - std::max(std::abs(f) * 1.2e-7f, std::numeric_limits<float>::min()) : f;
+    }
+    static float roundUp(double v) {
+        float f = static_cast<float>(v);
+        return f < v ? f + std::max(std::abs(f) * 1.2e-7f, std::numeric_limits<float>::min()) : f;
+    }
+    static Box toBox(const Aabb& box) {
+        return {roundDown(box.min.x), roundDown(box.min.y), roundUp(box.max.x), roundUp(box.max.y)};
+    }
 
     template <class F>
     void visitCell(std::int32_t x, std::int32_t y, const Box& b, F& f) const {

@@ -1,5 +1,6 @@
 // Kinematic moves on a real tree: sliding, contacts, overlaps, tunnelling, shape kinds, filters and exceptions.
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "physics_fixture.h"
@@ -189,9 +190,16 @@ struct ShapeCase {
     double reach;  // how far the shape extends to the right of the body
 };
 
+ConvexPolygonShape regularPolygon(int corners, double radius) {
+    ConvexPolygonShape p;
+    for (int i = 0; i < corners; ++i) p.points.push_back(Vec2::fromAngle(2 * kPi * i / corners) * radius);
+    return p;
+}
+
 TEST_F(MoveTest, EveryShapeKindStopsAMarginShortOfTheWall) {
     const double diag = 10 * std::cos(kPi / 4) + 5 * std::sin(kPi / 4);
     const ShapeCase cases[] = {
+        {"twelve corners", regularPolygon(12, 15), {}, 0, {1, 1}, 15},
         {"circle", CircleShape{10}, {}, 0, {1, 1}, 10},
         {"rectangle", RectangleShape{{10, 5}}, {}, 0, {1, 1}, 10},
         {"rotated rectangle", RectangleShape{{10, 5}}, {}, 45, {1, 1}, diag},
@@ -222,6 +230,18 @@ TEST_F(MoveTest, EveryShapeKindStopsAMarginShortOfTheWall) {
         EXPECT_NEAR(m->position().x, 100 - tc.reach - kMargin, 1e-6);
         EXPECT_NEAR(c->normal.x, -1, 1e-9);
     }
+}
+
+TEST_F(MoveTest, AShapeWiderThanTheGridLimitIsStillMet) {
+    StaticBody2D* ground = wall("tilemap", {-200000, 30, 400000, 400000});
+    Mover* m = body("Mover", {5000, 0});
+    auto c = m->moveAndCollide({0, 100});
+    ASSERT_TRUE(c.has_value());
+    EXPECT_EQ(c->collider, ground);
+    auto hit = world().intersectRay({-9000, -9000}, {9000, 9000}, {m});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider, ground);
+    EXPECT_NEAR(hit->position.y, 30, kEps);
 }
 
 TEST_F(MoveTest, ARotatedBodyTurnsItsRectangleIntoAnOrientedBox) {
@@ -261,6 +281,18 @@ TEST_F(MoveTest, AContactHandlerMayMoveTheColliderAndTheMoverAgain) {
     EXPECT_GT(crowd->position().x, 120);
     EXPECT_GE(crowd->position().x - truck->position().x, 30 - 1e-9);  // never inside each other
     EXPECT_NEAR(truck->position().x, 100 - 1e-9, 5);
+}
+
+TEST_F(MoveTest, AMotionThatIsNotANumberIsRefused) {
+    Mover* m = body("Mover", {10, 20});
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    m->velocity = {nan, 5};
+    step();
+    EXPECT_FALSE(m->moveAndCollide({std::numeric_limits<double>::infinity(), 0}).has_value());
+    EXPECT_EQ(m->position(), (Vec2{10, 20}));
+    m->velocity = {60, 0};
+    step();
+    EXPECT_NEAR(m->position().x, 11, kEps);
 }
 
 TEST_F(MoveTest, SettingThePositionMovesWithoutCollision) {
