@@ -26,8 +26,12 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    struct AnchorLink {
+        std::uint64_t id;    // a plain Node2D ancestor below followParent_
+        std::uint32_t slot;  // this follower's place among that anchor's dependents
+    };
     class CollisionObject2D* followParent_ = nullptr;
-    std::vector<std::uint64_t> followAnchors_;  // instance ids of plain Node2D ancestors up to followParent_
+    std::vector<AnchorLink> followAnchors_;
 };
 
 class CollisionObject2D : public Node2D, public TransformFollower {

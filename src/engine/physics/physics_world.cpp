@@ -288,8 +288,9 @@ void PhysicsWorld::addAnchor(Node2D* node, TransformFollower* follower) {
     std::uint64_t id = node->instanceId();
     auto [it, fresh] = anchorIndex_.try_emplace(id, static_cast<std::uint32_t>(anchors_.size()));
     if (fresh) anchors_.push_back(Anchor{id, node->position(), node->rotation(), node->scale(), {}});
-    anchors_[it->second].dependents.push_back(follower);
-    follower->followAnchors_.push_back(id);
+    auto& dependents = anchors_[it->second].dependents;
+    follower->followAnchors_.push_back({id, static_cast<std::uint32_t>(dependents.size())});
+    dependents.push_back(follower);
 }
 
 void PhysicsWorld::unlinkFollower(TransformFollower* follower) {
@@ -297,12 +298,19 @@ void PhysicsWorld::unlinkFollower(TransformFollower* follower) {
         swapErase(follower->followParent_->followers_, follower);
         follower->followParent_ = nullptr;
     }
-    for (std::uint64_t id : follower->followAnchors_) {
-        auto it = anchorIndex_.find(id);
+    for (const TransformFollower::AnchorLink& link : follower->followAnchors_) {
+        auto it = anchorIndex_.find(link.id);
         if (it == anchorIndex_.end()) continue;
         std::uint32_t i = it->second;
-        swapErase(anchors_[i].dependents, follower);
-        if (!anchors_[i].dependents.empty()) continue;
+        // Swap out in constant time: a portal anchors every object of the level.
+        auto& dependents = anchors_[i].dependents;
+        TransformFollower* moved = dependents.back();
+        dependents[link.slot] = moved;
+        for (auto& other : moved->followAnchors_) {
+            if (other.id == link.id) other.slot = link.slot;
+        }
+        dependents.pop_back();
+        if (!dependents.empty()) continue;
         anchorIndex_.erase(it);
         if (i + 1 != anchors_.size()) {
             anchors_[i] = std::move(anchors_.back());

@@ -327,13 +327,19 @@ TEST_F(MoveTest, AChildBodyMovesWithItsParentAndNeverBlocksIt) {
 
 TEST_F(MoveTest, ShapesFollowAPlainNode2DAncestorThatMoves) {
     auto* holder = tree.root()->emplaceChild<Node2D>("Holder");
+    StaticBody2D* first = wall("First", {90, -10, 20, 20}, holder);
     wall("Door", {-10, -10, 20, 20}, holder);
+    wall("Last", {190, -10, 20, 20}, holder);
+    first->queueFree();  // leaving the holder's followers keeps the others following
+    step();
     holder->setPosition({500, 0});
     step();
     auto hit = world().intersectRay({500, -100}, {500, 100});
     ASSERT_TRUE(hit.has_value());
     EXPECT_NEAR(hit->position.y, -10, kEps);
+    EXPECT_TRUE(world().intersectRay({700, -100}, {700, 100}).has_value());
     EXPECT_FALSE(world().intersectRay({0, -100}, {0, 100}).has_value());
+    EXPECT_FALSE(world().intersectRay({600, -100}, {600, 100}).has_value());
 
     // A mover under a moved holder starts its move from where it really is, even within the frame.
     auto* carrier = tree.root()->emplaceChild<Node2D>("Carrier");
