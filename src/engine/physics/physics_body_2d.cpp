@@ -56,6 +56,7 @@ bool finiteMotion(Vec2 v, const Node& body) {
 
 Vec2 KinematicBody2D::moveAndSlide(Vec2 velocity) {
     slide_.clear();
+    if (slide_.capacity() == 0) slide_.reserve(kMaxSlides + 1);  // the most one move reports
     if (velocity == Vec2{} || !tree() || !finiteMotion(velocity, *this)) return velocity;
     PhysicsWorld* world = physicsWorld() ? physicsWorld() : &tree()->service<PhysicsWorld>();
     return world->moveAndSlide(*this, velocity, slide_);

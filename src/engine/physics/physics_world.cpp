@@ -68,6 +68,8 @@ void PhysicsWorld::setViewBoxes(std::span<const Rect2> boxes) { viewBoxes_.assig
 
 void PhysicsWorld::linkObject(CollisionObject2D* object) {
     object->world_ = this;
+    // A body's list of areas it is in, sized now so that entering areas allocates nothing later.
+    if (!object->area_ && object->overlaps_.capacity() == 0) object->overlaps_.reserve(4);
     object->global_ = object->globalTransform();
     linkFollower(object, object);
     if (object->area_) ++areaCount_;

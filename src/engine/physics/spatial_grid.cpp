@@ -75,6 +75,8 @@ std::int32_t SpatialGrid::findOrAddCell(std::int32_t x, std::int32_t y) {
     while (slots_[h].cell >= 0) h = (h + 1) & mask;
     slots_[h] = Slot{key, static_cast<std::int32_t>(cells_.size())};
     cells_.emplace_back();
+    // Room for a crowd when the cell first appears, so that crowding later allocates nothing.
+    cells_.back().more.reserve(Cell::kInline);
     ++used_;
     return slots_[h].cell;
 }
