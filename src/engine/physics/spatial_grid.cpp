@@ -56,6 +56,10 @@ void SpatialGrid::rehash(std::size_t capacity) {
 }
 
 std::int32_t SpatialGrid::findCell(std::int32_t x, std::int32_t y) const {
+    if (inDense(x, y)) {
+        return dense_[static_cast<std::size_t>((std::int64_t{y} - denseY0_) * denseW_ + (std::int64_t{x} - denseX0_))];
+    }
+    if (used_ == 0) return -1;
     const std::uint64_t key = packKey(x, y);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t h = mix(key) & mask;; h = (h + 1) & mask) {
@@ -65,20 +69,59 @@ std::int32_t SpatialGrid::findCell(std::int32_t x, std::int32_t y) const {
     }
 }
 
+bool SpatialGrid::growDense(std::int32_t x, std::int32_t y) {
+    // Once a cell went to the hash the index stops growing, so that no hashed cell ever falls inside it.
+    if (used_ > 0) return false;
+    std::int64_t x0 = x, y0 = y, x1 = x, y1 = y;
+    if (denseW_ > 0) {
+        x0 = std::min<std::int64_t>(x0, denseX0_);
+        y0 = std::min<std::int64_t>(y0, denseY0_);
+        x1 = std::max<std::int64_t>(x1, std::int64_t{denseX0_} + denseW_ - 1);
+        y1 = std::max<std::int64_t>(y1, std::int64_t{denseY0_} + denseH_ - 1);
+    }
+    // Room to grow into, so that a level filling up rebuilds the index a few times only.
+    const std::int64_t slackX = (x1 - x0) / 4 + 8, slackY = (y1 - y0) / 4 + 8;
+    x0 -= slackX;
+    y0 -= slackY;
+    x1 += slackX;
+    y1 += slackY;
+    const std::int64_t w = x1 - x0 + 1, h = y1 - y0 + 1;
+    if (w * h > kMaxDenseCells) return false;
+    std::vector<std::int32_t> old = std::move(dense_);
+    const std::int32_t ox = denseX0_, oy = denseY0_, ow = denseW_, oh = denseH_;
+    denseX0_ = static_cast<std::int32_t>(x0);
+    denseY0_ = static_cast<std::int32_t>(y0);
+    denseW_ = static_cast<std::int32_t>(w);
+    denseH_ = static_cast<std::int32_t>(h);
+    dense_.assign(static_cast<std::size_t>(w * h), -1);
+    for (std::int32_t j = 0; j < oh; ++j) {
+        for (std::int32_t i = 0; i < ow; ++i) {
+            std::int32_t c = old[static_cast<std::size_t>(j) * ow + i];
+            if (c >= 0) denseAt(ox + i, oy + j) = c;
+        }
+    }
+    return true;
+}
+
 std::int32_t SpatialGrid::findOrAddCell(std::int32_t x, std::int32_t y) {
     std::int32_t found = findCell(x, y);
     if (found >= 0) return found;
+    const auto cell = static_cast<std::int32_t>(cells_.size());
+    cells_.emplace_back();
+    // Room for a crowd when the cell first appears, so that crowding later allocates nothing.
+    cells_.back().more.reserve(Cell::kInline);
+    if (inDense(x, y) || growDense(x, y)) {
+        denseAt(x, y) = cell;
+        return cell;
+    }
     if ((used_ + 1) * 2 > slots_.size()) rehash(slots_.size() * 2);
     const std::uint64_t key = packKey(x, y);
     const std::size_t mask = slots_.size() - 1;
     std::size_t h = mix(key) & mask;
     while (slots_[h].cell >= 0) h = (h + 1) & mask;
-    slots_[h] = Slot{key, static_cast<std::int32_t>(cells_.size())};
-    cells_.emplace_back();
-    // Room for a crowd when the cell first appears, so that crowding later allocates nothing.
-    cells_.back().more.reserve(Cell::kInline);
+    slots_[h] = Slot{key, cell};
     ++used_;
-    return slots_[h].cell;
+    return cell;
 }
 
 void SpatialGrid::addToCell(std::int32_t x, std::int32_t y, const Entry& e) {

@@ -120,13 +120,25 @@ private:
     void removeFromCell(std::int32_t x, std::int32_t y, std::uint32_t item);
     void updateInCell(std::int32_t x, std::int32_t y, const Entry& e);
     void rehash(std::size_t capacity);
+    bool inDense(std::int32_t x, std::int32_t y) const {
+        return x >= denseX0_ && y >= denseY0_ && std::int64_t{x} - denseX0_ < denseW_ && std::int64_t{y} - denseY0_ < denseH_;
+    }
+    std::int32_t& denseAt(std::int32_t x, std::int32_t y) {
+        return dense_[static_cast<std::size_t>((std::int64_t{y} - denseY0_) * denseW_ + (std::int64_t{x} - denseX0_))];
+    }
+    bool growDense(std::int32_t x, std::int32_t y);
     static bool inRange(const CellRange& r, std::int32_t x, std::int32_t y) {
         return !r.oversize && x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1;
     }
 
     double cellSize_;
     double invCellSize_;
-    // Open addressing: cell key -> index into cells_; cells are never dropped, so their storage is reused.
+    // Cells around the level are indexed by a dense array, small enough to stay in cache; cells far outside it
+    // go to an open-addressing hash. Either maps to cells_, whose cells are never dropped, so their storage is
+    // reused.
+    static constexpr std::int64_t kMaxDenseCells = std::int64_t{1} << 18;
+    std::int32_t denseX0_ = 0, denseY0_ = 0, denseW_ = 0, denseH_ = 0;
+    std::vector<std::int32_t> dense_;
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
     std::vector<Cell> cells_;

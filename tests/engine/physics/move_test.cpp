@@ -244,6 +244,24 @@ TEST_F(MoveTest, AShapeWiderThanTheGridLimitIsStillMet) {
     EXPECT_NEAR(hit->position.y, 30, kEps);
 }
 
+TEST_F(MoveTest, BodiesFarFromTheRestStillMeet) {
+    // Cells near the level and cells far out are kept apart; moves and rays work the same in both.
+    const Vec2 farAway[] = {{0, 0}, {3e7, -2e7}, {-5e6, 9e6}, {40, 400}, {5000, 5000}};
+    int i = 0;
+    for (Vec2 at : farAway) {
+        SCOPED_TRACE(i);
+        std::string n = std::to_string(i++);
+        StaticBody2D* w = wall("Wall" + n, {at.x + 100, at.y - 50, 20, 100});
+        Mover* m = body("Mover" + n, at);
+        auto c = m->moveAndCollide({300, 0});
+        ASSERT_TRUE(c.has_value());
+        EXPECT_EQ(c->collider, w);
+        auto hit = world().intersectRay(at, at + Vec2{300, 0}, {m});
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->collider, w);
+    }
+}
+
 TEST_F(MoveTest, ARotatedBodyTurnsItsRectangleIntoAnOrientedBox) {
     auto bar = std::make_unique<StaticBody2D>("Flag");
     bar->setRotationDegrees(45);
