@@ -62,22 +62,22 @@ bool PhysicsWorld::blocks(const KinematicBody2D& body, const Proxy& p) const {
 void PhysicsWorld::gatherObstacles(KinematicBody2D& body, const Aabb& box, Vec2 motion) {
     candidates_.clear();
     ++stamp_;
-    Aabb piece;
+    Aabb leg;
     auto visit = [&](std::uint32_t idx) {
         Proxy& p = proxies_[idx];
-        if (p.stamp == stamp_ || !piece.overlaps(p.bounds)) return;
+        if (p.stamp == stamp_ || !leg.overlaps(p.bounds)) return;
         p.stamp = stamp_;
         if (blocks(body, p)) candidates_.push_back(idx);
     };
-    // A long move walks the grid in cell-sized pieces instead of querying its whole bounding box.
+    // A long move walks the grid in cell-sized legs instead of querying its whole bounding box.
     const double len = motion.length();
-    int pieces = 1;
-    if (len > 2.0 * kCellSize) pieces = static_cast<int>(std::min(4096.0, std::ceil(len / kCellSize)));
-    for (int k = 0; k < pieces; ++k) {
-        Vec2 a = motion * (static_cast<double>(k) / pieces);
-        Vec2 b = motion * (static_cast<double>(k + 1) / pieces);
-        piece = box.translated(a).swept(b - a).grown(kSafeMargin);
-        grid_.query(piece, visit);
+    int legs = 1;
+    if (len > 2.0 * kCellSize) legs = static_cast<int>(std::min(4096.0, std::ceil(len / kCellSize)));
+    for (int k = 0; k < legs; ++k) {
+        Vec2 a = motion * (static_cast<double>(k) / legs);
+        Vec2 b = motion * (static_cast<double>(k + 1) / legs);
+        leg = box.translated(a).swept(b - a).grown(kSafeMargin);
+        grid_.query(leg, visit);
     }
 }
 
