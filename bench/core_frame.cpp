@@ -86,6 +86,19 @@ void BM_FrameWithSpawnChurn(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithSpawnChurn)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// The order rebuild alone, as after any change of structure.
+void BM_FrameWithOrderRebuild(benchmark::State& state) {
+    SceneTree tree;
+    int timeouts = 0;
+    buildLevel(tree, static_cast<int>(state.range(0)), &timeouts);
+    tree.frame(kDt);
+    for (auto _ : state) {
+        tree.invalidateOrder();
+        tree.frame(kDt);
+    }
+}
+BENCHMARK(BM_FrameWithOrderRebuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 // Many running tweens, each on its own node.
 void BM_FrameTweens(benchmark::State& state) {
     SceneTree tree;

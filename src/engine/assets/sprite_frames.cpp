@@ -101,8 +101,12 @@ TextureRef SpriteFrames::frame(std::string_view animation, int index) const {
 
 namespace {
 
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 struct SetCache {
-    std::unordered_map<std::string, SpriteFramesRef> byName;
+    std::unordered_map<std::string, SpriteFramesRef, NameHash, std::equal_to<>> byName;
     SpriteFramesRef missing;
 };
 SetCache& setCache() {
@@ -129,7 +133,7 @@ bool makeFromFiles(const std::string& set, std::string_view anim, SpriteAnimatio
 
 SpriteFramesRef loadSpriteFrames(std::string_view name) {
     auto& c = setCache();
-    if (auto it = c.byName.find(std::string(name)); it != c.byName.end()) return it->second;
+    if (auto it = c.byName.find(name); it != c.byName.end()) return it->second;
     const bool safe = isSafeAssetName(name);
     if (!safe || c.byName.size() >= kMaxCachedSets) {
         logLine("Refused frame set name: " + std::string(name.substr(0, 200)));

@@ -53,6 +53,7 @@ public:
     struct DeviceSlot {
         void* handle = nullptr;
         std::uint32_t owner = 0;
+        bool failed = false;  // the owner could not make one: not retried every frame
     };
     DeviceSlot& deviceSlot() const { return device_; }
 

@@ -169,9 +169,7 @@ bool SceneTree::ownerRunsNow(const Node* owner) const {
 }
 
 void SceneTree::rebuildOrder() {
-    for (const OrderEntry& e : order_) {
-        if (e.node) e.node->orderSlot_ = -1;
-    }
+    // Every node in the tree gets a fresh slot below; nodes that left reset theirs on exit.
     order_.clear();
     // Iterative depth-first walk, parents before children, siblings in child order.
     orderStack_.clear();

@@ -139,43 +139,35 @@ void Tween::interpolateCallback(const Object* owner, double at, std::string_view
 void Tween::interpolatePosition(Node2D* node, Vec2 from, Vec2 to, double duration, Transition transition,
                                 Ease easing, double delay) {
     if (!node) return;
-    interpolate(
-        node, "position", std::function<void(Vec2)>([node](Vec2 v) { node->setPosition(v); }), from, to, duration,
-        transition, easing, delay);
+    interpolate(node, "position", [node](Vec2 v) { node->setPosition(v); }, from, to, duration, transition, easing,
+                delay);
 }
 
 void Tween::interpolatePositionY(Node2D* node, double from, double to, double duration, Transition transition,
                                  Ease easing, double delay) {
     if (!node) return;
-    interpolate(
-        node, "position:y",
-        std::function<void(double)>([node](double y) { node->setPosition({node->position().x, y}); }), from, to,
-        duration, transition, easing, delay);
+    interpolate(node, "position:y", [node](double y) { node->setPosition({node->position().x, y}); }, from, to,
+                duration, transition, easing, delay);
 }
 
 void Tween::interpolateRotationDegrees(Node2D* node, double from, double to, double duration, Transition transition,
                                        Ease easing, double delay) {
     if (!node) return;
-    interpolate(
-        node, "rotation_degrees",
-        std::function<void(double)>([node](double d) { node->setRotationDegrees(d); }), from, to, duration,
-        transition, easing, delay);
+    interpolate(node, "rotation_degrees", [node](double d) { node->setRotationDegrees(d); }, from, to, duration,
+                transition, easing, delay);
 }
 
 void Tween::interpolateScale(Node2D* node, Vec2 from, Vec2 to, double duration, Transition transition, Ease easing,
                              double delay) {
     if (!node) return;
-    interpolate(
-        node, "scale", std::function<void(Vec2)>([node](Vec2 s) { node->setScale(s); }), from, to, duration,
-        transition, easing, delay);
+    interpolate(node, "scale", [node](Vec2 s) { node->setScale(s); }, from, to, duration, transition, easing, delay);
 }
 
 void Tween::interpolateModulate(CanvasItem* node, Color from, Color to, double duration, Transition transition,
                                 Ease easing, double delay) {
     if (!node) return;
-    interpolate(
-        node, "modulate", std::function<void(Color)>([node](Color c) { node->setModulate(c); }), from, to,
-        duration, transition, easing, delay);
+    interpolate(node, "modulate", [node](Color c) { node->setModulate(c); }, from, to, duration, transition, easing,
+                delay);
 }
 
 void Tween::interpolateAlpha(CanvasItem* node, double from, double to, double duration, Transition transition,
@@ -183,11 +175,11 @@ void Tween::interpolateAlpha(CanvasItem* node, double from, double to, double du
     if (!node) return;
     interpolate(
         node, "modulate:a",
-        std::function<void(double)>([node](double a) {
+        [node](double a) {
             Color c = node->modulate();
             c.a = a;
             node->setModulate(c);
-        }),
+        },
         from, to, duration, transition, easing, delay);
 }
 

@@ -62,6 +62,7 @@ bool Camera2D::isCurrent() const {
 }
 
 void Camera2D::enterTree() {
+    world_ = worldContainerOf(this);
     tree()->addTicker(this, this);
     if (wantCurrent_) makeCurrent();
 }
@@ -70,6 +71,7 @@ void Camera2D::exitTree() {
     // Leaving the tree gives up the view; a camera made current again on return takes it back.
     if (NodeRef<Camera2D>* slot = currentSlot(*this); slot && slot->get() == this) slot->reset();
     primed_ = false;
+    world_ = nullptr;
 }
 
 void Camera2D::setLimits(int left, int top, int right, int bottom) {
@@ -80,7 +82,7 @@ void Camera2D::setLimits(int left, int top, int right, int bottom) {
 }
 
 Vec2 Camera2D::viewSize() const {
-    if (ViewportContainer* vc = worldContainerOf(this)) return vc->size();
+    if (ViewportContainer* vc = tree() ? world_ : worldContainerOf(this)) return vc->size();
     return kDesignSize;
 }
 

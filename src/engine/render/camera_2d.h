@@ -77,6 +77,7 @@ private:
     int limitTop_ = -10000000;
     int limitRight_ = 10000000;
     int limitBottom_ = 10000000;
+    ViewportContainer* world_ = nullptr;  // the container whose world holds the camera, while in the tree
     Vec2 smoothed_{};
     Vec2 viewCenter_{};
     bool primed_ = false;

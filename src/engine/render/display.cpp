@@ -16,7 +16,10 @@ namespace rk {
 // Sends canvas batches to an SDL renderer; owns the device textures it makes.
 class Display::SdlSink final : public CanvasSink {
 public:
-    explicit SdlSink(SDL_Renderer* r) : renderer_(r) { owner_ = registerDeviceOwner(this, &SdlSink::release); }
+    // `smooth`: scaled pictures are filtered (a window); off for offscreen pictures, which tests read exactly.
+    SdlSink(SDL_Renderer* r, bool smooth) : renderer_(r), smooth_(smooth) {
+        owner_ = registerDeviceOwner(this, &SdlSink::release);
+    }
     ~SdlSink() override {
         unregisterDeviceOwner(owner_);
         for (SDL_Texture* t : made_) SDL_DestroyTexture(t);
@@ -59,22 +62,24 @@ private:
 
     SDL_Texture* deviceTexture(const Texture& texture) {
         Texture::DeviceSlot& slot = texture.deviceSlot();
-        if (slot.handle && slot.owner == owner_) return static_cast<SDL_Texture*>(slot.handle);
+        if (slot.owner == owner_ && (slot.handle || slot.failed)) return static_cast<SDL_Texture*>(slot.handle);
         SDL_Surface* s = texture.surface();
-        if (!s) return nullptr;
-        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+        SDL_Texture* t = s ? SDL_CreateTextureFromSurface(renderer_, s) : nullptr;
+        // A handle made by another live owner stays with that owner until it closes.
+        slot.owner = owner_;
+        slot.handle = t;
+        slot.failed = t == nullptr;
         if (!t) {
             logError("Cannot make a device texture for " + texture.name() + ": " + SDL_GetError());
             return nullptr;
         }
+        if (smooth_) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         made_.insert(t);
-        // A handle made by another live owner stays with that owner until it closes.
-        slot.handle = t;
-        slot.owner = owner_;
         return t;
     }
 
     SDL_Renderer* renderer_;
+    bool smooth_;
     std::uint32_t owner_ = 0;
     std::unordered_set<SDL_Texture*> made_;
 };
@@ -139,7 +144,6 @@ bool Display::openSdl(const DisplayConfig& config) {
         return false;
     }
     videoInited_ = true;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -162,7 +166,7 @@ bool Display::openSdl(const DisplayConfig& config) {
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_RenderSetLogicalSize(renderer_, kDesignWidth, kDesignHeight);
     backend_ = DisplayBackend::Sdl;
-    sink_ = std::make_unique<SdlSink>(renderer_);
+    sink_ = std::make_unique<SdlSink>(renderer_, !config.softwareRenderer);
     canvas_.setSink(sink_.get());
     return true;
 }
@@ -181,7 +185,7 @@ bool Display::openOffscreen(const DisplayConfig& config) {
     }
     SDL_RenderSetLogicalSize(renderer_, kDesignWidth, kDesignHeight);
     backend_ = DisplayBackend::Offscreen;
-    sink_ = std::make_unique<SdlSink>(renderer_);
+    sink_ = std::make_unique<SdlSink>(renderer_, false);
     canvas_.setSink(sink_.get());
     return true;
 }
@@ -222,6 +226,11 @@ void Display::setWindowSize(int width, int height) {
     }
     nullWidth_ = width;
     nullHeight_ = height;
+}
+
+bool Display::isFullscreen() const {
+    if (window_) return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    return fullscreen_;
 }
 
 void Display::setFullscreen(bool on) {

@@ -63,9 +63,9 @@ public:
     int windowHeight() const;
     // Resizes the window (or the offscreen surface); the design screen is letterboxed into the new size.
     void setWindowSize(int width, int height);
-    bool isFullscreen() const { return fullscreen_; }
+    bool isFullscreen() const;
     void setFullscreen(bool on);
-    void toggleFullscreen() { setFullscreen(!fullscreen_); }
+    void toggleFullscreen() { setFullscreen(!isFullscreen()); }
     bool vsync() const { return vsync_; }
 
     Letterbox letterbox() const { return computeLetterbox(windowWidth(), windowHeight()); }

@@ -51,6 +51,39 @@ Transform2D translation(Vec2 v) { return {{1, 0}, {0, 1}, v}; }
 
 }  // namespace
 
+Transform2D screenTransformOf(const Node* node) {
+    const Node* chain[256];
+    int depth = 0;
+    for (const Node* n = node; n && depth < 256; n = n->parent()) chain[depth++] = n;
+    // The same walk as the renderer's gathering: `base` places the current world, `xform` the canvas content.
+    Transform2D base{}, xform{};
+    bool world = true;
+    const Camera2D* camera = node && node->tree() ? rootWorldCamera(*node->tree()) : nullptr;
+    Vec2 size = kDesignSize;
+    auto view = [&] { return camera ? translation(size * 0.5 - camera->viewCenter()) : Transform2D{}; };
+    for (int i = depth - 1; i >= 0; --i) {
+        const Node* n = chain[i];
+        if (auto* layer = dynamic_cast<const CanvasLayer*>(n)) {
+            xform = layer->layerTransform();
+            world = false;
+        } else if (n->isNode2D()) {
+            xform = xform * static_cast<const Node2D*>(n)->transform();
+        } else if (auto* ss = dynamic_cast<const ScreenSpaceItem*>(n)) {
+            // Into screen space: the nodes above still place it, the camera no longer does.
+            world = false;
+            xform = xform * ss->screenTransform();
+            if (auto* vc = dynamic_cast<const ViewportContainer*>(n); vc && i > 0) {
+                base = base * xform;
+                xform = {};
+                world = true;
+                camera = vc->currentCamera();
+                size = vc->size();
+            }
+        }
+    }
+    return base * (world ? view() : Transform2D{}) * xform;
+}
+
 Renderer::Renderer(Display& display) : display_(display) {}
 
 const Renderer::TypeInfo& Renderer::classify(Node* node) {

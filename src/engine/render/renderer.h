@@ -17,6 +17,10 @@ namespace rk {
 class Display;
 class Camera2D;
 
+// The local-to-screen transform (design pixels) that the renderer draws `node` with: canvas layers, viewport
+// containers and the cameras of their worlds included. Hit tests that use it agree with what is drawn.
+Transform2D screenTransformOf(const Node* node);
+
 class Renderer {
 public:
     explicit Renderer(Display& display);

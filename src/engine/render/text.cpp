@@ -25,6 +25,8 @@ constexpr int kMaxSize = 256;
 constexpr std::uint64_t kIdleFrames = 120;
 constexpr std::size_t kSoftLimit = 256;
 constexpr std::size_t kHardLimit = 4096;
+// Wider runs would exceed what device textures hold; the line is cut to fit.
+constexpr int kMaxRunWidth = 8192;
 
 struct Fonts {
     bool ttfReady = false;
@@ -172,7 +174,17 @@ const TextureRef& glyphRun(std::string_view line, FontFace face, int size) {
         }
         c.runs.erase(oldest);
     }
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font, terminated(line), SDL_Color{255, 255, 255, 255});
+    // Cut an overlong line at a character boundary so that its picture stays within bounds.
+    std::string_view shown = line;
+    int w = 0, h = 0;
+    while (!shown.empty() && TTF_SizeUTF8(font, terminated(shown), &w, &h) == 0 && w > kMaxRunWidth) {
+        std::size_t cut = shown.size() * kMaxRunWidth / static_cast<std::size_t>(w);
+        cut = std::min(cut, shown.size() - 1);
+        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+        shown = shown.substr(0, cut);
+    }
+    if (shown.empty()) return none;
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, terminated(shown), SDL_Color{255, 255, 255, 255});
     TextureRef tex = s ? Texture::fromSurface("text", s) : nullptr;
     auto [it, inserted] = c.runs.emplace(RunKey{std::string(line), face, size}, RunEntry{std::move(tex), c.frame});
     (void)inserted;

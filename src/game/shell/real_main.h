@@ -81,6 +81,8 @@ public:
     Network& network() const { return *network_; }
     StartScreen& startScreen() const { return *startScreen_; }
     RandomSource& random() { return random_; }
+    // The game window; null on the dedicated server and in tests without one.
+    rk::Display* display() const { return setup_.display; }
 
     // --- routines ---
     void ready() override;

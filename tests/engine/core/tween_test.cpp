@@ -57,8 +57,7 @@ struct TweenFixture : ::testing::Test {
 
     void tweenValue(double from, double to, double duration, Transition tr = Transition::Linear,
                     Ease e = Ease::InOut, double delay = 0) {
-        tween->interpolate(owner, "value", std::function<void(double)>([this](double v) { value = v; }), from, to,
-                           duration, tr, e, delay);
+        tween->interpolate(owner, "value", [this](double v) { value = v; }, from, to, duration, tr, e, delay);
     }
     void run(int frames) {
         for (int i = 0; i < frames; ++i) tree.frame(kDt);
@@ -127,9 +126,9 @@ TEST_F(TweenFixture, ADelayHoldsTheInterpolationBack) {
 TEST_F(TweenFixture, CallbacksRunAtTheirTimesWithTheirArguments) {
     tweenValue(0, 100, 2.0);
     const int p = 5;
-    tween->interpolateCallback(owner, 1.3, "endMegaphone", [&] { log.push_back("end " + std::to_string(tree.frameCount())); });
-    tween->interpolateCallback(owner, 0.4, "riottruckReturnShield",
-                               [&, p] { log.push_back("shield " + std::to_string(p) + " " + std::to_string(tree.frameCount())); });
+    auto at = [&](const std::string& what) { log.push_back(what + " " + std::to_string(tree.frameCount())); };
+    tween->interpolateCallback(owner, 1.3, "endMegaphone", [&] { at("end"); });
+    tween->interpolateCallback(owner, 0.4, "riottruckReturnShield", [&, p] { at("shield " + std::to_string(p)); });
     tween->start();
     run(130);
     EXPECT_EQ(log, (std::vector<std::string>{"shield 5 24", "end 78"}));
@@ -188,7 +187,7 @@ TEST_F(TweenFixture, ATimedCallbackMayStartTheNextMove) {
 TEST_F(TweenFixture, StopOneTargetStopAllAndRemoveAll) {
     double other = 0;
     tweenValue(0, 100, 1.0);
-    tween->interpolate(owner, "other", std::function<void(double)>([&](double v) { other = v; }), 0, 10, 1.0);
+    tween->interpolate(owner, "other", [&](double v) { other = v; }, 0, 10, 1.0);
     tween->tweenAllCompleted.connect(owner, "done", [&] { log.push_back("done"); });
     tween->start();
     run(30);

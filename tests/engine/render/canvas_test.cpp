@@ -38,17 +38,19 @@ TEST_F(CanvasPixels, ShapesLandWhereTheTransformPutsThem) {
     const Vec2 concave[] = {{600, 100}, {700, 100}, {700, 200}, {650, 130}, {600, 200}};
     canvas().drawPolygon(concave, Color(1, 0, 1));
 
-    Frame f(*display);
-    EXPECT_EQ(f.at(15, 15), (Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(f.at(40, 40), (Rgba{0, 0, 255, 255}));
-    EXPECT_EQ(f.at(195, 130), (Rgba{0, 255, 0, 255}));  // below the origin, left of it
-    EXPECT_EQ(f.at(215, 130), (Rgba{0, 0, 255, 255}));
-    EXPECT_EQ(f.at(350, 300), (Rgba{255, 255, 255, 255}));
-    EXPECT_EQ(f.at(350, 306), (Rgba{0, 0, 255, 255}));
-    EXPECT_EQ(f.at(500, 525), (Rgba{255, 255, 0, 255}));  // left edge of the outline
-    EXPECT_EQ(f.at(525, 525), (Rgba{0, 0, 255, 255}));    // hollow inside
-    EXPECT_EQ(f.at(610, 180), (Rgba{255, 0, 255, 255}));  // left leg of the concave shape
-    EXPECT_EQ(f.at(650, 180), (Rgba{0, 0, 255, 255}));    // the notch stays empty
+    const Rgba back{0, 0, 255, 255};
+    test::expectPixels(Frame(*display), {
+                                            {15, 15, {255, 0, 0, 255}},
+                                            {40, 40, back},
+                                            {195, 130, {0, 255, 0, 255}},  // below the origin, left of it
+                                            {215, 130, back},
+                                            {350, 300, {255, 255, 255, 255}},
+                                            {350, 306, back},
+                                            {500, 525, {255, 255, 0, 255}},  // left edge of the outline
+                                            {525, 525, back},                // hollow inside
+                                            {610, 180, {255, 0, 255, 255}},  // left leg of the concave shape
+                                            {650, 180, back},                // the notch stays empty
+                                        });
 }
 
 TEST_F(CanvasPixels, TexturesFlipAndCropToTheirRegion) {
@@ -63,13 +65,10 @@ TEST_F(CanvasPixels, TexturesFlipAndCropToTheirRegion) {
     canvas().drawTextureRect(*tex, Rect2(100, 0, 80, 40), Color::white(), true);
     canvas().drawTextureRegion(*tex, Rect2(200, 0, 80, 40), Rect2(4, 0, 4, 4));
 
-    Frame f(*display);
-    EXPECT_EQ(f.at(10, 20), (Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(f.at(70, 20), (Rgba{0, 255, 0, 255}));
-    EXPECT_EQ(f.at(110, 20), (Rgba{0, 255, 0, 255}));
-    EXPECT_EQ(f.at(170, 20), (Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(f.at(210, 20), (Rgba{0, 255, 0, 255}));
-    EXPECT_EQ(f.at(270, 20), (Rgba{0, 255, 0, 255}));
+    const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255};
+    test::expectPixels(Frame(*display), {{10, 20, red}, {70, 20, green},     // as drawn
+                                         {110, 20, green}, {170, 20, red},   // mirrored
+                                         {210, 20, green}, {270, 20, green}}); // the right half only
 }
 
 // Tints multiply unclamped; components above 1 brighten until the pixel saturates.
@@ -188,6 +187,11 @@ TEST(Text, GlyphRunsAreCachedAndDropWhenIdle) {
     EXPECT_NE(glyphRun("cached run", FontFace::Mono, 18).get(), first);
     EXPECT_EQ(glyphRunCacheSize(), base + 2);
     EXPECT_EQ(glyphRun("", FontFace::Sans, 18), nullptr);
+    // A line too wide for one picture is cut to fit.
+    const TextureRef& wide = glyphRun(std::string(3000, 'W'), FontFace::Sans, 40);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_LE(wide->width(), 8192);
+    EXPECT_GT(wide->width(), 7000);
     // Past the soft limit, runs unused for a while are dropped at frame ends.
     for (int i = 0; i < 300; ++i) glyphRun("run " + std::to_string(i), FontFace::Sans, 12);
     for (int i = 0; i < 200; ++i) endTextFrame();

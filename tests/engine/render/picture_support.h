@@ -2,6 +2,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
@@ -50,10 +51,6 @@ inline std::ostream& operator<<(std::ostream& o, const Rgba& c) {
     return o << "(" << c.r << "," << c.g << "," << c.b << "," << c.a << ")";
 }
 
-}  // namespace rk::test
-
-namespace rk::test {
-
 // A w x h texture of one colour.
 inline TextureRef solidTexture(int w, int h, Rgba c, const char* name = "solid") {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -65,6 +62,16 @@ inline TextureRef solidTexture(int w, int h, Rgba c, const char* name = "solid")
 inline bool near(const Rgba& a, const Rgba& b, int tol = 2) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol &&
            std::abs(a.a - b.a) <= tol;
+}
+
+struct PixelCheck {
+    int x, y;
+    Rgba expected;
+};
+
+// Every listed pixel of the frame has its expected colour.
+inline void expectPixels(const Frame& f, std::initializer_list<PixelCheck> checks) {
+    for (const auto& c : checks) EXPECT_EQ(f.at(c.x, c.y), c.expected) << "at " << c.x << "," << c.y;
 }
 
 }  // namespace rk::test

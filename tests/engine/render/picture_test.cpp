@@ -133,6 +133,32 @@ TEST(Picture, ControlsInTheWorldIgnoreTheCamera) {
     EXPECT_EQ(s.pixel(125, 105), (Rgba{0, 255, 255, 255}));
 }
 
+// The transform a hit test would use is the one the item is drawn with.
+TEST(Picture, ScreenTransformOfMatchesWhatIsDrawn) {
+    LevelScene s;
+    s.game->setPosition({30, 20});
+    auto* unit = addSprite(s.portal, "unit", {1010, 990}, {255, 0, 0, 255}, 4);
+    auto* anchor = s.portal->emplaceChild<Node2D>("anchor");
+    anchor->setPosition({100, 100});
+    auto* box = anchor->emplaceChild<BoxControl>("box");
+    box->position = {20, 0};
+    s.hud->setOffset({5, 7});
+    auto* hudBox = s.hud->emplaceChild<BoxControl>("hudBox");
+    hudBox->position = {300, 400};
+    s.step();
+    Frame f(*s.display);
+    for (const CanvasItem* item : {static_cast<const CanvasItem*>(unit), static_cast<const CanvasItem*>(box),
+                                   static_cast<const CanvasItem*>(hudBox)}) {
+        // Sprites are centred on their origin, boxes hang from it.
+        const Vec2 local = item == unit ? Vec2{0, 0} : Vec2{5, 5};
+        const Vec2 at = screenTransformOf(item).xform(local);
+        const Rgba expected = item == unit ? Rgba{255, 0, 0, 255} : Rgba{0, 255, 255, 255};
+        EXPECT_EQ(f.at(static_cast<int>(at.x), static_cast<int>(at.y)), expected) << item->name();
+    }
+    EXPECT_EQ(screenTransformOf(unit).origin, (Vec2{30 + 10 + 667, 20 - 10 + 375}));
+    EXPECT_EQ(screenTransformOf(hudBox).origin, (Vec2{30 + 5 + 300, 20 + 7 + 400}));
+}
+
 TEST(Picture, AViewportIsClippedToItsRectangle) {
     test::RenderFixture s;
     auto* box = s.tree.root()->emplaceChild<ViewportContainer>("Minimap");
@@ -140,12 +166,9 @@ TEST(Picture, AViewportIsClippedToItsRectangle) {
     box->setSize({200, 100});
     addSprite(box, "huge", {0, 0}, {255, 0, 255, 255}, 1000);
     s.step();
-    Frame f(*s.display);
-    EXPECT_EQ(f.at(150, 150), (Rgba{255, 0, 255, 255}));
-    EXPECT_EQ(f.at(299, 199), (Rgba{255, 0, 255, 255}));
-    EXPECT_EQ(f.at(301, 150), (Rgba{0, 0, 0, 255}));
-    EXPECT_EQ(f.at(150, 201), (Rgba{0, 0, 0, 255}));
-    EXPECT_EQ(f.at(50, 50), (Rgba{0, 0, 0, 255}));
+    const Rgba in{255, 0, 255, 255}, out{0, 0, 0, 255};
+    test::expectPixels(Frame(*s.display),
+                       {{150, 150, in}, {299, 199, in}, {301, 150, out}, {150, 201, out}, {50, 50, out}});
 }
 
 TEST(Picture, CustomDrawingIsRecordedAndRedrawnOnRequest) {
@@ -193,6 +216,12 @@ TEST(Picture, LinesPolygonsNinePatchesAndParticles) {
     box->setPatchMargins(1, 1, 1, 1);
     box->setSize({90, 60});
     box->setPosition({600, 100});
+    // A nine-piece edge the game places itself: a sprite scaled to a pixel size.
+    auto* edge = root->emplaceChild<Sprite>("edge");
+    edge->setTexture(test::solidTexture(3, 3, {255, 255, 0, 255}));
+    edge->setCentered(false);
+    edge->setPosition({100, 300});
+    edge->setDisplaySize({30, 12});
     auto* sparks = root->emplaceChild<Particles2D>("Particles");
     sparks->setPosition({800, 400});
     sparks->setAmount(16);
@@ -211,13 +240,13 @@ TEST(Picture, LinesPolygonsNinePatchesAndParticles) {
     s.step();
     {
         Frame f(*s.display);
-        EXPECT_EQ(f.at(150, 100), (Rgba{255, 255, 255, 255}));
-        EXPECT_EQ(f.at(200, 150), (Rgba{255, 255, 255, 255}));
-        EXPECT_EQ(f.at(150, 110), (Rgba{0, 0, 0, 255}));
-        EXPECT_EQ(f.at(450, 130), (Rgba{0, 0, 255, 255}));
-        EXPECT_EQ(f.at(600, 100), (Rgba{0, 255, 0, 255}));  // corner
-        EXPECT_EQ(f.at(645, 130), (Rgba{255, 0, 0, 255}));  // stretched centre
-        EXPECT_EQ(f.at(689, 159), (Rgba{0, 255, 0, 255}));  // far corner
+        const Rgba white{255, 255, 255, 255}, green{0, 255, 0, 255};
+        test::expectPixels(f, {
+                                  {150, 100, white}, {200, 150, white}, {150, 110, {0, 0, 0, 255}},  // rope
+                                  {450, 130, {0, 0, 255, 255}},                                      // cone
+                                  {600, 100, green}, {645, 130, {255, 0, 0, 255}}, {689, 159, green},  // box
+                                  {129, 311, {255, 255, 0, 255}}, {131, 305, {0, 0, 0, 255}},         // edge
+                              });
         int orange = 0;
         for (int y = 380; y < 420; ++y) {
             for (int x = 780; x < 820; ++x) orange += f.at(x, y) == Rgba{255, 128, 0, 255};

@@ -22,6 +22,24 @@ TEST(DisplaySmoke, AWindowShowsAVariedPicture) {
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
+TEST(DisplaySmoke, WindowStartsAtTheDesignSizeAndTogglesFullscreen) {
+    DisplayConfig config;
+    config.vsync = false;
+    auto d = Display::create(config);
+    ASSERT_TRUE(d->hasWindow());
+    EXPECT_EQ(d->windowWidth(), kDesignWidth);
+    EXPECT_EQ(d->windowHeight(), kDesignHeight);
+    EXPECT_FALSE(d->isFullscreen());
+    d->toggleFullscreen();
+    EXPECT_TRUE(d->isFullscreen());
+    d->toggleFullscreen();
+    EXPECT_FALSE(d->isFullscreen());
+    d->setWindowSize(800, 600);
+    const Letterbox lb = d->letterbox();
+    EXPECT_EQ(lb.viewport.size.x, d->windowWidth());
+    EXPECT_LE(lb.viewport.size.y, d->windowHeight());
+}
+
 TEST(DisplaySmoke, NullBackEndOpensNoWindow) {
     DisplayConfig config;
     config.backend = DisplayBackend::Null;

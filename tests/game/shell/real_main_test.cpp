@@ -4,7 +4,7 @@
 
 #include "engine/core/scene_tree.h"
 #include "game/shell/audio.h"
-#include "game/shell/main_game.h"
+#include "game/level/main_game.h"
 #include "game/shell/network.h"
 #include "game/shell/real_main.h"
 #include "game/shell/slideshow.h"
@@ -186,7 +186,7 @@ TEST(REALMain, TitleChoicesLevelSevenCheatCodeAndReturn) {
     ASSERT_TRUE(s.level());
     EXPECT_EQ(s.level()->whatLevel, 5);
     EXPECT_EQ(screen.video(), 0);
-    s.level()->returnToTitle();
+    s.level()->mainScreen();
     s.step(kFrame);
     EXPECT_FALSE(s.level());
     EXPECT_TRUE(screen.visible());

@@ -1,0 +1,42 @@
+// Cost of the level scene's hot calls: the HUD refresh (several per frame) and registry churn at level sizes.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/core/scene_tree.h"
+#include "game/level/main_game.h"
+
+namespace {
+
+void BM_UpdateHud(benchmark::State& state) {
+    rk::SceneTree tree;
+    game::SceneLibrary library;
+    auto* level = tree.root()->addChild(std::make_unique<game::MainGame>(&library));
+    game::LevelPlayer* p = level->player1();
+    p->ammoBricks = 20;
+    p->weaponEquipped = 3;
+    p->policeStatus = 3;
+    int health = 0;
+    for (auto _ : state) {
+        p->health = 10 + (health++ % 90);
+        level->updateHUD();
+    }
+}
+BENCHMARK(BM_UpdateHud);
+
+// Removing one character from the middle of a registry of `n` and entering a new one.
+void BM_RegistryChurn(benchmark::State& state) {
+    const auto n = static_cast<std::uint64_t>(state.range(0));
+    game::ObjectRegistry reg;
+    const std::uint64_t base = std::uint64_t{1} << 32;
+    for (std::uint64_t i = 0; i < n; ++i) reg.add(base + i, 1, static_cast<game::LevelId>(i));
+    std::uint64_t next = base + n;
+    for (auto _ : state) {
+        const game::InstanceId victim = reg.objIndexID[reg.size() / 2];
+        reg.remove(victim);
+        reg.add(next++, -1);
+    }
+}
+BENCHMARK(BM_RegistryChurn)->Arg(100)->Arg(1000)->Arg(5000);
+
+}  // namespace

@@ -1,0 +1,260 @@
+// The pause menu and the panels beside it: help pages, how to play, the map, the score views and quitting.
+#include <string>
+
+#include "engine/core/scene_tree.h"
+
+#include "game/level/level_objects.h"
+#include "game/level/main_game.h"
+#include "game/level/weapon_cycle.h"
+
+namespace game {
+namespace {
+
+bool acts(const PressEvent* event, std::string_view other) {
+    return other == "gamepad" || (event && event->touchPressed);
+}
+
+struct HelpPage {
+    rk::Vec2 cursor;
+    const char* animation;  // on `graphic`, or null for a still picture
+    const char* picture;    // on `graphic_flat`
+    double scale;
+    const char* text;
+};
+
+// The twelve pages of the help grid: three columns of four cells.
+constexpr HelpPage kPages[12] = {
+    {{352, 120}, nullptr, "Graphics/Items/item - gun.png", 15,
+     "MASK GUN\nHands out masks to the unmasked.\nPublic health, delivered at speed."},
+    {{352, 224}, nullptr, "Graphics/Items/item - triplecrossbow.png", 15,
+     "TRIPLE CROSSBOW\nThree bolts at once,\nbecause one is never enough."},
+    {{352, 328}, "brick", nullptr, 0,
+     "BRICKS\nPress and hold the action button to aim,\nrelease with R2 to throw."},
+    {{352, 432}, "molotov", nullptr, 0, "MOLOTOV\nA bottle, a rag and\na strongly worded opinion."},
+    {{500, 120}, "shield", nullptr, 0, "SHIELD\nHold the line.\nNobody gets through."},
+    {{500, 224}, "mace", nullptr, 0, "BEAR MACE\nMade for bears.\nWorks on other predators too."},
+    {{500, 328}, nullptr, "Graphics/Items/megaphone.png", 13,
+     "MEGAPHONE\nOne shout and the comrades come running."},
+    {{500, 432}, nullptr, "Graphics/graffiti/spraypaint.png", 13,
+     "SPRAY PAINT\nRedecorate the city\none wall at a time."},
+    {{652, 120}, nullptr, "Graphics/Items/item - soup.png", 10, "SOUP\nMutual aid, served hot."},
+    {{652, 224}, nullptr, "Graphics/Items/map.png", 8, "MAP"},
+    {{652, 328}, nullptr, "Graphics/Items/item - gasmask.png", 11,
+     "GAS MASK\nBreathe easy while\nthe air turns to tear gas."},
+    {{652, 432}, nullptr, "Graphics/Items/item - floppy.png", 12,
+     "THE PIRATE'S DISK\nBring the pirate's disk\nto the radio station."},
+};
+
+// The page of a weapon code (0 for none).
+int pageOfWeapon(int code) {
+    switch (code) {
+        case 1: case 2: case 3: case 4: return code;
+        case 5: case 6: return 5;
+        case 7: return 6;
+        case 9: return 7;
+        case 10: return 8;
+        case 11: return 9;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+void MainGame::pauseOffline() {
+    if (network().connectionType() == 0 && tree()) tree()->setPaused(true);
+}
+
+void MainGame::unpause() {
+    if (tree()) tree()->setPaused(false);
+}
+
+void MainGame::freeGamepadMenu() {
+    if (rk::Node* menu = gamepadMenu.get()) menu->queueFree();
+    gamepadMenu.reset();
+    gamepadMenuName_.clear();
+}
+
+void MainGame::openGamepadMenu(std::string_view name, bool releaseGuard, int whichGamepad, int button) {
+    freeGamepadMenu();
+    std::unique_ptr<rk::Node> menu = scenes_.gamepadMenuRes.instance();
+    if (!menu) return;
+    if (auto* setup = dynamic_cast<GamepadMenuSetup*>(menu.get())) {
+        setup->setMenu(name, releaseGuard, whichGamepad, button);
+    }
+    menu->setPauseMode(rk::PauseMode::Process);
+    gamepadMenu = addChildNode(std::move(menu));
+    gamepadMenuName_ = name;
+}
+
+void MainGame::showOnlyPanel(std::string_view panel) {
+    for (const char* p : {"HelpMenu", "MapMenu", "HighScores", "RealHelpMenu"}) setShown(p, panel == p);
+}
+
+void MainGame::freeScoreScreens(bool results) {
+    for (auto* ref : {&newSS, &newHS}) {
+        if (rk::Node* n = ref->get()) n->queueFree();
+        ref->reset();
+    }
+    if (!results) return;
+    if (rk::Node* n = serverHighScores.get()) n->queueFree();
+    serverHighScores.reset();
+}
+
+void MainGame::stopHelpAnimations() {
+    if (Widget* a = widget("RealHelpMenu/anim1")) a->stop();
+    if (Widget* a = widget("RealHelpMenu/anim2")) a->stop();
+    if (Widget* g = widget("HelpMenu/graphic")) g->stop();
+}
+
+void MainGame::_on_pause_pressed(const PressEvent& event) {
+    if (!event.touchPressed) return;
+    showMenu();
+    showHelpMenu();
+}
+
+void MainGame::showMenu(int releasedPressedButton, int whichGamepad) {
+    openGamepadMenu("menu", true, whichGamepad, releasedPressedButton);
+    pauseOffline();
+    setShown("PauseMenu", true);
+    if (Widget* a = widget("RealHelpMenu/anim1")) a->play();
+    if (Widget* a = widget("RealHelpMenu/anim2")) a->play();
+    joystickHide();
+}
+
+void MainGame::showHelpMenu() { _on_Help_pressed(nullptr, "gamepad"); }
+
+void MainGame::showMap() {
+    // The map panel's markers and fog are drawn by the map widgets; opening it shows the panel.
+    setShown("MapMenu", true);
+}
+
+void MainGame::openHelpPage(int page) {
+    if (page < 1 || page > 12) return;
+    Widget* item = widget("HelpMenu/Sprite" + std::to_string(page));
+    if (!item || !item->visible()) return;
+    const HelpPage& p = kPages[page - 1];
+    helpPage_ = page;
+    if (Widget* cursor = widget("HelpMenu/square")) cursor->setPosition(p.cursor);
+    Widget* graphic = widget("HelpMenu/graphic");
+    Widget* flat = widget("HelpMenu/graphic_flat");
+    if (p.animation) {
+        if (graphic) {
+            graphic->animation = p.animation;
+            graphic->show();
+        }
+        if (flat) flat->hide();
+    } else {
+        if (flat) {
+            flat->texture = p.picture;
+            flat->setScale({p.scale, p.scale});
+            flat->show();
+        }
+        if (graphic) graphic->hide();
+    }
+    if (Widget* text = widget("HelpMenu/flattext")) text->text = p.text;
+}
+
+void MainGame::_on_Help_pressed(const PressEvent* event, std::string_view other) {
+    if (!acts(event, other)) return;
+    if (Widget* g = widget("HelpMenu/graphic")) g->play();
+    if (LevelPlayer* p = player1()) {
+        setShown("HelpMenu/Sprite2", p->ammoCrossbow != 0);
+        setShown("HelpMenu/Sprite3", p->ammoBricks != 0);
+        setShown("HelpMenu/Sprite4", p->ammoMolotov != 0);
+        setShown("HelpMenu/Sprite5", p->ammoAntifaShields != 0);
+        setShown("HelpMenu/Sprite6", p->ammoMace != 0);
+        setShown("HelpMenu/Sprite7", p->ammoMegaphones != 0);
+        setShown("HelpMenu/Sprite8", p->ammoSpraypaint != 0);
+        setShown("HelpMenu/Sprite9", p->ammoSoups != 0);
+        setShown("HelpMenu/Sprite10", p->hasMap);
+        setShown("HelpMenu/Sprite11", p->haveGasmask != 0);
+        setShown("HelpMenu/Sprite12", p->hasDisk);
+        const int code = p->weaponEquipped == kGasCannister ? p->previousWeapon : p->weaponEquipped;
+        if (int page = pageOfWeapon(code)) openHelpPage(page);
+    }
+    if (!isMobile) {
+        setShown("HelpMenu/FullScreen", true);
+        const bool full = shell_ && shell_->isFullScreen();
+        if (Widget* label = widget("HelpMenu/FullScreen/Label")) {
+            label->text = full ? "Full Screen   On" : "Full Screen   Off";
+        }
+    }
+    showOnlyPanel("HelpMenu");
+    freeScoreScreens();
+}
+
+void MainGame::_on_ControlN_pressed(int page, const PressEvent* event, std::string_view other) {
+    if (!acts(event, other)) return;
+    openHelpPage(page);
+}
+
+void MainGame::_on_FullScreen_pressed(const PressEvent* event, std::string_view other) {
+    if (!acts(event, other) || !shell_) return;
+    shell_->toggleFullScreen();
+    const bool full = shell_->isFullScreen();
+    if (Widget* label = widget("HelpMenu/FullScreen/Label")) {
+        label->text = full ? "Full Screen   On" : "Full Screen   Off";
+    }
+    const rk::Vec2 centre = full ? shell_->windowSize() * 0.5 : rk::Vec2{667, 375};
+    setPlayerMouseCentre(centre.x, centre.y);
+}
+
+void MainGame::setPlayerMouseCentre(double x, double y) {
+    for (LevelPlayer* p : {player1(), player2()}) {
+        if (!p) continue;
+        p->mouseCenterX = x;
+        p->mouseCenterY = y;
+    }
+}
+
+void MainGame::_on_HelpReal_pressed(const PressEvent* event, std::string_view other) {
+    if (!acts(event, other)) return;
+    showOnlyPanel("RealHelpMenu");
+    if (Widget* a = widget("RealHelpMenu/anim1")) a->play();
+    if (Widget* a = widget("RealHelpMenu/anim2")) a->play();
+    freeScoreScreens();
+}
+
+void MainGame::_on_Map_pressed(const PressEvent* event, std::string_view other) {
+    if (!acts(event, other)) return;
+    showMap();
+    showOnlyPanel("MapMenu");
+    freeScoreScreens();
+}
+
+void MainGame::_on_Viewscores_pressed(const PressEvent* event, std::string_view other) {
+    if (!acts(event, other)) return;
+    showOnlyPanel({});
+    if (LevelPlayer* p = player1()) p->waitingToClick = true;
+    freeScoreScreens(false);
+    NetworkLink& net = network();
+    if (net.connectionType() != 0) {
+        // The control toggles the results panel.
+        if (rk::Node* open = serverHighScores.get()) {
+            open->queueFree();
+            serverHighScores.reset();
+            return;
+        }
+        if (std::unique_ptr<rk::Node> panel = scenes_.serverHighScoresResource.instance()) {
+            serverHighScores = addChildNode(std::move(panel));
+        }
+        if (net.connectionType() == 1) net.sendStats(-2);
+        return;
+    }
+    setShown("HighScores", true);
+    calculateHighScores();
+}
+
+void MainGame::_on_Quit_pressed(const PressEvent* event, std::string_view other) {
+    if (!acts(event, other)) return;
+    unpause();
+    setShown("PauseMenu", false);
+    if (shell_) {
+        shell_->save_config();
+        shell_->mainScreen();
+    }
+    alreadyOnScreen = 0;
+    queueFree();
+}
+
+}  // namespace game

@@ -1,0 +1,84 @@
+// The player stand-in: its child sprites, fog grid and the routines the level scene calls.
+#include "game/level/level_player.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "game/level/main_game.h"
+#include "game/level/weapon_cycle.h"
+
+namespace game {
+
+LevelPlayer::LevelPlayer() : rk::Node2D("Player") {
+    for (const char* sprite : {"MaskGun", "Shield", "SupportImage", "ArmPepperspray"}) {
+        auto* s = emplaceChild<rk::Node2D>(sprite);
+        s->setVisible(std::string_view(sprite) == "MaskGun");
+    }
+    emplaceChild<rk::Node2D>("CameraPosition");
+    setFogGrid(50, 50, 160, 160);
+}
+
+void LevelPlayer::setFogGrid(int rows, int cols, double ratioX, double ratioY) {
+    maxRows = rows;
+    maxCols = cols;
+    mapRatioX = ratioX;
+    mapRatioY = ratioY;
+    matrix.assign(static_cast<std::size_t>(rows), std::vector<std::uint8_t>(static_cast<std::size_t>(cols), 0));
+}
+
+void LevelPlayer::setCollisionLayerBit(int bit, bool on) {
+    const std::uint32_t mask = 1u << bit;
+    collisionLayer = on ? (collisionLayer | mask) : (collisionLayer & ~mask);
+}
+
+rk::Node2D* LevelPlayer::maskGun() const { return findChildAs<rk::Node2D>("MaskGun"); }
+rk::Node2D* LevelPlayer::shield() const { return findChildAs<rk::Node2D>("Shield"); }
+rk::Node2D* LevelPlayer::supportImage() const { return findChildAs<rk::Node2D>("SupportImage"); }
+rk::Node2D* LevelPlayer::armPepperspray() const { return findChildAs<rk::Node2D>("ArmPepperspray"); }
+rk::Node2D* LevelPlayer::cameraPosition() const { return findChildAs<rk::Node2D>("CameraPosition"); }
+
+void LevelPlayer::updateAmmo() {
+    // The level scene sits three levels up: Portal, GamePortal, MainGame.
+    auto* level = dynamic_cast<MainGame*>(ancestor(3));
+    if (!level) return;
+    const bool two = level->TwoPlayerMode != 0;
+    Widget* label = level->widget(!two ? "HUD/AmmoLabel" : whichPlayer == 2 ? "HUD2/cover/AmmoLabel"
+                                                                             : "HUD1/cover/AmmoLabel");
+    int count = -1;
+    int empty = -1;
+    switch (weaponEquipped) {
+        case kCrossbow: empty = ammoCrossbow; break;
+        case kBrick: count = empty = ammoBricks; break;
+        case kMolotov: count = empty = ammoMolotov; break;
+        case kShield: empty = ammoAntifaShields; break;
+        case kBearMace: count = empty = ammoMace; break;
+        case kMegaphone: count = empty = ammoMegaphones; break;
+        case kSpraypaint: count = empty = ammoSpraypaint; break;
+        case kSoup: count = empty = ammoSoups; break;
+        case kFlowerBombs: if (!two) count = ammoFlowers; break;
+        default: break;
+    }
+    if (empty == 0) level->updateWeaponBoard();
+    if (!label || count < 0) return;
+    label->text = weaponEquipped == kBrick && hasWendal ? "Unlimited" : std::to_string(count);
+}
+
+void LevelPlayer::becomeTank(std::string_view, std::string_view) {
+    previousWeapon = weaponEquipped;
+    tankHealthKept = health;
+    health = 3200;
+    isCart = 4;
+    weaponEquipped = kTank;
+}
+
+void LevelPlayer::chatBox(std::string_view text, int) {
+    lastChatBox_ = text;
+    rk::logLine(std::string(text));
+}
+
+void LevelPlayer::snapCamera() {
+    if (rk::Node2D* holder = cameraPosition()) holder->setPosition({});
+    ++cameraSnaps_;
+}
+
+}  // namespace game

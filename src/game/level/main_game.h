@@ -1,0 +1,269 @@
+// MainGame: the level scene the shell creates for every level played. It owns the level's state, the registries
+// of live objects, the table of prepared scenes, the HUD and weapon board, the pause, help and map panels, and
+// the ends of a level: completion, game over and the scoreboard tally.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/node2d.h"
+#include "engine/core/node_ref.h"
+#include "engine/core/random.h"
+#include "engine/core/timer.h"
+#include "game/shell/carry_over_stats.h"
+#include "game/level/feed.h"
+#include "game/level/level_links.h"
+#include "game/level/level_lists.h"
+#include "game/level/level_player.h"
+#include "game/level/level_widgets.h"
+#include "game/level/object_registry.h"
+#include "game/level/prepared_scenes.h"
+#include "game/level/scoreboard_tally.h"
+
+namespace game {
+
+class MainGame : public rk::CanvasItem {
+public:
+    // The library supplies the prepared scenes (the program's own when null).
+    explicit MainGame(const SceneLibrary* library = nullptr);
+    ~MainGame() override;
+
+    // --- links (the parent shell, the network node, draws and clock); the program's by default ---
+    void setShell(ShellLink* shell) { shell_ = shell; }
+    void setNetwork(NetworkLink* network) { network_ = network; }
+    void setRandom(rk::RandomSource* random) { random_ = random; }
+    void setClock(rk::Clock* clock) { clock_ = clock; }
+    ShellLink* shell() const { return shell_; }
+    NetworkLink& network() const;
+    int connectionType() const { return network().connectionType(); }
+
+    // --- set by the shell before the scene enters the tree ---
+    int whatLevel = 1;
+    int difficultyRating = 2;
+    rk::Vec2 newDestination{};
+    int statsMasksDistributed = kNoCarryOver;
+
+    // --- state ---
+    int TwoPlayerMode = 0;
+    bool isMobile = false;
+    bool isArcade = false;
+    rk::NodeRef<LevelPlayer> playernode, playernode2;
+    rk::NodeRef<Feed> feed;
+    int levelCompleted = 0;
+    int alreadyOnScreen = 0;
+    int enteredPassword = 0;
+    int enteredPasswordReal = 0;
+    int totalScore = 0, totalScore1 = 0, totalScore2 = 0;
+    double startTime = 0;
+    int sendToWho = 0;
+    rk::NodeRef<rk::Node> chatBoxOpen, newMsg;
+    rk::NodeRef<rk::Node> gamepadMenu, newSS, newHS, serverHighScores;
+    int heartTweenStatus = 0;
+    std::optional<rk::Vec2> startPosition;
+    int firstLoad = 0;
+    int enemyCounter = 0;
+    int serverRandom = 2;
+    int difi = 0;
+    rk::Vec2 aJ{};
+    int c = 0;
+    rk::NodeRef<rk::Node> newEnemy, newItem, newNPC, newCar, newWindow, newMovable;
+    PreparedScene levelResource;
+    rk::NodeRef<rk::Node> levelHandle;
+    std::array<PreparedScene, 7> maxMap;  // maxMap1 to maxMap7
+    std::array<rk::NodeRef<rk::Node>, 9> maxHandle{};
+    int maxCurrent = 0;
+    int permanentRevolution = 1;
+    double legionDefaultDistance = 210, legionDistanceRate = 40, legionDistance = 210;
+    int legionMode = 0;
+    double legionTimer = 0, legionNextTimer = 6, legionMinimumDistance = 70;
+    std::array<std::int64_t, 4> ropeHolder{-1, -1, -1, -1};  // rope1Holder to rope4Holder
+    double orvantisHealth = 1;
+
+    // Set-piece handles.
+    rk::NodeRef<rk::Node> orvantis, swoop, droneQueen, vostrelTower, insideCapitolDoor;
+    std::int64_t corvath = -1, vostrel = -1, vostrelTowerGate = -1, daboss = -1, daboss2 = -1;
+
+    // Registries.
+    ObjectRegistry registry;  // objIndexID, objEnemyType, objMapID
+    IdList objPoliceID, objSenate, objTrees, notables, bosses, allRT, tvList;
+    RouteTable paths;
+    PortalTable portals;  // portals, portalids, portaltypes
+    std::vector<rk::Vec2> spawnCop, spawnCopCar;
+    std::vector<RespawnItem> respawnItems;
+
+    // Prepared scenes held for this scene and the other scripts.
+    const PreparedScenes& scenes() const { return scenes_; }
+    const SceneLibrary& library() const { return *library_; }
+
+    // --- scoreboard tally state ---
+    std::string currentOn;
+    int currentValue = 0, currentValue1 = 0, currentValue2 = 0;
+    int totalLooted = 0, totalLooted1 = 0, totalLooted2 = 0;
+    static constexpr int ratio = ScoreboardTally::ratio;
+    const ScoreboardTally& tally() const { return tally_; }
+
+    // --- level start ---
+    void ready() override;
+    void loadXML(std::string_view file, bool alsoAdd = false, bool overwrite = false);
+    // The node that level objects go under.
+    rk::Node2D* portal() const { return portal_; }
+    LevelPlayer* player1() const { return playernode.get(); }
+    LevelPlayer* player2() const { return playernode2.get(); }
+
+    // --- widgets shared by the panels ---
+    void joystickShow();
+    void joystickHide();
+    // The statue ropes: draws rope n (1 to 4; negative for every rope) from the statue (stand-in: no ropes drawn).
+    void doRopePoints(int rope);
+
+    // --- HUD and weapons ---
+    void updateHUD();
+    void updateWeaponBoard();
+    void weaponShift(int dir, int whichPlayer);
+    void _on_WeaponSelect_pressed(const PressEvent& event);
+    void _on_WeaponSelect2_pressed(const PressEvent& event);
+    void _on_WeaponChange_pressed(const PressEvent& event);
+    // The vehicle exit of player 1 or 2 (stand-in: leaves the vehicle on foot).
+    void _on_exitcart_pressed(const PressEvent* event = nullptr, std::string_view other = "gamepad");
+    void _on_exitcart2_pressed(const PressEvent* event = nullptr, std::string_view other = "gamepad");
+
+    // --- pause menu, help and map ---
+    void _on_pause_pressed(const PressEvent& event);
+    void showMenu(int releasedPressedButton = 11, int whichGamepad = 0);
+    void showHelpMenu();
+    void showMap();
+    void _on_Help_pressed(const PressEvent* event, std::string_view other = "");
+    void _on_Map_pressed(const PressEvent* event, std::string_view other = "");
+    void _on_Viewscores_pressed(const PressEvent* event, std::string_view other = "");
+    void _on_HelpReal_pressed(const PressEvent* event, std::string_view other = "");
+    void _on_Quit_pressed(const PressEvent* event, std::string_view other = "");
+    // The help grid's cells 1 to 12 (_on_Control1_pressed to _on_Control12_pressed).
+    void _on_ControlN_pressed(int page, const PressEvent* event, std::string_view other = "");
+    void _on_FullScreen_pressed(const PressEvent* event, std::string_view other = "");
+    int helpPage() const { return helpPage_; }
+    // The point mouse aiming is measured from, on every local player (the shell's full-screen toggle sets it).
+    void setPlayerMouseCentre(double x, double y);
+
+    // --- completion and game over ---
+    void completeLevel();
+    void _on_CompleteTimer_timeout();
+    void clickedButton(int which);
+    void _on_Control_pressed(const PressEvent* event, bool gamepadClicked = false);
+    void _on_Resume_pressed(const PressEvent* event, std::string_view other = "");
+    void _on_Continue_Playing(const PressEvent* event, std::string_view other = "");
+    void game_over();
+    void titleScreen(std::string_view which);
+    void _on_ReturnToTitle_pressed(const PressEvent& event);
+    void _on_GlobalHighScores_pressed(const PressEvent& event);
+    void mainScreen(int buttonpressed = 0);
+    // The final video of level 6 (stand-in: a titled card that the scene is told has ended).
+    void startFinalVideo();
+    void finalVideoFinished();
+    void nextMap2();
+
+    // --- scoreboard ---
+    void calculateHighScores();
+    void calcOn();
+    void _on_Submit_pressed(const PressEvent* event, std::string_view other = "");
+    void _on_GlobalHS_pressed(const PressEvent* event, std::string_view other = "");
+
+    // The menu name of the live gamepad menu ("" when none).
+    const std::string& gamepadMenuName() const { return gamepadMenuName_; }
+
+    // Typed access to the scene's fixed children ("HUD/pig", "complete/CompleteTimer").
+    Widget* widget(std::string_view path) const;
+    rk::Timer* timer(std::string_view path) const;
+
+protected:
+    std::string_view nameHint() const override { return "MainGame"; }
+
+private:
+    void buildLayout();
+    void connectControls();
+    void resolveLinks();
+
+    // Level start steps.
+    void startTwoPlayers();
+    void startOnlineHud();
+    void startRopes();
+    void startCaptureTheFlag();
+    void startLevelFiles();
+    void placeLevel5Comrades();
+    void copyCarriedCounters();
+    void placePlayers();
+    void setMapPicture();
+    void revealStartCells();
+    void createFeed();
+    rk::Node* addLevelScene(const PreparedScene& scene);
+    rk::Node* createTower(rk::Vec2 at);
+    void setPoliceAlert();
+
+    // The HUD's elements, found once: the refresh runs several times a frame and looks nothing up.
+    struct HudArea {
+        Widget *health = nullptr, *healthLabel = nullptr, *weaponChange = nullptr, *weapon = nullptr,
+               *weaponLabel = nullptr, *ammoLabel = nullptr, *square = nullptr, *w8 = nullptr, *w15 = nullptr,
+               *w16 = nullptr, *w25 = nullptr, *pig = nullptr, *pigFlash = nullptr, *gasmask = nullptr,
+               *banners = nullptr, *anon = nullptr, *mittens = nullptr, *disk = nullptr, *map = nullptr;
+        Widget *panel = nullptr, *death = nullptr, *exitcart = nullptr, *exitSprite = nullptr;
+    };
+    struct BoardIcons {
+        Widget *w2 = nullptr, *w3 = nullptr, *w4 = nullptr, *w5 = nullptr, *w6 = nullptr, *w5legion = nullptr,
+               *w7 = nullptr, *w9 = nullptr, *w10 = nullptr, *w11 = nullptr;
+    };
+    void resolveHud();
+    void setVehicleButton(const HudArea& hud, const LevelPlayer& p);
+    void setPolicePig(const HudArea& area, const LevelPlayer& p);
+    void setHealthBar(Widget* bar, double health, std::optional<double> maximum);
+    void setWeaponArea(const HudArea& area, LevelPlayer& p, bool twoPlayers);
+    void setTwoPlayerCover(const HudArea& area, const LevelPlayer& p);
+    static void setShown(Widget* w, bool shown) {
+        if (w) w->setVisible(shown);
+    }
+    void setShown(std::string_view path, bool shown);
+
+    // Weapons.
+    void equip(LevelPlayer& p, int code);
+    void hiddenSlot(LevelPlayer& p, int& chosen);
+
+    // Panels and menus.
+    void openGamepadMenu(std::string_view name, bool releaseGuard = false, int whichGamepad = 0, int button = 0);
+    void freeGamepadMenu();
+    void freeScoreScreens(bool results = true);
+    // Shows one of the help, map, scoreboard and how-to-play panels and hides the others (empty: hides all four).
+    void showOnlyPanel(std::string_view panel);
+    void openScoreScreen(const PreparedScene& scene, rk::NodeRef<rk::Node>& held);
+    void leaveVehicle(LevelPlayer* p);
+    void stopHelpAnimations();
+    void openHelpPage(int page);
+    void pauseOffline();
+    void unpause();
+    void goToNextHalf();
+    void openScoreboardAfterCompletion();
+    void writeTallyTexts();
+    void storeTallyResults();
+    void leaveForTitle();
+
+    const SceneLibrary* library_;
+    PreparedScenes scenes_;
+    ScoreboardTally tally_;
+    ShellLink* shell_ = nullptr;
+    NetworkLink* network_ = nullptr;
+    rk::RandomSource* random_ = nullptr;
+    rk::Clock* clock_ = nullptr;
+    std::unique_ptr<class ShellLinks> ownLinks_;
+
+    rk::Node2D* portal_ = nullptr;
+    HudArea hudOne_, hudP1_, hudP2_;
+    BoardIcons board_;
+    std::string gamepadMenuName_;
+    int helpPage_ = 1;
+};
+
+}  // namespace game

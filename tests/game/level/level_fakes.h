@@ -1,0 +1,142 @@
+// Test doubles for what the level scene links to: a shell, a network node, a level loader and scripted draws.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/clock.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_tree.h"
+#include "game/level/level_links.h"
+#include "game/level/level_player.h"
+#include "game/level/main_game.h"
+#include "game/shell/carry_over_stats.h"
+
+namespace game::testing {
+
+class FakeShell : public ShellLink {
+public:
+    bool mobile = false;
+    bool arcade = false;
+    int twoPlayer = 0;
+    int cheat = 0;
+    CarryOverStats carried, carried2;
+    std::vector<std::string> calls;  // roads out, music and saves, in order
+    std::vector<std::string> sounds;
+    std::map<int, bool> levels;
+    std::map<int, int> scores;
+    bool fullScreen = false;
+    int saves = 0;
+
+    bool isMobile() const override { return mobile; }
+    bool isArcade() const override { return arcade; }
+    int TwoPlayerMode() const override { return twoPlayer; }
+    int enteredPasswordReal() const override { return cheat; }
+    void applyCarriedCounters(int which, LevelPlayer& p) override {
+        copyCarriedCounters(which == 2 ? carried2 : carried, p);
+    }
+    void playSound(std::string_view code) override { sounds.emplace_back(code); }
+    void playMusic(std::string_view stream) override { calls.push_back("music " + std::string(stream)); }
+    void stopMusic() override { calls.emplace_back("stopMusic"); }
+    void hideLevelPreview() override { calls.emplace_back("hidePreview"); }
+    bool configLevel(int level) const override {
+        auto it = levels.find(level);
+        return it != levels.end() && it->second;
+    }
+    void setConfigLevel(int level, bool open) override { levels[level] = open; }
+    int configLevelScore(int level) const override {
+        auto it = scores.find(level);
+        return it == scores.end() ? 0 : it->second;
+    }
+    void setConfigLevelScore(int level, int score) override { scores[level] = score; }
+    void save_config() override {
+        ++saves;
+        calls.emplace_back("save");
+    }
+    bool isFullScreen() const override { return fullScreen; }
+    void toggleFullScreen() override { fullScreen = !fullScreen; }
+    rk::Vec2 windowSize() const override { return fullScreen ? rk::Vec2{1920, 1080} : rk::Vec2{1334, 750}; }
+    void mainScreen() override { calls.emplace_back("mainScreen"); }
+    void loadLevelfrommap(int level, int difficulty) override {
+        calls.push_back("load " + std::to_string(level) + " " + std::to_string(difficulty));
+    }
+    void nextMap() override { calls.emplace_back("nextMap"); }
+};
+
+class FakeNetwork : public NetworkLink {
+public:
+    int role = 0, mode = 0, headless = 0;
+    std::map<int, rk::Vec2> starts;
+    std::vector<nlohmann::ordered_json> events;
+    std::vector<std::string> calls;
+
+    int connectionType() const override { return role; }
+    int connectionGameMode() const override { return mode; }
+    int connectionHeadless() const override { return headless; }
+    rk::Vec2 startPosition(int k) const override {
+        auto it = starts.find(k);
+        return it == starts.end() ? rk::Vec2{} : it->second;
+    }
+    void startGameTimer(double period) override { calls.push_back("GameTimer " + std::to_string(period)); }
+    void update_server_listing() override { calls.emplace_back("listing"); }
+    void appendEvent(const nlohmann::ordered_json& e) override { events.push_back(e); }
+    void server_send_flush() override { calls.emplace_back("flush"); }
+    void sendStats(int who) override { calls.push_back("sendStats " + std::to_string(who)); }
+    void sendFinalScores() override { calls.emplace_back("finalScores"); }
+    void clientTimeEnd() override { calls.emplace_back("clientTimeEnd"); }
+};
+
+// Records the files read; can set the start point as a level file would.
+class FakeLoader : public LevelLoaderLink {
+public:
+    std::vector<std::string> files;
+    std::optional<rk::Vec2> start;
+    void loadXML(MainGame& level, std::string_view file, bool alsoAdd, bool) override {
+        files.push_back(std::string(file) + (alsoAdd ? " +announce" : ""));
+        if (start && !level.startPosition) {
+            level.startPosition = start;
+            if (LevelPlayer* p = level.player1()) p->setPosition(*start);
+            if (LevelPlayer* p = level.player2()) p->setPosition(*start + rk::Vec2{30, 0});
+        }
+    }
+};
+
+// A level scene inside a real scene tree, with every link faked.
+struct LevelFixture {
+    rk::SceneTree tree;
+    FakeShell shell;
+    FakeNetwork net;
+    FakeLoader loader;
+    rk::ScriptedRandom random{{0.0}};
+    rk::ManualClock clock{0, 1700000000};
+    SceneLibrary library;
+    MainGame* level = nullptr;
+
+    LevelFixture() { setLevelLoader(&loader); }
+    ~LevelFixture() { setLevelLoader(nullptr); }
+
+    MainGame* open(int whatLevel, int marker = kNoCarryOver, rk::Vec2 destination = {}) {
+        auto scene = std::make_unique<MainGame>(&library);
+        scene->whatLevel = whatLevel;
+        scene->statsMasksDistributed = marker;
+        scene->newDestination = destination;
+        scene->setShell(&shell);
+        scene->setNetwork(&net);
+        scene->setRandom(&random);
+        scene->setClock(&clock);
+        level = tree.root()->addChild(std::move(scene));
+        return level;
+    }
+
+    // Steps whole 1/60 s frames for `seconds`.
+    void run(double seconds) {
+        const int frames = static_cast<int>(seconds * 60 + 0.5);
+        for (int i = 0; i < frames; ++i) tree.frame(1.0 / 60);
+    }
+    bool levelAlive() const { return tree.root()->findChild("MainGame") != nullptr; }
+};
+
+}  // namespace game::testing
