@@ -77,7 +77,22 @@ constexpr TimerDef kTimers[] = {
 
 }  // namespace
 
-Player::Player() : rk::KinematicBody2D("Player") {
+Player::Player() {
+    // The stand-in's plain children give way to the scene's own sprites and camera holder.
+    for (const char* name : {"MaskGun", "Shield", "SupportImage", "ArmPepperspray", "CameraPosition"}) {
+        if (rk::Node* stub = findChild(name)) removeChild(stub).reset();
+    }
+    team = 0;
+    previousWeapon = -1;
+    ammoMace = 30;
+    ammoFlowers = 20;
+    ammoMolotov = 10;
+    ammoBricks = 10;
+    ammoSoups = 999;
+    ammoMegaphones = 1;
+    ammoSpraypaint = 999;
+    ammoAntifaShields = 1;
+    ammoCrossbow = 1;
     buildScene();
     // Walls and props on layer 0; carried canisters on layer 13.
     setCollisionLayer(1u | (1u << kCanisterLayer));
@@ -129,7 +144,6 @@ void Player::buildScene() {
     cam->setSmoothingEnabled(true);
     cam->setSmoothingSpeed(5);
     cam->emplaceChild<rk::CameraShake>("ScreenShake");
-    cameraPosition_ = holder;
     camera_ = cam;
 
     // The body and one shape per vehicle picture, all but the body disabled.
@@ -183,7 +197,6 @@ void Player::buildScene() {
     timer("FireTimer")->timeout.connect(this, "fire", [this] { story().run(*this, LevelRoutine::FireTimer); });
 }
 
-rk::Node2D* Player::cameraPosition() const { return cameraPosition_.get(); }
 rk::Camera2D* Player::camera() const { return camera_.get(); }
 rk::Timer* Player::timer(std::string_view name) const { return findChildAs<rk::Timer>(name); }
 
@@ -201,8 +214,8 @@ Player* Player::otherPlayer() const {
     return whichPlayer == 2 ? level().playernode() : level().playernode2();
 }
 
-double& Player::storySlot(int slot) {
-    Player* one = level().playernode();
+StorySlot& Player::storySlot(int slot) {
+    LevelPlayer* one = level().playernode();
     if (!one) one = this;
     return one->storyCompleted[static_cast<std::size_t>(std::clamp(slot, 0, 47))];
 }
@@ -279,13 +292,9 @@ void Player::buildFogGrid(int lvl) {
         case 19: g = {80, 50, 180, 215, 14, 15.5}; break;
         default: break;
     }
-    maxRows = g.rows;
-    maxCols = g.cols;
-    mapRatioX = g.rx;
-    mapRatioY = g.ry;
+    setFogGrid(g.rows, g.cols, g.rx, g.ry);
     canvasRatioX = g.cx;
     canvasRatioY = g.cy;
-    matrix.assign(static_cast<std::size_t>(maxRows), std::vector<int>(static_cast<std::size_t>(2 * maxCols), 0));
 }
 
 void Player::ready() {
@@ -296,8 +305,7 @@ void Player::ready() {
 
     // 1. Only player 1 has a camera and the level timers.
     if (whichPlayer == 2) {
-        if (rk::Node2D* holder = cameraPosition()) holder->queueFree();
-        cameraPosition_.reset();
+        if (rk::Node2D* holder = cameraPosition()) removeChild(holder).reset();
         camera_.reset();
         PortalTimer->stop();
         LevelTimer->stop();
@@ -398,6 +406,11 @@ void Player::ready() {
 
     // Player 1 draws among the world at the depth the others measure from.
     if (isPlayerOne()) setZIndex(375);
+    loadSounds();
+    arsenal().attach(*this);
+    encounters().attach(*this);
+    story().attach(*this);
+    life().attach(*this);
 }
 
 void Player::startLevelTimers() {
@@ -509,6 +522,8 @@ void Player::process(double dt) {
     if (velocity != rk::Vec2{}) facing();                        // 17
     if (!PushTimer->isStopped() && isDead == 0) push();          // 18
     if (megaphoneTween->isActive()) megaphonePose();             // 19
+    if (drivenLastFrame_ != 0 && isCart == 0) leftVehicle();
+    drivenLastFrame_ = isCart;
     if (isCart != 0) vehicleFacing();                            // 20
     sprites();                                                   // 21
     if (isCart != 0) engineSounds();                             // 22
@@ -582,6 +597,15 @@ void Player::gotHit(std::string_view byWhat, const HitSource& byWho, rk::Vec2 ne
 }
 
 void Player::updateHealth(double change, std::int64_t realByWho) { life().updateHealth(*this, change, realByWho); }
+
+void Player::updateAmmo() { arsenal().updateAmmo(*this); }
+
+void Player::chatBox(std::string_view text, int speaker) { story().chatBox(*this, text, speaker); }
+
+void Player::snapCamera() {
+    LevelPlayer::snapCamera();
+    if (rk::Camera2D* cam = camera()) cam->snap();
+}
 
 void Player::_on_GunTimer_timeout() { gunStatus = 0; }
 

@@ -12,7 +12,7 @@
 
 #include "engine/audio/audio_stream.h"
 #include "engine/core/node_ref.h"
-#include "engine/physics/physics_body_2d.h"
+#include "game/level/level_player.h"
 #include "game/player/player_codes.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_links.h"
@@ -31,7 +31,7 @@ class Tween;
 
 namespace game {
 
-class Player : public rk::KinematicBody2D {
+class Player : public LevelPlayer {
 public:
     Player();
     ~Player() override;
@@ -53,15 +53,15 @@ public:
     PlayerStory& story() const;
     PlayerLife& life() const;
 
+    // The level scene's view (LevelPlayer) holds whichPlayer, connectionType, team, the weapon, health, death,
+    // vehicle and mask codes, every counter, the police heat, the story array, the fog grid, the mouse centre and
+    // waitingToClick.
+
     // --- identity, role and handles ---
-    int whichPlayer = 1;
     int whichGamepad = 0;
-    int team = 0;
-    int connectionType = 0;
     int connectionStatus = 0;
     int connectionHeadless = 0;
     bool isMobile = true;
-    double mouseCenterX = 667, mouseCenterY = 375;
 
     // --- network timing ---
     double connectionTimePassed = 0;
@@ -78,7 +78,6 @@ public:
     rk::Vec2 lastVelocity;
     rk::Vec2 setDirection;
     double deg = 0;
-    int isCart = 0;
     double cartDeg = 0;
     double tankAngle = 0;
     double waterCannonV = 0;
@@ -95,10 +94,7 @@ public:
     rk::AudioStream rt_hose, rt_move1, rt_move2, ta_move1, ta_move2;
 
     // --- health, life and status ---
-    double health = 100;
-    int isDead = 0;
     int isStunned = 0;
-    int isHidden = 0;
     bool isVulnerable = true;
     std::string lastKilledBy;
     std::int64_t comradeID = -1;
@@ -112,8 +108,6 @@ public:
     bool whichSpark = false;
 
     // --- weapons and aiming ---
-    int weaponEquipped = 1;
-    int previousWeapon = -1;
     double gunRotation = 0;
     int gunStatus = 0;
     int startAim = 0;
@@ -147,7 +141,6 @@ public:
     rk::Vec2 keyClickVector;
     bool wasMousePressed = false, wasGamepadPressed = false;
     int mousePressed = 0;
-    bool waitingToClick = false;
     bool oktoclick = true;
     rk::Vec2 jR;
     rk::Vec2 gamepadWeaponTarget;
@@ -164,34 +157,15 @@ public:
     std::string_view head_animation;
     bool head_flip_h = false;
 
-    // --- counters ---
-    int statsMasksDistributed = 0, statsVostrelCarsTorched = 0, statsNonVostrelCarsTorched = 0,
-        statsStoresLooted = 0, statsPigsOffed = 0, statsTotalDead = 0, statsFriendlyStoresLooted = 0,
-        statsComradesLost = 0, statsSmashedTVs = 0, statsActions = 0, statsStreak = 0, statsSoupsDelivered = 0,
-        statsFlagsRecovered = 0, statsGraffiti = 0, statsTreesKilled = 0;
-    int statsDiapers = 0, statsFlatscreens = 0, statsJewels = 0, statsShoes = 0, statsSmartphones = 0,
-        statsHoverboards = 0, statsCash = 0;
-    int haveDiapers = 0, haveFlatscreens = 0, haveJewels = 0, haveShoes = 0, haveSmartphones = 0,
-        haveHoverboards = 0, haveCash = 0, haveGasmask = 0;
-    int ammoMace = 30, ammoFlowers = 20, ammoMolotov = 10, ammoBricks = 10, ammoSoups = 999, ammoMegaphones = 1,
-        ammoSpraypaint = 999, ammoAntifaShields = 1, ammoCrossbow = 1, ammoBanners = 0;
-    bool hasMap = false, hasDisk = false, hasWendal = false;
-
     // --- police ---
-    int policeStatus = 0;
     int policeStatusCounter = 0;
-    int highAlert = 0;
     bool enemysAttack = true;
 
-    // --- minimap fog: matrix[column][row], maxRows columns of 2 x maxCols cells ---
-    std::vector<std::vector<int>> matrix;
-    int maxRows = 50, maxCols = 50;
-    double mapRatioX = 160, mapRatioY = 160;
+    // --- minimap fog (the grid itself is the level view's `matrix`) ---
     double canvasRatioX = 14, canvasRatioY = 15.5;
     int tileX = 0, tileY = 0, oldTileX = 0, oldTileY = 0;
 
     // --- story and level scripting ---
-    std::array<double, 48> storyCompleted{};
     std::array<rk::NodeRef<rk::Node>, 5> storyHandles{};
     int storyMode1 = 0;
     rk::Vec2 tweenbackgrounddestination;
@@ -209,8 +183,6 @@ public:
     void updateHealth(double change, std::int64_t realByWho = -999);
     // Boards a vehicle pickup: `kind` 1 golf cart, 2 bike, 3 air, 10 cybersuck, facing `direction`.
     void boardVehicle(int kind, std::string_view direction);
-    // Boards a tank with turret frame `tt` and hull frame `ta`.
-    void becomeTank(std::string_view tt = "5", std::string_view ta = "7");
     // Boards a riot truck facing frame `tt` (a leading "riottruck" is ignored).
     void becomeRiotTruck(std::string_view tt = "5");
     void hideForCart();
@@ -221,7 +193,13 @@ public:
     void _on_PushTimer_timeout();
 
     // Story slot n of player 1 (this player's own when it is player 1 or no player 1 is known).
-    double& storySlot(int slot);
+    StorySlot& storySlot(int slot);
+
+    // --- routines of the level scene's view ---
+    void updateAmmo() override;
+    void becomeTank(std::string_view tt = "5", std::string_view ta = "7") override;
+    void chatBox(std::string_view text, int speaker = 1) override;
+    void snapCamera() override;
 
     // --- child nodes ---
     rk::AnimatedSprite* Head = nullptr;
@@ -254,8 +232,7 @@ public:
     rk::Timer* ItemRespawn = nullptr;
     rk::Timer* Timer13 = nullptr;
     rk::Timer* TimerTea = nullptr;
-    rk::Node2D* cameraPosition() const;  // `CameraPosition`, null for player 2
-    rk::Camera2D* camera() const;
+    rk::Camera2D* camera() const;  // null for player 2
     rk::Timer* timer(std::string_view name) const;
 
     // --- engine hooks ---
@@ -297,6 +274,7 @@ private:
     void sprites();
     void engineSounds();
     bool moving(double dt);
+    void walkAnimation(double dt);
     void standing();
 
     // Aim helpers.
@@ -313,7 +291,7 @@ private:
     void leash();
     bool contacts();
     bool doorContact(rk::Node& door);
-    void levelExit(rk::Vec2 d, bool setDestination);
+    bool levelExit(rk::Vec2 d, bool exitStep);
     void fade(rk::Node& door, rk::Vec2 d);
     void pickUpTearGas(rk::Node& canister);
     void pushMovable(rk::Node& prop);
@@ -342,14 +320,14 @@ private:
     std::unique_ptr<class PlayerTreeLinks> ownLinks_;
 
     ControllerState input_;
-    rk::NodeRef<rk::Node2D> cameraPosition_;
     rk::NodeRef<rk::Camera2D> camera_;
     rk::Vec2 frameVelocityInput_;  // the raw input vector before scaling, for the camera lead
     bool dedicated_ = false;
     int drivenLastFrame_ = 0;
     std::string_view vehicleShape_;  // the enabled vehicle shape (a name from a static table), or empty
     std::string_view shieldShape_;   // the enabled riot-truck shield shape, or empty
-    bool doorSoundPlayed_ = false;  // the "boss" door sound sounds once per contact
+    // The door touched last and the frame of that touch: a contact is a run of touching frames.
+    std::uint64_t lastDoorId_ = 0;
     std::uint64_t lastDoorContactFrame_ = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/core/random.h"
 #include "engine/core/timer.h"
 #include "engine/core/tween.h"
+#include "engine/input/input_event.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/line_2d.h"
 #include "engine/render/sprite.h"

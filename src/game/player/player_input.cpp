@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/timer.h"
 #include "engine/input/input_event.h"
 #include "game/player/player.h"
 
@@ -58,7 +59,9 @@ void Player::mouseAndFireKeys() {
         const rk::Vec2 lead = holder ? holder->position() : rk::Vec2{};
         mouseClickVector = input_.mouse - rk::Vec2{mouseCenterX - lead.x, mouseCenterY - lead.y};
         // Guns aim in pixels; everything else in fractions of half the screen.
-        if (!isGunWeapon(weaponEquipped)) mouseClickVector = mouseClickVector / rk::Vec2{mouseCenterX, mouseCenterY};
+        if (!isGunWeapon(weaponEquipped)) {
+            mouseClickVector = {mouseClickVector.x / mouseCenterX, mouseClickVector.y / mouseCenterY};
+        }
     } else if (input_.isPressed(Act::Spacebar) && gunStatus == 0 && isPlayerOne()) {
         fireAlongGun();
     } else if (input_.isPressed(Act::Accept) && gunStatus == 0 && isPlayerOne()) {

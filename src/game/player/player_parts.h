@@ -44,6 +44,9 @@ class PlayerArsenal {
 public:
     virtual ~PlayerArsenal() = default;
 
+    // Called once at the player's set-up: connect the scene's timers this part owns (fuse, soup bursts, flash).
+    virtual void attach(Player& p) { (void)p; }
+
     virtual void throwBrick(Player& p) = 0;
     virtual void throwSoup(Player& p) = 0;
     virtual void launchMolotov(Player& p) = 0;
@@ -76,6 +79,8 @@ class PlayerEncounters {
 public:
     virtual ~PlayerEncounters() = default;
 
+    virtual void attach(Player& p) { (void)p; }
+
     // Returns true when the contact ends the player's frame (a flag capture).
     virtual bool contact(Player& p, ContactKind kind, rk::Node& body, const rk::KinematicCollision& c) = 0;
     // The player's routine for taking a pickup (`pickUpItem`).
@@ -100,6 +105,8 @@ std::string_view levelRoutineName(LevelRoutine r);
 class PlayerStory {
 public:
     virtual ~PlayerStory() = default;
+
+    virtual void attach(Player& p) { (void)p; }
 
     virtual void doLevelTriggers(Player& p, double delta) = 0;
     virtual void twoplayerSanityCheck(Player& p) = 0;
@@ -127,6 +134,8 @@ struct HitSource {
 class PlayerLife {
 public:
     virtual ~PlayerLife() = default;
+
+    virtual void attach(Player& p) { (void)p; }
 
     virtual void gotHit(Player& p, std::string_view byWhat, const HitSource& byWho, rk::Vec2 netPushDir,
                         std::int64_t realByWho) = 0;
