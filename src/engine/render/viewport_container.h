@@ -11,9 +11,9 @@ namespace rk {
 
 class Camera2D;
 
-class ViewportContainer : public CanvasItem, public ScreenSpaceItem {
+class ViewportContainer : public ScreenSpaceItem {
 public:
-    using CanvasItem::CanvasItem;
+    explicit ViewportContainer(std::string_view name = {}) : ScreenSpaceItem(name) { addKind(kKindViewportContainer); }
 
     // Position and scale in the parent's screen space (design pixels); size is the world view in world pixels.
     Vec2 position() const { return position_; }
