@@ -80,6 +80,9 @@ public:
 
     // The local transform, kept up to date by the setters (no trigonometry per read).
     const Transform2D& transform() const { return local_; }
+    // In this node's canvas: the local transforms of the Node2D and screen-space ancestors (controls) composed,
+    // up to the nearest canvas layer or viewport container, each of which starts a canvas of its own. It is the
+    // transform the renderer draws with, short of the layer, the viewport and the camera (screenTransformOf).
     Transform2D globalTransform() const;
     void setGlobalTransform(const Transform2D& t);
     Vec2 globalPosition() const;
@@ -136,7 +139,7 @@ inline Transform2D canvasTransformOf(const Node& node) {
     return {};
 }
 
-// The nearest ancestor (or self) transform, as the global transform of the parent space of `node`.
+// The global transform of the space `node` is placed in (its parent's, as Node2D::globalTransform reads it).
 Transform2D parentGlobalTransform(const Node* node);
 
 }  // namespace rk

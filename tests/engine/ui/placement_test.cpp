@@ -1,5 +1,5 @@
-// Drawing and hit tests read one placement: through canvas layers with offsets, viewport containers moved and
-// scaled, world cameras, and Node2Ds inside controls.
+// Drawing, hit tests and global transforms read one placement: through canvas layers with offsets, viewport
+// containers moved and scaled, world cameras, and Node2Ds inside controls.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -111,6 +111,21 @@ TEST(Placement, ControlsAreHitWhereTheyAreDrawn) {
     EXPECT_EQ(s.tree.root()->getNodeAs<ControlProbe>("game/portal/anchor/worldTag")->drawn.origin, Vec2(227.5, 132.5));
     EXPECT_EQ(s.tree.root()->getNodeAs<NodeProbe>("game/portal/unit")->drawn.origin, Vec2(475, 290));
     EXPECT_EQ(s.tree.root()->getNodeAs<ControlProbe>("far/hud/shifted/hudProbe")->drawn.origin, Vec2(75, 35));
+}
+
+TEST(Placement, ANode2DInsideAControlLivesInThatControlsSpace) {
+    Scene s;
+    for (NodeProbe* n : s.nodes) expectSame(screenTransformOf(n), n->drawn, n->name());
+    auto* icon = s.tree.root()->getNodeAs<NodeProbe>("menu/icon");
+    EXPECT_EQ(icon->drawn.origin, Vec2(920, 520));
+    expectSame(icon->globalTransform(), icon->drawn, "icon");
+    EXPECT_EQ(icon->globalPosition(), Vec2(920, 520));
+    icon->setGlobalPosition({1000, 600});
+    EXPECT_EQ(icon->position(), Vec2(50, 50));
+    // A world node's global position stays in its world, whatever places the viewport or the layer.
+    EXPECT_EQ(s.tree.root()->getNodeAs<NodeProbe>("game/portal/unit")->globalPosition(), Vec2(600, 400));
+    auto* shifted = s.tree.root()->getNodeAs<Node2D>("far/hud/shifted");
+    EXPECT_EQ(shifted->globalPosition(), Vec2(100, 0));
 }
 
 // Hit tests and drawing place a deeply nested item the same way: no walk stops part of the way up.
