@@ -26,8 +26,6 @@ NodeRef<Camera2D>* currentSlot(const Camera2D& cam) {
 
 }  // namespace
 
-Camera2D* ViewportContainer::currentCamera() const { return camera_.get(); }
-
 ViewportContainer* worldContainerOf(const Node* node) {
     for (const Node* n = node ? node->parent() : nullptr; n; n = n->parent()) {
         if (n->isViewportContainer()) return static_cast<ViewportContainer*>(const_cast<Node*>(n));

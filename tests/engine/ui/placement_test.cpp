@@ -74,6 +74,7 @@ struct Scene {
         auto* game = at<ViewportContainer>(root, "game", {200, 100});
         game->setScale({0.5, 0.5});
         game->setSize({800, 600});
+        game->setMouseFilter(MouseFilter::Ignore);
         auto* portal = game->emplaceChild<Node2D>("portal");
         at<Node2D>(portal, "holder", {450, 320})->emplaceChild<Camera2D>("Camera2D")->makeCurrent();
         node(portal, "unit", {600, 400});
@@ -126,6 +127,30 @@ TEST(Placement, ANode2DInsideAControlLivesInThatControlsSpace) {
     EXPECT_EQ(s.tree.root()->getNodeAs<NodeProbe>("game/portal/unit")->globalPosition(), Vec2(600, 400));
     auto* shifted = s.tree.root()->getNodeAs<Node2D>("far/hud/shifted");
     EXPECT_EQ(shifted->globalPosition(), Vec2(100, 0));
+}
+
+TEST(Placement, AViewportContainerIsAControl) {
+    SceneTree tree;
+    auto* under = tree.root()->emplaceChild<Button>("under");
+    under->setRect({0, 0, 600, 600});
+    auto* game = at<ViewportContainer>(tree.root(), "game", {100, 100});
+    game->setSize({400, 200});
+    game->setScale({0.5, 0.5});
+    EXPECT_EQ(game->globalRect().position, Vec2(100, 100));
+    EXPECT_EQ(game->globalRect().size, Vec2(200, 100));
+    UiService& ui = UiService::of(tree);
+    EXPECT_EQ(ui.controlAt({150, 150}), game);
+    EXPECT_EQ(ui.controlAt({350, 150}), under);
+    game->setMouseFilter(MouseFilter::Ignore);
+    EXPECT_EQ(ui.controlAt({150, 150}), under);
+    game->setMouseFilter(MouseFilter::Stop);
+    game->hide();
+    EXPECT_EQ(ui.controlAt({150, 150}), under);
+    auto display = Display::create({.backend = DisplayBackend::Null});
+    Renderer renderer(*display);
+    game->emplaceChild<Node2D>("unit");
+    renderer.collect(tree);
+    EXPECT_EQ(renderer.drawOrder().size(), 1u);  // the hidden viewport draws nothing of its world
 }
 
 // Hit tests and drawing place a deeply nested item the same way: no walk stops part of the way up.
