@@ -4,11 +4,13 @@
 #include <algorithm>
 
 #include "engine/core/scene_tree.h"
+#include "engine/render/canvas_layer.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/ui_service.h"
 
 namespace rk {
 
-Control::Control(std::string_view name) : CanvasItem(name) { UiService::registerControl(this); }
+Control::Control(std::string_view name) : ScreenSpaceItem(name) { UiService::registerControl(this); }
 
 Control::~Control() { UiService::unregisterControl(this); }
 
@@ -17,38 +19,22 @@ Vec2 Control::size() const {
     return {std::max(size_.x, m.x), std::max(size_.y, m.y)};
 }
 
-Transform2D Control::globalTransform() const {
-    Transform2D t = localTransform();
-    for (const Node* n = parent(); n; n = n->parent()) {
-        if (auto* c = dynamic_cast<const Control*>(n)) t = c->localTransform() * t;
-        else if (auto* n2 = dynamic_cast<const Node2D*>(n)) t = n2->transform() * t;
-    }
-    return t;
-}
+std::uint64_t Control::freshStamp() { return freshPlacementStamp(); }
 
-bool Control::screenState(std::uint64_t stamp, Transform2D& out) const {
-    if (stateStamp_ != stamp) {
-        stateStamp_ = stamp;
-        Transform2D t = localTransform();
-        bool shown = visible();
-        // Up to the nearest control ancestor, whose own memoised state covers the rest of the way.
-        for (const Node* n = parent(); n && shown; n = n->parent()) {
-            if (auto* c = dynamic_cast<const Control*>(n)) {
-                Transform2D above;
-                shown = c->screenState(stamp, above);
-                t = above * t;
-                break;
-            }
-            auto* ci = dynamic_cast<const CanvasItem*>(n);
-            if (!ci) continue;
-            shown = ci->visible();
-            if (auto* n2 = dynamic_cast<const Node2D*>(ci)) t = n2->transform() * t;
+Transform2D Control::globalTransform() const { return screenTransformOf(this); }
+
+bool Control::screenState(std::uint64_t stamp, Transform2D& out) const { return screenPlacementOf(this, stamp, out); }
+
+void Control::canvasRank(int& layer, bool& layered) const {
+    for (const Node* n = parent(); n; n = n->parent()) {
+        if (n->isCanvasLayer()) {
+            layer = static_cast<const CanvasLayer*>(n)->layer();
+            layered = true;
+            return;
         }
-        stateTransform_ = t;
-        stateVisible_ = shown;
     }
-    out = stateTransform_;
-    return stateVisible_;
+    layer = 0;
+    layered = false;
 }
 
 Rect2 Control::globalRect() const {

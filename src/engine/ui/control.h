@@ -19,7 +19,7 @@ enum class MouseFilter : std::uint8_t { Stop, Pass, Ignore };
 // None: never focused; Click: focused by a press or by code; All: the same (kept for scene files).
 enum class FocusMode : std::uint8_t { None, Click, All };
 
-class Control : public CanvasItem, public ScreenSpaceItem {
+class Control : public ScreenSpaceItem {
 public:
     explicit Control(std::string_view name = {});
     ~Control() override;
@@ -46,16 +46,22 @@ public:
     // Parent space to this control's space: translate by the position, scale by the scale.
     Transform2D localTransform() const { return {{scale_.x, 0}, {0, scale_.y}, position_}; }
     Transform2D screenTransform() const override { return localTransform(); }
-    // Screen space (design pixels): the transforms of the control and Node2D ancestors composed.
+    // Screen space (design pixels): the transform the renderer draws the control with (screenTransformOf).
     Transform2D globalTransform() const;
     Vec2 globalPosition() const { return globalTransform().origin; }
     // The screen rectangle covered: position and size x scale (for a positive scale).
     Rect2 globalRect() const;
     // True when the design-pixel point lies inside the rectangle (size x scale in screen space).
     bool hasPoint(Vec2 designPoint) const;
-    // Engine use (hit tests): the screen transform and whether the control shows, memoised under `stamp` so
-    // that controls sharing ancestors compute them once per query.
+    // Engine use (hit tests): the screen transform and whether the control shows (it and every canvas item and
+    // canvas layer above it visible), memoised under `stamp` so controls sharing ancestors compute them once
+    // (screenPlacementOf).
     bool screenState(std::uint64_t stamp, Transform2D& out) const;
+    // A stamp no memo holds yet.
+    static std::uint64_t freshStamp();
+    // The canvas the control draws on, for stacking: its canvas layer's number (0 without one), and whether it
+    // is on a canvas layer at all (layered canvases draw over unlayered controls of the same number).
+    void canvasRank(int& layer, bool& layered) const;
     // True when `designPoint` lies inside the control placed by `global`.
     bool containsPoint(const Transform2D& global, Vec2 designPoint) const;
     Vec2 toLocal(Vec2 designPoint) const { return globalTransform().xformInv(designPoint); }
@@ -110,9 +116,6 @@ private:
     MouseFilter mouseFilter_ = MouseFilter::Stop;
     FocusMode focusMode_ = FocusMode::None;
     std::size_t slot_ = 0;
-    mutable std::uint64_t stateStamp_ = 0;
-    mutable Transform2D stateTransform_{};
-    mutable bool stateVisible_ = false;
 };
 
 }  // namespace rk

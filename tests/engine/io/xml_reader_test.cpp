@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -116,7 +118,7 @@ TEST(XmlReader, AttributesByName) {
 class XmlFileTest : public ::testing::Test {
 protected:
     std::string write(const std::string& text) {
-        std::string path = ::testing::TempDir() + "xml_reader_" +
+        std::string path = ::testing::TempDir() + "xml_reader_" + std::to_string(::getpid()) + "_" +
                            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".xml";
         std::ofstream(path, std::ios::binary) << text;
         paths_.push_back(path);
