@@ -150,6 +150,123 @@ void Enemy::exitTree() {
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// The level file reader's and the story's views.
+
+CharacterFields& Enemy::characterFields() {
+    CharacterFields& f = fields_;
+    if (!fieldsOpened_ || fieldsTaken_) {
+        // Before set-up the reader starts from the prepared scene's values; afterwards readers see the unit's.
+        fieldsOpened_ = true;
+        f.enemyType = enemyType;
+        f.movementMode = movementMode;
+        f.objMapID = objMapID;
+        f.bannerType = bannerType;
+        f.bannerHolders = bannerHolders;
+        f.holdingSign = holdingSign;
+        f.isZombie = isZombie;
+        f.clientSkin = clientSkin;
+        f.enemyNPCActivated = enemyNPCActivated;
+        if (!fieldsTaken_) {
+            f.pathIndex = pathIndexOld;
+            f.talkText = talkText;
+            f.alertTexts = alertTexts;
+            f.processRegardless = processRegardless;
+            f.isAntifa = isAntifa;
+            f.protectID = protectID;
+            f.attachedID = attachedID;
+            f.storyStatus = storyStatus;
+            f.isSitting = isSitting;
+            f.isAttached = isAttached;
+            f.localPoliceStatus = localPoliceStatus;
+            f.weapon = weapon;
+            f.weaponAmmo = weaponAmmo;
+            f.enemySprayRange = static_cast<int>(enemySprayRange);
+            f.var5 = var5, f.var6 = var6, f.var8 = var8, f.var7 = var7;
+            f.bannerHolder1Z = static_cast<int>(bannerHolder1Z);
+            f.bannerHolder2Z = bannerHolder2Z;
+            f.enemyCameraStatus = enemyCameraStatus;
+            f.enemyDroneStatus = static_cast<int>(enemyDroneStatus);
+        }
+    }
+    return f;
+}
+
+void Enemy::adoptFields() {
+    if (!fieldsOpened_ || fieldsTaken_) return;
+    fieldsTaken_ = true;
+    const CharacterFields& f = fields_;
+    enemyType = f.enemyType;
+    movementMode = f.movementMode;
+    pathIndexOld = f.pathIndex;
+    talkText = f.talkText;
+    alertTexts = f.alertTexts;
+    objMapID = f.objMapID;
+    processRegardless = f.processRegardless;
+    enemyNPCActivated = f.enemyNPCActivated;
+    isZombie = f.isZombie;
+    isAntifa = f.isAntifa;
+    protectID = f.protectID;
+    attachedID = f.attachedID;
+    holdingSign = f.holdingSign;
+    storyStatus = f.storyStatus;
+    clientSkin = f.clientSkin;
+    isSitting = f.isSitting;
+    isAttached = f.isAttached;
+    bannerType = f.bannerType;
+    bannerHolders = f.bannerHolders;
+    localPoliceStatus = f.localPoliceStatus;
+    weapon = f.weapon;
+    weaponAmmo = f.weaponAmmo;
+    enemySprayRange = f.enemySprayRange;
+    var5 = f.var5, var6 = f.var6, var8 = f.var8, var7 = f.var7;
+    bannerHolder1Z = f.bannerHolder1Z;
+    bannerHolder2Z = f.bannerHolder2Z;
+    enemyCameraStatus = f.enemyCameraStatus;
+    enemyDroneStatus = f.enemyDroneStatus;
+    if (f.triangleShown) triangle_updownstatus = 0;
+    if (f.tint != 0) tintBeforeSetup_ = f.tint;
+    if (!f.facingAnimation.empty()) {
+        if (sprite_) sprite_->setAnimation(f.facingAnimation);
+        if (shield_) shield_->setAnimation(f.facingAnimation);
+        bannerHolder2Z = static_cast<double>(rk::toInt(f.facingAnimation)) * 22.5 - 112.5;
+    }
+}
+
+rk::Node* Enemy::addUmbrella(bool rainbow) {
+    auto u = std::make_unique<rk::AnimatedSprite>(rainbow ? "umbrella" : "umbrella2");
+    u->setFrames(u->name());
+    u->setAnimation("down");
+    if (shield_) shield_->hide();
+    rk::AnimatedSprite* added = addChild(std::move(u));
+    umbrella = added;
+    return added;
+}
+
+void Enemy::setFacingAnimation(std::string_view animation) {
+    characterFields().facingAnimation = animation;
+    if (fieldsTaken_ && sprite_) sprite_->setAnimation(animation);
+}
+
+void Enemy::setTarget(std::string_view type, rk::Node* target, std::int64_t targetting) {
+    static constexpr TargetType kTypes[] = {TargetType::Player, TargetType::Player2, TargetType::NPC,
+                                            TargetType::Enemy, TargetType::Rope};
+    targetType = TargetType::None;
+    for (TargetType t : kTypes) {
+        if (targetTypeName(t) == type) targetType = t;
+    }
+    theTarget = dynamic_cast<rk::Node2D*>(target);
+    enemyTargetting = targetting;
+}
+
+void Enemy::joinRoute(std::size_t index, std::size_t next, rk::Vec2 point) {
+    pathIndex = static_cast<int>(index);
+    pathNext = static_cast<int>(next);
+    currentPathPoint = point;
+    currentPathComplete = 0;
+    pathAction = 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // Set-up, in the order the script runs it.
 
 void Enemy::findChildren() {
@@ -406,6 +523,7 @@ void Enemy::finishZombieTween(int way) {
 
 void Enemy::ready() {
     findChildren();
+    adoptFields();
     // 1. Handles: the level scene sits three levels up (Portal, GamePortal, level).
     master_ = dynamic_cast<MainGame*>(ancestor(3));
     if (!master_) {
@@ -461,6 +579,7 @@ void Enemy::ready() {
     // 21. The first decision in 3 to 5 s, repeating with that period.
     if (aiTimer_) aiTimer_->start(rk::randReal(random(), 3, 5));
     // 22. Units that run regardless of the players lose their notifier.
+    if (tintBeforeSetup_ != 0) changeComradeColor(tintBeforeSetup_);
     if (processRegardless == 1 && !enemy::isBanner(enemyType) && notifier_) {
         notifier_->queueFree();
         notifier_ = nullptr;

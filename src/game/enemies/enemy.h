@@ -11,6 +11,9 @@
 #include "engine/core/node_ref.h"
 #include "engine/physics/physics_body_2d.h"
 #include "engine/physics/spatial_grid.h"
+#include "game/hits/hit_routines.h"
+#include "game/loader/loaded_objects.h"
+#include "game/story/story_links.h"
 
 namespace rk {
 class AnimatedSprite;
@@ -32,19 +35,36 @@ class UnitIndex;
 enum class TargetType : std::uint8_t { None, Player, Player2, NPC, Enemy, Rope };
 std::string_view targetTypeName(TargetType t);
 
-// The hit entry of every unit (the shared form of "whatever was hit").
-struct UnitShootable {
-    virtual ~UnitShootable() = default;
-    virtual void gotShot(std::string_view byWhat, rk::Vec2 pushDir = {}, std::int64_t byWho = 0) = 0;
+// The story's view of a unit. Its accessors carry the names of the script's own fields, which a class holding
+// those fields cannot declare, so they forward to hooks of other names.
+class StoryUnitBridge : public StoryUnit {
+public:
+    int enemyType() const final { return unitEnemyType(); }
+    int deathStatus() const final { return unitDeathStatus(); }
+    int movementMode() const final { return unitMovementMode(); }
+    std::string_view storyStatus() const final { return unitStoryStatus(); }
+    std::string_view targetType() const final { return unitTargetType(); }
+    int localPoliceStatus() const final { return unitLocalPoliceStatus(); }
+    int isSpawned() const final { return unitIsSpawned(); }
+
+protected:
+    virtual int unitEnemyType() const = 0;
+    virtual int unitDeathStatus() const = 0;
+    virtual int unitMovementMode() const = 0;
+    virtual std::string_view unitStoryStatus() const = 0;
+    virtual std::string_view unitTargetType() const = 0;
+    virtual int unitLocalPoliceStatus() const = 0;
+    virtual int unitIsSpawned() const = 0;
 };
 
-// A timed shove (`pushBack`), offered by units and by whatever else takes one.
-struct UnitPushable {
-    virtual ~UnitPushable() = default;
-    virtual void pushBack(rk::Vec2 dirr, double howLong = 0.1, double newPushRate = 400) = 0;
-};
-
-class Enemy : public rk::KinematicBody2D, public UnitShootable, public UnitPushable {
+class Enemy : public rk::KinematicBody2D,
+              public Shootable,
+              public ShotFacts,
+              public RiotShieldHittable,
+              public SprayPaintable,
+              public PushBackable,
+              public LoadedCharacter,
+              public StoryUnitBridge {
 public:
     // `enemyType` is the prepared scene's own code; creators set the exported settings before adding the unit.
     explicit Enemy(int enemyType = 1);
@@ -182,15 +202,18 @@ public:
     void exitTree() override;
 
     // Damage model.
-    void gotShot(std::string_view byWhat, rk::Vec2 pushDir = {}, std::int64_t byWho = 0) override;
-    void shieldHit(std::string_view byWhat, rk::Vec2 pushDir = {}, std::int64_t byWho = 0);
+    void gotShot(std::string_view byWhat, rk::Vec2 pushDir = {}, AttackerCode byWho = 0) override;
+    void shieldHit(std::string_view byWhat, rk::Vec2 pushDir, AttackerCode byWho) override;
+    void gotHitSpraypaint() override;
 
     // Hit flash, push-back and speech bubble.
     void doTween(std::string_view whichTween);
     void theTweenFadeOut();
     void shieldtween_End();
-    void pushBack(rk::Vec2 dirr, double howLong = 0.1, double newPushRate = 400) override;
-    void newTextBox(std::string_view whatToSay);
+    // A timed shove along `dirr` (0.1 s at 400 px/s for the one-argument form).
+    void pushBack(rk::Vec2 dirr) override { pushBack(dirr, 0.1, 400); }
+    void pushBack(rk::Vec2 dirr, double howLong, double newPushRate = 400);
+    void newTextBox(std::string_view whatToSay) override;
 
     // Timers.
     void _on_deathTimer_timeout();
@@ -199,7 +222,7 @@ public:
     void _on_pepperspray_timeout();
     void completeZombification();
     void completeBlueZombification();
-    void _on_AITimer_timeout();
+    void _on_AITimer_timeout() override;
     void _on_traveltimer_timeout();
     void _on_HealthBarTimer_timeout();
     void _on_AnimatedSprite_animation_finished();
@@ -208,16 +231,42 @@ public:
     void delete_enemy();
     void awaken();
     void becomePlayer();
-    void showTriangle();
-    void hideTriangle();
+    void showTriangle() override;
+    void hideTriangle() override;
     void triangle_tween();
     void set_health_bar();
     void finishZombieTween(int way);
-    void changeComradeColor(int which);
+    void changeComradeColor(int which) override;
     void startAnonMask();
     void unattachRope();
     void bannerFall();
     void addexplode();
+
+    // What projectiles read before they hit.
+    int shotEnemyType() const override { return enemyType; }
+    double shotFacing() const override { return deg; }
+    int shotTeam() const override { return team; }
+    bool shotStanding() const override { return deathStatus == 0; }
+    bool shotShieldUp() const override { return enemyType == 55 && bannerOffsetX2 == 1; }
+    double shotShieldAngle() const override { return bannerHolder2Z; }
+
+    // The level file reader's view: it writes the fields before the unit enters the level.
+    CharacterFields& characterFields() override;
+    rk::Node* addUmbrella(bool rainbow) override;
+    void setFacingAnimation(std::string_view animation) override;
+
+    // The story's view.
+    void setEnemyType(int type) override { enemyType = type; }
+    void setMovementMode(int mode) override { movementMode = mode; }
+    void setOldMovementMode(int mode) override { oldMovementMode = mode; }
+    void setLocalPoliceStatus(int status) override { localPoliceStatus = status; }
+    void setTarget(std::string_view type, rk::Node* target, std::int64_t targetting) override;
+    void setIsSpawned(int spawned) override { isSpawned = spawned; }
+    void joinRoute(std::size_t index, std::size_t next, rk::Vec2 point) override;
+    void setPathName(std::string_view pathname) override { pathIndexOld = pathname; }
+    void setEnemySpeed(double speed) override { enemySpeed = speed; }
+    void setProcessRegardless(int on) override { processRegardless = on; }
+    void setForceRefresh(int on) override { forceRefresh = on; }
 
     // ------------------------------------------------------------------------------------------------------
     // Children of the prepared scene (null where the kind has none).
@@ -242,11 +291,19 @@ public:
 
 protected:
     std::string_view nameHint() const override { return "Enemy"; }
+    int unitEnemyType() const override { return enemyType; }
+    int unitDeathStatus() const override { return deathStatus; }
+    int unitMovementMode() const override { return movementMode; }
+    std::string_view unitStoryStatus() const override { return storyStatus; }
+    std::string_view unitTargetType() const override { return targetTypeName(targetType); }
+    int unitLocalPoliceStatus() const override { return localPoliceStatus; }
+    int unitIsSpawned() const override { return isSpawned; }
 
 private:
     friend class UnitIndex;
 
-    // --- set-up (enemy_setup.cpp) ---
+    // --- set-up (enemy.cpp) ---
+    void adoptFields();
     void findChildren();
     void linkBanner();
     void setSkin();
@@ -322,6 +379,7 @@ private:
     UnitIndex* index_ = nullptr;
     std::uint32_t indexSlot_ = 0;
     rk::SpatialGrid::CellRange indexCell_;
+    rk::Vec2 indexedAt_;
     bool indexed_ = false;
 
     rk::AnimatedSprite* sprite_ = nullptr;
@@ -346,6 +404,12 @@ private:
     // A flower bomb switched the body's collision off (its stun's end restores it).
     bool flowerCollisionOff_ = false;
     bool deleted_ = false;
+    // The fields the level file reader wrote, taken over at set-up and once more in the first frame (the
+    // reader hands signs to their holders after every object is made).
+    CharacterFields fields_;
+    bool fieldsOpened_ = false;
+    bool fieldsTaken_ = false;
+    int tintBeforeSetup_ = 0;
 };
 
 // The unit behind a node, when it is one.

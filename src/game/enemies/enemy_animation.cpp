@@ -628,7 +628,7 @@ void Enemy::_on_AnimatedSprite_animation_finished() {
         return;
     }
     const bool bites = enemyType == 1 || enemyType == -4 || enemyType == -5;
-    if (auto* s = dynamic_cast<UnitShootable*>(t)) s->gotShot(bites ? "bite" : "punch", push, byWho);
+    if (auto* s = dynamic_cast<Shootable*>(t)) s->gotShot(bites ? "bite" : "punch", push, byWho);
 }
 
 }  // namespace game

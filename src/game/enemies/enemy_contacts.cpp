@@ -31,11 +31,15 @@ bool fromBehind(double facingDeg, rk::Vec2 attacker, rk::Vec2 bearer) {
 }  // namespace
 
 void Enemy::knock(rk::Node* collider, rk::Vec2 pushDir, bool withType) {
-    if (auto* s = dynamic_cast<UnitShootable*>(collider)) s->gotShot("punch", pushDir, withType ? enemyType : 0);
+    if (auto* s = dynamic_cast<Shootable*>(collider)) s->gotShot("punch", pushDir, withType ? enemyType : 0);
 }
 
 void Enemy::pushCollider(rk::Node* collider, rk::Vec2 v, double t, double r) {
-    if (auto* p = dynamic_cast<UnitPushable*>(collider)) p->pushBack(v, t, r);
+    if (Enemy* u = asEnemy(collider)) {
+        u->pushBack(v, t, r);
+    } else if (auto* p = dynamic_cast<PushBackable*>(collider)) {
+        p->pushBack(v);
+    }
 }
 
 bool Enemy::contactRules(const rk::KinematicCollision& c) {
@@ -169,7 +173,7 @@ bool Enemy::contactRules(const rk::KinematicCollision& c) {
         if (player) {
             links.gotHit(*player, "1776", this);
         } else if (name.find("Player_") != std::string::npos) {
-            if (auto* s = dynamic_cast<UnitShootable*>(col)) {
+            if (auto* s = dynamic_cast<Shootable*>(col)) {
                 s->gotShot("1776", position(), static_cast<std::int64_t>(instanceId()));
             }
         } else if (unitName && other) {

@@ -510,15 +510,15 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
     // 9. Police escalation.
     if (enemy::raisesPoliceStatus(enemyType) && p1) {
         EnemyLinks& links = enemyLinks();
-        if (!links.hasMarker("copkilled")) {
+        if (!links.hasMarker(*this, "copkilled")) {
             p1->chatBox("Careful, the pigs are\non alert now!");
-            links.addMarker("copkilled");
+            links.addMarker(*this, "copkilled");
         }
         const int before = p1->policeStatus;
         raisePoliceStatus();
-        if (before == 1 && p1->policeStatus == 3 && !links.hasMarker("cop2killed")) {
+        if (before == 1 && p1->policeStatus == 3 && !links.hasMarker(*this, "cop2killed")) {
             p1->chatBox("Watch out, squad of pigs\nare definitely on\ntheir way now!");
-            links.addMarker("cop2killed");
+            links.addMarker(*this, "cop2killed");
         }
         if (p1->policeStatus != before) links.startPigTimer(*p1);
     }

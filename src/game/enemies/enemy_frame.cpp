@@ -50,6 +50,11 @@ std::size_t countParts(std::string_view text, std::string_view sep) {
 
 void Enemy::process(double delta) {
     if (!master_ || isQueuedForDeletion()) return;
+    if (fieldsTaken_ && fields_.holdingSign != 0 && holdingSign == 0 && deathStatus == 0) {
+        // The reader hands a sign to its holder after every object of the file is made.
+        holdingSign = fields_.holdingSign;
+        fields_.holdingSign = 0;
+    }
     if (index_) index_->update(*this);
     // 1. Idle route walkers far from every player do nothing at all.
     if (cullIdleRoute()) return;

@@ -66,9 +66,9 @@ public:
     virtual void startDarkCorvath(LevelPlayer& player);
     virtual void insideCongressDoor(LevelPlayer& player);
 
-    // --- the shell's first-time markers (`previousItems`) ---
-    virtual bool hasMarker(std::string_view marker) const;
-    virtual void addMarker(std::string_view marker);
+    // --- the shell's first-time markers (`previousItems`), found from the asking unit ---
+    virtual bool hasMarker(const rk::Node& from, std::string_view marker) const;
+    virtual void addMarker(const rk::Node& from, std::string_view marker);
 
     // --- the level scene's feed ---
     virtual void feedAdd(std::string_view kind, std::string_view payload);

@@ -332,9 +332,9 @@ void Enemy::awaken() {
             if (enemyType == 55) playSound("rt_awake");
         }
         if (enemyType == 58 && movementMode != 58) {
-            if (!links.hasMarker("copdog") && p1) {
+            if (!links.hasMarker(*this, "copdog") && p1) {
                 p1->chatBox("Watch out for the digi dogs!");
-                links.addMarker("copdog");
+                links.addMarker(*this, "copdog");
             }
             if (seen) playSound(rk::roundDraw(random(), 0, 10) < 5 ? "copdog_wake1" : "copdog_wake2");
         }
@@ -352,13 +352,13 @@ void Enemy::awaken() {
             movementMode = 1;
             break;
     }
-    if ((enemyType == 56 || enemyType == 57) && !links.hasMarker("legionvelk") && p1) {
+    if ((enemyType == 56 || enemyType == 57) && !links.hasMarker(*this, "legionvelk") && p1) {
         p1->chatBox("Legion VELKs? LMAO these\nLarpers have gone too far!\t");
-        links.addMarker("legionvelk");
+        links.addMarker(*this, "legionvelk");
     }
-    if (enemyType == 60 && !links.hasMarker("tankactive") && p1) {
+    if (enemyType == 60 && !links.hasMarker(*this, "tankactive") && p1) {
         p1->chatBox("Watch out! A tank!");
-        links.addMarker("tankactive");
+        links.addMarker(*this, "tankactive");
     }
     if (!alertTexts.empty() && !alertTexts.front().empty() && rk::roundDraw(random(), 0, 5) == 3 &&
         playerNear(1200, 700)) {
@@ -370,7 +370,11 @@ void Enemy::awaken() {
 void Enemy::becomePlayer() { movementMode = -1; }
 
 void Enemy::showTriangle() {
-    if (!triangle_) return;
+    if (!isInsideTree() || !triangle_) {
+        // Asked for by the unit's creator: the set-up shows it.
+        triangle_updownstatus = 0;
+        return;
+    }
     triangle_->show();
     triangle_->play();
     triangle_updownstatus = 0;
@@ -406,6 +410,11 @@ void Enemy::set_health_bar() {
 }
 
 void Enemy::changeComradeColor(int which) {
+    if (!isInsideTree()) {
+        // The creator's choice waits for the skin, which the set-up picks.
+        tintBeforeSetup_ = which;
+        return;
+    }
     rk::Color c = modulate();
     if (which == 1) c = {1, 1.5, 1, 1};
     if (which == 2) c = {1.5, 1, 1.25, 1};
@@ -446,6 +455,20 @@ void Enemy::unattachRope() {
             if (auto* s = dynamic_cast<rk::CollisionShape2D*>(point->child(i))) s->setDisabledDeferred(false);
         }
     }
+}
+
+void Enemy::gotHitSpraypaint() {
+    if (++spraypaintLife != 10) return;
+    if (support_) {
+        support_->setAnimation(std::to_string(bannerType));
+        support_->show();
+    }
+    if (LevelPlayer* p1 = playernode()) {
+        ++p1->statsGraffiti;
+        enemyLinks().illegal(*p1, position());
+    }
+    doTween("punch");
+    if (onScreen(position())) playSound("get_item");
 }
 
 // ---------------------------------------------------------------------------------------------------------

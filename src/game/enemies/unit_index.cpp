@@ -14,6 +14,10 @@ rk::SpatialGrid::CellRange UnitIndex::cellOf(const Enemy& unit) const {
     return grid_.cellsOf(rk::Aabb{p, p});
 }
 
+namespace {
+rk::Aabb pointBox(rk::Vec2 p) { return {p, p}; }
+}  // namespace
+
 void UnitIndex::add(Enemy& unit) {
     if (unit.indexed_) return;
     std::uint32_t slot;
@@ -26,9 +30,10 @@ void UnitIndex::add(Enemy& unit) {
     }
     const rk::SpatialGrid::CellRange cell = cellOf(unit);
     slots_[slot] = {&unit, cell};
-    grid_.insert(slot, cell);
+    grid_.insert(slot, pointBox(unit.position()), cell);
     unit.indexSlot_ = slot;
     unit.indexCell_ = cell;
+    unit.indexedAt_ = unit.position();
     unit.indexed_ = true;
 }
 
@@ -41,12 +46,10 @@ void UnitIndex::remove(Enemy& unit) {
 }
 
 void UnitIndex::update(Enemy& unit) {
-    if (!unit.indexed_) return;
-    const rk::SpatialGrid::CellRange cell = cellOf(unit);
-    if (cell == unit.indexCell_) return;
-    grid_.move(unit.indexSlot_, unit.indexCell_, cell);
-    unit.indexCell_ = cell;
-    slots_[unit.indexSlot_].cell = cell;
+    if (!unit.indexed_ || unit.position() == unit.indexedAt_) return;
+    unit.indexedAt_ = unit.position();
+    unit.indexCell_ = grid_.move(unit.indexSlot_, pointBox(unit.indexedAt_), unit.indexCell_);
+    slots_[unit.indexSlot_].cell = unit.indexCell_;
 }
 
 void UnitIndex::setLevel(MainGame* level) { level_ = level; }

@@ -66,10 +66,10 @@ namespace game {
 
 template <class F>
 void UnitIndex::forEachWithin(rk::Vec2 center, double radius, F&& f) const {
-    // Units are points in one cell each; a moved unit's cell is refreshed before it is searched for.
+    // Units are points in one cell each; a moved unit's entry is refreshed before it is searched for.
     const rk::Aabb box{center - rk::Vec2{radius, radius}, center + rk::Vec2{radius, radius}};
     const double r2 = radius * radius;
-    grid_.forEach(grid_.cellsOf(box), [&](std::uint32_t item) {
+    grid_.query(box, [&](std::uint32_t item) {
         Enemy* u = slots_[item].unit;
         if (u && u->position().distanceSquaredTo(center) <= r2) f(*u);
     });

@@ -45,13 +45,13 @@ public:
     void illegal(LevelPlayer&, rk::Vec2 at) override { alerts.push_back(at); }
     double gunRotation(const LevelPlayer&) const override { return gun; }
     void startPigTimer(LevelPlayer&) override { ++pigTimers; }
-    bool hasMarker(std::string_view m) const override {
+    bool hasMarker(const rk::Node&, std::string_view m) const override {
         for (const std::string& k : markers) {
             if (k.find(m) != std::string::npos) return true;
         }
         return false;
     }
-    void addMarker(std::string_view m) override { markers.emplace_back(m); }
+    void addMarker(const rk::Node&, std::string_view m) override { markers.emplace_back(m); }
     void feedAdd(std::string_view kind, std::string_view payload) override {
         feed.push_back(std::string(kind) + ":" + std::string(payload));
     }
