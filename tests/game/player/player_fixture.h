@@ -55,6 +55,7 @@ public:
     void showMap() override { calls.push_back("showMap"); }
     void showHelpMenu() override { calls.push_back("showHelpMenu"); }
     bool mapMenuVisible() const override { return mapOpen; }
+    void setLaserIndicatorRed() override { calls.push_back("laser red"); }
     void redrawFog() override { calls.push_back("redrawFog"); }
     bool chatEntryVisible() const override { return chatOpen; }
     TouchStick touchStick(TouchSide side) const override { return side == TouchSide::Left ? left : right; }
@@ -172,6 +173,40 @@ public:
     }
 };
 
+class RecordingArsenal final : public PlayerArsenal {
+public:
+    std::vector<std::string> calls;
+    std::vector<MaskShot> shots;
+    std::vector<SprayPuff> puffs;
+
+    void throwBrick(Player& p) override { end(p, "throwBrick"); }
+    void throwSoup(Player& p) override { end(p, "throwSoup"); }
+    void launchMolotov(Player& p) override { end(p, "launchMolotov"); }
+    void launchFlowerbomb(Player& p) override { end(p, "launchFlowerbomb"); }
+    void throwTearGas(Player& p) override { end(p, "throwTearGas"); }
+    void fireCrossbow(Player&, int) override { calls.push_back("fireCrossbow"); }
+    void shootTank(Player& p) override { end(p, "shootTank"); }
+    void shootWater(Player& p) override { end(p, "shootWater"); }
+    void doMegaphone(Player&) override { calls.push_back("doMegaphone"); }
+    void updateAmmo(Player&) override { calls.push_back("updateAmmo"); }
+    void fireMaskShot(Player&, const MaskShot& s) override { shots.push_back(s); }
+    void spray(Player&, const SprayPuff& puff) override { puffs.push_back(puff); }
+
+    int count(std::string_view call) const {
+        int n = 0;
+        for (const auto& c : calls) n += c == call;
+        return n;
+    }
+
+private:
+    // Ends the aim as a throw does, so the next aim starts afresh.
+    void end(Player& p, const char* what) {
+        calls.emplace_back(what);
+        p.startAim = 0;
+        p.throwOverride = 0;
+    }
+};
+
 // A tree with a portal holding player 1 (and player 2 when asked), stepped at 60 Hz.
 struct PlayerFixture {
     rk::SceneTree tree;
@@ -179,6 +214,7 @@ struct PlayerFixture {
     FakeShell shell;
     FakeNetwork net;
     RecordingStory story;
+    RecordingArsenal arsenal;
     ScriptedController pad1, pad2;
     rk::Node2D* portal = nullptr;
     Player* p1 = nullptr;
@@ -202,6 +238,7 @@ struct PlayerFixture {
         p->setShell(&shell);
         p->setNetwork(&net);
         p->setStory(&story);
+        p->setArsenal(&arsenal);
         if (!devices) p->setController(which == 2 ? &pad2 : &pad1);
         Player* raw = p.get();
         if (which == 2) {
