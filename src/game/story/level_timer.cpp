@@ -26,10 +26,10 @@ void LevelStory::_on_LevelTimer_timeout() {
             const int waves = storySlot(31) + 1;
             setStorySlot(31, waves);
             if (waves == 3) {
-                level_->loadXML("level17stage4.xml", true);
+                loadStage("level17stage4.xml");
                 chatBox(story_text::level17Stage4);
             }
-            level_->loadXML("level17stage5.xml", true);
+            loadStage("level17stage5.xml");
             startLevelTimer(60);
             return;
         }
