@@ -206,8 +206,9 @@ void InputService::pumpSdl() {
     if (!controllersUp_) {
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
             controllersUp_ = true;
-            // Text input stays off until a text field takes focus.
-            SDL_StopTextInput();
+            // SDL starts with text input on; it follows the text focus from here.
+            if (textFocus_) SDL_StartTextInput();
+            else SDL_StopTextInput();
         } else if (!controllerFailureReported_) {
             controllerFailureReported_ = true;
             logLine(std::string("input: gamepads unavailable: ") + SDL_GetError());
@@ -517,7 +518,7 @@ void InputService::text(std::string_view utf8) {
     // Typed text is plain: control characters and invalid bytes never reach a field.
     const std::string clean = utf8StripControls(utf8);
     for (std::size_t at = 0; at < clean.size();) {
-        // Pieces end on character bounds and fit the event's buffer.
+        // Chunks end on character bounds and fit the event's buffer.
         std::size_t end = at;
         while (end < clean.size()) {
             const std::size_t len = utf8SequenceLength(clean, end);

@@ -46,16 +46,22 @@ public:
     // Parent space to this control's space: translate by the position, scale by the scale.
     Transform2D localTransform() const { return {{scale_.x, 0}, {0, scale_.y}, position_}; }
     Transform2D screenTransform() const override { return localTransform(); }
-    // Screen space (design pixels): the transforms of the control and Node2D ancestors composed.
+    // Screen space (design pixels), placed as the renderer places it: the control, Node2D and screen-item
+    // ancestors composed; a canvas layer sets its own transform within its viewport (or the screen).
     Transform2D globalTransform() const;
     Vec2 globalPosition() const { return globalTransform().origin; }
     // The screen rectangle covered: position and size x scale (for a positive scale).
     Rect2 globalRect() const;
     // True when the design-pixel point lies inside the rectangle (size x scale in screen space).
     bool hasPoint(Vec2 designPoint) const;
-    // Engine use (hit tests): the screen transform and whether the control shows, memoised under `stamp` so
-    // that controls sharing ancestors compute them once per query.
+    // Engine use (hit tests): the screen transform and whether the control shows (it and every canvas item and
+    // canvas layer above it visible), memoised under `stamp` so controls sharing ancestors compute them once.
     bool screenState(std::uint64_t stamp, Transform2D& out) const;
+    // A stamp no memo holds yet.
+    static std::uint64_t freshStamp();
+    // The canvas the control draws on, for stacking: its canvas layer's number (0 without one), and whether it
+    // is on a canvas layer at all (layered canvases draw over unlayered controls of the same number).
+    void canvasRank(int& layer, bool& layered) const;
     // True when `designPoint` lies inside the control placed by `global`.
     bool containsPoint(const Transform2D& global, Vec2 designPoint) const;
     Vec2 toLocal(Vec2 designPoint) const { return globalTransform().xformInv(designPoint); }

@@ -98,7 +98,7 @@ double RichTextLabel::waveOffset(const Wave& wave, double x) const {
 }
 
 void RichTextLabel::layout() const {
-    pieces_.clear();
+    segments_.clear();
     const FontFace f = face();
     const double lh = lineHeight(f, fontSize());
     const double width = size().x;
@@ -131,7 +131,7 @@ void RichTextLabel::layout() const {
                 next = stop;
             }
             const double x = x0 + measureLine(all.substr(start, at - start), f, fontSize());
-            pieces_.push_back({at, next - at, x, y, wave});
+            segments_.push_back({at, next - at, x, y, wave});
             at = next;
         }
         y += lh;
@@ -146,7 +146,7 @@ void RichTextLabel::layout() const {
 void RichTextLabel::draw(Canvas& canvas) {
     if (!laidOut_ || laidOutWidth_ != size().x) layout();
     const TextStyle style = textStyle();
-    for (const Piece& p : pieces_) {
+    for (const Segment& p : segments_) {
         const double dy = p.wave >= 0 ? waveOffset(waves_[p.wave], p.x) : 0.0;
         canvas.drawText(std::string_view(text_).substr(p.begin, p.length), {p.x, p.y + dy}, style);
     }

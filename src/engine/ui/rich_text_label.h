@@ -52,8 +52,8 @@ protected:
     void onLookChanged() override { laidOut_ = false; }
 
 private:
-    // One laid-out run: a stretch of a line drawn as one piece, or one waving character.
-    struct Piece {
+    // One laid-out run: a stretch of a line drawn in one go, or one waving character.
+    struct Segment {
         std::size_t begin, length;
         double x, y;
         int wave;  // index into waves_, -1 for still text
@@ -65,7 +65,7 @@ private:
     bool centered_ = false;
     double elapsed_ = 0.0;
 
-    mutable std::vector<Piece> pieces_;
+    mutable std::vector<Segment> segments_;
     mutable Vec2 contentSize_{};
     mutable double laidOutWidth_ = -1.0;
     mutable bool laidOut_ = false;

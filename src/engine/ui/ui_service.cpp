@@ -81,16 +81,18 @@ void UiService::endOfFrame() { validateFocus(); }
 void UiService::collectHits(Vec2 p) {
     hits_.clear();
     // Handlers may move controls between two events, so each query starts a fresh memo.
-    static std::uint64_t stamp = 0;
-    ++stamp;
+    const std::uint64_t stamp = Control::freshStamp();
     Transform2D t;
     for (Control* c : registry()) {
         if (c->tree() != &tree_ || c->mouseFilter() == MouseFilter::Ignore || c->isQueuedForDeletion()) continue;
         if (!c->screenState(stamp, t) || !c->containsPoint(t, p) || !c->canProcess()) continue;
-        hits_.push_back({c->instanceId(), c});
+        Hit h{c->instanceId(), c, 0, false, c->effectiveZ()};
+        c->canvasRank(h.layer, h.layered);
+        hits_.push_back(h);
     }
     if (hits_.size() < 2) return;
-    // Topmost first: higher z, then later in tree order (children over parents, later siblings over earlier).
+    // Topmost first, in the renderer's order reversed: higher canvas layer (a layered canvas over the unlayered
+    // controls of its number), then higher z, then later in tree order (children over parents).
     const auto drawnAfter = [this](const Node* a, const Node* b) {
         chainA_.clear();
         chainB_.clear();
@@ -106,8 +108,9 @@ void UiService::collectHits(Vec2 p) {
         return chainA_[i - 1]->indexInParent() > chainB_[j - 1]->indexInParent();
     };
     std::sort(hits_.begin(), hits_.end(), [&](const Hit& x, const Hit& y) {
-        const int zx = x.control->effectiveZ(), zy = y.control->effectiveZ();
-        if (zx != zy) return zx > zy;
+        if (x.layer != y.layer) return x.layer > y.layer;
+        if (x.layered != y.layered) return x.layered;
+        if (x.z != y.z) return x.z > y.z;
         return drawnAfter(x.control, y.control);
     });
 }

@@ -53,6 +53,9 @@ private:
     struct Hit {
         std::uint64_t id;
         const Control* control;
+        int layer;
+        bool layered;
+        int z;
     };
     std::vector<Hit> hits_;
     std::vector<std::uint64_t> targets_;

@@ -319,7 +319,7 @@ TEST_F(InputTest, TouchesBeyondTheSlotsAreDropped) {
     EXPECT_EQ(events.size(), static_cast<std::size_t>(InputService::kMaxTouches));
 }
 
-TEST_F(InputTest, TypedTextIsCleanedAndSplitIntoEventSizedPieces) {
+TEST_F(InputTest, TypedTextIsCleanedAndSplitIntoEventSizedChunks) {
     input.injectText("h\xC3\xA9llo\x01\n\xFF!");
     step();
     ASSERT_EQ(events.size(), 1u);

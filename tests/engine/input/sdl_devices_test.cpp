@@ -131,7 +131,8 @@ TEST_F(SdlDevices, MouseEventsReadTheSameWithOrWithoutARendererLogicalSize) {
 
     // Motions queued back to back reach listeners as the last one.
     int motions = 0;
-    input->inputEvent.connect(&listener, [&](const InputEvent& e) { motions += e.type == InputEventType::MouseMotion; });
+    input->inputEvent.connect(&listener,
+                              [&](const InputEvent& e) { motions += e.type == InputEventType::MouseMotion; });
     for (int x : {10, 20, 30}) {
         SDL_Event e{};
         e.type = SDL_MOUSEMOTION;

@@ -5,11 +5,15 @@
 
 #include <vector>
 
+#include "engine/core/scene_tree.h"
+#include "engine/render/canvas_layer.h"
 #include "engine/render/picture_support.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/label.h"
 #include "engine/ui/line_edit.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/rich_text_label.h"
+#include "engine/ui/ui_service.h"
 
 namespace rk {
 namespace {
@@ -49,7 +53,9 @@ Ink inkIn(const Frame& f, Rect2 area) {
 std::vector<Rgba> pixels(const Frame& f, Rect2 area) {
     std::vector<Rgba> out;
     for (int y = static_cast<int>(area.position.y); y < static_cast<int>(area.end().y); ++y) {
-        for (int x = static_cast<int>(area.position.x); x < static_cast<int>(area.end().x); ++x) out.push_back(f.at(x, y));
+        for (int x = static_cast<int>(area.position.x); x < static_cast<int>(area.end().x); ++x) {
+            out.push_back(f.at(x, y));
+        }
     }
     return out;
 }
@@ -186,6 +192,32 @@ TEST(UiPictures, PanelsColourRectsAndPicturesFillTheirRectangles) {
     EXPECT_EQ(f.at(450, 60), (Rgba{255, 0, 0, 255}));  // a 20 x 10 picture centred in the box
     EXPECT_EQ(f.at(435, 60), (Rgba{0, 0, 0, 255}));
     EXPECT_EQ(f.at(450, 50), (Rgba{0, 0, 0, 255}));
+    d->endFrame();
+}
+
+TEST(UiPictures, TheRendererDrawsControlsWhereTheyTakePresses) {
+    auto d = test::offscreenDisplay(2668, 1500);
+    SceneTree tree;
+    auto* hud = tree.root()->emplaceChild<CanvasLayer>("hud");
+    auto* panel = hud->emplaceChild<Panel>("panel");
+    panel->setRect({100, 100, 200, 200});
+    PanelStyle style;
+    style.background = Color(0, 0, 1);
+    style.borderWidth = 0;
+    panel->setStyle(style);
+    auto* swatch = panel->emplaceChild<ColorRect>("swatch");
+    swatch->setRect({10, 10, 20, 20});
+    swatch->setColor(Color(1, 0, 0));
+    Renderer renderer(*d);
+    d->beginFrame(Color::black());
+    renderer.drawTree(tree, d->canvas());
+    Frame f(*d);
+    // Window pixels: the design screen is drawn at twice its size.
+    EXPECT_EQ(f.at(2 * 115, 2 * 115), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(f.at(2 * 135, 2 * 135), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(f.at(2 * 95, 2 * 95), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(UiService::of(tree).controlAt({115, 115}), swatch);
+    EXPECT_EQ(UiService::of(tree).controlAt({135, 135}), panel);
     d->endFrame();
 }
 
