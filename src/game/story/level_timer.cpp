@@ -13,7 +13,7 @@
 
 namespace game {
 
-void LevelStory::startLevelTimer(double seconds) { levelTimer_->start(seconds); }
+void LevelStory::startLevelTimer(double seconds) { LevelTimer().start(seconds); }
 
 void LevelStory::_on_LevelTimer_timeout() {
     const int level = level_->whatLevel;
@@ -63,7 +63,7 @@ void LevelStory::_on_LevelTimer_timeout() {
             return;
         case 2: {
             chatBox(story_text::level2PoliceJoin);
-            levelTimer_->stop();
+            LevelTimer().stop();
             for (const RegistryEntry& e : level_->registry.entries()) {
                 auto* unit = dynamic_cast<StoryUnit*>(rk::instanceFromId(e.id));
                 if (!unit) continue;
