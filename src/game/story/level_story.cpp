@@ -19,6 +19,7 @@
 #include "game/shell/real_main.h"
 #include "game/story/level_player_story.h"
 #include "game/story/story_texts.h"
+#include "game/world/on_screen.h"
 
 namespace game {
 namespace {
@@ -193,18 +194,11 @@ void LevelStory::applyStoryText(std::string_view st) {
 // The on-screen test.
 
 bool LevelStory::isOnScreen(rk::Vec2 pos) {
-    auto inBox = [pos](StoryPlayer& p) {
-        const rk::Vec2 d = pos - p.body().position();
-        return std::abs(d.x) <= 800 && std::abs(d.y) <= 500;
-    };
     StoryPlayer* p1 = player(1);
-    if (!p1) return false;
-    if (level_->TwoPlayerMode != 0) {
-        if (!p1->isDead() && inBox(*p1)) return true;
-        StoryPlayer* p2 = player(2);
-        return p2 && !p2->isDead() && inBox(*p2);
-    }
-    return inBox(*p1);
+    StoryPlayer* p2 = level_->TwoPlayerMode != 0 ? player(2) : nullptr;
+    const ScreenPlayer one{p1 ? p1->body().position() : rk::Vec2{}, p1 && !p1->isDead()};
+    const ScreenPlayer two{p2 ? p2->body().position() : rk::Vec2{}, p2 && !p2->isDead()};
+    return game::isOnScreen(pos, p1 ? &one : nullptr, p2 ? &two : nullptr, level_->TwoPlayerMode != 0);
 }
 
 // ---------------------------------------------------------------------------------------------------------
