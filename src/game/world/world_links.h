@@ -90,7 +90,7 @@ public:
     LevelPlayer* player(int which) const;
 
     int connectionType() const;
-    Role role() const { return roleOf(connectionType()); }
+    NetRole role() const { return roleOf(connectionType()); }
     int connectionGameMode() const;
     bool twoPlayerMode() const;
     bool enteredPasswordReal() const;
