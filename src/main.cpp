@@ -12,6 +12,7 @@
 #include "engine/input/input_service.h"
 #include "engine/render/display.h"
 #include "engine/render/renderer.h"
+#include "game/game.h"
 #include "game/shell/platform.h"
 #include "game/shell/real_main.h"
 #include "game/shell/server_options.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     if (!server) display = rk::Display::create(rk::DisplayConfig{});
     setup.display = display.get();
 
+    game::installGameContent();
     rk::SceneTree tree;
     rk::InputService& input = rk::InputService::of(tree);
     input.windowEvent.connect(nullptr, [&](const rk::WindowEvent& e) {
