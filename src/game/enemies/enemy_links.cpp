@@ -13,7 +13,6 @@
 #include "game/level/main_game.h"
 #include "game/loader/loaded_objects.h"
 #include "game/enemies/player_reads.h"
-#include "game/shell/real_main.h"
 #include "game/story/level_story.h"
 #include "game/world/brick.h"
 #include "game/world/world_links.h"
@@ -38,8 +37,8 @@ LevelStory* storyOf(const rk::Node& node) {
 std::string& markersOf(const rk::Node& from) {
     static std::string own;
     MainGame* level = dynamic_cast<const Enemy*>(&from) ? static_cast<const Enemy&>(from).masternode() : levelOf(from);
-    auto* root = level ? dynamic_cast<REALMain*>(level->parent()) : nullptr;
-    return root ? root->previousItems : own;
+    std::string* markers = level ? shellMarkers(*level) : nullptr;
+    return markers ? *markers : own;
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// What units read and call on the player script, kept in a file of its own: the player's headers and the shared
-// hit interfaces both declare `Role` and `HitSource`, so no file may include both.
+// What units read and call on the player script and the shell, kept in files of their own: the player's
+// headers and the shared hit interfaces both declare `Role` and `HitSource`, and the shell's and the world's
+// both declare `ShellSetup`, so no file may include both of a pair.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace rk {
@@ -29,4 +31,13 @@ void makeLevelTimer2OneShot(LevelPlayer& player);
 bool startTimer(LevelPlayer& player, std::string_view name, double seconds);
 
 }  // namespace player_reads
+}  // namespace game
+
+namespace game {
+
+class MainGame;
+
+// The shell's first-time markers (`previousItems`) above `level`; null when the level has no shell above it.
+std::string* shellMarkers(MainGame& level);
+
 }  // namespace game
