@@ -1,6 +1,7 @@
 // Start-up of the game library.
 #include "game/game.h"
 
+#include "game/enemies/enemy_scenes.h"
 #include "game/level/prepared_scenes.h"
 #include "game/loader/main_game_loader.h"
 #include "game/story/player_story.h"
@@ -12,6 +13,7 @@ void installGameContent() {
     if (installed) return;
     installed = true;
     installLevelLoader(SceneLibrary::global());
+    registerEnemyScenes(SceneLibrary::global());
     installLevelStory();
 }
 
