@@ -460,6 +460,7 @@ void Enemy::applyKindExtras() {
             if (enemy::isStatue(bannerType)) enemyHealth = 600;
             return;
         case -2:
+            if (umbrella.valid()) return;  // the level file gave it one
             if (shield_) shield_->show();
             if (rk::randReal(random(), 0, 10) < 3 && shield_) {
                 shield_->hide();
