@@ -7,6 +7,7 @@
 #include "engine/core/convert.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/scene_tree.h"
 #include "engine/core/timer.h"
 #include "engine/core/tween.h"
 #include "engine/physics/collision_shape_2d.h"
@@ -14,6 +15,7 @@
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy_codes.h"
 #include "game/enemies/enemy_links.h"
+#include "game/enemies/speech_bubble.h"
 #include "game/enemies/unit_index.h"
 #include "game/level/main_game.h"
 
@@ -54,9 +56,43 @@ rk::RandomSource& Enemy::random() { return gRandom ? *gRandom : rk::randomSource
 
 rk::Timer* Enemy::timer(std::string_view name) const { return childAs<rk::Timer>(*this, name); }
 
-LevelPlayer* Enemy::playernode() const { return master_ ? master_->player1() : nullptr; }
+LevelPlayer* Enemy::playernode() const {
+    if (inFrame_) return frameP1_;
+    return master_ ? master_->player1() : nullptr;
+}
 LevelPlayer* Enemy::playernode2() const {
+    if (inFrame_) return frameP2_;
     return master_ && master_->TwoPlayerMode != 0 ? master_->player2() : nullptr;
+}
+
+void Enemy::resolveTarget() const {
+    const std::uint64_t id = theTarget.id();
+    // Nodes are freed only at the end of a frame: within the unit's own frame a resolved target stays good.
+    const std::uint64_t frame = tree() ? tree()->frameCount() : 0;
+    if (inFrame_ && id == seenTargetId_ && frame == seenFrame_) return;
+    seenFrame_ = frame;
+    rk::Node* n = id != 0 ? rk::instanceFromId(id) : nullptr;
+    // Ids are never reused, so the same id on a live node is the same node: its views stay good.
+    if (id == seenTargetId_ && n == seenTarget_) return;
+    seenTargetId_ = id;
+    seenTarget_ = n && n->isNode2D() ? n : nullptr;
+    seenTargetPlayer_ = seenTarget_ ? dynamic_cast<LevelPlayer*>(seenTarget_) : nullptr;
+    seenTargetUnit_ = seenTarget_ && !seenTargetPlayer_ ? dynamic_cast<Enemy*>(seenTarget_) : nullptr;
+}
+
+rk::Node2D* Enemy::target() const {
+    resolveTarget();
+    return static_cast<rk::Node2D*>(seenTarget_);
+}
+
+LevelPlayer* Enemy::targetPlayer() const {
+    resolveTarget();
+    return seenTargetPlayer_;
+}
+
+Enemy* Enemy::targetUnit() const {
+    resolveTarget();
+    return seenTargetUnit_;
 }
 
 rk::Node2D* Enemy::portal() const { return master_ ? master_->portal() : nullptr; }
@@ -92,6 +128,40 @@ bool Enemy::onScreen(rk::Vec2 at) const {
     return near(p1);
 }
 
+void Countdown::start(const rk::Node& owner, double seconds) {
+    endsAt = owner.tree() ? owner.tree()->time() + seconds : 0;
+}
+
+bool Countdown::running(const rk::Node& owner) const {
+    return owner.tree() && owner.tree()->time() < endsAt - rk::kTimeEpsilon;
+}
+
+rk::Tween* Enemy::ensureTween1() {
+    if (!tween1) tween1 = emplaceChild<rk::Tween>("tween1");
+    return tween1;
+}
+
+rk::AnimatedSprite* Enemy::ensureFire() {
+    if (!fire_) {
+        fire_ = emplaceChild<rk::AnimatedSprite>("fire");
+        fire_->setFrames("fire_overlay");
+        fire_->play("burn");
+        fire_->hide();
+    }
+    return fire_;
+}
+
+rk::AnimatedSprite* Enemy::ensureTriangle() {
+    if (!triangle_) {
+        triangle_ = emplaceChild<rk::AnimatedSprite>("Triangle");
+        triangle_->setFrames("quest_triangle");
+        triangle_->setAnimation("bob");
+        triangle_->setPosition({0, -60});
+        triangle_->hide();
+    }
+    return triangle_;
+}
+
 void Enemy::startTimer(rk::Timer* t, double seconds) {
     if (t) t->start(seconds);
 }
@@ -99,24 +169,20 @@ void Enemy::startTimer(rk::Timer* t, double seconds) {
 bool Enemy::collisionEnabled() const { return bodyShape_ && !bodyShape_->disabled(); }
 
 rk::Vec2 Enemy::targetPosition() const {
-    rk::Node2D* t = theTarget.get();
+    rk::Node2D* t = target();
     return t ? t->position() : position();
 }
 
 bool Enemy::targetHidden() const {
-    rk::Node2D* t = theTarget.get();
-    if (!t) return false;
-    if (auto* p = dynamic_cast<LevelPlayer*>(t)) return p->isHidden == 1;
-    if (auto* e = asEnemy(t)) return e->isHidden == 1;
-    return false;
+    if (!target()) return false;
+    if (seenTargetPlayer_) return seenTargetPlayer_->isHidden == 1;
+    return seenTargetUnit_ && seenTargetUnit_->isHidden == 1;
 }
 
 bool Enemy::targetAlive() const {
-    rk::Node2D* t = theTarget.get();
-    if (!t) return false;
-    if (auto* p = dynamic_cast<LevelPlayer*>(t)) return p->isDead == 0;
-    if (auto* e = asEnemy(t)) return e->deathStatus == 0;
-    return true;
+    if (!target()) return false;
+    if (seenTargetPlayer_) return seenTargetPlayer_->isDead == 0;
+    return !seenTargetUnit_ || seenTargetUnit_->deathStatus == 0;
 }
 
 bool Enemy::playerNear(double w, double h) const {
@@ -535,8 +601,14 @@ void Enemy::ready() {
     if (index_) index_->setLevel(master_);
     connectTimers();
 
-    // 2. Tweens and the quest marker.
-    tween1 = emplaceChild<rk::Tween>("tween1");
+    // 2. Tweens and the quest marker; the speech bubble is made now too, so that talking changes no tree
+    // structure.
+    ensureTween1();
+    {
+        auto bubble = std::make_unique<SpeechBubble>();
+        if (enemyType == 15) bubble->setPosition(bubble->position() - rk::Vec2{0, 70});
+        newTextBoxNode = addChild(std::move(bubble));
+    }
     if (triangle_updownstatus != -1) {
         tween2 = emplaceChild<rk::Tween>("tween2");
         showTriangle();
@@ -553,15 +625,10 @@ void Enemy::ready() {
     if (startsWith(name(), "@")) setName((enemyType < 0 ? "NPC_" : "Enemy_") + std::to_string(instanceId()));
     // 7 to 10. Skins and camera mounts.
     setSkin();
-    // 11. Stuck timer.
-    notTravelTimer = emplaceChild<rk::Timer>("notTravelTimer");
-    notTravelTimer->setOneShot(true);
-    notTravelTimer->timeout.connect(this, "travel", [this] { _on_traveltimer_timeout(); });
+    // 11. The stuck timer is a stamp the frame polls (notTravelTimer).
     // 12, 13. Route names and the route.
     attachRoute();
-    // 14. Heading wobble.
-    directionModTimer = emplaceChild<rk::Timer>("directionModTimer");
-    directionModTimer->setOneShot(true);
+    // 14. The heading wobble's clock is a stamp (directionModTimer).
     // 15, 16. Difficulty and the kind's extras.
     applyDifficulty();
     applyKindExtras();
@@ -574,9 +641,7 @@ void Enemy::ready() {
         healthbar_->setAnimation("green");
         healthbar_->show();
     }
-    // 20. The pause between melee blows.
-    punchTimer_ = emplaceChild<rk::Timer>("punchTimer");
-    punchTimer_->setOneShot(true);
+    // 20. The pause between melee blows is a stamp (punchTimer).
     // 21. The first decision in 3 to 5 s, repeating with that period.
     if (aiTimer_) aiTimer_->start(rk::randReal(random(), 3, 5));
     // 22. Units that run regardless of the players lose their notifier.

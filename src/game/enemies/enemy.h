@@ -35,6 +35,13 @@ class UnitIndex;
 enum class TargetType : std::uint8_t { None, Player, Player2, NPC, Enemy, Rope };
 std::string_view targetTypeName(TargetType t);
 
+// A countdown that is only polled: a stamp on the tree's clock instead of a timer node.
+struct Countdown {
+    double endsAt = 0;
+    void start(const rk::Node& owner, double seconds);
+    bool running(const rk::Node& owner) const;
+};
+
 // The story's view of a unit. Its accessors carry the names of the script's own fields, which a class holding
 // those fields cannot declare, so they forward to hooks of other names.
 class StoryUnitBridge : public StoryUnit {
@@ -138,10 +145,12 @@ public:
     rk::Vec2 clientDirection, clientFacing;
     double realdeg = 0;
     rk::Vec2 followVector;
-    rk::Timer* notTravelTimer = nullptr;
+    // The stuck check's half second; `_on_traveltimer_timeout` runs when it has run out.
+    Countdown notTravelTimer;
+    bool notTravelPending = false;
     rk::Vec2 notTravelPosition;
     double directionMod = 0;
-    rk::Timer* directionModTimer = nullptr;
+    Countdown directionModTimer;
     double directionLength = 0;
     bool oktogo = true;
     int whichPortal = -1;
@@ -361,7 +370,16 @@ private:
     void heldSprites();
     void commitAnimation();
 
+    // Children made on first use.
+    rk::Tween* ensureTween1();
+    rk::AnimatedSprite* ensureFire();
+    rk::AnimatedSprite* ensureTriangle();
+
     // --- helpers ---
+    // The target node, its player or unit view (resolved without a cast while the target stays the same).
+    rk::Node2D* target() const;
+    LevelPlayer* targetPlayer() const;
+    Enemy* targetUnit() const;
     rk::Vec2 targetPosition() const;
     bool targetHidden() const;
     bool targetAlive() const;
@@ -377,6 +395,17 @@ private:
 
     MainGame* master_ = nullptr;
     UnitIndex* index_ = nullptr;
+    // The players, looked up once per frame while the frame runs.
+    LevelPlayer* frameP1_ = nullptr;
+    LevelPlayer* frameP2_ = nullptr;
+    bool inFrame_ = false;
+    // The last resolved target and its views.
+    mutable std::uint64_t seenTargetId_ = 0;
+    mutable std::uint64_t seenFrame_ = 0;
+    mutable rk::Node* seenTarget_ = nullptr;
+    mutable LevelPlayer* seenTargetPlayer_ = nullptr;
+    mutable Enemy* seenTargetUnit_ = nullptr;
+    void resolveTarget() const;
     std::uint32_t indexSlot_ = 0;
     rk::SpatialGrid::CellRange indexCell_;
     rk::Vec2 indexedAt_;
@@ -395,7 +424,7 @@ private:
     rk::Timer* flickerTimer_ = nullptr;
     rk::Timer* brickTimer_ = nullptr;
     rk::Timer* healthBarTimer_ = nullptr;
-    rk::Timer* punchTimer_ = nullptr;
+    Countdown punchTimer_;
     rk::Timer* peppersprayTimer_ = nullptr;
     rk::VisibilityEnabler2D* notifier_ = nullptr;
 

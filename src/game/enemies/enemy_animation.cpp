@@ -168,7 +168,7 @@ void Enemy::facingAnimation() {
     if (generic) {
         const bool facesTarget = enemyType < 0 && enemyNPCActivated && !isPlayerTarget();
         realdeg = deg;
-        if (facesTarget && theTarget.valid()) {
+        if (facesTarget && target()) {
             const rk::Vec2 to = targetPosition() - position();
             if (to != rk::Vec2{}) deg = rk::angleDegrees(to);
         }
@@ -223,7 +223,7 @@ void Enemy::idleSuffix() {
 }
 
 void Enemy::animationSuffixes() {
-    if (enemyActivity == 1 && (!punchTimer_ || punchTimer_->isStopped())) {
+    if (enemyActivity == 1 && !punchTimer_.running(*this)) {
         if (enemyType == 58) {
             if (!contains(animation_which, "attack")) animation_which = "attack_right";
         } else if (!contains(animation_which, "_punching")) {
@@ -351,7 +351,7 @@ void Enemy::heldSprites() {
     if (enemyType == -2) {
         realdeg = deg;
         if (facing != rk::Vec2{}) deg = rk::angleDegrees(facing);
-        if (!theTarget.valid()) {
+        if (!target()) {
             if (deathStatus == 0) _on_AITimer_timeout();
         } else if (!isPlayerTarget()) {
             deg = rk::angleDegrees(targetPosition() - position());
@@ -379,7 +379,7 @@ void Enemy::heldSprites() {
         }
         if (auto* u = dynamic_cast<rk::AnimatedSprite*>(umbrella.get())) {
             std::string n(uName);
-            if (theTarget.valid() && !isPlayerTarget() && distanceToPlayer < 12000) n += "_action";
+            if (target() && !isPlayerTarget() && distanceToPlayer < 12000) n += "_action";
             u->setAnimation(n);
             u->setFlipH(uFlip);
             whatshield = n;
@@ -595,9 +595,9 @@ void Enemy::_on_AnimatedSprite_animation_finished() {
         dropLast(anim, 9);
         setBoth(anim);
     }
-    if (enemyType == 1 || enemyType == 2) startTimer(punchTimer_, 0.3);
-    if (enemyType == 3 || enemyType == 5) startTimer(punchTimer_, 0.6);
-    rk::Node2D* t = theTarget.get();
+    if (enemyType == 1 || enemyType == 2) punchTimer_.start(*this, 0.3);
+    if (enemyType == 3 || enemyType == 5) punchTimer_.start(*this, 0.6);
+    rk::Node2D* t = target();
     if (!t) {
         _on_AITimer_timeout();
         return;

@@ -168,7 +168,7 @@ void Enemy::gotShot(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
             if ((hit == Hit::Brick || hit == Hit::Soup) && enemy::alertsOnBrick(enemyType) && p1) {
                 enemyLinks().illegal(*p1, position());
             }
-            if ((hit == Hit::Explode || hit == Hit::Laser) && !enemy::isBanner(enemyType) && fire_) fire_->show();
+            if ((hit == Hit::Explode || hit == Hit::Laser) && !enemy::isBanner(enemyType)) ensureFire()->show();
             break;
         }
     }
@@ -532,7 +532,7 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
     if (enemyType == 100 && master_->TwoPlayerMode == 0 && bannerType >= 100 && bannerType <= 102 && p1) {
         ++p1->statsActions;
     }
-    if (enemyType == 100 && (bannerType == 102 || enemy::isStatue(bannerType)) && sprite_ && tween1) {
+    if (enemyType == 100 && (bannerType == 102 || enemy::isStatue(bannerType)) && sprite_ && ensureTween1()) {
         const double drop = bannerType == 102 || bannerType <= 105 ? 120 : 40;
         if (bannerType == 102) {
             glowStatus = 2;

@@ -50,6 +50,17 @@ std::size_t countParts(std::string_view text, std::string_view sep) {
 
 void Enemy::process(double delta) {
     if (!master_ || isQueuedForDeletion()) return;
+    if (notTravelPending && !notTravelTimer.running(*this)) {
+        notTravelPending = false;
+        _on_traveltimer_timeout();
+    }
+    frameP1_ = master_->player1();
+    frameP2_ = master_->TwoPlayerMode != 0 ? master_->player2() : nullptr;
+    inFrame_ = true;
+    struct FrameEnd {
+        bool& flag;
+        ~FrameEnd() { flag = false; }
+    } frameEnd{inFrame_};
     if (fieldsTaken_ && fields_.holdingSign != 0 && holdingSign == 0 && deathStatus == 0) {
         // The reader hands a sign to its holder after every object of the file is made.
         holdingSign = fields_.holdingSign;
@@ -120,7 +131,7 @@ void Enemy::gasStage(double delta) {
 }
 
 void Enemy::nurseEscort() {
-    const bool applies = enemyType == -3 && movementMode == 4 && story(2) == 0 && isPlayerTarget() && theTarget.valid();
+    const bool applies = enemyType == -3 && movementMode == 4 && story(2) == 0 && isPlayerTarget() && target();
     if (!applies) {
         pathOverride = 0;
         return;
@@ -266,7 +277,7 @@ void Enemy::targetUpkeep() {
     if (enemyTargetting == -3) {
         if (targetType == TargetType::Player2 && p2 && p2->isDead != 0 && movementMode == 1) _on_AITimer_timeout();
     } else if (enemyTargetting == -2) {
-        if (!theTarget.valid()) {
+        if (!target()) {
             theTarget = protectInstance;
             const bool two = protectInstance.valid() && protectInstance->name() == "Player2";
             targetType = two ? TargetType::Player2 : TargetType::Player;
@@ -299,11 +310,11 @@ void Enemy::targetUpkeep() {
             theTarget = t;
         }
     }
-    distanceToPlayer = theTarget.valid() ? position().distanceSquaredTo(targetPosition()) : 0;
+    distanceToPlayer = target() ? position().distanceSquaredTo(targetPosition()) : 0;
 }
 
 void Enemy::movementModes(double delta) {
-    const rk::Vec2 toTarget = theTarget.valid() ? (targetPosition() - position()).normalized() : rk::Vec2{};
+    const rk::Vec2 toTarget = target() ? (targetPosition() - position()).normalized() : rk::Vec2{};
     // Chase.
     if (movementMode == 1 || enemyActivity == 1) {
         direction = targetHidden() ? rk::Vec2{} : toTarget * enemySpeed;
@@ -319,12 +330,12 @@ void Enemy::movementModes(double delta) {
             if (enemyCameraStatus > enemyDroneStatus) movementMode = idleOldMM;
             break;
         case 9:
-            if (!isPlayerTarget() && theTarget.valid()) direction = -toTarget * enemySpeed;
+            if (!isPlayerTarget() && target()) direction = -toTarget * enemySpeed;
             break;
         case 15: {
             if (!isPlayerTarget()) {
                 isAttached = 1;
-                if (theTarget.valid() && distanceToPlayer < 6000) direction = -toTarget * enemySpeed;
+                if (target() && distanceToPlayer < 6000) direction = -toTarget * enemySpeed;
                 break;
             }
             isAttached = 0;
@@ -347,7 +358,7 @@ void Enemy::movementModes(double delta) {
         case 14: {
             if (targetType == TargetType::Rope) {
                 bool held = story(5) == 1;
-                if (rk::Node2D* t = theTarget.get(); t && !held) {
+                if (rk::Node2D* t = target(); t && !held) {
                     for (int n = 1; n <= 4; ++n) {
                         if (t->name() == "Rope" + std::to_string(n) + "Target" &&
                             master_->ropeHolder[static_cast<std::size_t>(n - 1)] != -1) {
@@ -370,7 +381,7 @@ void Enemy::movementModes(double delta) {
                     direction = toTarget * enemySpeed;
                 }
             }
-            if (rk::Node2D* t = theTarget.get()) {
+            if (rk::Node2D* t = target()) {
                 if (t->name() == "Player2") {
                     movementMode = 5;
                     targetPlayer2();
@@ -450,7 +461,7 @@ void Enemy::movementModes(double delta) {
             direction = {bannerHolder1Z == 1 ? -enemySpeed : enemySpeed, 0};
             const rk::Vec2 to = targetPosition() - position();
             const bool ahead = bannerHolder1Z == 2 ? to.x > 0 : to.x < 0;
-            const bool lunge = theTarget.valid() && !targetHidden() && distanceToPlayer < 40000 && std::abs(to.y) < 200 && ahead;
+            const bool lunge = target() && !targetHidden() && distanceToPlayer < 40000 && std::abs(to.y) < 200 && ahead;
             if (lunge) {
                 direction *= 5;
                 direction.y = to.y >= 0 ? enemySpeed : -enemySpeed;
@@ -511,7 +522,7 @@ void Enemy::comradeStages(double delta) {
     // Fight.
     if (!isPlayerTarget()) {
         if (enemyType == -2) {
-            if (distanceToRealPlayer < 4900 && theTarget.valid()) {
+            if (distanceToRealPlayer < 4900 && target()) {
                 direction = (targetPosition() - position()).normalized() * enemySpeed;
             }
         } else if (enemyType == -1 && holdingBanner == -1 && targetType != TargetType::Rope && brickTimer_ &&
@@ -524,7 +535,7 @@ void Enemy::comradeStages(double delta) {
         enemyThrowStatus = 1;
         if (shield_) shield_->hide();
         brickTimer_->start(1 + rk::randReal(random(), 0, 0.5));
-        if (!theTarget.valid()) {
+        if (!target()) {
             _on_AITimer_timeout();
         } else if (!isPlayerTarget()) {
             const rk::Vec2 to = targetPosition() + rk::Vec2{0, 0.01};
@@ -543,9 +554,9 @@ void Enemy::comradeStages(double delta) {
 // Facing, waking by sight and melee.
 
 void Enemy::facingRules() {
-    const rk::Vec2 toTarget = theTarget.valid() ? targetPosition() - position() : rk::Vec2{};
+    const rk::Vec2 toTarget = target() ? targetPosition() - position() : rk::Vec2{};
     if (movementMode == 11 && !targetHidden()) {
-        const bool player = theTarget.valid() && (theTarget->name() == "Player" || theTarget->name() == "Player2");
+        const bool player = target() && (target()->name() == "Player" || target()->name() == "Player2");
         facing = player ? direction : toTarget;
     } else if (movementMode == 16 && bannerHolder1Z != 0) {
         facing = toTarget;
@@ -566,7 +577,7 @@ void Enemy::facingRules() {
 void Enemy::wakeAndMelee() {
     LevelPlayer* p1 = playernode();
     EnemyLinks& links = enemyLinks();
-    rk::Node2D* t = theTarget.get();
+    rk::Node2D* t = target();
     const bool hidden = targetHidden();
     const bool gated = enemy::isGatedPolice(enemyType) && localPoliceStatus == -1 && p1 && p1->policeStatus == 0;
 
@@ -666,7 +677,7 @@ void Enemy::moveStep() {
     const bool host = connectionType() != 0;
     // Streamed facing.
     if (host) {
-        const rk::Vec2 toTarget = theTarget.valid() ? (targetPosition() - position()).normalized() * enemySpeed : rk::Vec2{};
+        const rk::Vec2 toTarget = target() ? (targetPosition() - position()).normalized() * enemySpeed : rk::Vec2{};
         if (movementMode == 11 || movementMode == 56 || movementMode == 57 || movementMode == 58 || weaponStatus != 0) {
             clientFacing = facing;
         } else if (movementMode == 60 || movementMode == 55) {
@@ -676,9 +687,9 @@ void Enemy::moveStep() {
         } else if (((enemyType == -1 || enemyType == 7 || enemyType == 8 || enemyType == 35 || enemyType == 55 ||
                      enemyType == 29) && enemyThrowStatus != 0 && enemyThrowStatus != 2) ||
                    enemyActivity == 1) {
-            if (theTarget.valid() && !targetHidden()) {
+            if (target() && !targetHidden()) {
                 clientFacing = toTarget;
-            } else if (!theTarget.valid()) {
+            } else if (!target()) {
                 _on_AITimer_timeout();
             }
         } else {
@@ -696,9 +707,9 @@ void Enemy::moveStep() {
     directionLength = direction.length();
     const bool charging = enemyType == 56 && (enemyCameraStatus == 2 || enemyCameraStatus == 4);
     if (!enemy::isBanner(enemyType) && movementMode != 31 && !charging) {
-        if (directionModTimer && directionModTimer->isStopped()) {
+        if (!directionModTimer.running(*this)) {
             directionMod = rk::randReal(random(), -22, 22);
-            directionModTimer->start(rk::randReal(random(), 1, 3));
+            directionModTimer.start(*this, rk::randReal(random(), 1, 3));
         }
         direction = rk::rotatedDegrees(direction.normalized(), directionMod) * directionLength;
     }
@@ -710,9 +721,9 @@ void Enemy::moveStep() {
     const bool watch = !(pathTimer && !pathTimer->isStopped()) && !enemy::isBanner(enemyType);
     for (int i = 0; i < slideCollisionCount(); ++i) {
         const rk::KinematicCollision& c = slideCollision(i);
-        if (watch && std::abs(c.travel.x) < 0.2 && std::abs(c.travel.y) < 0.2 && notTravelTimer &&
-            notTravelTimer->isStopped()) {
-            notTravelTimer->start(0.5);
+        if (watch && std::abs(c.travel.x) < 0.2 && std::abs(c.travel.y) < 0.2 && !notTravelPending) {
+            notTravelTimer.start(*this, 0.5);
+            notTravelPending = true;
             notTravelPosition = position();
         }
         if (!c.collider || !contactRules(c)) break;

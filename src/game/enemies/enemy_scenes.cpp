@@ -89,20 +89,24 @@ const UnitLook* unitLook(std::string_view scene) {
 }
 
 void buildUnitTree(rk::Node2D& root, const UnitLook& look) {
+    const int t = look.enemyType;
     rk::AnimatedSprite* body = addSprite(root, "AnimatedSprite", look.frames, look.animation, true);
-    addSprite(*body, "healthbar", "healthbar", "green", false)->setPosition({0, -40});
-    rk::AnimatedSprite* support = addSprite(root, "SupportSprite", std::string(look.frames) + "_support", "none", false);
-    if (look.enemyType == 13 || look.enemyType == 17) {
-        // The drone's light spot on the ground below it.
-        support->setAnimation("light");
-        support->setPosition({0, 150});
-        support->show();
+    // Children only the kinds that use them get; the fire and the quest marker are made on first use.
+    if (t < 0) addSprite(*body, "healthbar", "healthbar", "green", false)->setPosition({0, -40});
+    static constexpr int kSupport[] = {1, 2, 3, 9, 13, 14, 17, 42, 100};
+    for (int k : kSupport) {
+        if (t != k) continue;
+        rk::AnimatedSprite* support =
+            addSprite(root, "SupportSprite", std::string(look.frames) + "_support", "none", false);
+        if (t == 13 || t == 17) {
+            // The drone's light spot on the ground below it.
+            support->setAnimation("light");
+            support->setPosition({0, 150});
+            support->show();
+        }
     }
-    addSprite(root, "Shield", look.shield.empty() ? std::string_view("shield") : look.shield, "down",
-              !look.shield.empty() && look.enemyType != -1);
-    root.emplaceChild<rk::Tween>("Shield_tween");
-    addSprite(root, "fire", "fire_overlay", "burn", false);
-    addSprite(root, "Triangle", "quest_triangle", "bob", false)->setPosition({0, -60});
+    if (!look.shield.empty()) addSprite(root, "Shield", look.shield, "down", t != -1);
+    if (t == 55 || t == 60) root.emplaceChild<rk::Tween>("Shield_tween");
 
     // The body: one circle on foot; vehicles switch one named shape per facing on.
     addShape(root, "CollisionShape2D", look.radius, look.machine != 0);
@@ -124,10 +128,9 @@ void buildUnitTree(rk::Node2D& root, const UnitLook& look) {
     addTimer(root, "AITimer", 4.0, false);
     addTimer(root, "deathTimer", 1.0, true);
     addTimer(root, "flickerTimer", 0.1, true);
-    addTimer(root, "BrickTimer", 1.0, true);
-    addTimer(root, "HealthBarTimer", 1.0, true);
-    addTimer(root, "PeppersprayTimer", 0.03, true);
-    if (look.enemyType == 50) addTimer(root, "VostrelTimer", 1.0, true);
+    // Comrades throw on the brick timer; bystanders rise as zombies on it.
+    if (t < 0) addTimer(root, "BrickTimer", 1.0, true), addTimer(root, "HealthBarTimer", 1.0, true);
+    if (t == 50) addTimer(root, "VostrelTimer", 1.0, true);
 
     auto* notifier = root.emplaceChild<rk::VisibilityEnabler2D>("VisibilityEnabler2D");
     notifier->setRect({-60, -60, 120, 120});

@@ -65,7 +65,8 @@ void Enemy::doTween(std::string_view whichTween) {
         }
     }
     if (isHidden == 1) startColor.a = endColor.a = 0.3;
-    if (!tween1 || !sprite_) return;
+    if (!sprite_) return;
+    ensureTween1();
     tween1->removeAll();
     tween1->interpolateModulate(sprite_, startColor, endColor, tweenTime, rk::Transition::Quad, rk::Ease::Out);
     if (kind != "punch") tween1->interpolateCallback(this, 0.2, "fadeOut", [this] { theTweenFadeOut(); });
@@ -94,11 +95,11 @@ void Enemy::pushBack(rk::Vec2 dirr, double howLong, double newPushRate) {
 }
 
 void Enemy::newTextBox(std::string_view whatToSay) {
-    if (talkStatus == 0) {
-        auto bubble = std::make_unique<SpeechBubble>(whatToSay);
-        if (enemyType == 15) bubble->setPosition(bubble->position() - rk::Vec2{0, 70});
-        newTextBoxNode = addChild(std::move(bubble));
-        talkStatus = 1;
+    if (talkStatus == 0 && isInsideTree()) {
+        if (auto* bubble = dynamic_cast<SpeechBubble*>(newTextBoxNode.get())) {
+            bubble->say(whatToSay);
+            talkStatus = 1;
+        }
     }
     if (connectionType() == 1) {
         master_->network().appendEvent(
@@ -274,7 +275,7 @@ void Enemy::_on_traveltimer_timeout() {
                 currentPathComplete = 1;
             }
         } else {
-            if (!theTarget.valid()) _on_AITimer_timeout();
+            if (!target()) _on_AITimer_timeout();
             const double a = rk::angleDegrees(targetPosition() - position()) + rk::randReal(rnd, -110, 110);
             currentPathPoint = position() + rk::fromAngleDegrees(a) * 80;
             currentPathPointOldMM = movementMode;
@@ -370,12 +371,12 @@ void Enemy::awaken() {
 void Enemy::becomePlayer() { movementMode = -1; }
 
 void Enemy::showTriangle() {
-    if (!isInsideTree() || !triangle_) {
+    if (!isInsideTree()) {
         // Asked for by the unit's creator: the set-up shows it.
         triangle_updownstatus = 0;
         return;
     }
-    triangle_->show();
+    ensureTriangle()->show();
     triangle_->play();
     triangle_updownstatus = 0;
     callDeferred([this] { triangle_tween(); });

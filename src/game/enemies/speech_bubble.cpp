@@ -7,14 +7,19 @@
 
 namespace game {
 
-SpeechBubble::SpeechBubble(std::string_view talkText) : rk::Node2D("TextBox"), talkText_(talkText) {
+SpeechBubble::SpeechBubble() : rk::Node2D("TextBox") {
     setPosition({0, -70});
+    hide();
 }
 
-void SpeechBubble::ready() {
-    rk::after(*this, kShowTime, this, [this] {
+void SpeechBubble::say(std::string_view text) {
+    talkText_ = text;
+    show();
+    const std::uint64_t mine = ++shown_;
+    rk::after(*this, kShowTime, this, [this, mine] {
+        if (mine != shown_) return;
+        hide();
         if (Enemy* owner = asEnemy(parent())) owner->talkStatus = 0;
-        queueFree();
     });
 }
 

@@ -1,7 +1,8 @@
-// SpeechBubble: the text a unit says over its head, shown for a few seconds and then freed, which lets the unit
-// speak again.
+// SpeechBubble: the text a unit says over its head, shown for a few seconds and then hidden, which lets the unit
+// speak again. A unit keeps its bubble, so talking changes no tree structure.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,11 +16,12 @@ class SpeechBubble : public rk::Node2D {
 public:
     static constexpr double kShowTime = 3.0;
 
-    explicit SpeechBubble(std::string_view talkText);
+    SpeechBubble();
 
     const std::string& talkText() const { return talkText_; }
+    // Shows `text` for the show time (the bubble must be inside the tree).
+    void say(std::string_view text);
 
-    void ready() override;
     void draw(rk::Canvas& canvas) override;
 
 protected:
@@ -27,6 +29,7 @@ protected:
 
 private:
     std::string talkText_;
+    std::uint64_t shown_ = 0;  // counts the texts shown, so only the latest one's delay hides the bubble
 };
 
 }  // namespace game

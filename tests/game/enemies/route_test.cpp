@@ -20,7 +20,11 @@ int framesUntil(EnemyFixture& f, int limit, F&& done) {
     return -1;
 }
 
-SpeechBubble* bubbleOf(const Enemy& e) { return dynamic_cast<SpeechBubble*>(e.newTextBoxNode.get()); }
+// The bubble the unit shows, if any.
+SpeechBubble* bubbleOf(const Enemy& e) {
+    auto* b = dynamic_cast<SpeechBubble*>(e.newTextBoxNode.get());
+    return b && b->visible() ? b : nullptr;
+}
 
 TEST(EnemyRoute, AWalkerWaitsThenSpeaksThenWalksOnForever) {
     EnemyFixture f;
