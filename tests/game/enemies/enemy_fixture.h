@@ -11,6 +11,7 @@
 
 #include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
+#include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_links.h"
@@ -78,6 +79,10 @@ struct EnemyFixture : LevelFixture {
         setEnemyLinks(&links);
         open(whatLevel);
         level->difficultyRating = difficulty;
+        // The level scene's own player has no body shape; the player script gives it one.
+        for (LevelPlayer* p : {player1(), player2()}) {
+            if (p) p->emplaceChild<rk::CollisionShape2D>("CollisionShape2D", rk::CircleShape{14});
+        }
         player1()->setPosition({0, 0});
     }
     ~EnemyFixture() {
