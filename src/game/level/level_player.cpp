@@ -1,9 +1,11 @@
 // The player stand-in: its child sprites, fog grid and the routines the level scene calls.
 #include "game/level/level_player.h"
 
+#include <cstdio>
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/ui/label.h"
 #include "game/level/main_game.h"
 #include "game/level/weapon_cycle.h"
 
@@ -42,8 +44,7 @@ void LevelPlayer::updateAmmo() {
     auto* level = dynamic_cast<MainGame*>(ancestor(3));
     if (!level) return;
     const bool two = level->TwoPlayerMode != 0;
-    Widget* label = level->widget(!two ? "HUD/AmmoLabel" : whichPlayer == 2 ? "HUD2/cover/AmmoLabel"
-                                                                             : "HUD1/cover/AmmoLabel");
+    rk::Label* label = level->ammoLabel(whichPlayer);
     int count = -1;
     int empty = -1;
     switch (weaponEquipped) {
@@ -60,7 +61,13 @@ void LevelPlayer::updateAmmo() {
     }
     if (empty == 0) level->updateWeaponBoard();
     if (!label || count < 0) return;
-    label->text = weaponEquipped == kBrick && hasWendal ? "Unlimited" : std::to_string(count);
+    if (weaponEquipped == kBrick && hasWendal) {
+        label->setText("Unlimited");
+    } else {
+        char digits[16];
+        const int n = std::snprintf(digits, sizeof digits, "%d", count);
+        label->setText(std::string_view(digits, n > 0 ? static_cast<std::size_t>(n) : 0));
+    }
 }
 
 void LevelPlayer::becomeTank(std::string_view, std::string_view) {
