@@ -48,7 +48,7 @@ rk::Control* group(rk::Node* parent, std::string_view name, bool visible = true,
 rk::Panel* backdrop(rk::Node* parent, std::string_view name, const rk::Rect2& rect, bool visible = true) {
     auto* p = parent->emplaceChild<rk::Panel>(name);
     p->setRect(rect);
-    p->setStyle({rk::Color::rgba8(18, 20, 28, 225), rk::Color::rgba8(150, 156, 180), 2.0});
+    p->setStyle({rk::Color::rgba8(18, 20, 28, 242), rk::Color::rgba8(150, 156, 180), 2.0});
     return shown(p, visible);
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/render/animated_sprite.h"
+#include "engine/render/camera_2d.h"
 #include "engine/ui/label.h"
 #include "game/level/main_game.h"
 #include "game/level/weapon_cycle.h"
@@ -12,11 +14,15 @@
 namespace game {
 
 LevelPlayer::LevelPlayer() : rk::Node2D("Player") {
+    auto* body = emplaceChild<rk::AnimatedSprite>("body");
+    body->setFrames("player");
+    body->play("stand");
     for (const char* sprite : {"MaskGun", "Shield", "SupportImage", "ArmPepperspray"}) {
         auto* s = emplaceChild<rk::Node2D>(sprite);
         s->setVisible(std::string_view(sprite) == "MaskGun");
     }
-    emplaceChild<rk::Node2D>("CameraPosition");
+    // The level's view follows player 1 (player 2's holder is removed with its camera).
+    emplaceChild<rk::Node2D>("CameraPosition")->emplaceChild<rk::Camera2D>("Camera2D")->makeCurrent();
     setFogGrid(50, 50, 160, 160);
 }
 
@@ -84,7 +90,13 @@ void LevelPlayer::chatBox(std::string_view text, int) {
 }
 
 void LevelPlayer::snapCamera() {
-    if (rk::Node2D* holder = cameraPosition()) holder->setPosition({});
+    if (rk::Node2D* holder = cameraPosition()) {
+        holder->setPosition({});
+        if (auto* camera = holder->findChildAs<rk::Camera2D>("Camera2D")) {
+            camera->setPosition({});
+            camera->snap();
+        }
+    }
     ++cameraSnaps_;
 }
 
