@@ -144,7 +144,7 @@ void addWeaponArea(rk::Node* area, rk::Vec2 origin, bool onePlayer, const std::s
     label(area, "WeaponLabel", "Mask Gun", {origin.x + 108, origin.y + 44, 260, 34}, 26);
     label(area, "AmmoLabel", "", {origin.x + 108, origin.y + 82, 260, 30}, 24, rk::TextAlign::Left, false);
 
-    const rk::Rect2 boardRect = onePlayer ? rk::Rect2{317, 560, 10 * kSlot, kBoardHeight}
+    const rk::Rect2 boardRect = onePlayer ? rk::Rect2{200, 560, 10 * kSlot, kBoardHeight}
                                           : rk::Rect2{origin.x, origin.y + 136, 10 * kSlot, kBoardHeight};
     rk::Control* board = nullptr;
     if (onePlayer) {
@@ -162,7 +162,10 @@ void addWeaponArea(rk::Node* area, rk::Vec2 origin, bool onePlayer, const std::s
         if (!onePlayer && name != "w15" && name != "w16") continue;
         picture(board, name, icon.texture, slotCentre(icon.slot), 1.3, false);
     }
-    board->emplaceChild<CursorBox>("square", rk::Vec2{66, 66}, kCursor)->setPosition({30, 36});
+    // The cursor also marks the second row's cell, so it draws over that row.
+    auto* cursor = board->emplaceChild<CursorBox>("square", rk::Vec2{66, 66}, kCursor);
+    cursor->setPosition({30, 36});
+    cursor->setZIndex(1);
 
     // Flower bombs: alone on the board's second row, under slot 10.
     rk::Rect2 second{boardRect.position.x + 9 * kSlot * board->scale().x, boardRect.position.y + 64 * board->scale().y,
@@ -262,10 +265,10 @@ void addHowToPlay(rk::Node* level) {
     backdrop(howTo, "frame", corners(280, 55, 1300, 700));
     label(howTo, "title", "HOW TO PLAY", {280, 80, 1020, 50}, 40, rk::TextAlign::Center);
     label(howTo, "text",
-          "Move with the left stick or WASD.\nAim with the right stick or the mouse.\nHold the action button to aim "
-          "a throw, release to throw.\nShoulder buttons or Enter change the weapon.\nStart or Escape opens this "
-          "menu.",
-          {330, 160, 600, 300}, 24);
+          "Move with the left stick or the keys.\nAim with the right stick or the mouse.\nHold the action button "
+          "to aim a throw,\nlet go to throw it.\nThe shoulder buttons or Enter\nchange the weapon.\nStart "
+          "opens this menu.",
+          {330, 160, 600, 360}, 24);
     animated(howTo, "anim1", "comrade", "walking_right", {1080, 260}, 3);
     animated(howTo, "anim2", "comrade", "throw", {1080, 480}, 3);
 }

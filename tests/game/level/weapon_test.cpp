@@ -100,7 +100,7 @@ TEST(WeaponBoard, EmptySlotOrOutsideKeepsTheWeapon) {
     EXPECT_EQ(b.p->weaponEquipped, 1);
     b.touch(700);
     EXPECT_EQ(b.p->weaponEquipped, 1);
-    const rk::InputEvent release = testing::touchEvent(false, {317 + 75, 580});
+    const rk::InputEvent release = testing::touchEvent(false, {200 + 75, 580});
     b.level->_on_WeaponSelect_pressed(&release);  // a release does nothing
     EXPECT_EQ(b.p->weaponEquipped, 1);
 }
