@@ -1,1 +1,16 @@
-// The game library; subsystems live in the folders beside this file.
+// Start-up of the game library.
+#include "game/game.h"
+
+#include "game/level/prepared_scenes.h"
+#include "game/loader/main_game_loader.h"
+
+namespace game {
+
+void installGameContent() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    installLevelLoader(SceneLibrary::global());
+}
+
+}  // namespace game

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/render/animated_sprite.h"
 #include "engine/render/camera_2d.h"
 #include "engine/ui/label.h"
 #include "game/level/main_game.h"
@@ -13,10 +12,7 @@
 
 namespace game {
 
-LevelPlayer::LevelPlayer() : rk::Node2D("Player") {
-    auto* body = emplaceChild<rk::AnimatedSprite>("body");
-    body->setFrames("player");
-    body->play("stand");
+LevelPlayer::LevelPlayer() : rk::KinematicBody2D("Player") {
     for (const char* sprite : {"MaskGun", "Shield", "SupportImage", "ArmPepperspray"}) {
         auto* s = emplaceChild<rk::Node2D>(sprite);
         s->setVisible(std::string_view(sprite) == "MaskGun");
@@ -32,11 +28,6 @@ void LevelPlayer::setFogGrid(int rows, int cols, double ratioX, double ratioY) {
     mapRatioX = ratioX;
     mapRatioY = ratioY;
     matrix.assign(static_cast<std::size_t>(rows), std::vector<std::uint8_t>(static_cast<std::size_t>(cols), 0));
-}
-
-void LevelPlayer::setCollisionLayerBit(int bit, bool on) {
-    const std::uint32_t mask = 1u << bit;
-    collisionLayer = on ? (collisionLayer | mask) : (collisionLayer & ~mask);
 }
 
 rk::Node2D* LevelPlayer::maskGun() const { return findChildAs<rk::Node2D>("MaskGun"); }

@@ -1,5 +1,5 @@
 // LevelPlayer: the player fields and routines that the level scene reads, writes and calls. The player character
-// builds on it; until then it stands in for `Player` and `Player2`.
+// builds on it (a body, so that it moves and collides); until then it stands in for `Player` and `Player2`.
 #pragma once
 
 #include <array>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/node2d.h"
+#include "engine/physics/physics_body_2d.h"
 
 namespace game {
 
@@ -41,7 +41,7 @@ struct StorySlot {
     void setList(std::vector<double> l) { list = std::move(l); isList = true; value = 0; }
 };
 
-class LevelPlayer : public rk::Node2D {
+class LevelPlayer : public rk::KinematicBody2D {
 public:
     LevelPlayer();
 
@@ -91,11 +91,6 @@ public:
     int stageWhich = 0;
     int stageBorderNext = 0;
     int stageBorderPrevious = 0;
-
-    // Collision layer bits of the player's body.
-    std::uint32_t collisionLayer = 1;
-    void setCollisionLayerBit(int bit, bool on);
-    bool collisionLayerBit(int bit) const { return (collisionLayer >> bit) & 1u; }
 
     // Child sprites that follow the weapon, and the camera holder.
     rk::Node2D* maskGun() const;

@@ -1,0 +1,250 @@
+// The level-file validator.
+#include "game/loader/level_check.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "engine/core/convert.h"
+#include "engine/io/xml_reader.h"
+#include "game/loader/enemy_kinds.h"
+#include "game/loader/level_map.h"
+#include "game/loader/level_text.h"
+
+namespace game {
+namespace {
+
+// What a level's scripts rely on in its files.
+struct LevelNeeds {
+    int level;
+    std::vector<std::string> files;   // besides level<N>.xml
+    std::vector<std::string> routes;  // route names the scripts send characters along
+    std::vector<std::string> types;   // element types that must appear at least once
+    bool storyComrade = false;        // an NPC whose story is "1" (the level-1 alarm)
+    std::vector<long> fixedIds;       // ids the scripts name, allowed inside the run-time range
+    std::vector<std::pair<double, double>> doorEvents;  // coded door destinations this level uses
+};
+
+const std::vector<LevelNeeds>& needsTable() {
+    static const std::vector<LevelNeeds> table{
+        {1,
+         {"level1stage2.xml", "level1net.xml"},
+         {"ATTACK", "NURSE1"},
+         {"STARTPOSITION", "NURSE", "STARTPOSITION1", "STARTPOSITION2", "STARTPOSITION3", "STARTPOSITION4"},
+         true,
+         {},
+         {}},
+        {2, {}, {}, {}, false, {1119}, {}},
+        {8, {}, {}, {}, false, {1572, 1573, 1574, 1575, 1577, 1580, 1724, 1510, 1579}, {}},
+    };
+    return table;
+}
+
+// Door destinations that start story events wherever they appear.
+constexpr std::array<std::pair<double, double>, 21> kDoorEvents{{
+    {2800, 2400},   {5992, 11760}, {1120, 5100},  {4384, 9563},  {4361, 7179}, {970, 8500},  {1017, 8489},
+    {3360, 4464},   {5000, 5200},  {7770, 3696},  {7915, 8120},  {13153, 11487}, {11248, 10000}, {14924, 9972},
+    {1081, 7137},   {9382, 1584},  {1351, 1600},  {1351, 1610},  {1352, 1600},  {1352, 1610},  {1314, 884},
+}};
+
+struct Element {
+    std::string file;
+    long node;
+    std::string type;
+    std::string idText;
+    long id;
+    double x, y;
+    std::map<std::string, std::string, std::less<>> attrs;
+    std::string attr(std::string_view name) const {
+        auto it = attrs.find(name);
+        return it == attrs.end() ? std::string() : it->second;
+    }
+};
+
+constexpr std::array<std::string_view, 56> kAttributes{
+    "id", "type", "x", "y", "name", "nextpointid", "precise", "action", "animation", "level", "scale", "flip",
+    "speed", "color", "rotate", "sitter", "dx", "dy", "size", "radio", "which", "bannertype", "dropped", "itemtype",
+    "tagtype", "flagtype", "movabletype", "windowtype", "items", "friendly", "cartype", "mover", "start",
+    "drop_path", "direction", "vostrel", "movementmode", "path", "process", "say",
+    "active", "zombie", "sign", "attachedto", "protect", "antifa", "shield", "umbrella", "story", "holders",
+    "pepperspray", "riotmode", "guard", "guarddir", "skin", "startangle",
+};
+
+bool isRoute(std::string_view type) { return type == "PATH_ABSOLUTE" || type == "PATH_RELATIVE"; }
+bool isStartPoint(std::string_view type) { return type.starts_with("STARTPOSITION"); }
+
+std::string where(const Element& e) {
+    return e.file + ": element " + std::to_string(e.node) + " (type " + e.type + ", id " + e.idText + ")";
+}
+
+// Reads one file's typed elements; problems for unreadable or broken files and for the node-counting rule.
+void readFile(const std::filesystem::path& path, const std::string& name, std::vector<Element>& out,
+              std::vector<std::string>& problems) {
+    rk::XmlReader xml;
+    if (!xml.open(path.string())) {
+        problems.push_back(name + ": cannot be opened");
+        return;
+    }
+    long node = 0;
+    while (xml.read()) {
+        ++node;
+        if (xml.kind() != rk::XmlNodeKind::Element || xml.attributeCount() == 0) continue;
+        Element e{name, node, upperText(xml.attribute("type")), std::string(xml.attribute("id")), 0, 0, 0, {}};
+        for (std::string_view a : kAttributes) {
+            std::string_view v = xml.attribute(a);
+            if (!v.empty()) e.attrs.emplace(std::string(a), std::string(v));
+        }
+        e.id = static_cast<long>(rk::toInt(e.idText));
+        e.x = rk::toReal(xml.attribute("x"));
+        e.y = rk::toReal(xml.attribute("y"));
+        if (e.type.empty()) {
+            problems.push_back(where(e) + ": no type");
+            continue;
+        }
+        if (!isKnownLevelType(e.type)) problems.push_back(where(e) + ": unknown type");
+        if (!isRoute(e.type) && node % 2 == 0) problems.push_back(where(e) + ": on an even node, so never read");
+        for (std::string_view axis : {"x", "y"}) {
+            std::string_view v = xml.attribute(axis);
+            if (!v.empty() && !looksNumeric(v)) problems.push_back(where(e) + ": " + std::string(axis) + " is not a number");
+        }
+        out.push_back(std::move(e));
+    }
+    if (xml.broken()) problems.push_back(name + ": broken after node " + std::to_string(node) + ": " + xml.error());
+}
+
+}  // namespace
+
+LevelCheck checkLevel(const std::filesystem::path& folder, int level) {
+    LevelCheck check;
+    check.level = level;
+    const std::string prefix = "level" + std::to_string(level);
+    const LevelNeeds* needs = nullptr;
+    for (const LevelNeeds& n : needsTable()) {
+        if (n.level == level) needs = &n;
+    }
+
+    // The files: the level's own, the ones its scripts load, and every other file of the level in the folder.
+    std::vector<std::string> files{prefix + ".xml"};
+    if (needs) files.insert(files.end(), needs->files.begin(), needs->files.end());
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix) || !name.ends_with(".xml") || name.size() <= prefix.size() + 4) continue;
+        const char next = name[prefix.size()];
+        if ((next >= 'a' && next <= 'z') && std::find(files.begin(), files.end(), name) == files.end()) {
+            files.push_back(name);
+        }
+    }
+    std::sort(files.begin() + 1 + static_cast<long>(needs ? needs->files.size() : 0), files.end());
+
+    std::vector<Element> elements;
+    for (const std::string& f : files) {
+        check.files.push_back(f);
+        if (!std::filesystem::exists(folder / f)) {
+            check.problems.push_back(f + ": missing (the level's scripts load it)");
+            continue;
+        }
+        readFile(folder / f, f, elements, check.problems);
+    }
+
+    // Ids: present, whole, unique across the level's files, outside the run-time range.
+    std::map<long, const Element*> seen;
+    for (const Element& e : elements) {
+        if (isStartPoint(e.type)) continue;
+        if (!rk::isWholeNumber(e.idText)) {
+            check.problems.push_back(where(e) + ": id must be a whole number");
+            continue;
+        }
+        if (e.id <= 0) check.problems.push_back(where(e) + ": id must be positive");
+        const bool fixed = needs && std::find(needs->fixedIds.begin(), needs->fixedIds.end(), e.id) != needs->fixedIds.end();
+        if (e.id >= 200 && e.id < 200 + kRuntimeIdSpan && !fixed) {
+            check.problems.push_back(where(e) + ": id lies in the run-time range 200 to " +
+                                     std::to_string(200 + kRuntimeIdSpan - 1));
+        }
+        auto [it, fresh] = seen.emplace(e.id, &e);
+        if (!fresh) check.problems.push_back(where(e) + ": id already used by " + where(*it->second));
+    }
+
+    // Routes: every next point is on the same route (0 ends it).
+    std::map<std::string, std::set<long>> routes;
+    for (const Element& e : elements) {
+        if (isRoute(e.type)) routes[upperText(e.attr("name"))].insert(e.id);
+    }
+    for (const Element& e : elements) {
+        if (!isRoute(e.type)) continue;
+        const long next = static_cast<long>(rk::toInt(e.attr("nextpointid")));
+        if (next != 0 && routes[upperText(e.attr("name"))].count(next) == 0) {
+            check.problems.push_back(where(e) + ": next point " + std::to_string(next) + " is not on route " +
+                                     upperText(e.attr("name")));
+        }
+    }
+
+    // Doors: never an ordinary door on a coded door-event point.
+    for (const Element& e : elements) {
+        if (e.type != "DOOR") continue;
+        const std::pair<double, double> dest{rk::toReal(e.attr("dx")), rk::toReal(e.attr("dy"))};
+        const bool coded = std::find(kDoorEvents.begin(), kDoorEvents.end(), dest) != kDoorEvents.end();
+        const bool meant = needs && std::find(needs->doorEvents.begin(), needs->doorEvents.end(), dest) !=
+                                        needs->doorEvents.end();
+        if (coded && !meant) check.problems.push_back(where(e) + ": destination is a coded door-event point");
+    }
+
+    // What the scripts need.
+    if (needs) {
+        for (const std::string& r : needs->routes) {
+            if (!routes.count(r)) check.problems.push_back(prefix + ": route " + r + " is missing");
+        }
+        for (const std::string& t : needs->types) {
+            if (std::none_of(elements.begin(), elements.end(), [&](const Element& e) { return e.type == t; })) {
+                check.problems.push_back(prefix + ": no " + t + " element");
+            }
+        }
+        if (needs->storyComrade &&
+            std::none_of(elements.begin(), elements.end(),
+                         [](const Element& e) { return e.type == "NPC" && upperText(e.attr("story")) == "1"; })) {
+            check.problems.push_back(prefix + ": no comrade with story 1");
+        }
+    }
+
+    // The map: present, well formed, and no object placed inside a solid.
+    const std::string mapName = levelMapFileName(level);
+    std::ifstream in(folder / mapName, std::ios::binary);
+    if (!in) {
+        check.problems.push_back(mapName + ": missing");
+        return check;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    LevelMap map;
+    std::vector<std::string> errors;
+    if (!parseLevelMap(text.str(), map, errors)) {
+        for (const std::string& e : errors) check.problems.push_back(mapName + ": " + e);
+        return check;
+    }
+    check.files.push_back(mapName);
+    for (const Element& e : elements) {
+        if (e.attrs.count("x") == 0 && e.attrs.count("y") == 0) continue;
+        if (e.type == "ANIMATION" || e.type == "SPAWNCOPCAR" || e.type == "WINDOW") continue;  // may sit on walls
+        if (e.x < 0 || e.y < 0 || e.x > map.size.x || e.y > map.size.y) {
+            check.problems.push_back(where(e) + ": outside the map");
+        } else if (const MapShape* s = map.solidAt({e.x, e.y})) {
+            check.problems.push_back(where(e) + ": inside a " + s->kind + (s->label.empty() ? "" : " (" + s->label + ")"));
+        }
+    }
+    return check;
+}
+
+std::vector<LevelCheck> checkLevelFolder(const std::filesystem::path& folder) {
+    std::vector<LevelCheck> out;
+    for (int level = 1; level <= 20; ++level) {
+        if (std::filesystem::exists(folder / ("level" + std::to_string(level) + ".xml"))) {
+            out.push_back(checkLevel(folder, level));
+        }
+    }
+    return out;
+}
+
+}  // namespace game

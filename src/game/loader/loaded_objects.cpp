@@ -1,0 +1,64 @@
+// Stand-in characters and props, and the door.
+#include "game/loader/loaded_objects.h"
+
+#include "engine/physics/collision_shape_2d.h"
+#include "engine/render/sprite.h"
+
+namespace game {
+namespace {
+
+// A placeholder picture named after the scene, added once when the node first enters a tree.
+void addPicture(rk::Node& node, std::string_view folder, std::string_view scene, bool& drawn) {
+    if (drawn) return;
+    drawn = true;
+    auto* sprite = node.emplaceChild<rk::Sprite>("Sprite");
+    std::string name = "Graphics/";
+    name += folder;
+    name += '/';
+    name += scene;
+    name += ".png";
+    sprite->setTexture(name);
+}
+
+}  // namespace
+
+rk::Node* LoadedCharacter::addUmbrella(bool rainbow) {
+    auto* self = dynamic_cast<rk::Node*>(this);
+    if (!self) return nullptr;
+    auto* umbrella = self->emplaceChild<rk::Sprite>(rainbow ? "RainbowUmbrella" : "Umbrella");
+    umbrella->setTexture(rainbow ? "Graphics/props/umbrella_rainbow.png" : "Graphics/props/umbrella.png");
+    umbrella->setPosition({0, -20});
+    characterFields().umbrella = umbrella;
+    return umbrella;
+}
+
+void LoadedProp::becomeTankItem(std::string_view turret, std::string_view hull) {
+    PropFields& f = propFields();
+    f.wreckKind = "tank";
+    f.itemType = "tank";
+    f.wreckFacing = {std::string(turret), std::string(hull)};
+}
+
+void LoadedProp::becomeRiotTruckItem(std::string_view facing) {
+    PropFields& f = propFields();
+    f.wreckKind = "riottruck";
+    f.itemType = "riottruck";
+    f.wreckFacing = {std::string(facing)};
+}
+
+StandInCharacter::StandInCharacter(std::string sceneName)
+    : rk::Node2D(sceneName), sceneName_(std::move(sceneName)) {}
+
+void StandInCharacter::enterTree() { addPicture(*this, "characters", sceneName_, drawn_); }
+
+StandInProp::StandInProp(std::string sceneName) : rk::Node2D(sceneName), sceneName_(std::move(sceneName)) {}
+
+void StandInProp::enterTree() { addPicture(*this, "props", sceneName_, drawn_); }
+
+void Door::enterTree() {
+    if (drawn_) return;
+    emplaceChild<rk::CollisionShape2D>("Shape", rk::RectangleShape{{40, 40}});
+    addPicture(*this, "props", doorType == 1 ? "radio" : "door", drawn_);
+}
+
+}  // namespace game

@@ -1,0 +1,37 @@
+// The level file reader installed into the level scene: MainGame's loadXML reaches it, and each level's map
+// becomes the level scene's prepared scene "level<N>".
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/node.h"
+#include "game/level/level_links.h"
+#include "game/loader/loader_level.h"
+
+namespace game {
+
+class SceneLibrary;
+
+// What the reader records for the network node that its link does not hold yet: start and flag points, the
+// host's late-join lists and the current boss. A child "LoaderRecords" of the level scene, gone with it.
+class LoaderRecords : public rk::Node {
+public:
+    LoaderRecords() : rk::Node("LoaderRecords") {}
+    std::array<std::optional<rk::Vec2>, 10> startPositions{};
+    std::array<rk::Vec2, 5> flagPositions{};
+    std::array<nlohmann::ordered_json, 10> lateJoin{};  // by LateJoinList
+    std::uint64_t theBoss = 0;
+
+    static LoaderRecords& of(MainGame& level);
+};
+
+class MainGameLoader final : public LevelLoaderLink {
+public:
+    void loadXML(MainGame& level, std::string_view file, bool alsoAdd, bool overwrite) override;
+};
+
+// Installs the reader (setLevelLoader) and registers the map scenes "level1" to "level20" that have a map
+// file in the level folder. Call once at start, before the first level scene is created.
+void installLevelLoader(SceneLibrary& library);
+
+}  // namespace game

@@ -1,0 +1,152 @@
+// The player's links over the real level scene, the root and the network node.
+#include "game/player/player_tree_links.h"
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render/animated_sprite.h"
+#include "engine/render/sprite.h"
+#include "game/level/main_game.h"
+#include "game/player/player.h"
+#include "game/shell/network.h"
+#include "game/shell/real_main.h"
+
+namespace game {
+namespace {
+
+// The level scene above a player under its portal: the first MainGame among the ancestors.
+MainGame* levelAbove(const rk::Node& n) {
+    for (rk::Node* p = n.parent(); p; p = p->parent()) {
+        if (auto* g = dynamic_cast<MainGame*>(p)) return g;
+    }
+    return nullptr;
+}
+
+class MainGameLevel final : public PlayerLevel {
+public:
+    explicit MainGameLevel(MainGame& g) : g_(g) {}
+
+    int whatLevel() const override { return g_.whatLevel; }
+    int TwoPlayerMode() const override { return g_.TwoPlayerMode; }
+    int difficultyRating() const override { return g_.difficultyRating; }
+    bool isMobile() const override { return g_.isMobile; }
+    Player* playernode() const override { return dynamic_cast<Player*>(g_.player1()); }
+    Player* playernode2() const override { return dynamic_cast<Player*>(g_.player2()); }
+    rk::Node2D* portal() const override { return g_.portal(); }
+    int enteredPasswordReal() const override { return g_.enteredPasswordReal; }
+    void setEnteredPasswordReal(int on) override { g_.enteredPasswordReal = on; }
+
+    void updateHUD() override { g_.updateHUD(); }
+    void weaponShift(int dir, int whichPlayer) override { g_.weaponShift(dir, whichPlayer); }
+    void exitVehicle(int whichPlayer) override {
+        if (whichPlayer == 2) {
+            g_._on_exitcart2_pressed(nullptr, "gamepad");
+        } else {
+            g_._on_exitcart_pressed(nullptr, "gamepad");
+        }
+    }
+    void showExitVehicleButton(int whichPlayer, std::string_view icon, double scale, bool ownHalf) override {
+        const char* button = !ownHalf ? "HUD/exitcart" : whichPlayer == 2 ? "HUD2/exitcart" : "HUD1/exitcart";
+        rk::CanvasItem* w = quiet(button);
+        if (!w) return;
+        w->show();
+        if (auto* sprite = w->findChildAs<rk::AnimatedSprite>("sprite")) {
+            sprite->setAnimation(icon);
+            sprite->setScale({scale, scale});
+        }
+    }
+    void setLaserIndicatorRed() override {
+        if (auto* w = dynamic_cast<rk::Sprite*>(quiet("HUD/laserstatus"))) w->setTexture("redpixel");
+    }
+
+    void showMenu(int closeButton, int gamepad) override { g_.showMenu(closeButton, gamepad); }
+    void showMap() override { g_.showMap(); }
+    void showHelpMenu() override { g_.showHelpMenu(); }
+    void joystickHide() override { g_.joystickHide(); }
+    bool mapMenuVisible() const override {
+        const rk::CanvasItem* w = quiet("MapMenu");
+        return w && w->visible();
+    }
+    void setMapAnimation(std::string_view animation) override {
+        if (auto* w = dynamic_cast<rk::AnimatedSprite*>(quiet("MapMenu/map"))) w->setAnimation(animation);
+    }
+    bool emojiPanelVisible() const override {
+        const rk::CanvasItem* w = quiet("chat");
+        return w && w->visible();
+    }
+    bool chatEntryVisible() const override {
+        const rk::CanvasItem* w = quiet("chattext");
+        return w && w->visible();
+    }
+
+    void completeLevel() override { g_.completeLevel(); }
+    void _on_CompleteTimer_timeout() override { g_._on_CompleteTimer_timeout(); }
+    rk::CanvasItem* blackbackground() const override { return quiet("blackbackground"); }
+    void loadXML(std::string_view file, bool alsoAdd) override { g_.loadXML(file, alsoAdd); }
+
+private:
+    rk::CanvasItem* quiet(std::string_view path) const {
+        return dynamic_cast<rk::CanvasItem*>(g_.getNodeOrNull(path));
+    }
+
+    MainGame& g_;
+};
+
+class MainGameShell final : public PlayerShell {
+public:
+    MainGameShell(ShellLink* link, REALMain* root) : link_(link), root_(root) {}
+
+    void playSound(std::string_view code) override {
+        if (link_) link_->playSound(code);
+    }
+    int TwoPlayerMode() const override { return link_ ? link_->TwoPlayerMode() : 0; }
+    std::string_view platformName() const override { return link_ && link_->isMobile() ? "Android" : "X11"; }
+    bool isFullScreen() const override { return link_ && link_->isFullScreen(); }
+    rk::Vec2 windowSize() const override { return link_ ? link_->windowSize() : rk::Vec2{1334, 750}; }
+
+    void setNewDestination(rk::Vec2 destination) override {
+        if (root_) root_->newDestination = destination;
+    }
+    void writeCarried(int slot, const Player& player) override {
+        if (root_) copyCarriedCounters(player, slot == 2 ? root_->carryOverStats2 : root_->carryOverStats);
+    }
+    void writeCheatFlag(int on) override {
+        if (root_) root_->enteredPasswordReal = on;
+    }
+
+private:
+    ShellLink* link_;
+    REALMain* root_;
+};
+
+class MainGameNetwork final : public PlayerNetwork {
+public:
+    MainGameNetwork(NetworkLink& link, Network* node) : link_(link), node_(node) {}
+
+    int connectionType() const override { return link_.connectionType(); }
+    int connectionHeadless() const override { return link_.connectionHeadless(); }
+    int connectionGameMode() const override { return link_.connectionGameMode(); }
+    double connectionTimeMax() const override { return node_ ? node_->connectionTimeMax : 0.15; }
+    void appendEvent(const nlohmann::ordered_json& event) override { link_.appendEvent(event); }
+    void server_send_flush() override { link_.server_send_flush(); }
+
+private:
+    NetworkLink& link_;
+    Network* node_;
+};
+
+}  // namespace
+
+PlayerTreeLinks::PlayerTreeLinks(Player& player) {
+    MainGame* g = levelAbove(player);
+    if (!g) return;
+    auto* root = dynamic_cast<REALMain*>(g->parent());
+    level_ = std::make_unique<MainGameLevel>(*g);
+    shell_ = std::make_unique<MainGameShell>(g->shell(), root);
+    network_ = std::make_unique<MainGameNetwork>(g->network(), root ? &root->network() : nullptr);
+}
+
+PlayerTreeLinks::~PlayerTreeLinks() = default;
+
+}  // namespace game

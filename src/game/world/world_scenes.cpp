@@ -1,0 +1,17 @@
+// Builders of the projectile scenes.
+#include "game/world/world_scenes.h"
+
+#include "game/level/prepared_scenes.h"
+#include "game/world/brick.h"
+#include "game/world/bullet.h"
+
+namespace game {
+
+void registerWorldScenes(SceneLibrary& library) {
+    library.add("Brick", [] { return std::make_unique<Brick>("brick"); });
+    library.add("Molotov", [] { return std::make_unique<Brick>("molotov"); });
+    library.add("Bottle", [] { return std::make_unique<Brick>("bottle"); });
+    library.add("Bullet", [] { return std::make_unique<Bullet>(); });
+}
+
+}  // namespace game
