@@ -146,6 +146,18 @@ void addWeaponArea(rk::Node* area, rk::Vec2 origin, bool onePlayer, const std::s
 
     const rk::Rect2 boardRect = onePlayer ? rk::Rect2{200, 560, 10 * kSlot, kBoardHeight}
                                           : rk::Rect2{origin.x, origin.y + 136, 10 * kSlot, kBoardHeight};
+    // Two players see only the vehicle and flower-bomb icons, at a smaller size.
+    const double boardScale = onePlayer ? 1.0 : 0.45;
+
+    // Flower bombs: alone on the board's second row, under slot 10. Made before the board, so that the board's
+    // cursor draws over it when it marks that cell.
+    const rk::Rect2 second{boardRect.position.x + 9 * kSlot * boardScale, boardRect.position.y + 64 * boardScale,
+                           kSlot, 72};
+    rk::Control* row2 = onePlayer ? static_cast<rk::Control*>(button(area, "WeaponSelect2", "", second))
+                                  : group(area, "WeaponSelect2", true, second);
+    row2->setScale({boardScale, boardScale});
+    picture(row2, "w25", "Graphics/Items/item - flowerbomb.png", {35, 36}, 1.1, false);
+
     rk::Control* board = nullptr;
     if (onePlayer) {
         auto* b = button(area, "WeaponSelect", "", boardRect);
@@ -153,27 +165,15 @@ void addWeaponArea(rk::Node* area, rk::Vec2 origin, bool onePlayer, const std::s
         board = b;
         picture(board, "w1", "Graphics/Items/item - gun.png", slotCentre(1), 1.3);
     } else {
-        // Two players see only the vehicle and flower-bomb icons, at a smaller size.
         board = group(area, "WeaponSelect", true, boardRect);
-        board->setScale({0.45, 0.45});
     }
+    board->setScale({boardScale, boardScale});
     for (const BoardIcon& icon : kBoardIcons) {
         const std::string_view name = icon.name;
         if (!onePlayer && name != "w15" && name != "w16") continue;
         picture(board, name, icon.texture, slotCentre(icon.slot), 1.3, false);
     }
-    // The cursor also marks the second row's cell, so it draws over that row.
-    auto* cursor = board->emplaceChild<CursorBox>("square", rk::Vec2{66, 66}, kCursor);
-    cursor->setPosition({30, 36});
-    cursor->setZIndex(1);
-
-    // Flower bombs: alone on the board's second row, under slot 10.
-    rk::Rect2 second{boardRect.position.x + 9 * kSlot * board->scale().x, boardRect.position.y + 64 * board->scale().y,
-                     kSlot, 72};
-    rk::Control* row2 = onePlayer ? static_cast<rk::Control*>(button(area, "WeaponSelect2", "", second))
-                                  : group(area, "WeaponSelect2", true, second);
-    row2->setScale(board->scale());
-    picture(row2, "w25", "Graphics/Items/item - flowerbomb.png", {35, 36}, 1.1, false);
+    board->emplaceChild<CursorBox>("square", rk::Vec2{66, 66}, kCursor)->setPosition({30, 36});
 }
 
 struct StatusIcon {

@@ -1,5 +1,5 @@
-// The level scene in a real window: opened from the title it shows its HUD over the world, pauses and resumes by
-// touch, and a completed level runs its tally and returns to the title. Each step saves a screenshot.
+// The level scene in a real window: opened from the title it shows its HUD over level 1's world, pauses and
+// resumes by mouse, and a completed level runs its tally and returns to the title. Each step saves a screenshot.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -11,38 +11,19 @@
 
 #include "engine/core/scene_tree.h"
 #include "engine/input/input_service.h"
-#include "engine/render/animated_sprite.h"
 #include "engine/render/display.h"
 #include "engine/render/renderer.h"
-#include "engine/render/sprite.h"
 #include "engine/ui/control.h"
 #include "game/level/main_game.h"
+#include "game/game.h"
+#include "game/shell/menu_button.h"
 #include "game/shell/real_main.h"
 #include "game/shell/silent_voices.h"
+#include "game/shell/slideshow.h"
 #include "game/shell/start_screen.h"
 
 namespace game {
 namespace {
-
-// A little world for level 8, so the viewport has something to show under the HUD.
-void addLevelEightWorld() {
-    SceneLibrary::global().add("level8", [] {
-        auto world = std::make_unique<rk::Node2D>("level8");
-        auto* ground = world->emplaceChild<rk::Sprite>("ground");
-        ground->setTexture("Graphics/level8screen.png");
-        ground->setScale({1.5, 1.5});
-        ground->setZIndex(-800);
-        const char* sides[] = {"police", "militia", "comrade", "bystander"};
-        for (int i = 0; i < 4; ++i) {
-            auto* unit = world->emplaceChild<rk::AnimatedSprite>(std::string("Enemy_") + sides[i]);
-            unit->setFrames(sides[i]);
-            unit->play("walking_down");
-            unit->setPosition({-300.0 + 200 * i, -160});
-            unit->setScale({2, 2});
-        }
-        return world;
-    });
-}
 
 struct Window {
     std::unique_ptr<rk::Display> display;
@@ -61,6 +42,8 @@ struct Window {
         s.seed = 5;
         s.voices = std::make_unique<SilentVoices>();
         s.display = display.get();
+        s.keepWindowed = true;
+        installGameContent();
         rk::InputService::of(tree).windowEvent.connect(nullptr, [this](const rk::WindowEvent& e) {
             if (e.kind == rk::WindowEvent::Kind::Resized) display->onWindowResized();
         });
@@ -76,16 +59,17 @@ struct Window {
             if (i % 6 == 5 || i == frames - 1) renderer->renderFrame(tree);
         }
     }
-    void tap(std::string_view path) {
-        auto* c = dynamic_cast<rk::Control*>(level()->getNodeOrNull(path));
-        ASSERT_NE(c, nullptr) << path;
-        ASSERT_TRUE(c->isVisibleInTree()) << path;
-        const rk::Vec2 at = windowPoint(c->globalRect().position + c->globalRect().size * 0.5);
+    // A left click on the middle of a control (mouse presses arrive at controls as touches).
+    void click(rk::Control* c) {
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(c->isVisibleInTree()) << c->name();
+        const rk::Vec2 at = windowPoint(c->globalRect().center());
         rk::InputService& input = rk::InputService::of(tree);
-        input.injectTouch(1, true, at);
-        input.injectTouch(1, false, at);
+        input.injectMouseButton(rk::kMouseLeft, true, at);
+        input.injectMouseButton(rk::kMouseLeft, false, at);
         run(2.0 / 60);
     }
+    void click(std::string_view levelPath) { click(dynamic_cast<rk::Control*>(level()->getNodeOrNull(levelPath))); }
 
     // Draws a frame, saves it as rk_level_<pid>_<name>.png and keeps its pixels for `colourAt`.
     void shot(const std::string& name) {
@@ -124,17 +108,15 @@ bool near(const rk::Color& a, const rk::Color& b) {
 }
 
 TEST(LevelOnScreen, OpensFromTheTitlePausesResumesCompletesAndReturns) {
-    addLevelEightWorld();
     Window w;
     ASSERT_TRUE(w.display->hasWindow()) << "video driver: "
                                         << (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none");
-    w.run(0.1);
-    // The desktop start goes full screen; the pictures are taken in the window.
-    if (w.display->isFullscreen()) w.display->setFullscreen(false);
-    w.display->setWindowSize(rk::kDesignWidth, rk::kDesignHeight);
-    w.run(0.2);
-    w.root->callLevel(8);  // the title's level select, then its difficulty
-    w.root->callMedium();
+    w.run(1.0 + 0.6 + 1.0 + 0.6 + 0.1 + Slideshow::kStandInSeconds + 0.1);  // the splash chain and the intro
+    StartScreen& title = w.root->startScreen();
+    ASSERT_TRUE(title.firstmenu->visible());
+    w.click(title.button("singleplayer"));
+    w.click(title.levelButton(1));
+    w.click(title.button("medium"));
     w.run(0.3);
     MainGame* level = w.level();
     ASSERT_NE(level, nullptr);
@@ -148,14 +130,14 @@ TEST(LevelOnScreen, OpensFromTheTitlePausesResumesCompletesAndReturns) {
     EXPECT_TRUE(near(w.colourAt(300, 30), rk::Color::rgba8(0, 0, 0))) << "health under-bar";
     const rk::Color beside = w.colourAt(150, 330);
 
-    w.tap("HUD/pause");
+    w.click("HUD/pause");
     ASSERT_TRUE(w.tree.isPaused());
     w.run(0.2);
     w.shot("paused");
     EXPECT_FALSE(near(w.colourAt(150, 330), beside)) << "the pause menu covers the world";
-    w.tap("PauseMenu/Map");
+    w.click("PauseMenu/Map");
     w.shot("map");
-    w.tap("PauseMenu/Resume");
+    w.click("PauseMenu/Resume");
     EXPECT_FALSE(w.tree.isPaused());
     w.run(0.1);
     w.shot("resumed");
@@ -168,14 +150,15 @@ TEST(LevelOnScreen, OpensFromTheTitlePausesResumesCompletesAndReturns) {
     w.run(8.2);  // the newspaper follows the banner and the game waits for a press
     EXPECT_TRUE(w.tree.isPaused());
     w.shot("newspaper");
-    w.tap("complete/Control");
+    w.click("complete/Control");
     w.run(3);  // the tally counts through the pause
     w.shot("tally");
     EXPECT_EQ(level->totalScore, 30);
+    EXPECT_TRUE(w.root->configLevel[2]);  // level 1 opens level 2
 
-    w.tap("HighScores/Resume");
+    w.click("HighScores/Resume");
     w.shot("keepplaying");
-    w.tap("KeepPlaying/Quit");
+    w.click("KeepPlaying/Quit");
     w.run(0.1);
     EXPECT_EQ(w.level(), nullptr);
     EXPECT_FALSE(w.tree.isPaused());
