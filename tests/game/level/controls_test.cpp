@@ -82,6 +82,22 @@ TEST(Controls, TheEndPanelsAnswerTouchesThroughTheirPause) {
     EXPECT_FALSE(shown(level, "KeepPlaying"));
 }
 
+TEST(Controls, AnOpenPanelTakesThePressesMeantForTheHudBehindIt) {
+    testing::LevelFixture f;
+    f.net.role = 2;  // online the game runs on under the pause menu
+    MainGame* level = f.open(3);
+    level->player1()->ammoSoups = 1;
+    level->showMenu();
+    level->showHelpMenu();
+    ASSERT_FALSE(f.tree.isPaused());
+    const rk::Vec2 soupSlot{200 + 8 * 70 + 35, 592};  // under the help panel, beside its buttons
+    f.tap(soupSlot);
+    EXPECT_EQ(level->player1()->weaponEquipped, 1);
+    level->_on_Resume_pressed(nullptr, "gamepad");
+    f.tap(soupSlot);
+    EXPECT_EQ(level->player1()->weaponEquipped, 11);
+}
+
 // The centre of each gamepad grid cell (corners as the grids give them) is covered by the control it presses.
 struct Cell {
     const char* control;
