@@ -23,28 +23,28 @@ bool isReportKind(std::string_view kind) {
 
 }  // namespace hit
 
-Role roleOf(int connectionType) {
+NetRole roleOf(int connectionType) {
     switch (connectionType) {
-        case 1: return Role::Host;
-        case 2: return Role::Client;
-        default: return Role::Offline;
+        case 1: return NetRole::Host;
+        case 2: return NetRole::Client;
+        default: return NetRole::Offline;
     }
 }
 
-Judged judgeHit(Role role, Family family, AttackerCode code) {
-    if (role == Role::Offline) return Judged::Apply;
-    if (code == attacker::kShowOnly) return role == Role::Host ? Judged::ShowOnly : Judged::ClientOther;
+Judged judgeHit(NetRole role, Family family, AttackerCode code) {
+    if (role == NetRole::Offline) return Judged::Apply;
+    if (code == attacker::kShowOnly) return role == NetRole::Host ? Judged::ShowOnly : Judged::ClientOther;
     switch (family) {
         case Family::Thrown:
-            if (role == Role::Host) return attacker::isClientThrow(code) ? Judged::HostReplay : Judged::Apply;
+            if (role == NetRole::Host) return attacker::isClientThrow(code) ? Judged::HostReplay : Judged::Apply;
             return code == attacker::kOwnOnClient ? Judged::ClientOwn : Judged::ClientOther;
         case Family::Beam:
             // A remote player's mask drawn here carries -1 on either side.
-            if (role == Role::Host) return code == attacker::kHostPlayer ? Judged::ShowOnly : Judged::Apply;
+            if (role == NetRole::Host) return code == attacker::kHostPlayer ? Judged::ShowOnly : Judged::Apply;
             return code == 1 || code == attacker::kNoSource ? Judged::ClientOwn : Judged::ClientOther;
         case Family::Straight:
             // The host's copies strike; a client's copies only show.
-            return role == Role::Host ? Judged::Apply : Judged::ClientOther;
+            return role == NetRole::Host ? Judged::Apply : Judged::ClientOther;
     }
     return Judged::ClientOther;
 }

@@ -46,8 +46,8 @@ bool isReportKind(std::string_view kind);
 }  // namespace hit
 
 // The machine's role, `connectionType`.
-enum class Role : std::uint8_t { Offline = 0, Host = 1, Client = 2 };
-Role roleOf(int connectionType);
+enum class NetRole : std::uint8_t { Offline = 0, Host = 1, Client = 2 };
+NetRole roleOf(int connectionType);
 
 // How a projectile family writes its codes: thrown objects, canisters and blasts use -1 / -2 / minus a peer id;
 // masks and sprays use 1 or 2 for their own and -1 or -999 for remote players' shots drawn here; straight
@@ -64,7 +64,7 @@ enum class Judged : std::uint8_t {
 };
 
 // The judging rule for one contact of an object of `family` with attacker `code`.
-Judged judgeHit(Role role, Family family, AttackerCode code);
+Judged judgeHit(NetRole role, Family family, AttackerCode code);
 
 // Shield facing test: the shield, facing `facingDegrees`, faces a point when the unit facing vector has a
 // positive dot product with `towardPoint` (the direction from the holder to the point, or from the object back

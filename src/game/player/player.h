@@ -31,7 +31,7 @@ class Tween;
 
 namespace game {
 
-class Player : public LevelPlayer {
+class Player : public LevelPlayer, public PlayerHittable, public ShotFacts {
 public:
     Player();
     ~Player() override;
@@ -179,7 +179,12 @@ public:
     // The pickup's touch handler and the contact loop call this for an item the player takes.
     void pickUpItem(rk::Node& item);
     void gotHit(std::string_view byWhat, const HitSource& byWho, rk::Vec2 netPushDir = {},
-                std::int64_t realByWho = 0);
+                std::int64_t realByWho = 0) override;
+    // What projectiles read before they hit (ShotFacts).
+    int shotEnemyType() const override { return 0; }
+    double shotFacing() const override { return gunRotation; }
+    int shotTeam() const override { return team; }
+    int shotWeapon() const override { return weaponEquipped; }
     void updateHealth(double change, std::int64_t realByWho = -999);
     // Boards a vehicle pickup: `kind` 1 golf cart, 2 bike, 3 air, 10 cybersuck, facing `direction`.
     void boardVehicle(int kind, std::string_view direction);

@@ -148,7 +148,11 @@ void LevelStory::tweenbackground_fadein(DoorRun& run) {
     sendEvent({{"a", "cd"}, {"i", 1}, {"x", std::lround(d.x)}, {"y", std::lround(d.y)}});
     if (!client()) moveComrades(*p, d, run.size);
 
-    if (!arrivalEvents(*p, run)) return;
+    switch (destinationEvents(*p, d)) {
+        case Arrival::LevelEnded: return;
+        case Arrival::Stay: fadeBack(run); return;
+        case Arrival::Move: break;
+    }
 
     if (level_->TwoPlayerMode != 0) {
         StoryPlayer* p1 = player(1);
@@ -180,16 +184,14 @@ void LevelStory::tweenbackground_end(DoorRun& run) {
     if (rk::CanvasItem* o = overlay()) o->hide();
 }
 
-// Returns false when the player is not moved (the level ended, or a shut rocket door fades back at once).
-bool LevelStory::arrivalEvents(StoryPlayer& p, DoorRun& run) {
+LevelStory::Arrival LevelStory::destinationEvents(StoryPlayer& p, rk::Vec2 d) {
     (void)p;
-    const rk::Vec2 d = run.destination;
     const int level = level_->whatLevel;
     switch (doorArrivalEvent(level, d)) {
         case DoorArrival::LevelEnd:
             if (rk::CanvasItem* o = overlay()) o->hide();
             level_->completeLevel();
-            return false;
+            return Arrival::LevelEnded;
         case DoorArrival::Tower:
             if (storySlot(5) == 1) setStorySlot(5, 0);
             if (storySlot(15) == 2) {
@@ -204,32 +206,31 @@ bool LevelStory::arrivalEvents(StoryPlayer& p, DoorRun& run) {
                     }
                 }
             }
-            return true;
+            return Arrival::Move;
         case DoorArrival::Level19Final:
             scenes().startLevel19FinalScene(d);
-            return true;
+            return Arrival::Move;
         case DoorArrival::ZelvikMusic:
             if (ShellLink* s = shell()) s->playMusic(kMusicZelvikSong);
-            return true;
+            return Arrival::Move;
         case DoorArrival::Rocket:
             if (storySlot(6) == 0 && storySlot(9) == 1) {
                 scenes().startRocketDoor();
-                return true;
+                return Arrival::Move;
             }
-            fadeBack(run);
-            return false;
+            return Arrival::Stay;
         case DoorArrival::TowerFloor:
             if (storySlot(5) == 0) setStorySlot(5, 1);
-            return true;
+            return Arrival::Move;
         case DoorArrival::Level18Complete:
             level_->completeLevel();
-            return true;
+            return Arrival::Move;
         case DoorArrival::FinalFight:
             if (storySlot(16) == 0 || std::lround(d.y) == 1610) finalFight(true);
-            return true;
+            return Arrival::Move;
         case DoorArrival::FinalFightSide:
             if (storySlot(16) == 0) finalFight(false);
-            return true;
+            return Arrival::Move;
         case DoorArrival::Roof:
             if (client()) {
                 if (storySlot(11) == 0) {
@@ -239,10 +240,10 @@ bool LevelStory::arrivalEvents(StoryPlayer& p, DoorRun& run) {
             } else {
                 scenes().startRoof();
             }
-            return true;
-        case DoorArrival::None: return true;
+            return Arrival::Move;
+        case DoorArrival::None: return Arrival::Move;
     }
-    return true;
+    return Arrival::Move;
 }
 
 // The final fight of levels 5 and 18: `fullFight` for the two final doors, else the side door.

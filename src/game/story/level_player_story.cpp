@@ -3,10 +3,39 @@
 
 #include <cmath>
 
+#include "engine/core/timer.h"
 #include "game/level/level_player.h"
+#include "game/player/player.h"
 #include "game/shell/carry_over_stats.h"
 
 namespace game {
+
+LevelPlayerStory::LevelPlayerStory(LevelPlayer& player)
+    : player_(player), character_(dynamic_cast<Player*>(&player)) {}
+
+double LevelPlayerStory::gunRotation() const { return character_ ? character_->gunRotation : gunRotation_; }
+double LevelPlayerStory::laserLevel() const { return character_ ? character_->laserLevel : laserLevel_; }
+
+void LevelPlayerStory::setLaserLevel(double level) {
+    if (character_) {
+        character_->laserLevel = level;
+    } else {
+        laserLevel_ = level;
+    }
+}
+
+void LevelPlayerStory::setLaserLevelStatus(int status) {
+    if (character_) {
+        character_->laserLevelStatus = status;
+    } else {
+        laserLevelStatus_ = status;
+    }
+}
+
+int LevelPlayerStory::laserLevelStatus() const { return character_ ? character_->laserLevelStatus : laserLevelStatus_; }
+int LevelPlayerStory::forceLaser() const { return character_ ? character_->forceLaser : forceLaser_; }
+rk::Timer* LevelPlayerStory::levelTimer() { return character_ ? character_->LevelTimer : nullptr; }
+rk::Timer* LevelPlayerStory::pigTimer() { return character_ ? character_->timer("PigTimer") : nullptr; }
 
 rk::Node2D& LevelPlayerStory::body() { return player_; }
 int LevelPlayerStory::whichPlayer() const { return player_.whichPlayer; }

@@ -1,5 +1,5 @@
-// The story's view of the level scene's player stand-in, for as long as the player character does not offer its
-// own: the stand-in's fields, plus the aim and laser meter it lacks.
+// The story's view of a player node: the level view's fields, and the player character's aim, laser meter and
+// timers when the node is one (the bare level view keeps stand-ins for those).
 #pragma once
 
 #include "game/story/story_links.h"
@@ -7,37 +7,41 @@
 namespace game {
 
 class LevelPlayer;
+class Player;
 
 class LevelPlayerStory final : public StoryPlayer {
 public:
-    explicit LevelPlayerStory(LevelPlayer& player) : player_(player) {}
+    explicit LevelPlayerStory(LevelPlayer& player);
     LevelPlayer& levelPlayer() const { return player_; }
 
     rk::Node2D& body() override;
     int whichPlayer() const override;
     bool isDead() const override;
-    double gunRotation() const override { return gunRotation_; }
+    double gunRotation() const override;
     int storySlot(int k) const override;
     void setStorySlot(int k, int value) override;
     int policeStatus() const override;
     void setPoliceStatus(int status) override;
     int highAlert() const override;
-    double laserLevel() const override { return laserLevel_; }
-    void setLaserLevel(double level) override { laserLevel_ = level; }
-    void setLaserLevelStatus(int status) override { laserLevelStatus_ = status; }
-    int forceLaser() const override { return forceLaser_; }
+    double laserLevel() const override;
+    void setLaserLevel(double level) override;
+    void setLaserLevelStatus(int status) override;
+    int forceLaser() const override;
     rk::Node2D* cameraPosition() override;
     void snapCamera() override;
     void liftFogAround() override;
     void carryCountersTo(CarryOverStats& stats) const override;
+    rk::Timer* levelTimer() override;
+    rk::Timer* pigTimer() override;
 
-    // The stand-in has no aim or laser meter of its own.
+    // The bare level view has no aim or laser meter of its own: these stand in.
     void setGunRotation(double degrees) { gunRotation_ = degrees; }
     void setForceLaser(int on) { forceLaser_ = on; }
-    int laserLevelStatus() const { return laserLevelStatus_; }
+    int laserLevelStatus() const;
 
 private:
     LevelPlayer& player_;
+    Player* character_;
     double gunRotation_ = 0;
     double laserLevel_ = 0;
     int laserLevelStatus_ = 0;

@@ -19,6 +19,7 @@
 #include "game/shell/real_main.h"
 #include "game/story/level_player_story.h"
 #include "game/story/story_texts.h"
+#include "game/world/on_screen.h"
 
 namespace game {
 namespace {
@@ -126,6 +127,18 @@ StoryPlayer* LevelStory::playerOf(rk::Node* node, int slot) {
     return view.get();
 }
 
+rk::Timer& LevelStory::LevelTimer() {
+    StoryPlayer* p1 = player(1);
+    rk::Timer* own = p1 ? p1->levelTimer() : nullptr;
+    return own ? *own : *levelTimer_;
+}
+
+rk::Timer& LevelStory::PigTimer() {
+    StoryPlayer* p1 = player(1);
+    rk::Timer* own = p1 ? p1->pigTimer() : nullptr;
+    return own ? *own : *pigTimer_;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Story slots.
 
@@ -181,64 +194,73 @@ void LevelStory::applyStoryText(std::string_view st) {
 // The on-screen test.
 
 bool LevelStory::isOnScreen(rk::Vec2 pos) {
-    auto inBox = [pos](StoryPlayer& p) {
-        const rk::Vec2 d = pos - p.body().position();
-        return std::abs(d.x) <= 800 && std::abs(d.y) <= 500;
-    };
     StoryPlayer* p1 = player(1);
-    if (!p1) return false;
-    if (level_->TwoPlayerMode != 0) {
-        if (!p1->isDead() && inBox(*p1)) return true;
-        StoryPlayer* p2 = player(2);
-        return p2 && !p2->isDead() && inBox(*p2);
-    }
-    return inBox(*p1);
+    StoryPlayer* p2 = level_->TwoPlayerMode != 0 ? player(2) : nullptr;
+    const ScreenPlayer one{p1 ? p1->body().position() : rk::Vec2{}, p1 && !p1->isDead()};
+    const ScreenPlayer two{p2 ? p2->body().position() : rk::Vec2{}, p2 && !p2->isDead()};
+    return game::isOnScreen(pos, p1 ? &one : nullptr, p2 ? &two : nullptr, level_->TwoPlayerMode != 0);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Level start.
 
+namespace {
+
+// The intro texts that one-shot timers show when player 1 enters a level.
+struct IntroText {
+    int level;
+    double delay;
+    std::string_view routine;
+    std::string_view text;
+};
+constexpr IntroText kIntroTexts[] = {
+    {1, 2, "level1textbox", story_text::level1Intro},
+    {2, 2, "level2textbox", story_text::level2Intro},
+    {8, 2, "level8textbox", story_text::level8Intro},
+    {9, 2, "level9textbox", story_text::level9Intro},
+    {10, 2, "level10textbox", story_text::level10Intro},
+    {11, 2, "level11textbox", story_text::level11Intro},
+    {12, 2, "level12textbox", story_text::level12Intro},
+    {13, 15, "level13textbox", story_text::level13Intro},
+    {14, 11, "level14textbox", story_text::level14Intro},
+    {14, 60, "level14textbox2", story_text::level14Intro2},
+    {15, 2, "level15textbox", story_text::level15Intro},
+    {16, 2, "level16textbox", story_text::level16Intro},
+    {17, 2, "level17textbox", story_text::level17Intro},
+    {19, 2, "level19textbox", story_text::level19Intro},
+    {19, 180, "level19nexttextbox", story_text::level19NextIntro},
+};
+
+}  // namespace
+
 void LevelStory::enterLevel() {
     const int level = level_->whatLevel;
-    const bool runsStory = !client();
-    if (runsStory) {
-        // The police timer keeps its period all level long; ticks at heat 0 only pace the cooling.
-        pigTimer_->start(kPolicePeriod);
+    if (!client()) {
+        startPoliceTimer();
         if (level == 3) startLevelTimer(15);
         if (level == 17) startLevelTimer(60);
     }
-    switch (level) {
-        case 1: introText(2, story_text::level1Intro, true); break;
-        case 2: introText(2, story_text::level2Intro, false); break;
-        case 8: introText(2, story_text::level8Intro, false); break;
-        case 9: introText(2, story_text::level9Intro, false); break;
-        case 10: introText(2, story_text::level10Intro, false); break;
-        case 11: introText(2, story_text::level11Intro, false); break;
-        case 12: introText(2, story_text::level12Intro, false); break;
-        case 13: introText(15, story_text::level13Intro, false); break;
-        case 14:
-            introText(11, story_text::level14Intro, false);
-            introText(60, story_text::level14Intro2, false);
-            break;
-        case 15: introText(2, story_text::level15Intro, false); break;
-        case 16: introText(2, story_text::level16Intro, false); break;
-        case 17: introText(2, story_text::level17Intro, false); break;
-        case 19:
-            introText(2, story_text::level19Intro, false);
-            introText(180, story_text::level19NextIntro, false);
-            break;
-        default: break;
+    for (const IntroText& t : kIntroTexts) {
+        if (t.level != level) continue;
+        // Levels 2 and 14 show theirs on every machine; elsewhere a client sees the host's echo.
+        if (client() && level != 2 && level != 14) continue;
+        const std::string_view routine = t.routine;
+        rk::after(*this, t.delay, this, [this, routine] { levelTextbox(routine); });
     }
 }
 
-void LevelStory::introText(double delay, std::string_view text, bool hospital) {
-    const int level = level_->whatLevel;
-    // Levels 2 and 14 show theirs on every machine; elsewhere a client sees the host's echo.
-    if (client() && level != 2 && level != 14) return;
-    rk::after(*this, delay, this, [this, text, hospital] {
-        chatBox(text);
-        if (hospital) doCutScene("hospital");
-    });
+void LevelStory::startPoliceTimer() {
+    // The police timer keeps its period all level long; ticks at heat 0 only pace the cooling.
+    if (!client()) PigTimer().start(kPolicePeriod);
+}
+
+void LevelStory::levelTextbox(std::string_view routine) {
+    for (const IntroText& t : kIntroTexts) {
+        if (t.routine != routine) continue;
+        chatBox(t.text);
+        if (t.level == 1) doCutScene("hospital");
+        return;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -56,8 +56,12 @@ public:
     // Player 1 or 2 of the level, null when absent.
     StoryPlayer* player(int which);
 
-    // Player 1 enters the level: the intro texts and the level timers that start with the level.
+    // Player 1 enters the level: the intro texts, the police timer and the level timers that start with the
+    // level (for a player that does not start its own).
     void enterLevel();
+    void startPoliceTimer();
+    // An intro text routine (`level1textbox`, `level14textbox2`, ...): its chat box, and level 1's cut-scene.
+    void levelTextbox(std::string_view routine);
 
     // --- the trigger pass ---
     // Once per frame for each local player (`doLevelTriggers`).
@@ -83,7 +87,8 @@ public:
     void levelOneAlarm(rk::Vec2 crimeAt);
     int policeStatusCounter = 0;
     rk::NodeRef<rk::Node> spawnedCopCar;
-    rk::Timer& PigTimer() const { return *pigTimer_; }
+    // Player 1's police timer, or the story's own while player 1 has none.
+    rk::Timer& PigTimer();
 
     // --- story beats and narrator chat ---
     void chatBox(std::string_view whatToSay, int who = 1);
@@ -101,15 +106,22 @@ public:
     // Starts (or restarts) `LevelTimer`, which repeats with the period of its last start.
     void startLevelTimer(double seconds);
     void _on_LevelTimer_timeout();
-    rk::Timer& LevelTimer() const { return *levelTimer_; }
+    // Player 1's `LevelTimer`, or the story's own while player 1 has none.
+    rk::Timer& LevelTimer();
 
     // --- doors ---
     // A player touches a door of type 0 leading to `destination`.
     DoorOutcome doorTouched(StoryPlayer& p, rk::Vec2 destination, double destinationsize = 60);
+    // The events of a destination once the screen is black: whether the player then moves to it.
+    enum class Arrival : std::uint8_t { Move, Stay, LevelEnded };
+    Arrival destinationEvents(StoryPlayer& p, rk::Vec2 destination);
     bool transitionRunning(int whichPlayer) const;
     bool anyTransitionRunning() const;
     // Comrades within 300 px of the player land within `size` of `destination`.
     void moveComrades(StoryPlayer& p, rk::Vec2 destination, double size);
+
+    // The Dark-boss throne scene (a set piece of its own Part).
+    void startDarkCorvath() { scenes().startDarkCorvath(); }
 
     // --- cut-scenes, zap and clearing ---
     void doCutScene(std::string_view which, rk::Vec2 where = {});
@@ -175,13 +187,11 @@ private:
     // Beats.
     void levelOneBeat();
     void levelThreeStage(int which);
-    void introText(double delay, std::string_view text, bool hospital);
 
     // Doors.
     void startTransition(StoryPlayer& p, rk::Vec2 destination, double size);
     void tweenbackground_fadein(DoorRun& run);
     void tweenbackground_end(DoorRun& run);
-    bool arrivalEvents(StoryPlayer& p, DoorRun& run);
     void placeAtDestination(StoryPlayer& p, rk::Vec2 destination);
     void fadeBack(DoorRun& run);
     void levelExit(StoryPlayer& p, rk::Vec2 destination);

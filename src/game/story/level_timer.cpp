@@ -13,7 +13,7 @@
 
 namespace game {
 
-void LevelStory::startLevelTimer(double seconds) { levelTimer_->start(seconds); }
+void LevelStory::startLevelTimer(double seconds) { LevelTimer().start(seconds); }
 
 void LevelStory::_on_LevelTimer_timeout() {
     const int level = level_->whatLevel;
@@ -26,10 +26,10 @@ void LevelStory::_on_LevelTimer_timeout() {
             const int waves = storySlot(31) + 1;
             setStorySlot(31, waves);
             if (waves == 3) {
-                level_->loadXML("level17stage4.xml", true);
+                loadStage("level17stage4.xml");
                 chatBox(story_text::level17Stage4);
             }
-            level_->loadXML("level17stage5.xml", true);
+            loadStage("level17stage5.xml");
             startLevelTimer(60);
             return;
         }
@@ -63,7 +63,7 @@ void LevelStory::_on_LevelTimer_timeout() {
             return;
         case 2: {
             chatBox(story_text::level2PoliceJoin);
-            levelTimer_->stop();
+            LevelTimer().stop();
             for (const RegistryEntry& e : level_->registry.entries()) {
                 auto* unit = dynamic_cast<StoryUnit*>(rk::instanceFromId(e.id));
                 if (!unit) continue;

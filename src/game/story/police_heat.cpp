@@ -127,7 +127,7 @@ void LevelStory::raisePoliceStatus(bool restartTimer) {
     p1->setPoliceStatus(after);
     refreshHud();
     if (after != before) sendEvent({{"a", "ps"}, {"w", after}});
-    if (restartTimer) pigTimer_->start(kPolicePeriod);
+    if (restartTimer) PigTimer().start(kPolicePeriod);
 }
 
 void LevelStory::levelOneAlarm(rk::Vec2 crimeAt) {
@@ -157,7 +157,7 @@ void LevelStory::_on_PigTimer_timeout() {
         refreshHud();
     }
     if (heat == 0) return;
-    pigTimer_->start(kPolicePeriod);
+    PigTimer().start(kPolicePeriod);
     if (heat == before) refreshHud();
 
     const std::optional<rk::Vec2> ref = policeReference();

@@ -13,6 +13,7 @@
 namespace rk {
 class Node;
 class Node2D;
+class Timer;
 }  // namespace rk
 
 namespace game {
@@ -55,6 +56,11 @@ public:
     virtual void liftFogAround() = 0;
     // Writes weapon, health and every carried counter into the shell's copies.
     virtual void carryCountersTo(CarryOverStats& stats) const = 0;
+
+    // The player's own `LevelTimer` and `PigTimer` when it has them (its timeouts then call the story's
+    // handlers); null lets the story keep its own.
+    virtual rk::Timer* levelTimer() { return nullptr; }
+    virtual rk::Timer* pigTimer() { return nullptr; }
 };
 
 // A character of the registry (police, rioters, comrades, nurses, bystanders): the fields the story reads and

@@ -10,7 +10,8 @@
 
 namespace game {
 
-NarratorBox::NarratorBox() : rk::Label("chatBox") {
+// Unnamed: an old box may still be on its way out under the same parent.
+NarratorBox::NarratorBox() : rk::Label() {
     setFontSize(22);
     setMono(true);
 }

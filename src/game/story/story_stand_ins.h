@@ -27,7 +27,7 @@ protected:
 
 class ArrowMarker final : public rk::Node2D, public StoryMarker {
 public:
-    ArrowMarker() : rk::Node2D("Indicate") {}
+    ArrowMarker() : rk::Node2D() {}
     void setIndicate(rk::Vec2 destination, int indicateType, int indicateID) override;
     rk::Vec2 destination() const { return destination_; }
     int indicateType() const { return indicateType_; }

@@ -146,9 +146,9 @@ void Brick::handleContact(const rk::KinematicCollision& c) {
 }
 
 void Brick::contactCar(rk::Node* body) {
-    const Role role = links_.role();
-    if ((role == Role::Client && whoThrew != attacker::kOwnOnClient) ||
-        (role == Role::Host && attacker::isClientThrow(whoThrew))) {
+    const NetRole role = links_.role();
+    if ((role == NetRole::Client && whoThrew != attacker::kOwnOnClient) ||
+        (role == NetRole::Host && attacker::isClientThrow(whoThrew))) {
         return spendStruck();
     }
     if (auto* car = dynamic_cast<VehicleShootable*>(body)) {
@@ -165,9 +165,9 @@ void Brick::contactWindow(rk::Node* body) {
 }
 
 void Brick::contactBannerBody(rk::Node* body) {
-    const Role role = links_.role();
-    if (role == Role::Host && attacker::isClientThrow(whoThrew)) return impact();
-    const bool admitted = whoThrew >= attacker::kHostPlayer || (role == Role::Offline && std::llabs(whoThrew) == 2);
+    const NetRole role = links_.role();
+    if (role == NetRole::Host && attacker::isClientThrow(whoThrew)) return impact();
+    const bool admitted = whoThrew >= attacker::kHostPlayer || (role == NetRole::Offline && std::llabs(whoThrew) == 2);
     if (!admitted || !isBannerKind()) return;
     if (auto* banner = dynamic_cast<BannerBody*>(body)) {
         rk::Node* owner = banner->bannerOwner();
@@ -179,16 +179,16 @@ void Brick::contactBannerBody(rk::Node* body) {
 }
 
 void Brick::contactNpc(rk::Node* body) {
-    const Role role = links_.role();
+    const NetRole role = links_.role();
     auto* facts = dynamic_cast<ShotFacts*>(body);
     auto* shootable = dynamic_cast<Shootable*>(body);
     const int type = facts ? facts->shotEnemyType() : 0;
     // Bystanders and peace patrols are struck by every thrown object, whoever threw it.
-    if (role != Role::Client && (type == kLiberal || type == kPeacePatrol)) {
+    if (role != NetRole::Client && (type == kLiberal || type == kPeacePatrol)) {
         if (shootable) shootable->gotShot(hit::kBrick, pushDir(), whoThrew);
         links_.illegal(std::nullopt);
     }
-    if (role == Role::Host && attacker::isClientThrow(whoThrew)) return impact();
+    if (role == NetRole::Host && attacker::isClientThrow(whoThrew)) return impact();
     const int team = facts ? facts->shotTeam() : 0;
     if (whatTeam == 0 || team == whatTeam) return pass(body);
     const bool blocked = type == kShieldComrade && facts &&
@@ -203,7 +203,7 @@ void Brick::contactNpc(rk::Node* body) {
 }
 
 void Brick::contactEnemy(rk::Node* body, const rk::KinematicCollision& c) {
-    if (links_.role() == Role::Host && attacker::isClientThrow(whoThrew)) return spendStruck();
+    if (links_.role() == NetRole::Host && attacker::isClientThrow(whoThrew)) return spendStruck();
     auto* facts = dynamic_cast<ShotFacts*>(body);
     auto* shootable = dynamic_cast<Shootable*>(body);
     const int type = facts ? facts->shotEnemyType() : 0;
@@ -237,11 +237,11 @@ void Brick::contactEnemy(rk::Node* body, const rk::KinematicCollision& c) {
 }
 
 void Brick::contactLocalPlayer(rk::Node* body) {
-    const Role role = links_.role();
+    const NetRole role = links_.role();
     auto* facts = dynamic_cast<ShotFacts*>(body);
-    if (role == Role::Host && attacker::isClientThrow(whoThrew)) return pass(body);
-    if (role == Role::Host && whoThrew > 0 && facts && facts->shotTeam() == whatTeam) return pass(body);
-    if (role == Role::Client && whoThrew > 0 && objectType != "bottle" && objectType != "stun") return pass(body);
+    if (role == NetRole::Host && attacker::isClientThrow(whoThrew)) return pass(body);
+    if (role == NetRole::Host && whoThrew > 0 && facts && facts->shotTeam() == whatTeam) return pass(body);
+    if (role == NetRole::Client && whoThrew > 0 && objectType != "bottle" && objectType != "stun") return pass(body);
     auto* target = dynamic_cast<rk::Node2D*>(body);
     const bool blocked = facts && target && carriesHandShield(facts->shotWeapon()) &&
                          shieldFaces(facts->shotFacing(), position() - target->position());
@@ -250,7 +250,7 @@ void Brick::contactLocalPlayer(rk::Node* body) {
     } else {
         onScreenSound("brick");
         if (auto* player = dynamic_cast<PlayerHittable*>(body)) player->gotHit(hit::kBullet, HitSource{this});
-        if (role == Role::Client) {
+        if (role == NetRole::Client) {
             links_.sendHitReport({"Player_" + std::to_string(links_.myNetworkID()), position(), hit::kWclw, -whoThrew});
         }
     }
@@ -258,7 +258,7 @@ void Brick::contactLocalPlayer(rk::Node* body) {
 }
 
 void Brick::contactOther(rk::Node* body) {
-    const Role role = links_.role();
+    const NetRole role = links_.role();
     auto* facts = dynamic_cast<ShotFacts*>(body);
     auto* shootable = dynamic_cast<Shootable*>(body);
     auto* target = dynamic_cast<rk::Node2D*>(body);
@@ -267,9 +267,9 @@ void Brick::contactOther(rk::Node* body) {
                shieldFaces(facts->shotFacing(), position() - target->position());
     };
     switch (role) {
-        case Role::Offline: return pass(body);
-        case Role::Client: return contactOtherOnClient(body);
-        case Role::Host: break;
+        case NetRole::Offline: return pass(body);
+        case NetRole::Client: return contactOtherOnClient(body);
+        case NetRole::Host: break;
     }
     if (whoThrew == attacker::kHostPlayer) {
         if (!startsWith(body->name(), "Player")) return;
@@ -416,7 +416,7 @@ void Brick::burstFlowers() {
         rk::Node* added = links_.addToPortal(std::move(node));
         if (!added) continue;
         links_.noteTree(added->instanceId());
-        if (links_.role() == Role::Host) {
+        if (links_.role() == NetRole::Host) {
             if (WorldNetwork* net = links_.network()) {
                 net->addTreeRecord({{"i", added->instanceId()}, {"x", start.x}, {"y", start.y}, {"s", -1}});
             }

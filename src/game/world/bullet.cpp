@@ -74,7 +74,7 @@ void Bullet::process(double dt) {
     if (done_) return;
     life_ += dt;
     if (life_ > kMaxLife) return finish(false);
-    if (links_.role() == Role::Offline) {
+    if (links_.role() == NetRole::Offline) {
         if (const LevelPlayer* p1 = links_.player(1)) {
             const rk::Vec2 d = position() - p1->position();
             if (std::abs(rk::cutTowardZero(d.y)) > 400 || std::abs(rk::cutTowardZero(d.x)) > 420) return finish(false);
@@ -113,7 +113,7 @@ void Bullet::handleContact(const rk::KinematicCollision& c) {
 }
 
 void Bullet::contactLocalPlayer(rk::Node* body) {
-    if (links_.role() == Role::Client) return finish();
+    if (links_.role() == NetRole::Client) return finish();
     auto* facts = dynamic_cast<ShotFacts*>(body);
     auto* player = dynamic_cast<PlayerHittable*>(body);
     const bool blocked = facts && carriesHandShield(facts->shotWeapon()) &&
@@ -132,7 +132,7 @@ void Bullet::contactUnit(rk::Node* body) {
     const int type = enemyTypeOf(body);
     if (whatType == kShell) return pass(body);
     if (whatType == kLance && (type == kLegionary || type == kLegionLeader)) return pass(body);
-    if (links_.role() == Role::Client) return finish();
+    if (links_.role() == NetRole::Client) return finish();
     auto* facts = dynamic_cast<ShotFacts*>(body);
     const bool shieldKind = type == kRiotCop || type == kShieldComrade || type == kLegionary;
     if (shieldKind && facts && shieldFaces(facts->shotFacing(), -theDirection)) {
@@ -145,7 +145,7 @@ void Bullet::contactUnit(rk::Node* body) {
 }
 
 void Bullet::contactAvatar(rk::Node* body) {
-    if (links_.role() != Role::Client) {
+    if (links_.role() != NetRole::Client) {
         auto* facts = dynamic_cast<ShotFacts*>(body);
         auto* avatar = dynamic_cast<rk::Node2D*>(body);
         const int weapon = facts ? facts->shotWeapon() : 0;
@@ -162,7 +162,7 @@ void Bullet::contactAvatar(rk::Node* body) {
 void Bullet::contactOther(rk::Node* body) {
     const int type = enemyTypeOf(body);
     if (type == kLegionary || type == kLegionLeader) return pass(body);
-    if (links_.role() != Role::Client) return;
+    if (links_.role() != NetRole::Client) return;
     if (whatType == kShell) return pass(body);
     finish();
 }
@@ -183,7 +183,7 @@ void Bullet::burst() {
     links_.illegal(at);
     const double angle = rk::angleDegrees(theDirection);
     const bool whichDir = angle > 90.0 || angle < -90.0;
-    const AttackerCode code = links_.role() == Role::Host ? attacker::kHostPlayer : whoShot;
+    const AttackerCode code = links_.role() == NetRole::Host ? attacker::kHostPlayer : whoShot;
     if (auto* blast = dynamic_cast<BlastSetup*>(links_.addScene("ExplosionBig", at))) blast->setBlast(whichDir, code);
 }
 

@@ -139,15 +139,15 @@ void WorldLinks::noteTree(std::uint64_t id) const {
 void WorldLinks::creditTorchedVehicle(AttackerCode code, bool vostrel) const {
     const std::string_view counter = vostrel ? "statsVostrelCarsTorched" : "statsNonVostrelCarsTorched";
     switch (role()) {
-        case Role::Host:
+        case NetRole::Host:
             // Only the host's own objects; a client's vehicle hit is credited through its own report.
             if (code == attacker::kHostPlayer) {
                 if (WorldNetwork* net = network()) net->creditRecord(attacker::kHostPeerId, counter);
             }
             return;
-        case Role::Client:
+        case NetRole::Client:
             return;
-        case Role::Offline: {
+        case NetRole::Offline: {
             // A single player is credited by the vehicle itself.
             if (!twoPlayerMode()) return;
             const AttackerCode a = std::llabs(code);

@@ -55,6 +55,40 @@ struct BlastSetup {
     virtual void setBlast(bool whichDir, AttackerCode whoThrew) = 0;
 };
 
+// Set-up of `ExplosionBigger`, sized by the vehicle it comes from.
+struct BiggerBlastSetup {
+    virtual ~BiggerBlastSetup() = default;
+    virtual void setBiggerBlast(int forWhichCar, AttackerCode whoThrew) = 0;
+};
+
+// Set-up of a flying fragment (`shard`): "shard" glass, "random" and the other kinds of Part 6.111.
+struct ShardSetup {
+    virtual ~ShardSetup() = default;
+    virtual void setShardKind(std::string_view kind) = 0;
+};
+
+// Set-up of a pickup tossed out by a player (`Item`): it flies `howLong` seconds along `moveAngle` degrees with
+// the hop factor `theFactor` and cannot be taken until it lands.
+struct TossSetup {
+    virtual ~TossSetup() = default;
+    virtual void setToss(std::string_view itemType, double howLong, double theFactor, double moveAngle) = 0;
+};
+
+// Set-up of a wreck shell (`Shell`) that a destroyed tank or riot truck leaves for 20 s.
+struct ShellSetup {
+    virtual ~ShellSetup() = default;
+    virtual void becomeTank(std::string_view turretFrame, std::string_view hullFrame) = 0;
+    virtual void becomeRiotTruck(std::string_view frame) = 0;
+};
+
+// Set-up of a mask-gun bolt (`Mask`), which the crossbow also fires.
+struct MaskSetup {
+    virtual ~MaskSetup() = default;
+    virtual void setShot(rk::Vec2 theDirection, AttackerCode whoShot) = 0;
+    // Laser mode: the team's colour (0: the level-16 colour cycle).
+    virtual void setColor(int team) = 0;
+};
+
 // Set-up of a flower-bomb spark (colour 0 to 6).
 struct SparkSetup {
     virtual ~SparkSetup() = default;
@@ -90,7 +124,7 @@ public:
     LevelPlayer* player(int which) const;
 
     int connectionType() const;
-    Role role() const { return roleOf(connectionType()); }
+    NetRole role() const { return roleOf(connectionType()); }
     int connectionGameMode() const;
     bool twoPlayerMode() const;
     bool enteredPasswordReal() const;

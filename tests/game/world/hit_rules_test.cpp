@@ -9,7 +9,7 @@ namespace game {
 namespace {
 
 struct JudgeCase {
-    Role role;
+    NetRole role;
     Family family;
     AttackerCode code;
     Judged expected;
@@ -20,33 +20,33 @@ TEST(HitJudging, RoleByAttackerCode) {
     const AttackerCode unit = attacker::kFirstInstanceId + 7;
     const JudgeCase cases[] = {
         // Offline every contact counts, whoever threw.
-        {Role::Offline, Family::Thrown, 0, Judged::Apply},
-        {Role::Offline, Family::Thrown, -2, Judged::Apply},
-        {Role::Offline, Family::Beam, 2, Judged::Apply},
+        {NetRole::Offline, Family::Thrown, 0, Judged::Apply},
+        {NetRole::Offline, Family::Thrown, -2, Judged::Apply},
+        {NetRole::Offline, Family::Beam, 2, Judged::Apply},
         // The host applies its own throws and everything it simulates; a client's throw replayed there is spent.
-        {Role::Host, Family::Thrown, -1, Judged::Apply},
-        {Role::Host, Family::Thrown, 0, Judged::Apply},
-        {Role::Host, Family::Thrown, attacker::kNoSource, Judged::Apply},
-        {Role::Host, Family::Thrown, unit, Judged::Apply},
-        {Role::Host, Family::Thrown, -peer, Judged::HostReplay},
-        {Role::Host, Family::Thrown, -2, Judged::HostReplay},
+        {NetRole::Host, Family::Thrown, -1, Judged::Apply},
+        {NetRole::Host, Family::Thrown, 0, Judged::Apply},
+        {NetRole::Host, Family::Thrown, attacker::kNoSource, Judged::Apply},
+        {NetRole::Host, Family::Thrown, unit, Judged::Apply},
+        {NetRole::Host, Family::Thrown, -peer, Judged::HostReplay},
+        {NetRole::Host, Family::Thrown, -2, Judged::HostReplay},
         // Masks: the host's own is 1; a remote player's mask drawn on the host is -1 and only shows.
-        {Role::Host, Family::Beam, 1, Judged::Apply},
-        {Role::Host, Family::Beam, -1, Judged::ShowOnly},
-        {Role::Host, Family::Beam, attacker::kShowOnly, Judged::ShowOnly},
-        {Role::Host, Family::Beam, 35, Judged::Apply},  // an enemy's jet by its type
+        {NetRole::Host, Family::Beam, 1, Judged::Apply},
+        {NetRole::Host, Family::Beam, -1, Judged::ShowOnly},
+        {NetRole::Host, Family::Beam, attacker::kShowOnly, Judged::ShowOnly},
+        {NetRole::Host, Family::Beam, 35, Judged::Apply},  // an enemy's jet by its type
         // A client acts only for its own objects and reports them.
-        {Role::Client, Family::Thrown, -2, Judged::ClientOwn},
-        {Role::Client, Family::Thrown, -1, Judged::ClientOther},
-        {Role::Client, Family::Thrown, -peer, Judged::ClientOther},
-        {Role::Client, Family::Thrown, unit, Judged::ClientOther},
-        {Role::Client, Family::Beam, 1, Judged::ClientOwn},
-        {Role::Client, Family::Beam, attacker::kNoSource, Judged::ClientOwn},
-        {Role::Client, Family::Beam, -1, Judged::ClientOther},
-        {Role::Client, Family::Beam, attacker::kShowOnly, Judged::ClientOther},
+        {NetRole::Client, Family::Thrown, -2, Judged::ClientOwn},
+        {NetRole::Client, Family::Thrown, -1, Judged::ClientOther},
+        {NetRole::Client, Family::Thrown, -peer, Judged::ClientOther},
+        {NetRole::Client, Family::Thrown, unit, Judged::ClientOther},
+        {NetRole::Client, Family::Beam, 1, Judged::ClientOwn},
+        {NetRole::Client, Family::Beam, attacker::kNoSource, Judged::ClientOwn},
+        {NetRole::Client, Family::Beam, -1, Judged::ClientOther},
+        {NetRole::Client, Family::Beam, attacker::kShowOnly, Judged::ClientOther},
         // Straight projectiles strike on the host only; a client's copies show.
-        {Role::Host, Family::Straight, unit, Judged::Apply},
-        {Role::Client, Family::Straight, unit, Judged::ClientOther},
+        {NetRole::Host, Family::Straight, unit, Judged::Apply},
+        {NetRole::Client, Family::Straight, unit, Judged::ClientOther},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(judgeHit(c.role, c.family, c.code), c.expected)

@@ -12,6 +12,10 @@
 #include "engine/physics/physics_body_2d.h"
 #include "game/hits/hit_routines.h"
 #include "game/level/level_fakes.h"
+#include "game/player/player.h"
+#include "game/player/player_health.h"
+#include "game/player/player_scene.h"
+#include "game/player/thrown_weapons.h"
 #include "game/world/brick.h"
 #include "game/world/bullet.h"
 #include "game/world/world_links.h"
@@ -101,7 +105,14 @@ public:
 };
 
 // A stand-in made from a prepared scene (blasts, sparks, trees), recording its set-up.
-class SceneProbe : public rk::Node2D, public BlastSetup, public SparkSetup, public ThrownTreeSetup {
+class SceneProbe : public rk::Node2D,
+                   public BlastSetup,
+                   public BiggerBlastSetup,
+                   public SparkSetup,
+                   public ThrownTreeSetup,
+                   public ShardSetup,
+                   public ShellSetup,
+                   public MaskSetup {
 public:
     explicit SceneProbe(std::string kind) : kind(std::move(kind)) {}
     std::string kind;
@@ -116,6 +127,22 @@ public:
         treeType = type;
         destination = dest;
     }
+    void setBiggerBlast(int forWhichCar, AttackerCode whoThrew) override {
+        setup = std::to_string(forWhichCar) + " " + std::to_string(whoThrew);
+    }
+    void setShardKind(std::string_view k) override { setup = std::string(k); }
+    void becomeTank(std::string_view turret, std::string_view hull) override {
+        setup = "tank " + std::string(turret) + " " + std::string(hull);
+    }
+    void becomeRiotTruck(std::string_view frame) override { setup = "riottruck " + std::string(frame); }
+    rk::Vec2 velocity;
+    AttackerCode shooter = 0;
+    int colour = -1;
+    void setShot(rk::Vec2 v, AttackerCode who) override {
+        velocity = v;
+        shooter = who;
+    }
+    void setColor(int team) override { colour = team; }
 };
 
 // The level scene's player 1 (and 2), recording the police alerts and zaps that world objects raise.
@@ -134,10 +161,18 @@ struct WorldFixture {
     SceneLibrary library;
     MainGame* level = nullptr;
 
-    explicit WorldFixture(int role = 0, int twoPlayer = 0) {
+    // `realPlayer`: the player character with the weapons and life parts installed, instead of the stand-in.
+    explicit WorldFixture(int role = 0, int twoPlayer = 0, bool realPlayer = false) : real(realPlayer) {
         registerWorldScenes(library);
-        library.add("player", [] { return std::make_unique<TestPlayer>(); });
-        for (const char* kind : {"ExplosionBig", "ExplosionStun", "spark", "tree"}) {
+        if (real) {
+            installPlayer(library);
+            installPlayerWeapons();
+            installPlayerHealth();
+        } else {
+            library.add("player", [] { return std::make_unique<TestPlayer>(); });
+        }
+        for (const char* kind : {"ExplosionBig", "ExplosionBigger", "ExplosionStun", "spark", "tree", "shard", "Shell",
+                                 "Mask"}) {
             library.add(kind, [kind] { return std::make_unique<SceneProbe>(kind); });
         }
         net.role = role;
@@ -150,7 +185,19 @@ struct WorldFixture {
         tree.frame(1.0 / 60);
     }
 
+    ~WorldFixture() {
+        if (real) {
+            setPlayerLife(nullptr);
+            setPlayerArsenal(nullptr);
+        }
+    }
+
+    bool real = false;
+
     rk::Node2D* portal() const { return level->portal(); }
+    Player* player(int which = 1) const {
+        return dynamic_cast<Player*>(which == 2 ? level->player2() : level->player1());
+    }
     TestPlayer* player1() const { return dynamic_cast<TestPlayer*>(level->player1()); }
     TestPlayer* player2() const { return dynamic_cast<TestPlayer*>(level->player2()); }
 
