@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -172,12 +173,15 @@ public:
     double tweenbackgrounddestinationsize = 60;
     std::array<int, 5> carryingFlag{};
     double fireX = -1500;
+    std::vector<rk::NodeRef<rk::Node>> fires, smokers;  // the fire pools of levels 6 and 15
 
     // --- routines others call ---
     // Starting ammunition: all zero online, by difficulty offline.
     void defaultAmmo();
     // The pickup's touch handler and the contact loop call this for an item the player takes.
     void pickUpItem(rk::Node& item);
+    // Raises the police alert at a point (the player's own position by default).
+    void illegal(std::optional<rk::Vec2> position = std::nullopt);
     void gotHit(std::string_view byWhat, const HitSource& byWho, rk::Vec2 netPushDir = {},
                 std::int64_t realByWho = 0);
     void updateHealth(double change, std::int64_t realByWho = -999);
@@ -250,6 +254,7 @@ private:
     void resolveLinks();
     void startLevelTimers();
     void buildFogGrid(int level);
+    void buildFirePool();
 
     // Frame stages, in order.
     bool networkTick(double dt);

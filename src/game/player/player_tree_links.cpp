@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/level/main_game.h"
+#include "game/level/prepared_scenes.h"
 #include "game/player/player.h"
 #include "game/shell/network.h"
 #include "game/shell/real_main.h"
@@ -82,6 +83,9 @@ public:
     void _on_CompleteTimer_timeout() override { g_._on_CompleteTimer_timeout(); }
     rk::CanvasItem* blackbackground() const override { return quiet("blackbackground"); }
     void loadXML(std::string_view file, bool alsoAdd) override { g_.loadXML(file, alsoAdd); }
+    std::unique_ptr<rk::Node> instance(std::string_view scene) const override {
+        return g_.library().get(scene).instance();
+    }
 
 private:
     Widget* quiet(std::string_view path) const { return dynamic_cast<Widget*>(g_.getNodeOrNull(path)); }
