@@ -308,6 +308,8 @@ private:
     void setShapeEnabled(std::string_view name, bool on);
 
     bool isPlayerOne() const { return whichPlayer != 2; }
+    // Offline nothing is announced, so no message is even built.
+    bool online() const { return connectionType == kHost || connectionType == kClient; }
     bool twoPlayers() const;
     Player* otherPlayer() const;
     void announce(const nlohmann::ordered_json& hostEvent, const nlohmann::ordered_json& clientRequest);
