@@ -55,28 +55,25 @@ TEST(PlayerFrame, SteadyFramesAllocateNothing) {
     EXPECT_EQ(testing::allocationCount() - before, 0) << "walking and shooting";
 
     // Every drive starts alike, so the measured one meets no picture and no grid cell for the first time.
-    auto restart = [&] {
-        p->setPosition(start);
-        p->cartDeg = 0;
-        p->lastVelocity = {};
+    auto allocationsOfADrive = [&] {
+        auto restart = [&] {
+            p->setPosition(start);
+            p->cartDeg = 0;
+            p->lastVelocity = {};
+        };
+        restart();
+        driveALoop(f);
+        restart();
+        const long at = testing::allocationCount();
+        driveALoop(f);
+        return testing::allocationCount() - at;
     };
     p->boardVehicle(kGolfCart, "right");
-    restart();
-    driveALoop(f);
-    restart();
-    before = testing::allocationCount();
-    driveALoop(f);
-    EXPECT_EQ(testing::allocationCount() - before, 0) << "driving";
-
+    EXPECT_EQ(allocationsOfADrive(), 0) << "in a golf cart";
     p->isCart = 0;
     f.frames(2);
     p->becomeTank("5", "5");
-    restart();
-    driveALoop(f);
-    restart();
-    before = testing::allocationCount();
-    driveALoop(f);
-    EXPECT_EQ(testing::allocationCount() - before, 0) << "in a tank";
+    EXPECT_EQ(allocationsOfADrive(), 0) << "in a tank";
 }
 
 }  // namespace
