@@ -1,33 +1,53 @@
-// Program entry: the game window, or the dedicated server with --server.
+// Program entry: the game window, or the dedicated server with --server (no window, no audio device).
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "engine/audio/audio_server.h"
+#include "engine/core/clock.h"
+#include "engine/core/main_loop.h"
 #include "engine/core/scene_tree.h"
+#include "engine/input/input_service.h"
+#include "engine/render/display.h"
+#include "engine/render/renderer.h"
+#include "game/game.h"
+#include "game/shell/platform.h"
 #include "game/shell/real_main.h"
-#include "game/shell/silent_voices.h"
+#include "game/shell/server_options.h"
 
 int main(int argc, char** argv) {
     game::ShellSetup setup;
     setup.args.assign(argv, argv + argc);
-    setup.platformName = "X11";
+    const bool server = game::hasServerFlag(setup.args);
+    setup.platformName = game::platformName();
     setup.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    setup.voices = std::make_unique<game::SilentVoices>();
+    setup.settingsPath = game::settingsFilePath();
+    setup.settingsPassphrase = RK_SETTINGS_PASSPHRASE;
+    // RK_WINDOWED=1 keeps the window out of fullscreen (tests and screenshots under Xvfb).
+    const char* windowed = std::getenv("RK_WINDOWED");
+    setup.keepWindowed = windowed && *windowed == '1';
 
+    rk::AudioServer::setDefaultBackend(server ? rk::AudioBackendKind::Null : rk::AudioBackendKind::Mixer);
+    std::unique_ptr<rk::Display> display;
+    if (!server) display = rk::Display::create(rk::DisplayConfig{});
+    setup.display = display.get();
+
+    game::installGameContent();
     rk::SceneTree tree;
-    auto* root = tree.root()->addChild(std::make_unique<game::REALMain>(std::move(setup)));
+    rk::InputService& input = rk::InputService::of(tree);
+    input.windowEvent.connect(nullptr, [&](const rk::WindowEvent& e) {
+        if (e.kind == rk::WindowEvent::Kind::Quit || e.kind == rk::WindowEvent::Kind::Close) tree.quit(0);
+        if (e.kind == rk::WindowEvent::Kind::Resized && display) display->onWindowResized();
+    });
+    tree.root()->addChild(std::make_unique<game::REALMain>(std::move(setup)));
 
-    using Clock = std::chrono::steady_clock;
-    constexpr double kStep = 1.0 / 60;
-    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kStep));
-    auto next = Clock::now();
-    while (!root->quitRequested()) {
-        tree.frame(kStep);
-        next += step;
-        std::this_thread::sleep_until(next);
-        if (Clock::now() - next > std::chrono::seconds(1)) next = Clock::now();
+    rk::MainLoop loop(tree);
+    std::unique_ptr<rk::Renderer> renderer;
+    if (display && !display->isNull()) {
+        renderer = std::make_unique<rk::Renderer>(*display);
+        loop.setDrawCallback([&] { renderer->renderFrame(tree); });
     }
-    return root->exitCode();
+    return loop.run(rk::gameClock());
 }

@@ -1,1 +1,18 @@
-// The game library; subsystems live in the folders beside this file.
+// Start-up of the game library.
+#include "game/game.h"
+
+#include "game/level/prepared_scenes.h"
+#include "game/loader/main_game_loader.h"
+#include "game/story/player_story.h"
+
+namespace game {
+
+void installGameContent() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    installLevelLoader(SceneLibrary::global());
+    installLevelStory();
+}
+
+}  // namespace game

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/node2d.h"
+#include "engine/physics/geometry.h"
 
 namespace rk {
 
@@ -25,8 +26,12 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    struct AnchorLink {
+        std::uint64_t id;    // a plain Node2D ancestor below followParent_
+        std::uint32_t slot;  // this follower's place among that anchor's dependents
+    };
     class CollisionObject2D* followParent_ = nullptr;
-    std::vector<std::uint64_t> followAnchors_;  // instance ids of plain Node2D ancestors up to followParent_
+    std::vector<AnchorLink> followAnchors_;
 };
 
 class CollisionObject2D : public Node2D, public TransformFollower {
@@ -68,6 +73,9 @@ private:
     PhysicsWorld* world_ = nullptr;  // set while linked
     Transform2D global_;
     std::vector<CollisionShape2D*> shapes_;
+    std::vector<std::uint32_t> shapeProxies_;  // the world's proxies of shapes_, in the same order
+    Aabb shapeBounds_;                         // union of the enabled shapes' bounds
+    bool hasActiveShape_ = false;
     std::vector<TransformFollower*> followers_;
     // Areas: the bodies inside, sorted by instance id. Bodies: the areas they are inside.
     std::vector<std::uint64_t> overlaps_;

@@ -24,7 +24,7 @@ CollisionShape2D::~CollisionShape2D() {
 void CollisionShape2D::setShape(Shape2D shape) {
     shape_ = std::move(shape);
     rebuildLocal();
-    if (object_) object_->world_->refreshShape(this);
+    if (object_) object_->world_->refreshShape(this, true);
 }
 
 void CollisionShape2D::setDisabled(bool disabled) {
@@ -76,20 +76,6 @@ void CollisionShape2D::rebuildLocal() {
             }
         },
         shape_);
-    world_.assign(local_.size(), Vec2{});
-    worldCount_ = 0;
-}
-
-void CollisionShape2D::placeInWorld(const Transform2D& ownerGlobal) {
-    const Transform2D t = ownerGlobal * transform();
-    for (std::size_t i = 0; i < local_.size(); ++i) world_[i] = t.xform(local_[i]);
-    worldCount_ = geom::normalizeCore(world_.data(), static_cast<int>(local_.size()));
-    switch (radiusScale_) {
-        case RadiusScale::None: worldRadius_ = 0.0; break;
-        case RadiusScale::Largest: worldRadius_ = localRadius_ * std::max(t.x.length(), t.y.length()); break;
-        case RadiusScale::AlongX: worldRadius_ = localRadius_ * t.x.length(); break;
-    }
-    worldBounds_ = geom::coreBounds(worldCore());
 }
 
 void CollisionShape2D::enterTree() {
@@ -110,7 +96,7 @@ void CollisionShape2D::exitTree() {
 }
 
 void CollisionShape2D::onTransformChanged() {
-    if (object_) object_->world_->refreshShape(this);
+    if (object_) object_->world_->refreshShape(this, true);
 }
 
 }  // namespace rk

@@ -29,11 +29,8 @@ public:
     // The body or area this shape belongs to while it is inside the tree.
     CollisionObject2D* collisionObject() const { return object_; }
 
-    // World-space form, current while the shape is attached.
-    ConvexCore worldCore() const { return {world_.data(), worldCount_, worldRadius_}; }
-    const Aabb& worldBounds() const { return worldBounds_; }
     // True when attached, enabled and not empty.
-    bool isActive() const { return object_ != nullptr && !disabled_ && worldCount_ > 0; }
+    bool isActive() const { return object_ != nullptr && !disabled_ && !local_.empty(); }
 
     void enterTree() override;
     void exitTree() override;
@@ -48,18 +45,12 @@ private:
     enum class RadiusScale : std::uint8_t { None, Largest, AlongX };
 
     void rebuildLocal();
-    // Recomputes the world form from the owner's global transform.
-    void placeInWorld(const Transform2D& ownerGlobal);
 
     Shape2D shape_;
     bool disabled_ = false;
     std::vector<Vec2> local_;
     double localRadius_ = 0.0;
     RadiusScale radiusScale_ = RadiusScale::None;
-    std::vector<Vec2> world_;
-    int worldCount_ = 0;
-    double worldRadius_ = 0.0;
-    Aabb worldBounds_;
     CollisionObject2D* object_ = nullptr;
     std::int32_t proxy_ = -1;
 };

@@ -2,7 +2,9 @@
 #include "engine/physics/physics_body_2d.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/physics/physics_world.h"
@@ -42,9 +44,20 @@ bool PhysicsBody2D::excepts(std::uint64_t id) const {
     return std::find(exceptions_.begin(), exceptions_.end(), id) != exceptions_.end();
 }
 
+namespace {
+
+bool finiteMotion(Vec2 v, const Node& body) {
+    if (std::isfinite(v.x) && std::isfinite(v.y)) return true;
+    logLine("Move of " + body.name() + " refused: the motion is not a finite number");
+    return false;
+}
+
+}  // namespace
+
 Vec2 KinematicBody2D::moveAndSlide(Vec2 velocity) {
     slide_.clear();
-    if (velocity == Vec2{} || !tree()) return velocity;
+    if (slide_.capacity() == 0) slide_.reserve(kMaxSlides + 1);  // the most one move reports
+    if (velocity == Vec2{} || !tree() || !finiteMotion(velocity, *this)) return velocity;
     PhysicsWorld* world = physicsWorld() ? physicsWorld() : &tree()->service<PhysicsWorld>();
     return world->moveAndSlide(*this, velocity, slide_);
 }
@@ -55,7 +68,7 @@ const KinematicCollision& KinematicBody2D::slideCollision(int i) const {
 }
 
 std::optional<KinematicCollision> KinematicBody2D::moveAndCollide(Vec2 motion) {
-    if (motion == Vec2{} || !tree()) return std::nullopt;
+    if (motion == Vec2{} || !tree() || !finiteMotion(motion, *this)) return std::nullopt;
     PhysicsWorld* world = physicsWorld() ? physicsWorld() : &tree()->service<PhysicsWorld>();
     return world->moveAndCollide(*this, motion);
 }

@@ -16,39 +16,45 @@ constexpr double kTieEpsilon = 1e-12;
 // How far into the margin a free move may end before it counts as meeting the shape.
 constexpr double kMarginSlack = PhysicsWorld::kSafeMargin / 4;
 
-bool boundsOf(const CollisionObject2D& object, Aabb& out) {
-    bool any = false;
-    for (const CollisionShape2D* s : object.shapes()) {
-        if (!s->isActive()) continue;
-        out = any ? out.merged(s->worldBounds()) : s->worldBounds();
-        any = true;
-    }
-    return any;
-}
-
-bool sameTransform(const Transform2D& a, const Transform2D& b) {
-    return a.x == b.x && a.y == b.y && a.origin == b.origin;
+bool nearlySame(const Transform2D& a, const Transform2D& b) {
+    auto close = [](Vec2 u, Vec2 v) {
+        return std::abs(u.x - v.x) <= 1e-9 * (1.0 + std::abs(u.x)) && std::abs(u.y - v.y) <= 1e-9 * (1.0 + std::abs(u.y));
+    };
+    return close(a.x, b.x) && close(a.y, b.y) && close(a.origin, b.origin);
 }
 
 }  // namespace
 
-void PhysicsWorld::syncSelf(CollisionObject2D& object) {
-    // A plain Node2D ancestor may have moved since the last anchor check.
-    if (!sameTransform(object.globalTransform(), object.global_)) refreshObject(&object);
+bool PhysicsWorld::boundsOf(const CollisionObject2D& object, Aabb& out) const {
+    out = object.shapeBounds_;
+    return object.hasActiveShape_;
 }
 
-void PhysicsWorld::translate(KinematicBody2D& body, Vec2 by) { body.setGlobalPosition(body.global_.origin + by); }
+void PhysicsWorld::syncSelf(CollisionObject2D& object) {
+    // A plain Node2D ancestor may have moved since the last anchor check. Without such ancestors every change
+    // of the global transform came through a physics node and is already applied.
+    if (object.followAnchors_.empty() && !object.followParent_) return;
+    if (!nearlySame(object.globalTransform(), object.global_)) refreshObject(&object);
+}
+
+void PhysicsWorld::translate(KinematicBody2D& body, Vec2 by) {
+    translatedTo_ = body.global_;
+    translatedTo_.origin += by;
+    translating_ = &body;
+    body.setGlobalPosition(translatedTo_.origin);
+    translating_ = nullptr;
+}
 
 bool PhysicsWorld::blocks(const KinematicBody2D& body, const Proxy& p) const {
-    if (!p.inGrid || p.area) return false;
-    const CollisionObject2D* other = p.object;
-    if (other == &body || !(body.mask_ & other->layer_) || body.excepts(other->instanceId())) return false;
+    if (p.object == &body || !(body.mask_ & p.layer)) return false;
+    if (!body.exceptions_.empty() && body.excepts(p.objectId)) return false;
+    if (!p.carried && !body.followParent_) return true;
     // A body never meets the bodies it carries or that carry it.
-    for (const CollisionObject2D* o = other->followParent_; o; o = o->followParent_) {
+    for (const CollisionObject2D* o = p.object->followParent_; o; o = o->followParent_) {
         if (o == &body) return false;
     }
     for (const CollisionObject2D* o = body.followParent_; o; o = o->followParent_) {
-        if (o == other) return false;
+        if (o == p.object) return false;
     }
     return true;
 }
@@ -56,21 +62,22 @@ bool PhysicsWorld::blocks(const KinematicBody2D& body, const Proxy& p) const {
 void PhysicsWorld::gatherObstacles(KinematicBody2D& body, const Aabb& box, Vec2 motion) {
     candidates_.clear();
     ++stamp_;
+    Aabb leg;
     auto visit = [&](std::uint32_t idx) {
         Proxy& p = proxies_[idx];
-        if (p.stamp == stamp_) return;
+        if (p.stamp == stamp_ || !leg.overlaps(p.bounds)) return;
         p.stamp = stamp_;
         if (blocks(body, p)) candidates_.push_back(idx);
     };
-    // A long move walks the grid in cell-sized pieces instead of querying its whole bounding box.
+    // A long move walks the grid in cell-sized legs instead of querying its whole bounding box.
     const double len = motion.length();
-    int pieces = 1;
-    if (len > 2.0 * kCellSize) pieces = static_cast<int>(std::min(4096.0, std::ceil(len / kCellSize)));
-    for (int k = 0; k < pieces; ++k) {
-        Vec2 a = motion * (static_cast<double>(k) / pieces);
-        Vec2 b = motion * (static_cast<double>(k + 1) / pieces);
-        Aabb piece = box.translated(a).swept(b - a).grown(kSafeMargin);
-        grid_.forEach(grid_.cellsOf(piece), visit);
+    int legs = 1;
+    if (len > 2.0 * kCellSize) legs = static_cast<int>(std::min(4096.0, std::ceil(len / kCellSize)));
+    for (int k = 0; k < legs; ++k) {
+        Vec2 a = motion * (static_cast<double>(k) / legs);
+        Vec2 b = motion * (static_cast<double>(k + 1) / legs);
+        leg = box.translated(a).swept(b - a).grown(kSafeMargin);
+        grid_.query(leg, visit);
     }
 }
 
@@ -81,30 +88,31 @@ bool PhysicsWorld::recover(KinematicBody2D& body, KinematicCollision& contact) {
         if (!boundsOf(body, box)) break;
         gatherObstacles(body, box, {});
         double deepest = -kOverlapTolerance;
-        const CollisionShape2D* mover = nullptr;
-        const Proxy* hit = nullptr;
+        std::uint32_t mover = 0, hit = 0;
+        bool found = false;
         Vec2 normal;
-        for (const CollisionShape2D* s : body.shapes_) {
-            if (!s->isActive()) continue;
+        for (std::uint32_t midx : body.shapeProxies_) {
+            const Proxy& mp = proxies_[midx];
+            if (!mp.inGrid) continue;
             for (std::uint32_t idx : candidates_) {
-                const Proxy& p = proxies_[idx];
-                if (!s->worldBounds().overlaps(p.shape->worldBounds())) continue;
-                geom::Distance g = geom::shapeGap(s->worldCore(), p.shape->worldCore());
+                if (!mp.bounds.overlaps(proxies_[idx].bounds)) continue;
+                geom::Distance g = geom::shapeGap(core(midx), core(idx));
                 if (g.distance < deepest) {
                     deepest = g.distance;
-                    mover = s;
-                    hit = &p;
+                    mover = midx;
+                    hit = idx;
+                    found = true;
                     normal = g.normal;
                 }
             }
         }
-        if (!hit) break;
+        if (!found) break;
         if (!recovered) {
             contact = KinematicCollision{};
-            contact.collider = hit->object;
-            contact.colliderShape = hit->shape;
+            contact.collider = proxies_[hit].object;
+            contact.colliderShape = forms_[hit].shape;
             contact.normal = normal;
-            contact.position = geom::contactPoint(mover->worldCore(), hit->shape->worldCore(), normal);
+            contact.position = geom::contactPoint(core(mover), core(hit), normal);
             recovered = true;
         }
         translate(body, normal * (kSafeMargin - deepest));
@@ -119,23 +127,23 @@ PhysicsWorld::Sweep PhysicsWorld::sweep(KinematicBody2D& body, Vec2 motion) {
     gatherObstacles(body, box, motion);
     const double len = motion.length();
     std::array<Vec2, geom::kMaxSumPoints> sum;
-    for (std::size_t k = 0; k < body.shapes_.size(); ++k) {
-        const CollisionShape2D* s = body.shapes_[k];
-        if (!s->isActive()) continue;
-        const Aabb reach = s->worldBounds().swept(motion).grown(kSafeMargin);
-        const ConvexCore a = s->worldCore();
+    for (std::uint32_t moverIdx : body.shapeProxies_) {
+        const Proxy& mp = proxies_[moverIdx];
+        if (!mp.inGrid) continue;
+        const Aabb reach = mp.bounds.swept(motion).grown(kSafeMargin);
+        const ConvexCore a = core(moverIdx);
         for (std::uint32_t idx : candidates_) {
-            const Proxy& p = proxies_[idx];
-            if (!reach.overlaps(p.shape->worldBounds())) continue;
-            const ConvexCore b = p.shape->worldCore();
+            if (!reach.overlaps(proxies_[idx].bounds)) continue;
+            const ConvexCore b = core(idx);
             const int n = geom::minkowskiDifference(b, a, sum.data());
             const double r = a.radius + b.radius;
             const geom::Distance start = geom::signedDistance(Vec2{}, sum.data(), n);
             const double gap = start.distance - r;
+            if (gap < -kOverlapTolerance) best.overlapping = true;
             double tSafe, tReal;
             Vec2 normal;
             if (gap < 0.0) {
-                // Still overlapping after recovery: only moving deeper is refused.
+                // Still overlapping: only moving deeper is refused.
                 if (motion.dot(start.normal) >= 0.0) continue;
                 tSafe = tReal = 0.0;
                 normal = start.normal;
@@ -169,29 +177,34 @@ PhysicsWorld::Sweep PhysicsWorld::sweep(KinematicBody2D& body, Vec2 motion) {
             bool better = !best.hit || tSafe < best.tSafe - kTieEpsilon ||
                           (tSafe <= best.tSafe + kTieEpsilon &&
                            (tReal < best.tReal - kTieEpsilon || (tReal <= best.tReal + kTieEpsilon && idx < best.proxy)));
-            if (better) best = Sweep{true, tSafe, tReal, normal, idx, static_cast<int>(k)};
+            if (better) {
+                best.hit = true;
+                best.tSafe = tSafe;
+                best.tReal = tReal;
+                best.normal = normal;
+                best.proxy = idx;
+                best.moverProxy = moverIdx;
+            }
         }
     }
     return best;
 }
 
-std::optional<KinematicCollision> PhysicsWorld::collideOnce(KinematicBody2D& body, Vec2 motion) {
-    Sweep s = sweep(body, motion);
+std::optional<KinematicCollision> PhysicsWorld::finishMove(KinematicBody2D& body, Vec2 motion, const Sweep& s) {
     if (!s.hit) {
         translate(body, motion);
         return std::nullopt;
     }
-    const Proxy& p = proxies_[s.proxy];
     KinematicCollision c;
-    c.collider = p.object;
-    c.colliderShape = p.shape;
+    c.collider = proxies_[s.proxy].object;
+    c.colliderShape = forms_[s.proxy].shape;
     c.normal = s.normal;
     // The contact point where the shapes meet, before the margin is kept.
-    const ConvexCore a = body.shapes_[static_cast<std::size_t>(s.moverShape)]->worldCore();
+    const ConvexCore a = core(s.moverProxy);
     std::array<Vec2, geom::kMaxPolygonPoints> moved;
     const Vec2 shift = motion * s.tReal;
     for (int i = 0; i < a.n; ++i) moved[static_cast<std::size_t>(i)] = a.v[i] + shift;
-    c.position = geom::contactPoint(ConvexCore{moved.data(), a.n, a.radius}, p.shape->worldCore(), s.normal);
+    c.position = geom::contactPoint(ConvexCore{moved.data(), a.n, a.radius}, core(s.proxy), s.normal);
     c.travel = motion * s.tSafe;
     c.remainder = motion - c.travel;
     translate(body, c.travel);
@@ -201,11 +214,17 @@ std::optional<KinematicCollision> PhysicsWorld::collideOnce(KinematicBody2D& bod
 Vec2 PhysicsWorld::moveAndSlide(KinematicBody2D& body, Vec2 velocity, std::vector<KinematicCollision>& out) {
     Vec2 motion = velocity * stepDelta_;
     syncSelf(body);
+    Sweep s = sweep(body, motion);
     // A contact found by pushing out of an overlap comes first, unless the move meets the same shape anyway.
     KinematicCollision start;
-    bool pending = recover(body, start);
+    bool pending = false;
+    if (s.overlapping) {
+        pending = recover(body, start);
+        s = sweep(body, motion);
+    }
     for (int i = 0; i < KinematicBody2D::kMaxSlides; ++i) {
-        std::optional<KinematicCollision> c = collideOnce(body, motion);
+        if (i > 0) s = sweep(body, motion);
+        std::optional<KinematicCollision> c = finishMove(body, motion, s);
         if (pending) {
             if (!c || c->collider != start.collider || c->colliderShape != start.colliderShape) out.push_back(start);
             pending = false;
@@ -223,9 +242,14 @@ Vec2 PhysicsWorld::moveAndSlide(KinematicBody2D& body, Vec2 velocity, std::vecto
 
 std::optional<KinematicCollision> PhysicsWorld::moveAndCollide(KinematicBody2D& body, Vec2 motion) {
     syncSelf(body);
+    Sweep s = sweep(body, motion);
     KinematicCollision start;
-    bool recovered = recover(body, start);
-    std::optional<KinematicCollision> c = collideOnce(body, motion);
+    bool recovered = false;
+    if (s.overlapping) {
+        recovered = recover(body, start);
+        s = sweep(body, motion);
+    }
+    std::optional<KinematicCollision> c = finishMove(body, motion, s);
     if (c || !recovered) return c;
     start.travel = motion;
     return start;
@@ -244,17 +268,16 @@ std::optional<RayHit> PhysicsWorld::intersectRay(Vec2 from, Vec2 to, std::span<N
         Proxy& p = proxies_[idx];
         if (p.stamp == stamp_) return;
         p.stamp = stamp_;
-        if (!p.inGrid || p.area || !(mask & p.object->layer_)) return;
-        if (!segment.overlaps(p.shape->worldBounds())) return;
+        if (!(mask & p.layer) || !segment.overlaps(p.bounds)) return;
         const Node* node = p.object;
         if (std::find(exclude.begin(), exclude.end(), node) != exclude.end()) return;
-        const ConvexCore core = p.shape->worldCore();
+        const ConvexCore c = core(idx);
         double t;
         Vec2 normal;
-        if (geom::signedDistance(from, core.v, core.n).distance - core.radius < 0.0) {
+        if (geom::signedDistance(from, c.v, c.n).distance - c.radius < 0.0) {
             t = 0.0;  // starts inside
         } else {
-            geom::RayCast rc = geom::castRay(from, d, core.v, core.n, core.radius);
+            geom::RayCast rc = geom::castRay(from, d, c.v, c.n, c.radius);
             if (!rc.hit) return;
             t = rc.t;
             normal = rc.normal;
@@ -267,12 +290,11 @@ std::optional<RayHit> PhysicsWorld::intersectRay(Vec2 from, Vec2 to, std::span<N
         }
     };
 
-    SpatialGrid::CellRange range = grid_.cellsOf(segment);
-    if (range.cellCount() <= 16) {
-        grid_.forEach(range, test);
+    if (grid_.cellsOf(segment).cellCount() <= 16) {
+        grid_.query(segment, test);
     } else {
         // Walk the cells the segment crosses; stop once a cell starts beyond the nearest hit.
-        for (std::uint32_t idx : grid_.oversizeItems()) test(idx);
+        grid_.queryOversize(segment, test);
         const double cs = kCellSize;
         std::int32_t ix = grid_.cellCoord(from.x), iy = grid_.cellCoord(from.y);
         const std::int32_t ex = grid_.cellCoord(to.x), ey = grid_.cellCoord(to.y);
@@ -286,7 +308,7 @@ std::optional<RayHit> PhysicsWorld::intersectRay(Vec2 from, Vec2 to, std::span<N
             std::int64_t{1} << 20, std::abs(std::int64_t{ex} - ix) + std::abs(std::int64_t{ey} - iy) + 1);
         for (std::int64_t step = 0; step < steps; ++step) {
             if (found && tEntry > best) break;
-            grid_.forEachInCell(ix, iy, test);
+            grid_.queryCell(ix, iy, segment, test);
             if (ix == ex && iy == ey) break;
             if (tMaxX < tMaxY) {
                 tEntry = tMaxX;
@@ -300,8 +322,7 @@ std::optional<RayHit> PhysicsWorld::intersectRay(Vec2 from, Vec2 to, std::span<N
         }
     }
     if (!found) return std::nullopt;
-    const Proxy& p = proxies_[bestIdx];
-    return RayHit{p.object, p.shape, from + d * best, bestNormal};
+    return RayHit{proxies_[bestIdx].object, forms_[bestIdx].shape, from + d * best, bestNormal};
 }
 
 }  // namespace rk

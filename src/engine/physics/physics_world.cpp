@@ -68,6 +68,8 @@ void PhysicsWorld::setViewBoxes(std::span<const Rect2> boxes) { viewBoxes_.assig
 
 void PhysicsWorld::linkObject(CollisionObject2D* object) {
     object->world_ = this;
+    // A body's list of areas it is in, sized now so that entering areas allocates nothing later.
+    if (!object->area_ && object->overlaps_.capacity() == 0) object->overlaps_.reserve(4);
     object->global_ = object->globalTransform();
     linkFollower(object, object);
     if (object->area_) ++areaCount_;
@@ -115,8 +117,6 @@ void PhysicsWorld::bodyLeft(CollisionObject2D* body) {
 }
 
 void PhysicsWorld::attachShape(CollisionObject2D* owner, CollisionShape2D* shape) {
-    shape->object_ = owner;
-    owner->shapes_.push_back(shape);
     std::uint32_t idx;
     if (!freeProxies_.empty()) {
         idx = freeProxies_.back();
@@ -124,10 +124,24 @@ void PhysicsWorld::attachShape(CollisionObject2D* owner, CollisionShape2D* shape
     } else {
         idx = static_cast<std::uint32_t>(proxies_.size());
         proxies_.emplace_back();
+        forms_.emplace_back();
     }
-    proxies_[idx] = Proxy{shape, owner, {}, 0, owner->area_, false};
+    shape->object_ = owner;
     shape->proxy_ = static_cast<std::int32_t>(idx);
-    shape->placeInWorld(owner->global_);
+    owner->shapes_.push_back(shape);
+    owner->shapeProxies_.push_back(idx);
+    Proxy& p = proxies_[idx];
+    p.object = owner;
+    p.objectId = owner->instanceId();
+    p.layer = owner->layer_;
+    p.area = owner->area_;
+    p.carried = owner->followParent_ != nullptr;
+    p.loose = dynamic_cast<StaticBody2D*>(owner) == nullptr;
+    p.inGrid = false;
+    forms_[idx].shape = shape;
+    forms_[idx].cells = {};
+    copyLocalForm(idx);
+    placeShape(idx);
     updateProxy(shape);
 }
 
@@ -135,47 +149,119 @@ void PhysicsWorld::detachShape(CollisionShape2D* shape) {
     if (shape->proxy_ < 0) return;
     auto idx = static_cast<std::uint32_t>(shape->proxy_);
     Proxy& p = proxies_[idx];
-    if (p.inGrid) grid_.remove(idx, p.cells);
-    p = Proxy{};
+    if (p.inGrid) gridFor(p).remove(idx, forms_[idx].cells);
+    p.inGrid = false;
+    p.object = nullptr;
+    forms_[idx].shape = nullptr;
     freeProxies_.push_back(idx);
     shape->proxy_ = -1;
     CollisionObject2D* owner = shape->object_;
     std::erase(owner->shapes_, shape);
+    std::erase(owner->shapeProxies_, idx);
+    refreshBounds(*owner);
     markDirty(owner);
     shape->object_ = nullptr;
 }
 
-void PhysicsWorld::refreshObject(CollisionObject2D* object) {
-    object->global_ = object->globalTransform();
-    for (CollisionShape2D* s : object->shapes_) {
-        s->placeInWorld(object->global_);
-        updateProxy(s);
+void PhysicsWorld::copyLocalForm(std::uint32_t idx) {
+    ShapeForm& f = forms_[idx];
+    const CollisionShape2D& s = *f.shape;
+    const std::size_t n = s.local_.size();
+    const bool inlined = n <= static_cast<std::size_t>(ShapeForm::kInline);
+    f.localMore.clear();
+    f.worldMore.clear();
+    if (inlined) {
+        std::copy(s.local_.begin(), s.local_.end(), f.localInline.begin());
+    } else {
+        f.localMore.assign(s.local_.begin(), s.local_.end());
+        f.worldMore.resize(n);
     }
+    f.localCount = static_cast<int>(n);
+    f.localRadius = s.localRadius_;
+    f.radiusScale = static_cast<std::uint8_t>(s.radiusScale_);
+    f.local = s.transform();
+}
+
+void PhysicsWorld::placeShape(std::uint32_t idx) {
+    ShapeForm& f = forms_[idx];
+    Proxy& p = proxies_[idx];
+    const Transform2D t = p.object->global_ * f.local;
+    const Vec2* local = f.localVerts();
+    Vec2* v = f.worldVerts();
+    for (int i = 0; i < f.localCount; ++i) v[i] = t.xform(local[i]);
+    f.count = geom::normalizeCore(v, f.localCount);
+    switch (static_cast<CollisionShape2D::RadiusScale>(f.radiusScale)) {
+        case CollisionShape2D::RadiusScale::None: f.radius = 0.0; break;
+        case CollisionShape2D::RadiusScale::Largest:
+            f.radius = f.localRadius * std::max(t.x.length(), t.y.length());
+            break;
+        case CollisionShape2D::RadiusScale::AlongX: f.radius = f.localRadius * t.x.length(); break;
+    }
+    p.bounds = geom::coreBounds(f.core());
+}
+
+void PhysicsWorld::refreshObject(CollisionObject2D* object) {
+    object->global_ = object == translating_ ? translatedTo_ : object->globalTransform();
+    for (std::size_t i = 0; i < object->shapeProxies_.size(); ++i) {
+        placeShape(object->shapeProxies_[i]);
+        updateProxyAt(object->shapeProxies_[i]);
+    }
+    refreshBounds(*object);
     for (std::size_t i = 0; i < object->followers_.size(); ++i) object->followers_[i]->followTransform();
 }
 
-void PhysicsWorld::refreshShape(CollisionShape2D* shape) {
-    shape->placeInWorld(shape->object_->global_);
+void PhysicsWorld::refreshShape(CollisionShape2D* shape, bool localChanged) {
+    auto idx = static_cast<std::uint32_t>(shape->proxy_);
+    if (localChanged) copyLocalForm(idx);
+    placeShape(idx);
     updateProxy(shape);
 }
 
 void PhysicsWorld::updateProxy(CollisionShape2D* shape) {
     auto idx = static_cast<std::uint32_t>(shape->proxy_);
+    forms_[idx].active = shape->isActive();
+    updateProxyAt(idx);
+    refreshBounds(*shape->object_);
+}
+
+void PhysicsWorld::refreshBounds(CollisionObject2D& object) {
+    object.hasActiveShape_ = false;
+    for (std::uint32_t idx : object.shapeProxies_) {
+        const Proxy& p = proxies_[idx];
+        if (!p.inGrid) continue;
+        object.shapeBounds_ = object.hasActiveShape_ ? object.shapeBounds_.merged(p.bounds) : p.bounds;
+        object.hasActiveShape_ = true;
+    }
+}
+
+void PhysicsWorld::updateProxyAt(std::uint32_t idx) {
     Proxy& p = proxies_[idx];
-    if (shape->isActive()) {
-        SpatialGrid::CellRange r = grid_.rangeOf(shape->worldBounds_);
-        if (p.inGrid) {
-            grid_.move(idx, p.cells, r);
-        } else {
-            grid_.insert(idx, r);
+    ShapeForm& f = forms_[idx];
+    SpatialGrid& grid = gridFor(p);
+    if (f.active) {
+        // The grid keeps a loose box, so that most small moves leave it untouched.
+        const bool inside = p.fat.min.x <= p.bounds.min.x && p.fat.min.y <= p.bounds.min.y &&
+                            p.bounds.max.x <= p.fat.max.x && p.bounds.max.y <= p.fat.max.y;
+        if (!p.inGrid || !inside) {
+            p.fat = p.loose ? p.bounds.grown(kLooseMargin) : p.bounds;
+            if (p.inGrid) {
+                f.cells = grid.move(idx, p.fat, f.cells);
+            } else {
+                f.cells = grid.rangeOf(p.fat);
+                grid.insert(idx, p.fat, f.cells);
+            }
         }
-        p.cells = r;
         p.inGrid = true;
     } else if (p.inGrid) {
-        grid_.remove(idx, p.cells);
+        grid.remove(idx, f.cells);
         p.inGrid = false;
     }
     markDirty(p.object);
+}
+
+void PhysicsWorld::objectFiltersChanged(CollisionObject2D* object) {
+    for (std::uint32_t idx : object->shapeProxies_) proxies_[idx].layer = object->layer_;
+    markDirty(object);
 }
 
 void PhysicsWorld::markDirty(CollisionObject2D* object) {
@@ -196,7 +282,7 @@ void PhysicsWorld::linkFollower(Node2D* node, TransformFollower* follower) {
             co->followers_.push_back(follower);
             return;
         }
-        if (auto* n2 = dynamic_cast<Node2D*>(n)) addAnchor(n2, follower);
+        if (n->isNode2D()) addAnchor(static_cast<Node2D*>(n), follower);
     }
 }
 
@@ -204,8 +290,9 @@ void PhysicsWorld::addAnchor(Node2D* node, TransformFollower* follower) {
     std::uint64_t id = node->instanceId();
     auto [it, fresh] = anchorIndex_.try_emplace(id, static_cast<std::uint32_t>(anchors_.size()));
     if (fresh) anchors_.push_back(Anchor{id, node->position(), node->rotation(), node->scale(), {}});
-    anchors_[it->second].dependents.push_back(follower);
-    follower->followAnchors_.push_back(id);
+    auto& dependents = anchors_[it->second].dependents;
+    follower->followAnchors_.push_back({id, static_cast<std::uint32_t>(dependents.size())});
+    dependents.push_back(follower);
 }
 
 void PhysicsWorld::unlinkFollower(TransformFollower* follower) {
@@ -213,12 +300,19 @@ void PhysicsWorld::unlinkFollower(TransformFollower* follower) {
         swapErase(follower->followParent_->followers_, follower);
         follower->followParent_ = nullptr;
     }
-    for (std::uint64_t id : follower->followAnchors_) {
-        auto it = anchorIndex_.find(id);
+    for (const TransformFollower::AnchorLink& link : follower->followAnchors_) {
+        auto it = anchorIndex_.find(link.id);
         if (it == anchorIndex_.end()) continue;
         std::uint32_t i = it->second;
-        swapErase(anchors_[i].dependents, follower);
-        if (!anchors_[i].dependents.empty()) continue;
+        // Swap out in constant time: a portal anchors every object of the level.
+        auto& dependents = anchors_[i].dependents;
+        TransformFollower* moved = dependents.back();
+        dependents[link.slot] = moved;
+        for (auto& other : moved->followAnchors_) {
+            if (other.id == link.id) other.slot = link.slot;
+        }
+        dependents.pop_back();
+        if (!dependents.empty()) continue;
         anchorIndex_.erase(it);
         if (i + 1 != anchors_.size()) {
             anchors_[i] = std::move(anchors_.back());
@@ -265,19 +359,18 @@ void PhysicsWorld::updateAreas() {
 
 void PhysicsWorld::recomputeArea(CollisionObject2D* area) {
     idScratch_.clear();
-    for (CollisionShape2D* s : area->shapes_) {
-        if (!s->isActive()) continue;
+    for (std::uint32_t aidx : area->shapeProxies_) {
+        const Proxy& ap = proxies_[aidx];
+        if (!ap.inGrid) continue;
         ++stamp_;
-        const ConvexCore core = s->worldCore();
-        grid_.forEach(grid_.cellsOf(s->worldBounds_), [&](std::uint32_t idx) {
+        const ConvexCore a = core(aidx);
+        grid_.query(ap.bounds, [&](std::uint32_t idx) {
             Proxy& p = proxies_[idx];
             if (p.stamp == stamp_) return;
             p.stamp = stamp_;
-            if (p.area || !p.inGrid || !(area->mask_ & p.object->layer_)) return;
-            if (!s->worldBounds_.overlaps(p.shape->worldBounds_)) return;
-            std::uint64_t id = p.object->instanceId();
-            if (std::find(idScratch_.begin(), idScratch_.end(), id) != idScratch_.end()) return;
-            if (geom::shapeGap(core, p.shape->worldCore()).distance < 0.0) idScratch_.push_back(id);
+            if (!(area->mask_ & p.layer) || !ap.bounds.overlaps(p.bounds)) return;
+            if (std::find(idScratch_.begin(), idScratch_.end(), p.objectId) != idScratch_.end()) return;
+            if (geom::shapeGap(a, core(idx)).distance < 0.0) idScratch_.push_back(p.objectId);
         });
     }
     std::sort(idScratch_.begin(), idScratch_.end());
@@ -309,14 +402,12 @@ void PhysicsWorld::recomputeBody(CollisionObject2D* body) {
             objectScratch_.push_back(area);
         }
     };
-    for (CollisionShape2D* s : body->shapes_) {
-        if (!s->isActive()) continue;
-        ++stamp_;
-        grid_.forEach(grid_.cellsOf(s->worldBounds_), [&](std::uint32_t idx) {
-            Proxy& p = proxies_[idx];
-            if (p.stamp == stamp_) return;
-            p.stamp = stamp_;
-            if (p.area && p.inGrid && s->worldBounds_.overlaps(p.shape->worldBounds_)) consider(p.object);
+    for (std::uint32_t bidx : body->shapeProxies_) {
+        const Proxy& bp = proxies_[bidx];
+        if (!bp.inGrid) continue;
+        areaGrid_.query(bp.bounds, [&](std::uint32_t idx) {
+            const Proxy& p = proxies_[idx];
+            if (bp.bounds.overlaps(p.bounds)) consider(p.object);
         });
     }
     for (std::uint64_t id : body->overlaps_) consider(objectFromId(id));
@@ -340,11 +431,13 @@ void PhysicsWorld::recomputeBody(CollisionObject2D* body) {
 
 bool PhysicsWorld::objectsOverlap(const CollisionObject2D& area, const CollisionObject2D& body) const {
     if (!(area.mask_ & body.layer_)) return false;
-    for (const CollisionShape2D* a : area.shapes_) {
-        if (!a->isActive()) continue;
-        for (const CollisionShape2D* b : body.shapes_) {
-            if (!b->isActive() || !a->worldBounds_.overlaps(b->worldBounds_)) continue;
-            if (geom::shapeGap(a->worldCore(), b->worldCore()).distance < 0.0) return true;
+    for (std::uint32_t a : area.shapeProxies_) {
+        const Proxy& pa = proxies_[a];
+        if (!pa.inGrid) continue;
+        for (std::uint32_t b : body.shapeProxies_) {
+            const Proxy& pb = proxies_[b];
+            if (!pb.inGrid || !pa.bounds.overlaps(pb.bounds)) continue;
+            if (geom::shapeGap(core(a), core(b)).distance < 0.0) return true;
         }
     }
     return false;
@@ -417,13 +510,12 @@ void PhysicsWorld::refreshEnabler(VisibilityEnabler2D* enabler) {
     Vec2 c2 = t.xform(r.end()), c3 = t.xform({r.position.x, r.end().y});
     slot.box = Aabb{{std::min({c0.x, c1.x, c2.x, c3.x}), std::min({c0.y, c1.y, c2.y, c3.y})},
                     {std::max({c0.x, c1.x, c2.x, c3.x}), std::max({c0.y, c1.y, c2.y, c3.y})}};
-    SpatialGrid::CellRange cells = enablerGrid_.rangeOf(slot.box);
     if (slot.cells.empty()) {
-        enablerGrid_.insert(idx, cells);
+        slot.cells = enablerGrid_.rangeOf(slot.box);
+        enablerGrid_.insert(idx, slot.box, slot.cells);
     } else {
-        enablerGrid_.move(idx, slot.cells, cells);
+        slot.cells = enablerGrid_.move(idx, slot.box, slot.cells);
     }
-    slot.cells = cells;
 }
 
 void PhysicsWorld::updateEnablers() {
@@ -432,7 +524,7 @@ void PhysicsWorld::updateEnablers() {
     seenScratch_.clear();
     for (const Rect2& v : viewBoxes_) {
         const Aabb box{v.position, v.end()};
-        enablerGrid_.forEach(enablerGrid_.cellsOf(box), [&](std::uint32_t idx) {
+        enablerGrid_.query(box, [&](std::uint32_t idx) {
             EnablerSlot& slot = enablers_[idx];
             if (slot.seen == viewStamp_ || !slot.box.overlaps(box)) return;
             slot.seen = viewStamp_;

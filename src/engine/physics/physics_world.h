@@ -2,6 +2,7 @@
 // area reports and view boxes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -34,6 +35,8 @@ public:
     static constexpr double kCellSize = 128.0;
     // Bodies stop this far short of what they meet, so touching is told apart from overlapping.
     static constexpr double kSafeMargin = 0.08;
+    // Moving shapes sit in the grid with this much room, so small moves change no cells.
+    static constexpr double kLooseMargin = 6.0;
 
     explicit PhysicsWorld(SceneTree& tree);
     ~PhysicsWorld() override;
@@ -65,14 +68,41 @@ private:
     friend class KinematicBody2D;
     friend class VisibilityEnabler2D;
 
+    // A shape in the broad phase: the part every visit reads, kept small so that a query touches few lines.
     struct Proxy {
-        CollisionShape2D* shape = nullptr;
+        Aabb bounds;
+        Aabb fat;  // the box the grid holds: `bounds` grown for moving objects
         CollisionObject2D* object = nullptr;
-        SpatialGrid::CellRange cells;
+        std::uint64_t objectId = 0;
+        std::uint32_t layer = 0;
         std::uint32_t stamp = 0;
         bool area = false;
         bool inGrid = false;
+        bool carried = false;  // the owner sits under another body or area
+        bool loose = false;    // the owner moves often: the grid holds a grown box
     };
+    // The rest of a proxy: the shape's local form (copied from the node) and its world form.
+    struct ShapeForm {
+        static constexpr int kInline = 4;  // circles, capsules and rectangles
+        int localCount = 0;
+        int count = 0;
+        double radius = 0.0;
+        double localRadius = 0.0;
+        std::uint8_t radiusScale = 0;
+        bool active = false;  // the shape's isActive(), cached for the move path
+        std::array<Vec2, kInline> worldInline{};
+        Transform2D local;
+        std::array<Vec2, kInline> localInline{};
+        CollisionShape2D* shape = nullptr;
+        SpatialGrid::CellRange cells;
+        std::vector<Vec2> localMore;  // polygons with more corners than kInline
+        std::vector<Vec2> worldMore;
+        const Vec2* localVerts() const { return localMore.empty() ? localInline.data() : localMore.data(); }
+        Vec2* worldVerts() { return worldMore.empty() ? worldInline.data() : worldMore.data(); }
+        ConvexCore core() const { return {worldMore.empty() ? worldInline.data() : worldMore.data(), count, radius}; }
+    };
+    ConvexCore core(std::uint32_t idx) const { return forms_[idx].core(); }
+
     struct Anchor {
         std::uint64_t id = 0;
         Vec2 position;
@@ -98,7 +128,8 @@ private:
         double tReal = 2.0;
         Vec2 normal;
         std::uint32_t proxy = 0;
-        int moverShape = 0;
+        std::uint32_t moverProxy = 0;
+        bool overlapping = false;  // some pair penetrates: push out first
     };
 
     // --- registration (collision_object_2d.cpp, collision_shape_2d.cpp, visibility_enabler_2d.cpp) ---
@@ -107,10 +138,14 @@ private:
     void attachShape(CollisionObject2D* owner, CollisionShape2D* shape);
     void detachShape(CollisionShape2D* shape);
     void refreshObject(CollisionObject2D* object);
-    void refreshShape(CollisionShape2D* shape);
+    void refreshShape(CollisionShape2D* shape, bool localChanged);
+    void placeShape(std::uint32_t idx);
+    void copyLocalForm(std::uint32_t idx);
     void updateProxy(CollisionShape2D* shape);
+    void updateProxyAt(std::uint32_t idx);
+    SpatialGrid& gridFor(const Proxy& p) { return p.area ? areaGrid_ : grid_; }
     void markDirty(CollisionObject2D* object);
-    void objectFiltersChanged(CollisionObject2D* object) { markDirty(object); }
+    void objectFiltersChanged(CollisionObject2D* object);
     void linkFollower(Node2D* node, TransformFollower* follower);
     void unlinkFollower(TransformFollower* follower);
     void addAnchor(Node2D* node, TransformFollower* follower);
@@ -123,9 +158,11 @@ private:
     Vec2 moveAndSlide(KinematicBody2D& body, Vec2 velocity, std::vector<KinematicCollision>& out);
     std::optional<KinematicCollision> moveAndCollide(KinematicBody2D& body, Vec2 motion);
     void syncSelf(CollisionObject2D& object);
+    bool boundsOf(const CollisionObject2D& object, Aabb& out) const;
+    void refreshBounds(CollisionObject2D& object);
     bool recover(KinematicBody2D& body, KinematicCollision& contact);
-    std::optional<KinematicCollision> collideOnce(KinematicBody2D& body, Vec2 motion);
     Sweep sweep(KinematicBody2D& body, Vec2 motion);
+    std::optional<KinematicCollision> finishMove(KinematicBody2D& body, Vec2 motion, const Sweep& s);
     void gatherObstacles(KinematicBody2D& body, const Aabb& box, Vec2 motion);
     bool blocks(const KinematicBody2D& body, const Proxy& p) const;
     void translate(KinematicBody2D& body, Vec2 by);
@@ -141,11 +178,16 @@ private:
     void updateEnablers();
 
     SceneTree& tree_;
+    // Set while translate() moves a body, whose new global transform is then known without recomputing it.
+    const CollisionObject2D* translating_ = nullptr;
+    Transform2D translatedTo_;
     double stepDelta_ = 1.0 / 60.0;
     double lastTime_ = 0.0;
 
-    SpatialGrid grid_{kCellSize};
+    SpatialGrid grid_{kCellSize};      // body shapes
+    SpatialGrid areaGrid_{kCellSize};  // area shapes
     std::vector<Proxy> proxies_;
+    std::vector<ShapeForm> forms_;  // parallel to proxies_
     std::vector<std::uint32_t> freeProxies_;
     std::uint32_t stamp_ = 0;
     std::vector<std::uint32_t> candidates_;

@@ -141,11 +141,15 @@ void addShapes(const std::vector<MapShape>& shapes, rk::Node& parent, std::strin
     for (const MapShape& s : shapes) {
         rk::Node* owner = holder;
         if (solid) {
-            owner = holder->emplaceChild<rk::StaticBody2D>(s.label.empty() ? std::string_view{} : s.label);
+            owner = holder->emplaceChild<rk::StaticBody2D>(
+                s.label.empty() || holder->findChild(s.label) ? std::string_view{} : std::string_view{s.label});
             owner->emplaceChild<rk::CollisionShape2D>("Shape", rk::ConvexPolygonShape{s.points});
         }
-        auto* poly = owner->emplaceChild<rk::Polygon2D>(solid || s.label.empty() ? std::string_view{"Polygon"}
-                                                                                 : std::string_view{s.label});
+        // Decoration shapes share a holder: an unlabelled one, or one whose label is taken, gets a generated name.
+        std::string_view name = solid ? std::string_view{"Polygon"}
+                                      : (s.label.empty() || owner->findChild(s.label) ? std::string_view{}
+                                                                                       : std::string_view{s.label});
+        auto* poly = owner->emplaceChild<rk::Polygon2D>(name);
         poly->setPolygon(s.points);
         poly->setColor(colorOf(s.kind));
     }

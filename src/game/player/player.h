@@ -32,7 +32,7 @@ class Tween;
 
 namespace game {
 
-class Player : public LevelPlayer {
+class Player : public LevelPlayer, public PlayerHittable, public ShotFacts {
 public:
     Player();
     ~Player() override;
@@ -183,7 +183,12 @@ public:
     // Raises the police alert at a point (the player's own position by default).
     void illegal(std::optional<rk::Vec2> position = std::nullopt);
     void gotHit(std::string_view byWhat, const HitSource& byWho, rk::Vec2 netPushDir = {},
-                std::int64_t realByWho = 0);
+                std::int64_t realByWho = 0) override;
+    // What projectiles read before they hit (ShotFacts).
+    int shotEnemyType() const override { return 0; }
+    double shotFacing() const override { return gunRotation; }
+    int shotTeam() const override { return team; }
+    int shotWeapon() const override { return weaponEquipped; }
     void updateHealth(double change, std::int64_t realByWho = -999);
     // Boards a vehicle pickup: `kind` 1 golf cart, 2 bike, 3 air, 10 cybersuck, facing `direction`.
     void boardVehicle(int kind, std::string_view direction);

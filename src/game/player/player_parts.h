@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/core/math.h"
+#include "game/hits/hit_routines.h"
 
 namespace rk {
 class Node;
@@ -124,12 +125,6 @@ public:
     virtual void moveComrades(Player& p, rk::Vec2 destination, double size) = 0;
     // The story events of a door destination, when the fade has placed the player there.
     virtual void destinationEvents(Player& p, rk::Vec2 destination) = 0;
-};
-
-// Who hit the player: an object with a position, or an attacker code.
-struct HitSource {
-    rk::Node* node = nullptr;
-    std::int64_t code = 0;
 };
 
 // Hits, health and the death walks.

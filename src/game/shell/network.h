@@ -28,6 +28,8 @@ public:
     int connectedPort = 0;
     int gameComplete = 0;
     int timeEnd = 300;
+    // The title screen's JoinServer button joins this host (a setting).
+    std::string defaultServerHost = "127.0.0.1";
 
     // Tears down any open connection, opens a host on thePort and takes role 1 with timeEnd from the root's
     // defaultTime. False, with a console line, when the port cannot be opened; the role is then 0.

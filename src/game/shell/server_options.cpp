@@ -2,13 +2,21 @@
 #include "game/shell/server_options.h"
 
 #include <limits>
-#include <optional>
 
 #include "engine/core/log.h"
-#include "game/shell/text_number.h"
+#include "engine/core/convert.h"
 
 namespace game {
 namespace {
+
+// The conversions read 0 from text without a leading number; such a value keeps the option's default instead.
+bool hasLeadingNumber(std::string_view t) {
+    std::size_t i = 0;
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (i < t.size() && t[i] == '.') ++i;
+    return i < t.size() && t[i] >= '0' && t[i] <= '9';
+}
 
 std::string upper(std::string_view s) {
     std::string out(s);
@@ -32,15 +40,17 @@ void warnDefault(std::string_view name, std::string_view value, std::string_view
 }
 
 void readInt(std::string_view name, std::string_view value, int& out, int lo, int hi, int fallback) {
-    std::optional<int> v = leadingInt(value);
-    if (!v) {
+    if (!hasLeadingNumber(value)) {
         warnDefault(name, value, "is not a number", std::to_string(fallback));
         out = fallback;
-    } else if (*v < lo || *v > hi) {
+        return;
+    }
+    const std::int64_t v = rk::toInt(value);
+    if (v < lo || v > hi) {
         warnDefault(name, value, "is out of range", std::to_string(fallback));
         out = fallback;
     } else {
-        out = *v;
+        out = static_cast<int>(v);
     }
 }
 
@@ -72,8 +82,8 @@ ServerOptions parseServerOptions(std::span<const std::string> args) {
         } else if (name == "SCRIPT") {
             readInt(name, value, o.script, kMin, kMax, defaults.script);
         } else if (name == "RATE") {
-            if (std::optional<double> r = leadingReal(value)) {
-                o.rate = *r;
+            if (hasLeadingNumber(value)) {
+                o.rate = rk::toReal(value);
             } else {
                 warnDefault(name, value, "is not a number", "0.15");
                 o.rate = defaults.rate;

@@ -1,16 +1,14 @@
-// Players that accept every sound and play none (stand-in until the engine's audio back ends land).
+// Transitional: the sound bank plays through the engine's audio players (the null back end on servers and in
+// tests), so a setup no longer chooses its voices. Kept only so that older setups still compile; goes with its
+// last user.
 #pragma once
-
-#include "game/shell/sound_voices.h"
 
 namespace game {
 
-class SilentVoices final : public SoundVoices {
-public:
-    int loadStream(const std::string&) override { return 0; }
-    void createPlayers(int) override {}
-    bool playing(int) const override { return false; }
-    void start(int, int, double) override {}
+struct SoundVoices {
+    virtual ~SoundVoices() = default;
 };
+
+struct SilentVoices final : SoundVoices {};
 
 }  // namespace game

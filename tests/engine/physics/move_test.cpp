@@ -1,5 +1,6 @@
 // Kinematic moves on a real tree: sliding, contacts, overlaps, tunnelling, shape kinds, filters and exceptions.
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "physics_fixture.h"
@@ -189,9 +190,16 @@ struct ShapeCase {
     double reach;  // how far the shape extends to the right of the body
 };
 
+ConvexPolygonShape regularPolygon(int corners, double radius) {
+    ConvexPolygonShape p;
+    for (int i = 0; i < corners; ++i) p.points.push_back(Vec2::fromAngle(2 * kPi * i / corners) * radius);
+    return p;
+}
+
 TEST_F(MoveTest, EveryShapeKindStopsAMarginShortOfTheWall) {
     const double diag = 10 * std::cos(kPi / 4) + 5 * std::sin(kPi / 4);
     const ShapeCase cases[] = {
+        {"twelve corners", regularPolygon(12, 15), {}, 0, {1, 1}, 15},
         {"circle", CircleShape{10}, {}, 0, {1, 1}, 10},
         {"rectangle", RectangleShape{{10, 5}}, {}, 0, {1, 1}, 10},
         {"rotated rectangle", RectangleShape{{10, 5}}, {}, 45, {1, 1}, diag},
@@ -224,6 +232,36 @@ TEST_F(MoveTest, EveryShapeKindStopsAMarginShortOfTheWall) {
     }
 }
 
+TEST_F(MoveTest, AShapeWiderThanTheGridLimitIsStillMet) {
+    StaticBody2D* ground = wall("tilemap", {-200000, 30, 400000, 400000});
+    Mover* m = body("Mover", {5000, 0});
+    auto c = m->moveAndCollide({0, 100});
+    ASSERT_TRUE(c.has_value());
+    EXPECT_EQ(c->collider, ground);
+    auto hit = world().intersectRay({-9000, -9000}, {9000, 9000}, {m});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider, ground);
+    EXPECT_NEAR(hit->position.y, 30, kEps);
+}
+
+TEST_F(MoveTest, BodiesFarFromTheRestStillMeet) {
+    // Cells near the level and cells far out are kept apart; moves and rays work the same in both.
+    const Vec2 farAway[] = {{0, 0}, {3e7, -2e7}, {-5e6, 9e6}, {40, 400}, {5000, 5000}};
+    int i = 0;
+    for (Vec2 at : farAway) {
+        SCOPED_TRACE(i);
+        std::string n = std::to_string(i++);
+        StaticBody2D* w = wall("Wall" + n, {at.x + 100, at.y - 50, 20, 100});
+        Mover* m = body("Mover" + n, at);
+        auto c = m->moveAndCollide({300, 0});
+        ASSERT_TRUE(c.has_value());
+        EXPECT_EQ(c->collider, w);
+        auto hit = world().intersectRay(at, at + Vec2{300, 0}, {m});
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->collider, w);
+    }
+}
+
 TEST_F(MoveTest, ARotatedBodyTurnsItsRectangleIntoAnOrientedBox) {
     auto bar = std::make_unique<StaticBody2D>("Flag");
     bar->setRotationDegrees(45);
@@ -237,6 +275,42 @@ TEST_F(MoveTest, ARotatedBodyTurnsItsRectangleIntoAnOrientedBox) {
     EXPECT_NEAR(c->normal.y, -s, 1e-9);
     // The centre stops 5 + 1 + margin from the bar's axis, measured along the face normal.
     EXPECT_NEAR(m->position().y, -(5 + 1 + kMargin) / s, 1e-6);
+}
+
+// Shoves what it meets: the collider and then the mover each move on by the contact's remainder.
+struct Shover : Mover {
+    using Mover::Mover;
+    void process(double dt) override {
+        Mover::process(dt);
+        for (const auto& c : contacts) {
+            if (auto* other = dynamic_cast<KinematicBody2D*>(c.collider)) {
+                other->moveAndCollide(c.remainder);
+                moveAndCollide(c.remainder);
+            }
+        }
+    }
+};
+
+TEST_F(MoveTest, AContactHandlerMayMoveTheColliderAndTheMoverAgain) {
+    Shover* truck = body<Shover>("Enemy_55", {0, 0}, CircleShape{20});
+    Mover* crowd = body("NPC_1", {40, 0});
+    truck->velocity = {600, 0};
+    step(10);
+    EXPECT_GT(crowd->position().x, 120);
+    EXPECT_GE(crowd->position().x - truck->position().x, 30 - 1e-9);  // never inside each other
+    EXPECT_NEAR(truck->position().x, 100 - 1e-9, 5);
+}
+
+TEST_F(MoveTest, AMotionThatIsNotANumberIsRefused) {
+    Mover* m = body("Mover", {10, 20});
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    m->velocity = {nan, 5};
+    step();
+    EXPECT_FALSE(m->moveAndCollide({std::numeric_limits<double>::infinity(), 0}).has_value());
+    EXPECT_EQ(m->position(), (Vec2{10, 20}));
+    m->velocity = {60, 0};
+    step();
+    EXPECT_NEAR(m->position().x, 11, kEps);
 }
 
 TEST_F(MoveTest, SettingThePositionMovesWithoutCollision) {
@@ -271,13 +345,19 @@ TEST_F(MoveTest, AChildBodyMovesWithItsParentAndNeverBlocksIt) {
 
 TEST_F(MoveTest, ShapesFollowAPlainNode2DAncestorThatMoves) {
     auto* holder = tree.root()->emplaceChild<Node2D>("Holder");
+    StaticBody2D* first = wall("First", {90, -10, 20, 20}, holder);
     wall("Door", {-10, -10, 20, 20}, holder);
+    wall("Last", {190, -10, 20, 20}, holder);
+    first->queueFree();  // leaving the holder's followers keeps the others following
+    step();
     holder->setPosition({500, 0});
     step();
     auto hit = world().intersectRay({500, -100}, {500, 100});
     ASSERT_TRUE(hit.has_value());
     EXPECT_NEAR(hit->position.y, -10, kEps);
+    EXPECT_TRUE(world().intersectRay({700, -100}, {700, 100}).has_value());
     EXPECT_FALSE(world().intersectRay({0, -100}, {0, 100}).has_value());
+    EXPECT_FALSE(world().intersectRay({600, -100}, {600, 100}).has_value());
 
     // A mover under a moved holder starts its move from where it really is, even within the frame.
     auto* carrier = tree.root()->emplaceChild<Node2D>("Carrier");

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <deque>
 
+#include "engine/core/random.h"
 #include "game/shell/launch_table.h"
 #include "game/shell/map_rotation.h"
 
@@ -39,44 +39,32 @@ TEST(LaunchTable, MusicAndPreviewByLevel) {
     EXPECT_FALSE(levelMedia(21));
 }
 
-// Hands out the given reals in order.
-class ScriptedRandom final : public RandomSource {
-public:
-    explicit ScriptedRandom(std::initializer_list<double> v) : values_(v) {}
-    double randReal(double a, double b) override {
-        double v = values_.empty() ? a : values_.front();
-        if (!values_.empty()) values_.pop_front();
-        EXPECT_GE(v, a);
-        EXPECT_LE(v, b);
-        return v;
-    }
-
-private:
-    std::deque<double> values_;
-};
+// The fraction that a draw over [a, b] turns into `value`.
+double at(double value, double a, double b) { return (value - a) / (b - a); }
 
 TEST(MapRotation, ScriptsChooseTheNextLevel) {
-    ScriptedRandom none{};
+    rk::ScriptedRandom none({0.0});
     EXPECT_EQ(chooseNextMap(1, 9, 1, 1, none).level, 9);
     EXPECT_EQ(chooseNextMap(1, 9, 1, 5, none).level, 9);
+    EXPECT_EQ(none.drawsTaken(), 0u);
 
     MapChoice c = chooseNextMap(1, 17, 0, 2, none);
     EXPECT_EQ(c.level, 18);
     EXPECT_TRUE(c.skippedTo18);
 
-    ScriptedRandom seven{7.2};
+    rk::ScriptedRandom seven({at(7.2, 1, 13)});
     EXPECT_EQ(chooseNextMap(1, 3, 0, 2, seven).level, 10);
-    ScriptedRandom sevenCtf{6.6};
+    rk::ScriptedRandom sevenCtf({at(6.6, 1, 13)});
     EXPECT_EQ(chooseNextMap(1, 3, 2, 2, sevenCtf).level, 7);
 
-    ScriptedRandom levelAndMode{6.5, 2.49};
+    rk::ScriptedRandom levelAndMode({at(6.6, 1, 13), at(2.4, 0, 3)});
     c = chooseNextMap(1, 3, 1, 0, levelAndMode);
-    EXPECT_EQ(c.level, 7);  // rounds half away from zero, and 7 stays 7 on this script
+    EXPECT_EQ(c.level, 7);  // script 0 keeps a 7
     EXPECT_EQ(c.mode, 2);
 }
 
 TEST(MapRotation, SeededDrawsGiveEndValuesHalfWeight) {
-    SeededRandom random(1234);
+    rk::SeededRandom random(1234);
     std::array<int, 14> levels{};
     std::array<int, 4> modes{};
     const int n = 52000;

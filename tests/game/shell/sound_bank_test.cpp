@@ -1,75 +1,90 @@
-// The sound bank: lowest idle player, bus parity, dropping when all 40 are busy, the fallback and the table.
+// The sound bank on the null audio back end: lowest idle player, bus parity, dropping when all 40 are busy, the
+// fallback, the silent rows and the odds of the draws.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 #include <string>
-#include <vector>
 
+#include "engine/audio/audio_server.h"
+#include "engine/audio/audio_stream_player.h"
+#include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
 #include "game/shell/audio.h"
-#include "shell_test_util.h"
 
 namespace game {
 namespace {
 
 struct Bank {
-    SeededRandom random{42};
-    FakeVoices* voices = nullptr;
-    std::unique_ptr<Audio> audio;
-    Bank() {
-        auto v = std::make_unique<FakeVoices>();
-        voices = v.get();
-        audio = std::make_unique<Audio>(std::move(v), random);
+    rk::SceneTree tree;
+    rk::SeededRandom random{42};
+    Audio* audio = nullptr;
+    Bank() { audio = tree.root()->addChild(std::make_unique<Audio>(&random)); }
+
+    rk::AudioStreamPlayer& player(int i) { return *audio->theBus()[static_cast<std::size_t>(i)]; }
+    int playingCount() {
+        int n = 0;
+        for (auto* p : audio->theBus()) n += p->playing() ? 1 : 0;
+        return n;
     }
-    // Plays `code` once with every player idle and returns the stream it started ("" when none).
+    // Plays `code` with every player idle; returns the stream it started ("" when none) and idles it again.
     std::string once(std::string_view code) {
-        voices->finishAll();
-        std::size_t before = voices->starts.size();
         audio->playSound(code);
-        return voices->starts.size() > before ? voices->starts.back().stream : std::string();
+        rk::AudioStreamPlayer& p = player(0);
+        if (!p.playing()) return {};
+        std::string name = p.stream().name();
+        p.stop();
+        return name;
     }
 };
 
 TEST(SoundBank, LowestIdlePlayerAndBusParity) {
     Bank b;
+    EXPECT_EQ(b.player(0).bus(), "audio1");
+    EXPECT_EQ(b.player(1).bus(), "audio2");
+    EXPECT_EQ(b.player(38).bus(), "audio1");
+    EXPECT_EQ(b.player(39).bus(), "audio2");
+
     b.audio->playSound("hurt");
     b.audio->playSound("chuddie");
-    ASSERT_EQ(b.voices->starts.size(), 2u);
-    EXPECT_EQ(b.voices->starts[0].player, 0);
-    EXPECT_EQ(b.voices->starts[1].player, 1);
-    EXPECT_EQ(busName(0), "audio1");
-    EXPECT_EQ(busName(1), "audio2");
-    EXPECT_EQ(busName(38), "audio1");
-    EXPECT_EQ(busName(39), "audio2");
-    EXPECT_DOUBLE_EQ(b.voices->starts[0].db, -1.0);
-    EXPECT_DOUBLE_EQ(b.voices->starts[1].db, -21.0);
+    EXPECT_EQ(b.playingCount(), 2);
+    EXPECT_TRUE(b.player(0).stream().name().starts_with("Sounds/hurt"));
+    EXPECT_DOUBLE_EQ(b.player(0).volumeDb(), -1.0);
+    EXPECT_TRUE(b.player(1).stream().name().starts_with("Sounds/chud die"));
+    EXPECT_DOUBLE_EQ(b.player(1).volumeDb(), -21.0);
 
-    b.voices->busy[0] = false;
+    b.player(0).stop();
     b.audio->playSound("text");
-    EXPECT_EQ(b.voices->starts.back().player, 0);
+    EXPECT_EQ(b.player(0).stream().name(), "Sounds/text.wav");
+    EXPECT_DOUBLE_EQ(b.player(0).volumeDb(), -1.0);
 }
 
-TEST(SoundBank, DropsWhenAllFortyAreBusyAndReusesTheFirstFreed) {
+TEST(SoundBank, DropsWhenAllFortyAreBusyUntilOnePlaysOut) {
     Bank b;
     for (int i = 0; i < 40; ++i) b.audio->playSound("get_item");
-    ASSERT_EQ(b.voices->starts.size(), 40u);
-    EXPECT_EQ(b.voices->starts.back().player, 39);
-    b.audio->playSound("get_item");
-    EXPECT_EQ(b.voices->starts.size(), 40u);
-    b.voices->busy[17] = false;
-    b.audio->playSound("explode");
-    ASSERT_EQ(b.voices->starts.size(), 41u);
-    EXPECT_EQ(b.voices->starts.back().player, 17);
+    EXPECT_EQ(b.playingCount(), 40);
+    b.audio->playSound("text");
+    for (auto* p : b.audio->theBus()) EXPECT_EQ(p->stream().name(), "Sounds/get_item.wav");
+
+    b.player(17).stop();
+    b.audio->playSound("text");
+    EXPECT_EQ(b.player(17).stream().name(), "Sounds/text.wav");
+
+    // On the frame clock every sound plays out; the next one takes player 0 again.
+    const double longest = b.player(0).stream().length() + b.player(17).stream().length();
+    for (double t = 0; t < longest + 0.1; t += 1.0 / 60) b.tree.frame(1.0 / 60);
+    EXPECT_EQ(b.playingCount(), 0);
+    b.audio->playSound("carexplode");
+    EXPECT_EQ(b.player(0).stream().name(), "Sounds/carexplode1.wav");
 }
 
 TEST(SoundBank, UnknownCodesPlayTheFirstExplosionTrimmed) {
+    Bank b;
     for (std::string_view code : {"", "getitem", "Explode", "get_item ", "no such sound"}) {
-        Bank b;
         b.audio->playSound(code);
-        ASSERT_EQ(b.voices->starts.size(), 1u) << code;
-        EXPECT_EQ(b.voices->starts[0].stream, "Sounds/explosion1.wav");
-        EXPECT_DOUBLE_EQ(b.voices->starts[0].db, -1.0);
+        EXPECT_EQ(b.player(0).stream().name(), "Sounds/explosion1.wav") << code;
+        EXPECT_DOUBLE_EQ(b.player(0).volumeDb(), -1.0);
+        b.player(0).stop();
     }
 }
 
@@ -77,9 +92,7 @@ TEST(SoundBank, SilentRowsNeverTakeAPlayer) {
     Bank b;
     b.audio->playSound("brick");
     b.audio->playSound("pepperspray");
-    EXPECT_TRUE(b.voices->starts.empty());
-    b.audio->playSound("text");
-    EXPECT_EQ(b.voices->starts.at(0).player, 0);
+    EXPECT_EQ(b.playingCount(), 0);
 
     int played = 0;
     const int n = 58000;
@@ -112,24 +125,27 @@ TEST(SoundBank, DrawsPickTheirFilesWithTheTableOdds) {
 
     EXPECT_EQ(b.once("flowerbomb"), "Sounds/shieldhit3.wav");
     EXPECT_EQ(b.once("get_item"), b.once("scoreboard"));
-    EXPECT_DOUBLE_EQ(b.voices->starts.back().db, -1.0);
 }
 
 TEST(SoundTable, SeventyOneDistinctCodesAndEveryStreamLoadedOnce) {
     std::set<std::string> codes;
+    std::set<std::string> files;
     for (const SoundRow& r : soundTable()) {
         EXPECT_TRUE(codes.insert(r.code).second) << r.code;
         if (!r.silent) {
             EXPECT_EQ(r.files.size(), static_cast<std::size_t>(r.drawHi - r.drawLo + 1)) << r.code;
         }
+        for (const std::string& f : r.files) {
+            if (!f.empty()) files.insert(f);
+        }
     }
     EXPECT_EQ(codes.size(), 71u);
+    EXPECT_TRUE(files.count("Sounds/newsounds/legion - stab3.wav"));
+    EXPECT_TRUE(files.count("Sounds/newsounds/copdog awake 2.wav"));
 
     Bank b;
-    std::set<std::string> unique(b.voices->names.begin(), b.voices->names.end());
-    EXPECT_EQ(unique.size(), b.voices->names.size());
-    EXPECT_TRUE(unique.count("Sounds/newsounds/legion - stab3.wav"));
-    EXPECT_TRUE(unique.count("Sounds/newsounds/copdog awake 2.wav"));
+    EXPECT_EQ(b.audio->loadedStreams(), files.size());
+    EXPECT_EQ(b.tree.service<rk::AudioServer>().cachedStreams(), files.size());
 }
 
 }  // namespace

@@ -1,0 +1,200 @@
+// Thrown weapons: the common start of a throw, the four throws, the molotov's fuse and the end of the pose.
+#include "game/player/thrown_weapons.h"
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/convert.h"
+#include "engine/core/random.h"
+#include "engine/core/timer.h"
+#include "engine/render/animated_sprite.h"
+#include "engine/render/sprite.h"
+#include "game/level/main_game.h"
+#include "game/player/crossbow.h"
+#include "game/player/player.h"
+#include "game/world/brick.h"
+
+namespace game {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::int64_t whole(double v) { return static_cast<std::int64_t>(rk::cutTowardZero(v)); }
+
+// A thrown object from the level's prepared scene (a bare one outside a level scene).
+std::unique_ptr<Brick> makeThrow(const Player& p, std::string_view scene) {
+    for (rk::Node* n = p.parent(); n; n = n->parent()) {
+        if (auto* g = dynamic_cast<MainGame*>(n)) {
+            if (auto b = g->library().get(scene).instanceAs<Brick>()) return b;
+            break;
+        }
+    }
+    return std::make_unique<Brick>(scene == "Molotov" ? "molotov" : "brick");
+}
+
+// The thrower code: online minus the role (-1 the host, -2 a client), offline with two players minus the
+// player's number, otherwise the projectile's default.
+void setThrower(const Player& p, Brick& b) {
+    if (p.connectionType != kOffline) {
+        b.whoThrew = -p.connectionType;
+        b.whatTeam = p.team;
+    } else if (p.level().TwoPlayerMode() != 0) {
+        b.whoThrew = -p.whichPlayer;
+    }
+}
+
+Brick* addThrow(Player& p, std::unique_ptr<Brick> b, bool throwerIgnores) {
+    rk::Node2D* portal = p.level().portal();
+    if (!portal) return nullptr;
+    Brick* added = portal->addChild(std::move(b));
+    if (added && throwerIgnores) p.addCollisionExceptionWith(added);
+    return added;
+}
+
+void announce(Player& p, std::string_view hostCode, std::string_view clientCode, int v, rk::Vec2 from, rk::Vec2 to) {
+    Json m;
+    if (p.connectionType == kHost) {
+        m["a"] = std::string(hostCode);
+    } else if (p.connectionType == kClient) {
+        m["ac"] = std::string(clientCode);
+    } else {
+        return;
+    }
+    if (v != 0) m["v"] = v;
+    m["x"] = whole(from.x);
+    m["y"] = whole(from.y);
+    m["q"] = whole(to.x);
+    m["w"] = whole(to.y);
+    if (p.connectionType == kHost) {
+        m["i"] = -1;
+        p.network().appendEvent(m);
+    } else {
+        p.network().client_send_request(m);
+    }
+}
+
+rk::Vec2 aimMarker(const Player& p) { return p.weaponTarget->globalPosition(); }
+
+void commonStart(Player& p, int& count, bool brick, bool fuse) {
+    // 1.
+    --count;
+    p.updateAmmo();
+    // 2. The throwing pose.
+    p.throwOverride = 1;
+    if (p.Arms->animation().find("throw") == std::string::npos) {
+        std::string head = p.Head->animation();
+        if (brick) {
+            if (const auto at = head.find("_idle"); at != std::string::npos) head.erase(at, 5);
+        }
+        p.Arms->setAnimation(head + "_throw");
+    }
+    p.Arms->setFrame(2);
+    p.Arms->setSpeedScale(2);
+    p.Arms->play();
+    p.Arms->animationFinished.connect(&p, "throwAnimationReset", [&p] { throwAnimationReset(p); },
+                                      rk::kConnectOneShot);
+    // 3. to 5.
+    if (fuse) p.MolotovTimer->stop();
+    p.level().setTouchDeadZone(TouchSide::Right, 0.2);
+    p.GunTimer->start(0.5);
+    p.gunStatus = 1;
+    p.startAim = 0;
+    p.weaponTarget->hide();
+    p.SupportImage->hide();
+}
+
+// A molotov or a flower bomb: aimed at the marker (or the thrower's own feet), 25 px out along the aim.
+void launchHeavy(Player& p, int& count, std::string_view scene, std::string_view kind, bool onSelf, int v) {
+    commonStart(p, count, false, true);
+    auto b = makeThrow(p, scene);
+    b->objectType = std::string(kind);
+    const rk::Vec2 target = (onSelf ? p.position() : aimMarker(p)) + rk::Vec2{0, 0.01};
+    b->targetPosition = target;
+    b->setPosition(p.position() + p.jR.normalized() * 25);
+    setThrower(p, *b);
+    // The announced target is where it lands, also when the fuse drops it at the thrower's feet.
+    announce(p, v == 2 ? "tb" : "tm", v == 2 ? "t_b" : "t_m", v, p.position(), target);
+    addThrow(p, std::move(b), true);
+}
+
+}  // namespace
+
+void throwBrick(Player& p) {
+    commonStart(p, p.ammoBricks, true, false);
+    auto b = makeThrow(p, "Brick");
+    b->objectType = "brick";
+    const rk::Vec2 target = aimMarker(p);
+    b->targetPosition = target;
+    b->setPosition(p.position() + p.SupportImage->position());
+    setThrower(p, *b);
+    addThrow(p, std::move(b), true);
+    announce(p, "tb", "t_b", 0, p.position(), target);
+}
+
+void throwSoup(Player& p) {
+    if (p.soupCounter == 0) commonStart(p, p.ammoSoups, false, false);
+    if (p.soupCounter == 2) {
+        p.soupCounter = 0;
+    } else {
+        p.timer("TimerSoup")->start(0.1);
+        ++p.soupCounter;
+    }
+    const rk::Vec2 me = p.position();
+    const rk::Vec2 marker = aimMarker(p);
+    const double baseAngle = rk::angleDegrees(marker - me);
+    const double baseLength = std::max(me.distanceTo(marker), 20.0);
+    const rk::Vec2 release = me + p.jR.normalized() * 25;
+    for (int bowl = 0; bowl < 4; ++bowl) {
+        const double angle = baseAngle + rk::randReal(-22, 22);
+        const double length = baseLength + rk::randReal(-40, 40);
+        auto b = makeThrow(p, "Brick");
+        b->objectType = "soup";
+        b->targetPosition = me + rk::fromAngleDegrees(angle) * length;
+        b->setPosition(release);
+        setThrower(p, *b);
+        const rk::Vec2 target = b->targetPosition;
+        addThrow(p, std::move(b), false);
+        announce(p, "tb", "t_b", 1, release, target);
+    }
+}
+
+void launchMolotov(Player& p, bool throw_on_self) {
+    launchHeavy(p, p.ammoMolotov, "Molotov", "molotov", throw_on_self, 0);
+}
+
+void launchFlowerbomb(Player& p, bool throw_on_self) {
+    // Announced as a thrown object of its own kind, so the others see a flower bomb and the host books one.
+    launchHeavy(p, p.ammoFlowers, "Brick", "flowerbomb", throw_on_self, 2);
+}
+
+void _on_MolotovTimer_timeout(Player& p) { launchMolotov(p, true); }
+
+void throwAnimationReset(Player& p) {
+    const std::string& arms = p.Arms->animation();
+    if (arms.find("throw") != std::string::npos && arms.size() >= 6) p.Arms->setAnimation(arms.substr(0, arms.size() - 6));
+    p.Arms->animationFinished.disconnect(&p, "throwAnimationReset");
+    p.Arms->setSpeedScale(1);
+    p.throwOverride = 0;
+    if (p.isDead == 0) p.Head->show();
+}
+
+void WeaponArsenal::attach(Player& p) {
+    p.MolotovTimer->timeout.connect(&p, "_on_MolotovTimer_timeout", [&p] { _on_MolotovTimer_timeout(p); });
+    p.timer("TimerSoup")->timeout.connect(&p, "throwSoup", [&p] { game::throwSoup(p); });
+    p.LaserFlash->animationFinished.connect(&p, "_on_LaserFlash_animation_finished",
+                                            [&p] { _on_LaserFlash_animation_finished(p); });
+    others_.attach(p);
+}
+
+void WeaponArsenal::fireCrossbow(Player& p, int mode) { game::fireCrossbow(p, mode); }
+
+void WeaponArsenal::updateAmmo(Player& p) { game::updateAmmo(p); }
+
+void installPlayerWeapons() {
+    static WeaponArsenal arsenal(playerArsenal());
+    setPlayerArsenal(&arsenal);
+}
+
+}  // namespace game

@@ -1,0 +1,25 @@
+// Builders of the projectile scenes.
+#include "game/world/world_scenes.h"
+
+#include "game/level/prepared_scenes.h"
+#include "game/player/player_health.h"
+#include "game/player/thrown_weapons.h"
+#include "game/world/brick.h"
+#include "game/world/bullet.h"
+
+namespace game {
+
+void registerWorldScenes(SceneLibrary& library) {
+    library.add("Brick", [] { return std::make_unique<Brick>("brick"); });
+    library.add("Molotov", [] { return std::make_unique<Brick>("molotov"); });
+    library.add("Bottle", [] { return std::make_unique<Brick>("bottle"); });
+    library.add("Bullet", [] { return std::make_unique<Bullet>(); });
+}
+
+void installWeaponsAndHits(SceneLibrary& library) {
+    registerWorldScenes(library);
+    installPlayerWeapons();
+    installPlayerHealth();
+}
+
+}  // namespace game

@@ -1,0 +1,252 @@
+// A real level scene in a real scene tree for world-object tests, with recording stand-ins for whatever a
+// projectile touches and for the network node.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/physics/collision_shape_2d.h"
+#include "engine/physics/physics_body_2d.h"
+#include "game/hits/hit_routines.h"
+#include "game/level/level_fakes.h"
+#include "game/player/player.h"
+#include "game/player/player_health.h"
+#include "game/player/player_scene.h"
+#include "game/player/thrown_weapons.h"
+#include "game/world/brick.h"
+#include "game/world/bullet.h"
+#include "game/world/world_links.h"
+#include "game/world/world_scenes.h"
+
+namespace game::testing {
+
+// The network link, with the world objects' online duties recorded.
+class WorldFakeNetwork : public FakeNetwork, public WorldNetwork {
+public:
+    std::int64_t me = 100123;
+    std::vector<nlohmann::ordered_json> requests;
+    std::vector<std::string> credits;
+    std::vector<nlohmann::ordered_json> trees;
+
+    std::int64_t myNetworkID() const override { return me; }
+    void client_send_request(const nlohmann::ordered_json& r) override { requests.push_back(r); }
+    void creditRecord(std::int64_t peer, std::string_view counter) override {
+        credits.push_back(std::to_string(peer) + " " + std::string(counter));
+    }
+    void addTreeRecord(const nlohmann::ordered_json& r) override { trees.push_back(r); }
+};
+
+// Whatever a projectile can touch: every hit interface, recording each call as one line.
+class Target : public rk::StaticBody2D,
+               public Shootable,
+               public ShotFacts,
+               public PlayerHittable,
+               public VehicleShootable,
+               public WindowShootable,
+               public RiotShieldHittable,
+               public PushBackable,
+               public HitFlashing,
+               public BannerBody {
+public:
+    Target(std::string_view name, rk::Vec2 extents = {12, 12}) : rk::StaticBody2D(name) {
+        emplaceChild<rk::CollisionShape2D>("CollisionShape2D", rk::RectangleShape{extents});
+    }
+
+    std::vector<std::string> calls;
+    int enemyType = 0;
+    double facing = 0;
+    int team = 0;
+    bool standing = true;
+    int weapon = 1;
+    bool shieldUp = false;
+    double shieldAngle = 0;
+    double health = 100;
+    double damagePerHit = 0;
+    bool vostrel = false;
+    rk::Node* owner = nullptr;
+    rk::Vec2 lastPush;
+    std::optional<rk::Vec2> lastOrigin;
+
+    void gotShot(std::string_view byWhat, rk::Vec2 push, AttackerCode byWho) override {
+        lastPush = push;
+        calls.push_back("gotShot " + std::string(byWhat) + " " + std::to_string(byWho));
+    }
+    void gotShot(std::string_view byWhat, bool sendToPeers, AttackerCode byWho) override {
+        health -= damagePerHit;
+        calls.push_back("car " + std::string(byWhat) + (sendToPeers ? " send " : " ") + std::to_string(byWho));
+    }
+    void gotShot(AttackerCode byWho) override { calls.push_back("window " + std::to_string(byWho)); }
+    void gotHit(std::string_view byWhat, const HitSource& byWho, rk::Vec2, AttackerCode) override {
+        lastOrigin = hitOrigin(byWho);
+        calls.push_back("gotHit " + std::string(byWhat));
+    }
+    void shieldHit(std::string_view byWhat, rk::Vec2, AttackerCode byWho) override {
+        calls.push_back("shieldHit " + std::string(byWhat) + " " + std::to_string(byWho));
+    }
+    void pushBack(rk::Vec2 dir) override {
+        lastPush = dir;
+        calls.emplace_back("pushBack");
+    }
+    void doTween(std::string_view look) override { calls.push_back("doTween " + std::string(look)); }
+    rk::Node* bannerOwner() const override { return owner; }
+
+    int shotEnemyType() const override { return enemyType; }
+    double shotFacing() const override { return facing; }
+    int shotTeam() const override { return team; }
+    bool shotStanding() const override { return standing; }
+    int shotWeapon() const override { return weapon; }
+    bool shotShieldUp() const override { return shieldUp; }
+    double shotShieldAngle() const override { return shieldAngle; }
+    double vehicleHealth() const override { return health; }
+    bool isVostrelVehicle() const override { return vostrel; }
+};
+
+// A stand-in made from a prepared scene (blasts, sparks, trees), recording its set-up.
+class SceneProbe : public rk::Node2D,
+                   public BlastSetup,
+                   public BiggerBlastSetup,
+                   public SparkSetup,
+                   public ThrownTreeSetup,
+                   public ShardSetup,
+                   public ShellSetup,
+                   public MaskSetup {
+public:
+    explicit SceneProbe(std::string kind) : kind(std::move(kind)) {}
+    std::string kind;
+    std::string setup;
+    int treeType = -1;
+    rk::Vec2 destination;
+    void setBlast(bool whichDir, AttackerCode whoThrew) override {
+        setup = std::string(whichDir ? "mirrored " : "plain ") + std::to_string(whoThrew);
+    }
+    void setSparkColour(int colour) override { setup = std::to_string(colour); }
+    void setThrownTree(int type, rk::Vec2 dest) override {
+        treeType = type;
+        destination = dest;
+    }
+    void setBiggerBlast(int forWhichCar, AttackerCode whoThrew) override {
+        setup = std::to_string(forWhichCar) + " " + std::to_string(whoThrew);
+    }
+    void setShardKind(std::string_view k) override { setup = std::string(k); }
+    void becomeTank(std::string_view turret, std::string_view hull) override {
+        setup = "tank " + std::string(turret) + " " + std::string(hull);
+    }
+    void becomeRiotTruck(std::string_view frame) override { setup = "riottruck " + std::string(frame); }
+    rk::Vec2 velocity;
+    AttackerCode shooter = 0;
+    int colour = -1;
+    void setShot(rk::Vec2 v, AttackerCode who) override {
+        velocity = v;
+        shooter = who;
+    }
+    void setColor(int team) override { colour = team; }
+};
+
+// The level scene's player 1 (and 2), recording the police alerts and zaps that world objects raise.
+class TestPlayer : public LevelPlayer, public PoliceAlert, public ScreenZap {
+public:
+    std::vector<std::optional<rk::Vec2>> alerts;
+    int zaps = 0;
+    void illegal(std::optional<rk::Vec2> at) override { alerts.push_back(at); }
+    void startZap() override { ++zaps; }
+};
+
+struct WorldFixture {
+    rk::SceneTree tree;
+    FakeShell shell;
+    WorldFakeNetwork net;
+    SceneLibrary library;
+    MainGame* level = nullptr;
+
+    // `realPlayer`: the player character with the weapons and life parts installed, instead of the stand-in.
+    explicit WorldFixture(int role = 0, int twoPlayer = 0, bool realPlayer = false) : real(realPlayer) {
+        registerWorldScenes(library);
+        if (real) {
+            installPlayer(library);
+            installPlayerWeapons();
+            installPlayerHealth();
+        } else {
+            library.add("player", [] { return std::make_unique<TestPlayer>(); });
+        }
+        for (const char* kind : {"ExplosionBig", "ExplosionBigger", "ExplosionStun", "spark", "tree", "shard", "Shell",
+                                 "Mask"}) {
+            library.add(kind, [kind] { return std::make_unique<SceneProbe>(kind); });
+        }
+        net.role = role;
+        shell.twoPlayer = twoPlayer;
+        auto scene = std::make_unique<MainGame>(&library);
+        scene->setShell(&shell);
+        scene->setNetwork(&net);
+        level = tree.root()->addChild(std::move(scene));
+        // One frame so that the scene's deferred start-up work is done.
+        tree.frame(1.0 / 60);
+    }
+
+    ~WorldFixture() {
+        if (real) {
+            setPlayerLife(nullptr);
+            setPlayerArsenal(nullptr);
+        }
+    }
+
+    bool real = false;
+
+    rk::Node2D* portal() const { return level->portal(); }
+    Player* player(int which = 1) const {
+        return dynamic_cast<Player*>(which == 2 ? level->player2() : level->player1());
+    }
+    TestPlayer* player1() const { return dynamic_cast<TestPlayer*>(level->player1()); }
+    TestPlayer* player2() const { return dynamic_cast<TestPlayer*>(level->player2()); }
+
+    Target* target(std::string_view name, rk::Vec2 at, rk::Vec2 extents = {12, 12}) {
+        auto t = std::make_unique<Target>(name, extents);
+        t->setPosition(at);
+        return portal()->addChild(std::move(t));
+    }
+
+    // A thrown object of `kind` from `from` toward `to`, added to the portal as a thrower adds it.
+    Brick* throwObject(rk::Vec2 from, rk::Vec2 to, std::string_view kind = "brick", AttackerCode who = 0,
+                       std::string_view scene = "Brick") {
+        std::unique_ptr<Brick> b = library.get(scene).instanceAs<Brick>();
+        b->objectType = std::string(kind);
+        b->targetPosition = to;
+        b->whoThrew = who;
+        b->setPosition(from);
+        return portal()->addChild(std::move(b));
+    }
+
+    Bullet* shoot(rk::Vec2 from, rk::Vec2 velocity, int type = Bullet::kRubber, AttackerCode who = 0) {
+        std::unique_ptr<Bullet> b = library.get("Bullet").instanceAs<Bullet>();
+        b->theDirection = velocity;
+        b->whatType = type;
+        b->whoShot = who;
+        b->setPosition(from);
+        return portal()->addChild(std::move(b));
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) tree.frame(1.0 / 60);
+    }
+
+    // Probes made from a prepared scene of this kind and still in the level.
+    std::vector<SceneProbe*> probes(std::string_view kind) const {
+        std::vector<SceneProbe*> out;
+        for (std::size_t i = 0; i < portal()->childCount(); ++i) {
+            auto* p = dynamic_cast<SceneProbe*>(portal()->child(i));
+            if (p && p->kind == kind) out.push_back(p);
+        }
+        return out;
+    }
+
+    bool heard(std::string_view code) const {
+        for (const auto& s : shell.sounds) {
+            if (s == code) return true;
+        }
+        return false;
+    }
+};
+
+}  // namespace game::testing
