@@ -110,7 +110,6 @@ public:
     void deleteAllEnemies(Player&, int) override {}
     void chatBox(Player& p, std::string_view text, int who) override { p.LevelPlayer::chatBox(text, who); }
     void doDisk(Player&) override {}
-    void illegal(Player&, rk::Vec2) override {}
     void moveComrades(Player&, rk::Vec2, double) override {}
     void destinationEvents(Player&, rk::Vec2) override {}
 };

@@ -1,11 +1,8 @@
 // The player's frame allocates nothing once warm: walking every way, standing, shooting, driving.
 #include <gtest/gtest.h>
 
+#include "support/alloc_counter.h"
 #include "player_fixture.h"
-
-namespace game::testing {
-long allocationCount();
-}
 
 namespace game {
 namespace {
@@ -50,9 +47,11 @@ TEST(PlayerFrame, SteadyFramesAllocateNothing) {
     p->setArsenal(nullptr);
     walkAndShoot(f);
     p->setPosition(start);
-    long before = testing::allocationCount();
-    walkAndShoot(f);
-    EXPECT_EQ(testing::allocationCount() - before, 0) << "walking and shooting";
+    {
+        rk::test::AllocCounter allocations;
+        walkAndShoot(f);
+        EXPECT_EQ(allocations.stop(), 0) << "walking and shooting";
+    }
 
     // Every drive starts alike, so the measured one meets no picture and no grid cell for the first time.
     auto allocationsOfADrive = [&] {
@@ -64,9 +63,9 @@ TEST(PlayerFrame, SteadyFramesAllocateNothing) {
         restart();
         driveALoop(f);
         restart();
-        const long at = testing::allocationCount();
+        rk::test::AllocCounter allocations;
         driveALoop(f);
-        return testing::allocationCount() - at;
+        return allocations.stop();
     };
     p->boardVehicle(kGolfCart, "right");
     EXPECT_EQ(allocationsOfADrive(), 0) << "in a golf cart";
