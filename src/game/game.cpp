@@ -3,7 +3,6 @@
 
 #include "game/level/prepared_scenes.h"
 #include "game/loader/main_game_loader.h"
-#include "game/player/player_scene.h"
 #include "game/story/player_story.h"
 
 namespace game {
@@ -13,7 +12,6 @@ void installGameContent() {
     if (installed) return;
     installed = true;
     installLevelLoader(SceneLibrary::global());
-    installPlayer(SceneLibrary::global());
     installLevelStory();
 }
 
