@@ -58,7 +58,9 @@ public:
         }
     }
     void setLaserIndicatorRed() override {
-        if (auto* w = dynamic_cast<rk::Sprite*>(quiet("HUD/laserstatus"))) w->setTexture("Graphics/laserstatus_red.png");
+        if (auto* w = dynamic_cast<rk::Sprite*>(quiet("HUD/laserstatus"))) {
+            w->setTexture("Graphics/laserstatus_red.png");
+        }
     }
 
     void showMenu(int closeButton, int gamepad) override { g_.showMenu(closeButton, gamepad); }

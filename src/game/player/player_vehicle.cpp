@@ -228,7 +228,8 @@ void Player::vehicleFacing() {
     // 2. and 3.
     if (isCart == kTank || isCart == kRiotTruck) {
         frame = sixteenFrame(cartDeg);
-        picture = isCart == kTank ? &n.tank[static_cast<std::size_t>(frame)] : &n.truck[static_cast<std::size_t>(frame)];
+        const auto k = static_cast<std::size_t>(frame);
+        picture = isCart == kTank ? &n.tank[k] : &n.truck[k];
         shape = picture;
     } else {
         const int i = eightPictureIndex(cartDeg);

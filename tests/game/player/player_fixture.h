@@ -167,7 +167,8 @@ public:
     void chatBox(Player&, std::string_view text, int) override { calls.push_back("chatBox " + std::string(text)); }
     void doDisk(Player&) override { calls.push_back("doDisk"); }
     void illegal(Player&, rk::Vec2 at) override {
-        calls.push_back("illegal " + std::to_string(static_cast<int>(at.x)) + "," + std::to_string(static_cast<int>(at.y)));
+        const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+        calls.push_back("illegal " + std::to_string(x) + "," + std::to_string(y));
     }
     void moveComrades(Player&, rk::Vec2, double) override { calls.push_back("moveComrades"); }
     void destinationEvents(Player&, rk::Vec2) override { calls.push_back("destinationEvents"); }
