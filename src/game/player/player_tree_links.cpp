@@ -8,6 +8,7 @@
 #include "engine/render/animated_sprite.h"
 #include "engine/render/sprite.h"
 #include "game/level/main_game.h"
+#include "game/level/prepared_scenes.h"
 #include "game/player/player.h"
 #include "game/shell/network.h"
 #include "game/shell/real_main.h"
@@ -57,7 +58,9 @@ public:
         }
     }
     void setLaserIndicatorRed() override {
-        if (auto* w = dynamic_cast<rk::Sprite*>(quiet("HUD/laserstatus"))) w->setTexture("redpixel");
+        if (auto* w = dynamic_cast<rk::Sprite*>(quiet("HUD/laserstatus"))) {
+            w->setTexture("Graphics/laserstatus_red.png");
+        }
     }
 
     void showMenu(int closeButton, int gamepad) override { g_.showMenu(closeButton, gamepad); }
@@ -84,6 +87,9 @@ public:
     void _on_CompleteTimer_timeout() override { g_._on_CompleteTimer_timeout(); }
     rk::CanvasItem* blackbackground() const override { return quiet("blackbackground"); }
     void loadXML(std::string_view file, bool alsoAdd) override { g_.loadXML(file, alsoAdd); }
+    std::unique_ptr<rk::Node> instance(std::string_view scene) const override {
+        return g_.library().get(scene).instance();
+    }
 
 private:
     rk::CanvasItem* quiet(std::string_view path) const {
