@@ -9,6 +9,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/main_loop.h"
 #include "engine/core/scene_tree.h"
+#include "engine/input/display_events.h"
 #include "engine/input/input_service.h"
 #include "engine/render/display.h"
 #include "engine/render/renderer.h"
@@ -37,10 +38,7 @@ int main(int argc, char** argv) {
     game::installGameContent();
     rk::SceneTree tree;
     rk::InputService& input = rk::InputService::of(tree);
-    input.windowEvent.connect(nullptr, [&](const rk::WindowEvent& e) {
-        if (e.kind == rk::WindowEvent::Kind::Quit || e.kind == rk::WindowEvent::Kind::Close) tree.quit(0);
-        if (e.kind == rk::WindowEvent::Kind::Resized && display) display->onWindowResized();
-    });
+    if (display) rk::connectDisplayToInput(*display, input, tree);
     tree.root()->addChild(std::make_unique<game::REALMain>(std::move(setup)));
 
     rk::MainLoop loop(tree);

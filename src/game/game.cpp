@@ -3,6 +3,7 @@
 
 #include "game/level/prepared_scenes.h"
 #include "game/loader/main_game_loader.h"
+#include "game/story/player_story.h"
 
 namespace game {
 
@@ -11,6 +12,7 @@ void installGameContent() {
     if (installed) return;
     installed = true;
     installLevelLoader(SceneLibrary::global());
+    installLevelStory();
 }
 
 }  // namespace game

@@ -36,9 +36,17 @@ public:
     // line reports it.
     void setName(std::string_view name);
 
-    // Cheap kind tests for the engine's hot paths (transform and visual inheritance), instead of dynamic_cast.
+    // Cheap kind tests for the engine's hot paths (placing, drawing and hit-testing), instead of dynamic_cast.
     bool isCanvasItem() const { return (kind_ & kKindCanvasItem) != 0; }
     bool isNode2D() const { return (kind_ & kKindNode2D) != 0; }
+    // A canvas item placed by its own screen rectangle (a control, a viewport container): a ScreenSpaceItem.
+    bool isScreenSpaceItem() const { return (kind_ & kKindScreenSpaceItem) != 0; }
+    // Starts a canvas of its own, placed within its viewport (a CanvasLayer).
+    bool isCanvasLayer() const { return (kind_ & kKindCanvasLayer) != 0; }
+    // Its subtree is a world of its own, viewed by that world's camera (a ViewportContainer).
+    bool isViewportContainer() const { return (kind_ & kKindViewportContainer) != 0; }
+    // Draws through a recording that is replayed until it asks to be redrawn (a CustomDraw).
+    bool isCustomDraw() const { return (kind_ & kKindCustomDraw) != 0; }
 
     // --- hierarchy ---
     Node* parent() const { return parent_; }
@@ -133,6 +141,10 @@ public:
 protected:
     static constexpr std::uint8_t kKindCanvasItem = 1u << 0;
     static constexpr std::uint8_t kKindNode2D = 1u << 1;
+    static constexpr std::uint8_t kKindScreenSpaceItem = 1u << 2;
+    static constexpr std::uint8_t kKindCanvasLayer = 1u << 3;
+    static constexpr std::uint8_t kKindViewportContainer = 1u << 4;
+    static constexpr std::uint8_t kKindCustomDraw = 1u << 5;
     void addKind(std::uint8_t kind) { kind_ |= kind; }
 
 private:

@@ -30,21 +30,22 @@ int CanvasItem::effectiveZ() const {
     return z;
 }
 
-Transform2D parentGlobalTransform(const Node* node) {
-    for (const Node* n = node ? node->parent() : nullptr; n; n = n->parent()) {
-        if (n->isNode2D()) return static_cast<const Node2D*>(n)->globalTransform();
-    }
-    return {};
-}
+namespace {
 
-Transform2D Node2D::globalTransform() const {
-    // Multiply in the local transforms of the Node2D ancestors on the way up.
-    Transform2D t = local_;
-    for (const Node* n = parent(); n; n = n->parent()) {
-        if (n->isNode2D()) t = static_cast<const Node2D*>(n)->local_ * t;
+// `t` carried up through the ancestors from `parent` to the edge of their canvas.
+Transform2D inCanvasOf(const Node* parent, Transform2D t) {
+    for (const Node* n = parent; n; n = n->parent()) {
+        if (n->isCanvasLayer() || n->isViewportContainer()) break;
+        if (n->isCanvasItem()) t = canvasTransformOf(*n) * t;
     }
     return t;
 }
+
+}  // namespace
+
+Transform2D parentGlobalTransform(const Node* node) { return node ? inCanvasOf(node->parent(), {}) : Transform2D{}; }
+
+Transform2D Node2D::globalTransform() const { return inCanvasOf(parent(), local_); }
 
 void Node2D::setGlobalTransform(const Transform2D& t) {
     Transform2D local = parentGlobalTransform(this).affineInverse() * t;

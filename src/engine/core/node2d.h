@@ -1,6 +1,8 @@
 // Node2D: a node with a 2D transform and the visual state every drawn node shares (visibility, tint, depth).
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/math.h"
 #include "engine/core/node.h"
 
@@ -78,6 +80,9 @@ public:
 
     // The local transform, kept up to date by the setters (no trigonometry per read).
     const Transform2D& transform() const { return local_; }
+    // In this node's canvas: the local transforms of the Node2D and screen-space ancestors (controls) composed,
+    // up to the nearest canvas layer or viewport container, each of which starts a canvas of its own. It is the
+    // transform the renderer draws with, short of the layer, the viewport and the camera (screenTransformOf).
     Transform2D globalTransform() const;
     void setGlobalTransform(const Transform2D& t);
     Vec2 globalPosition() const;
@@ -101,7 +106,40 @@ private:
     Transform2D local_{};
 };
 
-// The nearest ancestor (or self) transform, as the global transform of the parent space of `node`.
+// A canvas item placed by a rectangle of its own in screen space (controls, viewport containers). It and its
+// subtree draw over the world of its canvas, not under that world's camera; the Node2D and screen-space items
+// above it still place it.
+class ScreenSpaceItem : public CanvasItem {
+public:
+    explicit ScreenSpaceItem(std::string_view name = {}) : CanvasItem(name) { addKind(kKindScreenSpaceItem); }
+
+    // The parent's space to this item's, in design pixels.
+    virtual Transform2D screenTransform() const = 0;
+
+    // Engine use: a batch of hit tests memoises each item's screen placement under one stamp.
+    struct PlacementMemo {
+        std::uint64_t stamp = 0;
+        Transform2D transform{};
+        bool shown = false;
+    };
+    PlacementMemo& placementMemo() const { return memo_; }
+
+protected:
+    std::string_view nameHint() const override { return "ScreenSpaceItem"; }
+
+private:
+    mutable PlacementMemo memo_;
+};
+
+// How `node` places its children within its canvas: a Node2D's local transform, a screen-space item's screen
+// transform, nothing for any other node.
+inline Transform2D canvasTransformOf(const Node& node) {
+    if (node.isNode2D()) return static_cast<const Node2D&>(node).transform();
+    if (node.isScreenSpaceItem()) return static_cast<const ScreenSpaceItem&>(node).screenTransform();
+    return {};
+}
+
+// The global transform of the space `node` is placed in (its parent's, as Node2D::globalTransform reads it).
 Transform2D parentGlobalTransform(const Node* node);
 
 }  // namespace rk

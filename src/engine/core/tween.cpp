@@ -56,6 +56,12 @@ Color mix(const Color& a, const Color& b, double k) {
     return {mix(a.r, b.r, k), mix(a.g, b.g, k), mix(a.b, b.b, k), mix(a.a, b.a, k)};
 }
 
+// Eased progress to a value between `from` and `to`, handed to `setter`.
+template <class V>
+std::function<void(double)> mixing(std::function<void(V)> setter, V from, V to) {
+    return [setter = std::move(setter), from, to](double k) { setter(mix(from, to, k)); };
+}
+
 }  // namespace
 
 double ease(Transition transition, Ease easing, double t) {
@@ -93,39 +99,31 @@ Tween::Item& Tween::add(const Object* owner, std::string_view property) {
     return it;
 }
 
-void Tween::interpolate(const Object* owner, std::string_view property, std::function<void(double)> setter,
-                        double from, double to, double duration, Transition transition, Ease easing,
-                        double delay) {
-    if (!setter) return;
+void Tween::addEased(const Object* owner, std::string_view property, std::function<void(double)> apply,
+                     double duration, Transition transition, Ease easing, double delay) {
     Item& it = add(owner, property);
-    it.apply = [setter = std::move(setter), from, to](double k) { setter(mix(from, to, k)); };
+    it.apply = std::move(apply);
     it.duration = std::max(duration, 0.0);
     it.delay = std::max(delay, 0.0);
     it.transition = transition;
     it.easing = easing;
 }
 
+void Tween::interpolate(const Object* owner, std::string_view property, std::function<void(double)> setter,
+                        double from, double to, double duration, Transition transition, Ease easing,
+                        double delay) {
+    if (setter) addEased(owner, property, mixing(std::move(setter), from, to), duration, transition, easing, delay);
+}
+
 void Tween::interpolate(const Object* owner, std::string_view property, std::function<void(Vec2)> setter,
                         Vec2 from, Vec2 to, double duration, Transition transition, Ease easing, double delay) {
-    if (!setter) return;
-    Item& it = add(owner, property);
-    it.apply = [setter = std::move(setter), from, to](double k) { setter(mix(from, to, k)); };
-    it.duration = std::max(duration, 0.0);
-    it.delay = std::max(delay, 0.0);
-    it.transition = transition;
-    it.easing = easing;
+    if (setter) addEased(owner, property, mixing(std::move(setter), from, to), duration, transition, easing, delay);
 }
 
 void Tween::interpolate(const Object* owner, std::string_view property, std::function<void(Color)> setter,
                         Color from, Color to, double duration, Transition transition, Ease easing,
                         double delay) {
-    if (!setter) return;
-    Item& it = add(owner, property);
-    it.apply = [setter = std::move(setter), from, to](double k) { setter(mix(from, to, k)); };
-    it.duration = std::max(duration, 0.0);
-    it.delay = std::max(delay, 0.0);
-    it.transition = transition;
-    it.easing = easing;
+    if (setter) addEased(owner, property, mixing(std::move(setter), from, to), duration, transition, easing, delay);
 }
 
 void Tween::interpolateCallback(const Object* owner, double at, std::string_view name, std::function<void()> fn) {

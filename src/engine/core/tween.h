@@ -108,6 +108,9 @@ private:
     };
 
     Item& add(const Object* owner, std::string_view property);
+    // An interpolation that hands the eased progress (0 to 1, overshooting with back and elastic) to `apply`.
+    void addEased(const Object* owner, std::string_view property, std::function<void(double)> apply,
+                  double duration, Transition transition, Ease easing, double delay);
     void tick(double dt) override;
     void compact();
 

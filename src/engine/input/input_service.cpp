@@ -97,83 +97,42 @@ void InputService::poll() {
 void InputService::queue(Pending p) { pending_.push_back(std::move(p)); }
 
 void InputService::injectKey(std::int32_t keycode, bool pressed, bool echo) {
-    Pending p;
-    p.kind = Pending::Kind::Key;
-    p.code = keycode;
-    p.pressed = pressed;
-    p.echo = echo;
-    queue(std::move(p));
+    queue({.kind = Pending::Kind::Key, .pressed = pressed, .echo = echo, .code = keycode});
 }
 
 void InputService::injectMouseButton(int button, bool pressed, Vec2 windowPos) {
-    Pending p;
-    p.kind = Pending::Kind::MouseButton;
-    p.code = button;
-    p.pressed = pressed;
-    p.position = windowPos;
-    queue(std::move(p));
+    queue({.kind = Pending::Kind::MouseButton, .pressed = pressed, .code = button, .position = windowPos});
 }
 
 void InputService::injectMouseMotion(Vec2 windowPos) {
-    Pending p;
-    p.kind = Pending::Kind::MouseMotion;
-    p.position = windowPos;
-    queue(std::move(p));
+    queue({.kind = Pending::Kind::MouseMotion, .position = windowPos});
 }
 
 void InputService::injectTouch(std::int64_t finger, bool pressed, Vec2 windowPos) {
-    Pending p;
-    p.kind = pressed ? Pending::Kind::TouchDown : Pending::Kind::TouchUp;
-    p.finger = finger;
-    p.position = windowPos;
-    queue(std::move(p));
+    queue({.kind = pressed ? Pending::Kind::TouchDown : Pending::Kind::TouchUp, .finger = finger,
+           .position = windowPos});
 }
 
 void InputService::injectTouchMotion(std::int64_t finger, Vec2 windowPos) {
-    Pending p;
-    p.kind = Pending::Kind::TouchMove;
-    p.finger = finger;
-    p.position = windowPos;
-    queue(std::move(p));
+    queue({.kind = Pending::Kind::TouchMove, .finger = finger, .position = windowPos});
 }
 
 void InputService::injectText(std::string_view utf8) {
-    Pending p;
-    p.kind = Pending::Kind::Text;
-    p.text = std::string(utf8);
-    queue(std::move(p));
+    queue({.kind = Pending::Kind::Text, .text = std::string(utf8)});
 }
 
 void InputService::injectPadAdded(std::string_view name) {
-    Pending p;
-    p.kind = Pending::Kind::PadAdded;
-    p.text = std::string(name);
-    queue(std::move(p));
+    queue({.kind = Pending::Kind::PadAdded, .text = std::string(name)});
 }
 
-void InputService::injectPadRemoved(int pad) {
-    Pending p;
-    p.kind = Pending::Kind::PadRemoved;
-    p.pad = pad;
-    queue(std::move(p));
-}
+void InputService::injectPadRemoved(int pad) { queue({.kind = Pending::Kind::PadRemoved, .pad = pad}); }
 
 void InputService::injectPadButton(int pad, int button, bool pressed) {
-    Pending p;
-    p.kind = Pending::Kind::PadButton;
-    p.pad = pad;
-    p.code = button;
-    p.pressed = pressed;
-    queue(std::move(p));
+    queue({.kind = Pending::Kind::PadButton, .pressed = pressed, .code = button, .pad = pad});
 }
 
 void InputService::injectPadAxis(int pad, int axis, double value) {
-    Pending p;
-    p.kind = Pending::Kind::PadAxis;
-    p.pad = pad;
-    p.code = axis;
-    p.value = value;
-    queue(std::move(p));
+    queue({.kind = Pending::Kind::PadAxis, .code = axis, .pad = pad, .value = value});
 }
 
 bool InputService::supersededBy(const Pending& p, const Pending& next) {
@@ -471,28 +430,24 @@ void InputService::touchDown(std::int64_t finger, Vec2 windowPos) {
         logLine("input: touch dropped: every finger slot is held");
         return;
     }
-    Touch& t = touches_[index];
-    t.held = true;
-    t.finger = finger;
-    t.position = designFromWindow(windowPos, windowSize_);
-    InputEvent ev;
-    ev.type = InputEventType::Touch;
-    ev.pressed = true;
-    ev.index = index;
-    ev.position = t.position;
-    ev.windowPosition = windowPos;
-    dispatch(ev);
+    touches_[index].held = true;
+    touches_[index].finger = finger;
+    touchEdge(index, true, windowPos);
 }
 
 void InputService::touchUp(std::int64_t finger, Vec2 windowPos) {
     const int index = touchByFinger(finger);
     if (index < 0) return;
+    touches_[index].held = false;
+    touchEdge(index, false, windowPos);
+}
+
+void InputService::touchEdge(int index, bool pressed, Vec2 windowPos) {
     Touch& t = touches_[index];
-    t.held = false;
     t.position = designFromWindow(windowPos, windowSize_);
     InputEvent ev;
     ev.type = InputEventType::Touch;
-    ev.pressed = false;
+    ev.pressed = pressed;
     ev.index = index;
     ev.position = t.position;
     ev.windowPosition = windowPos;

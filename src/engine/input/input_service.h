@@ -151,8 +151,8 @@ private:
         int pad = 0;
         std::int64_t finger = 0;
         double value = 0.0;
-        Vec2 position;
-        std::string text;  // typed text or pad name
+        Vec2 position{};
+        std::string text{};  // typed text or pad name
     };
 
     ActionId lookup(std::string_view name) const;
@@ -169,6 +169,8 @@ private:
     void touchDown(std::int64_t finger, Vec2 windowPos);
     void touchUp(std::int64_t finger, Vec2 windowPos);
     void touchMove(std::int64_t finger, Vec2 windowPos);
+    // A held finger's press or release at `windowPos`, to the slot's state and the listeners.
+    void touchEdge(int index, bool pressed, Vec2 windowPos);
     int padAdded(std::string_view name, _SDL_GameController* controller, std::int32_t instance);
     void padRemoved(int pad);
     void padButton(int pad, int button, bool pressed);

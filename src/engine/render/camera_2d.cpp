@@ -28,7 +28,7 @@ NodeRef<Camera2D>* currentSlot(const Camera2D& cam) {
 
 ViewportContainer* worldContainerOf(const Node* node) {
     for (const Node* n = node ? node->parent() : nullptr; n; n = n->parent()) {
-        if (auto* vc = dynamic_cast<const ViewportContainer*>(n)) return const_cast<ViewportContainer*>(vc);
+        if (n->isViewportContainer()) return static_cast<ViewportContainer*>(const_cast<Node*>(n));
     }
     return nullptr;
 }
@@ -37,8 +37,6 @@ Camera2D* rootWorldCamera(SceneTree& tree) {
     auto* s = tree.findService<RootCameraService>();
     return s ? s->current.get() : nullptr;
 }
-
-Camera2D* ViewportContainer::currentCamera() const { return camera_.get(); }
 
 Camera2D::~Camera2D() = default;
 

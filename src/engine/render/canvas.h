@@ -74,15 +74,6 @@ private:
     std::vector<Batch> batches_;
 };
 
-// Screen-space items that are not Node2D (UI controls) implement this next to CanvasItem so the renderer can
-// place them: the transform relative to the parent's screen space, in design pixels. Such an item and its subtree
-// draw in screen space (over the world, not under the camera).
-class ScreenSpaceItem {
-public:
-    virtual ~ScreenSpaceItem() = default;
-    virtual Transform2D screenTransform() const = 0;
-};
-
 class Canvas {
 public:
     // A canvas without a sink draws nothing (the null back end) but keeps its state.

@@ -8,7 +8,7 @@ namespace rk {
 
 class CanvasLayer : public Node {
 public:
-    using Node::Node;
+    explicit CanvasLayer(std::string_view name = {}) : Node(name) { addKind(kKindCanvasLayer); }
 
     // Layers draw in increasing order; the world and the unlayered controls are layer 0, layers 1 and up over them.
     int layer() const { return layer_; }

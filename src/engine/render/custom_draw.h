@@ -9,7 +9,7 @@ namespace rk {
 
 class CustomDraw : public Node2D {
 public:
-    using Node2D::Node2D;
+    explicit CustomDraw(std::string_view name = {}) : Node2D(name) { addKind(kKindCustomDraw); }
 
     // Asks for draw() to run again at the next rendered frame.
     void update() { dirty_ = true; }

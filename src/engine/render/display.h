@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/render/canvas.h"
 
 struct SDL_Window;
@@ -46,7 +47,8 @@ struct Letterbox {
 Letterbox computeLetterbox(int windowWidth, int windowHeight, int logicalWidth = kDesignWidth,
                            int logicalHeight = kDesignHeight);
 
-class Display {
+// An Object, so that handlers of window events can belong to it.
+class Display : public Object {
 public:
     // Opens the back end. When a window or renderer cannot be made, logs a console line and falls back to null.
     static std::unique_ptr<Display> create(const DisplayConfig& config = {});

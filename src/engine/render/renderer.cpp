@@ -12,15 +12,6 @@
 namespace rk {
 namespace {
 
-enum : std::uint8_t {
-    kCanvasItem = 1 << 0,
-    kNode2D = 1 << 1,
-    kScreen = 1 << 2,
-    kLayer = 1 << 3,
-    kContainer = 1 << 4,
-    kCustom = 1 << 5,
-};
-
 // Sort key: canvas rank (12 bits), z (24 bits, biased), tree order (28 bits).
 constexpr int kZBits = 24;
 constexpr int kSeqBits = 28;
@@ -49,70 +40,81 @@ Rect2 intersection(const Rect2& a, const Rect2& b) {
 
 Transform2D translation(Vec2 v) { return {{1, 0}, {0, 1}, v}; }
 
+// How a world's camera shows it in a view of `size`: the camera's view centre at the view's centre.
+Transform2D worldView(const Camera2D* camera, Vec2 size) {
+    return camera ? translation(size * 0.5 - camera->viewCenter()) : Transform2D{};
+}
+
+// The walk from `node` up to the root by the rules the gathering below applies on its way down: Node2D and
+// screen-space items compose; a screen-space item leaves its world's canvas (the camera no longer applies); a
+// canvas layer places its content within its viewport, whatever lies in between; a viewport container's world
+// is viewed by that world's camera and placed by the container. With a stamp, screen-space items memoise.
+bool place(const Node* node, std::uint64_t stamp, Transform2D& out) {
+    const ScreenSpaceItem* memoised =
+        stamp != 0 && node && node->isScreenSpaceItem() ? static_cast<const ScreenSpaceItem*>(node) : nullptr;
+    if (memoised && memoised->placementMemo().stamp == stamp) {
+        out = memoised->placementMemo().transform;
+        return memoised->placementMemo().shown;
+    }
+    Transform2D t{};
+    bool shown = true;
+    bool world = true;        // still on a world canvas, which that world's camera views
+    bool toViewport = false;  // past a canvas layer: only its viewport places it further
+    bool placedAbove = false;
+    for (const Node* n = node; n && !placedAbove; n = n->parent()) {
+        if (n->isCanvasLayer()) {
+            const auto* layer = static_cast<const CanvasLayer*>(n);
+            shown = shown && layer->visible();
+            if (!toViewport) t = layer->layerTransform() * t;
+            world = false;
+            toViewport = true;
+            continue;
+        }
+        if (n != node && n->isViewportContainer()) {
+            const auto* vc = static_cast<const ViewportContainer*>(n);
+            if (world) t = worldView(vc->currentCamera(), vc->size()) * t;
+            toViewport = false;
+        }
+        if (!n->isCanvasItem()) continue;
+        shown = shown && static_cast<const CanvasItem*>(n)->visible();
+        if (toViewport) continue;
+        if (n->isScreenSpaceItem()) {
+            world = false;
+            if (stamp != 0 && n != node) {
+                // The nearest screen-space item above holds the rest of the way, memoised.
+                Transform2D above;
+                shown = place(n, stamp, above) && shown;
+                t = above * t;
+                placedAbove = true;
+                continue;
+            }
+        }
+        t = canvasTransformOf(*n) * t;
+    }
+    if (world && node && node->tree()) t = worldView(rootWorldCamera(*node->tree()), kDesignSize) * t;
+    if (memoised) memoised->placementMemo() = {stamp, t, shown};
+    out = t;
+    return shown;
+}
+
 }  // namespace
 
 Transform2D screenTransformOf(const Node* node) {
-    const Node* chain[256];
-    int depth = 0;
-    for (const Node* n = node; n && depth < 256; n = n->parent()) chain[depth++] = n;
-    // The same walk as the renderer's gathering: `base` places the current world, `xform` the canvas content.
-    Transform2D base{}, xform{};
-    bool world = true;
-    const Camera2D* camera = node && node->tree() ? rootWorldCamera(*node->tree()) : nullptr;
-    Vec2 size = kDesignSize;
-    auto view = [&] { return camera ? translation(size * 0.5 - camera->viewCenter()) : Transform2D{}; };
-    for (int i = depth - 1; i >= 0; --i) {
-        const Node* n = chain[i];
-        if (auto* layer = dynamic_cast<const CanvasLayer*>(n)) {
-            xform = layer->layerTransform();
-            world = false;
-        } else if (n->isNode2D()) {
-            xform = xform * static_cast<const Node2D*>(n)->transform();
-        } else if (auto* ss = dynamic_cast<const ScreenSpaceItem*>(n)) {
-            // Into screen space: the nodes above still place it, the camera no longer does.
-            world = false;
-            xform = xform * ss->screenTransform();
-            if (auto* vc = dynamic_cast<const ViewportContainer*>(n); vc && i > 0) {
-                base = base * xform;
-                xform = {};
-                world = true;
-                camera = vc->currentCamera();
-                size = vc->size();
-            }
-        }
-    }
-    return base * (world ? view() : Transform2D{}) * xform;
+    Transform2D t;
+    place(node, 0, t);
+    return t;
+}
+
+bool screenPlacementOf(const Node* node, std::uint64_t stamp, Transform2D& out) {
+    return place(node, stamp == 0 ? freshPlacementStamp() : stamp, out);
+}
+
+std::uint64_t freshPlacementStamp() {
+    static std::uint64_t stamp = 0;
+    return ++stamp;
 }
 
 Renderer::Renderer(Display& display) : display_(display) {}
-
-const Renderer::TypeInfo& Renderer::classify(Node* node) {
-    const std::type_info* type = &typeid(*node);
-    // Scenes hold a handful of node types: a short list searched from the last hit beats hashing.
-    if (lastType_ < types_.size() && types_[lastType_].first == type) return types_[lastType_].second;
-    for (std::size_t i = 0; i < types_.size(); ++i) {
-        if (types_[i].first == type) {
-            lastType_ = i;
-            return types_[i].second;
-        }
-    }
-    TypeInfo info{0, 0};
-    if (dynamic_cast<CanvasLayer*>(node)) info.flags |= kLayer;
-    if (auto* ci = dynamic_cast<CanvasItem*>(node)) {
-        info.flags |= kCanvasItem;
-        if (dynamic_cast<Node2D*>(node)) info.flags |= kNode2D;
-        if (dynamic_cast<CustomDraw*>(node)) info.flags |= kCustom;
-        if (dynamic_cast<ViewportContainer*>(node)) info.flags |= kContainer;
-        // A screen item's interface sits at a fixed offset within every object of the same type.
-        if (auto* ss = dynamic_cast<ScreenSpaceItem*>(node); ss && !(info.flags & kNode2D)) {
-            info.flags |= kScreen;
-            info.screenOffset = reinterpret_cast<const char*>(ss) - reinterpret_cast<const char*>(ci);
-        }
-    }
-    types_.emplace_back(type, info);
-    lastType_ = types_.size() - 1;
-    return types_.back().second;
-}
 
 int Renderer::addCanvas(int scope, int layer, int kind) {
     canvases_.push_back({scope, layer, kind, static_cast<std::uint32_t>(canvases_.size())});
@@ -140,39 +142,33 @@ void Renderer::gather(SceneTree& tree) {
         const Pending p = stack_.back();
         stack_.pop_back();
         Node* n = p.node;
-        const TypeInfo& info = classify(n);
         Context ctx = p.parent;
         Context childCtx;
-        if (info.flags & kLayer) {
+        if (n->isCanvasLayer()) {
             auto* layer = static_cast<CanvasLayer*>(n);
             if (!layer->visible() || canvases_.size() >= kMaxCanvases) continue;
             ctx.canvas = addCanvas(ctx.scope, layer->layer(), 2);
             ctx.world = false;
             ctx.xform = layer->layerTransform();
             childCtx = ctx;
-        } else if (info.flags & kCanvasItem) {
+        } else if (n->isCanvasItem()) {
             auto* ci = static_cast<CanvasItem*>(n);
             if (!ci->visible()) continue;
-            if (info.flags & kNode2D) {
-                ctx.xform = ctx.xform * static_cast<Node2D*>(n)->transform();
-            } else if (info.flags & kScreen) {
-                auto* ss = reinterpret_cast<ScreenSpaceItem*>(reinterpret_cast<char*>(ci) + info.screenOffset);
-                // Out of the world into its screen canvas: the Node2D chain above still places the item (as
-                // controls compute their screen rectangles), the camera no longer does.
-                if (ctx.world) {
-                    Scope& sc = scopes_[ctx.scope];
-                    if (sc.screenCanvas < 0) sc.screenCanvas = addCanvas(ctx.scope, 0, 1);
-                    ctx.canvas = sc.screenCanvas;
-                    ctx.world = false;
-                }
-                ctx.xform = ctx.xform * ss->screenTransform();
+            if (n->isScreenSpaceItem() && ctx.world) {
+                // Out of the world into its screen canvas: the Node2D chain above still places the item, the
+                // camera no longer does.
+                Scope& sc = scopes_[ctx.scope];
+                if (sc.screenCanvas < 0) sc.screenCanvas = addCanvas(ctx.scope, 0, 1);
+                ctx.canvas = sc.screenCanvas;
+                ctx.world = false;
             }
+            ctx.xform = ctx.xform * canvasTransformOf(*n);
             ctx.tint = ctx.tint * ci->modulate();
             ctx.z = ci->zAsRelative() ? ctx.z + ci->zIndex() : ci->zIndex();
-            Item item{ci, 0, ctx.xform, ctx.tint * ci->selfModulate(), ctx.canvas, -1, (info.flags & kCustom) != 0};
+            Item item{ci, 0, ctx.xform, ctx.tint * ci->selfModulate(), ctx.canvas, -1, n->isCustomDraw()};
             item.key = static_cast<std::uint64_t>(ctx.z + kZBias) << kSeqBits | (seq_++ & ((1u << kSeqBits) - 1));
             childCtx = ctx;
-            if ((info.flags & kContainer) && canvases_.size() < kMaxCanvases) {
+            if (n->isViewportContainer() && canvases_.size() < kMaxCanvases) {
                 auto* vc = static_cast<ViewportContainer*>(n);
                 const int s = addScope(vc->size(), vc->currentCamera());
                 item.childScope = s;
@@ -224,9 +220,7 @@ void Renderer::gather(SceneTree& tree) {
 
 void Renderer::drawScope(int scope, const Transform2D& base, const Rect2& clip, Canvas* canvas) {
     const Scope sc = scopes_[scope];
-    Transform2D view{};
-    if (sc.camera) view = translation(sc.size * 0.5 - sc.camera->viewCenter());
-    const Transform2D worldBase = base * view;
+    const Transform2D worldBase = base * worldView(sc.camera, sc.size);
     for (std::uint32_t r = sc.canvasBegin; r < sc.canvasEnd; ++r) {
         const CanvasInfo& c = canvases_[canvasOrder_[r]];
         const Transform2D& canvasBase = c.kind == 0 ? worldBase : base;

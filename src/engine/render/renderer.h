@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <typeinfo>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -18,8 +17,13 @@ class Display;
 class Camera2D;
 
 // The local-to-screen transform (design pixels) that the renderer draws `node` with: canvas layers, viewport
-// containers and the cameras of their worlds included. Hit tests that use it agree with what is drawn.
+// containers and the cameras of their worlds included. Hit tests use it, so they agree with what is drawn.
 Transform2D screenTransformOf(const Node* node);
+// The same for a batch of queries (hit tests), and whether `node` shows: it and every canvas item and canvas
+// layer above it visible. Screen-space items memoise their placement under `stamp` (from freshPlacementStamp();
+// 0 takes a fresh one), so items that share ancestors walk them once; a stamp is stale once anything moves.
+bool screenPlacementOf(const Node* node, std::uint64_t stamp, Transform2D& out);
+std::uint64_t freshPlacementStamp();
 
 class Renderer {
 public:
@@ -67,24 +71,17 @@ private:
         int screenCanvas;
         std::uint32_t canvasBegin = 0, canvasEnd = 0;
     };
-    struct TypeInfo {
-        std::uint8_t flags;
-        std::ptrdiff_t screenOffset;
-    };
     struct Pending {
         Node* node;
         Context parent;
     };
 
     void gather(SceneTree& tree);
-    const TypeInfo& classify(Node* node);
     int addCanvas(int scope, int layer, int kind);
     int addScope(Vec2 size, Camera2D* camera);
     void drawScope(int scope, const Transform2D& base, const Rect2& clip, Canvas* canvas);
 
     Display& display_;
-    std::vector<std::pair<const std::type_info*, TypeInfo>> types_;
-    std::size_t lastType_ = 0;
     std::vector<Pending> stack_;
     std::vector<Item> items_;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> sorted_;

@@ -19,7 +19,7 @@ enum class MouseFilter : std::uint8_t { Stop, Pass, Ignore };
 // None: never focused; Click: focused by a press or by code; All: the same (kept for scene files).
 enum class FocusMode : std::uint8_t { None, Click, All };
 
-class Control : public CanvasItem, public ScreenSpaceItem {
+class Control : public ScreenSpaceItem {
 public:
     explicit Control(std::string_view name = {});
     ~Control() override;
@@ -46,8 +46,7 @@ public:
     // Parent space to this control's space: translate by the position, scale by the scale.
     Transform2D localTransform() const { return {{scale_.x, 0}, {0, scale_.y}, position_}; }
     Transform2D screenTransform() const override { return localTransform(); }
-    // Screen space (design pixels), placed as the renderer places it: the control, Node2D and screen-item
-    // ancestors composed; a canvas layer sets its own transform within its viewport (or the screen).
+    // Screen space (design pixels): the transform the renderer draws the control with (screenTransformOf).
     Transform2D globalTransform() const;
     Vec2 globalPosition() const { return globalTransform().origin; }
     // The screen rectangle covered: position and size x scale (for a positive scale).
@@ -55,7 +54,8 @@ public:
     // True when the design-pixel point lies inside the rectangle (size x scale in screen space).
     bool hasPoint(Vec2 designPoint) const;
     // Engine use (hit tests): the screen transform and whether the control shows (it and every canvas item and
-    // canvas layer above it visible), memoised under `stamp` so controls sharing ancestors compute them once.
+    // canvas layer above it visible), memoised under `stamp` so controls sharing ancestors compute them once
+    // (screenPlacementOf).
     bool screenState(std::uint64_t stamp, Transform2D& out) const;
     // A stamp no memo holds yet.
     static std::uint64_t freshStamp();
@@ -116,9 +116,6 @@ private:
     MouseFilter mouseFilter_ = MouseFilter::Stop;
     FocusMode focusMode_ = FocusMode::None;
     std::size_t slot_ = 0;
-    mutable std::uint64_t stateStamp_ = 0;
-    mutable Transform2D stateTransform_{};
-    mutable bool stateVisible_ = false;
 };
 
 }  // namespace rk

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/input/input_service.h"
+#include "engine/render/canvas_layer.h"
 #include "engine/ui/control.h"
 
 namespace rk {
@@ -37,8 +38,7 @@ void UiService::unregisterControl(Control* control) {
 UiService::UiService(SceneTree& tree) : tree_(tree) {
     hits_.reserve(16);
     targets_.reserve(16);
-    chainA_.reserve(32);
-    chainB_.reserve(32);
+    chains_.reserve(256);
     InputService::of(tree).inputEvent.connect(this, [this](const InputEvent& e) { onInput(e); });
 }
 
@@ -80,39 +80,79 @@ void UiService::endOfFrame() { validateFocus(); }
 
 void UiService::collectHits(Vec2 p) {
     hits_.clear();
+    chains_.clear();
     // Handlers may move controls between two events, so each query starts a fresh memo.
     const std::uint64_t stamp = Control::freshStamp();
     Transform2D t;
     for (Control* c : registry()) {
         if (c->tree() != &tree_ || c->mouseFilter() == MouseFilter::Ignore || c->isQueuedForDeletion()) continue;
         if (!c->screenState(stamp, t) || !c->containsPoint(t, p) || !c->canProcess()) continue;
-        Hit h{c->instanceId(), c, 0, false, c->effectiveZ()};
-        c->canvasRank(h.layer, h.layered);
-        hits_.push_back(h);
+        const auto begin = static_cast<std::uint32_t>(chains_.size());
+        for (const Node* n = c; n; n = n->parent()) chains_.push_back(n);
+        std::reverse(chains_.begin() + begin, chains_.end());
+        hits_.push_back({c->instanceId(), c, begin, static_cast<std::uint32_t>(chains_.size())});
     }
     if (hits_.size() < 2) return;
-    // Topmost first, in the renderer's order reversed: higher canvas layer (a layered canvas over the unlayered
-    // controls of its number), then higher z, then later in tree order (children over parents).
-    const auto drawnAfter = [this](const Node* a, const Node* b) {
-        chainA_.clear();
-        chainB_.clear();
-        for (const Node* n = a; n; n = n->parent()) chainA_.push_back(n);
-        for (const Node* n = b; n; n = n->parent()) chainB_.push_back(n);
-        std::size_t i = chainA_.size(), j = chainB_.size();
-        while (i > 0 && j > 0 && chainA_[i - 1] == chainB_[j - 1]) {
-            --i;
-            --j;
+    // Topmost first: the renderer's order reversed.
+    std::sort(hits_.begin(), hits_.end(), [this](const Hit& x, const Hit& y) { return drawnAfter(x, y); });
+}
+
+namespace {
+
+// Whether the node ending chain `a` comes after the one ending `b` in tree order (chains run from the root).
+bool laterInTree(std::span<const Node* const> a, std::span<const Node* const> b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t k = 0; k < n; ++k) {
+        if (a[k] != b[k]) return a[k]->indexInParent() > b[k]->indexInParent();
+    }
+    return a.size() > b.size();  // a descendant comes after its ancestor
+}
+
+// Index in `chain` of the nearest canvas layer above position `at` and from `from` on, or -1.
+int layerAbove(std::span<const Node* const> chain, std::size_t from, std::size_t at) {
+    for (std::size_t k = at; k-- > from;) {
+        if (chain[k]->isCanvasLayer()) return static_cast<int>(k);
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool UiService::drawnAfter(const Hit& x, const Hit& y) const {
+    // The renderer draws a viewport's canvases in its place within its parent's canvas; within one viewport it
+    // draws canvases by layer number (a layer's canvas over the unlayered controls of its number, layers of one
+    // number in tree order), and a canvas's items by z, then in tree order.
+    const std::span<const Node* const> a(chains_.data() + x.chainBegin, x.chainEnd - x.chainBegin);
+    const std::span<const Node* const> b(chains_.data() + y.chainBegin, y.chainEnd - y.chainBegin);
+    // The deepest viewport that holds both.
+    const std::size_t shared = std::min(a.size(), b.size()) - 1;
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < shared && a[k] == b[k]; ++k) {
+        if (a[k]->isViewportContainer()) from = k + 1;
+    }
+    // What stands for each in that viewport: the outermost viewport below it on the way, else the control.
+    const auto standIn = [from](std::span<const Node* const> c) {
+        for (std::size_t k = from; k + 1 < c.size(); ++k) {
+            if (c[k]->isViewportContainer()) return k;
         }
-        if (i == 0) return false;  // a is b or an ancestor of b
-        if (j == 0) return true;   // b is an ancestor of a
-        return chainA_[i - 1]->indexInParent() > chainB_[j - 1]->indexInParent();
+        return c.size() - 1;
     };
-    std::sort(hits_.begin(), hits_.end(), [&](const Hit& x, const Hit& y) {
-        if (x.layer != y.layer) return x.layer > y.layer;
-        if (x.layered != y.layered) return x.layered;
-        if (x.z != y.z) return x.z > y.z;
-        return drawnAfter(x.control, y.control);
-    });
+    const std::size_t ra = standIn(a), rb = standIn(b);
+    if (a[ra] == b[rb]) return ra + 1 < a.size();  // one holds the other, and its world draws after it
+    const int la = layerAbove(a, from, ra), lb = layerAbove(b, from, rb);
+    const Node* layerA = la < 0 ? nullptr : a[static_cast<std::size_t>(la)];
+    const Node* layerB = lb < 0 ? nullptr : b[static_cast<std::size_t>(lb)];
+    if (layerA != layerB) {
+        const int numA = layerA ? static_cast<const CanvasLayer*>(layerA)->layer() : 0;
+        const int numB = layerB ? static_cast<const CanvasLayer*>(layerB)->layer() : 0;
+        if (numA != numB) return numA > numB;
+        if (!layerA || !layerB) return layerA != nullptr;
+        return laterInTree(a.first(static_cast<std::size_t>(la) + 1), b.first(static_cast<std::size_t>(lb) + 1));
+    }
+    const int za = static_cast<const CanvasItem*>(a[ra])->effectiveZ();
+    const int zb = static_cast<const CanvasItem*>(b[rb])->effectiveZ();
+    if (za != zb) return za > zb;
+    return laterInTree(a.first(ra + 1), b.first(rb + 1));
 }
 
 Control* UiService::controlAt(Vec2 designPoint) {

@@ -53,13 +53,13 @@ private:
     struct Hit {
         std::uint64_t id;
         const Control* control;
-        int layer;
-        bool layered;
-        int z;
+        std::uint32_t chainBegin, chainEnd;  // the control's ancestry in chains_, root first
     };
+    // True when `a` is drawn after (over) `b`.
+    bool drawnAfter(const Hit& a, const Hit& b) const;
     std::vector<Hit> hits_;
     std::vector<std::uint64_t> targets_;
-    std::vector<const Node*> chainA_, chainB_;
+    std::vector<const Node*> chains_;
 };
 
 }  // namespace rk

@@ -39,6 +39,12 @@ std::string_view itemTypeOf(rk::Node& body);
 std::optional<int> enemyTypeOf(rk::Node& body);
 TearGasFields* tearGasOf(rk::Node& body);
 
+// The contact rule a touched body's name selects, by its leading characters in the rules' order: "Door",
+// "Teargas", "Mask", "Tree", "Movable", "Flag", "Item", "Enemy", "NPC", "Car", "Pepperspray", "Rope",
+// "Rubberbullet", "Trophy", "Player_" (host only), else "replica" on a client (but never for walls, windows,
+// bricks and hurled objects); empty for none.
+std::string_view contactRuleOf(std::string_view name, int connectionType);
+
 // The whole number after `prefix` in a node name ("Teargas_812" gives 812); none when it does not read as one.
 std::optional<std::int64_t> numberAfter(std::string_view name, std::string_view prefix);
 

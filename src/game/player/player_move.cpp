@@ -27,7 +27,7 @@ std::string_view contactRuleOf(std::string_view name, int connectionType) {
                                                      "Trophy",          "Player_"};
     for (std::string_view p : kPrefixes) {
         if (!startsWith(name, p)) continue;
-        if (p == "Player_" && connectionType != kHost) return {};
+        if (p == "Player_" && connectionType != kHost) break;  // on a client, an avatar is "anything else"
         return p;
     }
     if (connectionType != kClient) return {};

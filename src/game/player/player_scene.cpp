@@ -13,16 +13,17 @@ void installPlayer(SceneLibrary& library) {
     if (!library.has("Item")) library.add("Item", [] { return std::make_unique<StandInPickup>(); });
 }
 
-StandInPickup::StandInPickup() : rk::Area2D("Item") {}
+// The children are made here, not on entering the tree: a child added while its parent enters would enter twice.
+StandInPickup::StandInPickup() : rk::Area2D("Item") {
+    emplaceChild<rk::CollisionShape2D>("CollisionShape2D", rk::CircleShape{20});
+    picture_ = emplaceChild<rk::Sprite>("Sprite");
+    bodyEntered.connect(this, "touch", [this](rk::Node* body) { _on_Item_body_entered(body); });
+}
 
 void StandInPickup::enterTree() {
     rk::Area2D::enterTree();
-    if (built_) return;
-    built_ = true;
-    emplaceChild<rk::CollisionShape2D>("CollisionShape2D", rk::CircleShape{20});
-    auto* picture = emplaceChild<rk::Sprite>("Sprite");
-    picture->setTexture("Graphics/items/" + fields_.itemType + ".png");
-    bodyEntered.connect(this, "touch", [this](rk::Node* body) { _on_Item_body_entered(body); });
+    // The kind is set after the scene is made.
+    if (!picture_->texture()) picture_->setTexture("Graphics/items/" + fields_.itemType + ".png");
 }
 
 void StandInPickup::_on_Item_body_entered(rk::Node* body) {

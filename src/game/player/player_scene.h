@@ -6,6 +6,10 @@
 #include "engine/physics/area_2d.h"
 #include "game/loader/loaded_objects.h"
 
+namespace rk {
+class Sprite;
+}
+
 namespace game {
 
 class SceneLibrary;
@@ -27,7 +31,7 @@ private:
     void _on_Item_body_entered(rk::Node* body);
 
     PropFields fields_;
-    bool built_ = false;
+    rk::Sprite* picture_ = nullptr;
 };
 
 }  // namespace game

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <vector>
 
-#include "alloc_counter.h"
 #include "audio_test_support.h"
 #include "engine/audio/audio_server.h"
 #include "engine/audio/audio_stream_player.h"
+#include "support/alloc_counter.h"
 
 namespace rk {
 namespace {
@@ -77,7 +77,7 @@ TEST_F(MixerAudio, SixtyFourPlayersStartWithoutAllocating) {
     test::step(*tree, 1);  // settles the tree's processing order
     const std::size_t made = audio().samplesMade();
 
-    test::AllocationCount count;
+    test::AllocCounter count;
     for (AudioStreamPlayer* p : players) p->play();
     test::step(*tree, 5);
     for (int i = 0; i < 8; ++i) players[static_cast<std::size_t>(i)]->play();  // restarts

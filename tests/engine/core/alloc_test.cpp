@@ -9,10 +9,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/core/timer.h"
 #include "engine/core/tween.h"
-
-namespace rk::testing_support {
-long allocationCount();  // alloc_counter.cpp
-}  // namespace rk::testing_support
+#include "support/alloc_counter.h"
 
 namespace rk {
 namespace {
@@ -51,7 +48,7 @@ TEST(Allocation, SteadyFramesAllocateNothing) {
     menu->emplaceChild<Walker>("Cursor");
     for (int i = 0; i < 10; ++i) tree.frame(kDt);  // warm-up: containers reach their sizes
 
-    const long before = testing_support::allocationCount();
+    test::AllocCounter allocations;
     for (int i = 0; i < 120; ++i) {
         tree.frame(kDt);
         if (i == 60) tree.setPaused(true);
@@ -59,7 +56,7 @@ TEST(Allocation, SteadyFramesAllocateNothing) {
         ASSERT_NE(found, nullptr);
         ASSERT_TRUE(refs[static_cast<std::size_t>(i)].valid());
     }
-    EXPECT_EQ(testing_support::allocationCount() - before, 0);
+    EXPECT_EQ(allocations.stop(), 0);
     EXPECT_GT(timeouts, 200);
 }
 

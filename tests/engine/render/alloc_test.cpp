@@ -1,10 +1,6 @@
 // Stepping and drawing a steady scene allocates nothing once the first frames have warmed the buffers and caches.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/render/animated_sprite.h"
 #include "engine/render/camera_2d.h"
 #include "engine/render/canvas_layer.h"
@@ -14,25 +10,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/viewport_container.h"
 #include "render_fixture.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-std::atomic<bool> gCounting{false};
-}  // namespace
-
-// Counts every allocation of this test program while counting is on. GCC takes the malloc/free pair behind the
-// replaced operators for a mismatch.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-__attribute__((noinline)) void countAllocation() { gAllocations.fetch_add(1, std::memory_order_relaxed); }
-void* operator new(std::size_t n) {
-    if (gCounting.load(std::memory_order_relaxed)) countAllocation();
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "support/alloc_counter.h"
 
 namespace rk {
 namespace {
@@ -73,21 +51,21 @@ TEST(Allocation, SteadyFramesDrawWithoutAllocating) {
 
     // Warm-up: a whole walk cycle, so every frame's picture has its device texture.
     for (int i = 0; i < 60; ++i) s.step();
-    gAllocations = 0;
-    gCounting = true;
-    static void* volatile probe;
-    probe = ::operator new(16);  // the counter itself works
-    ::operator delete(probe);
-    ASSERT_EQ(gAllocations.load(), 1);
-    gAllocations = 0;
+    {
+        test::AllocCounter probe;
+        static void* volatile block;
+        block = ::operator new(16);  // the counter itself works
+        ::operator delete(block);
+        ASSERT_EQ(probe.stop(), 1);
+    }
+    test::AllocCounter allocations;
     for (int i = 0; i < 30; ++i) {
         s.tree.frame(1.0 / 60.0);  // animations, particles and the camera advance too
         s.display->beginFrame(s.clear);
         s.renderer.drawTree(s.tree, s.display->canvas());
         s.display->endFrame();
     }
-    gCounting = false;
-    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(allocations.stop(), 0);
 }
 
 }  // namespace

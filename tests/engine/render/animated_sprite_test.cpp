@@ -4,7 +4,7 @@
 
 #include "engine/core/scene_tree.h"
 #include "engine/render/animated_sprite.h"
-#include "picture_support.h"
+#include "support/picture_support.h"
 
 namespace rk {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "engine/render/canvas.h"
 #include "engine/render/text.h"
-#include "picture_support.h"
+#include "support/picture_support.h"
 
 namespace rk {
 namespace {

@@ -15,9 +15,9 @@ namespace rk {
 namespace {
 
 // A screen-space item of the kind UI controls are.
-class TestControl : public CanvasItem, public ScreenSpaceItem {
+class TestControl : public ScreenSpaceItem {
 public:
-    using CanvasItem::CanvasItem;
+    using ScreenSpaceItem::ScreenSpaceItem;
     Vec2 position{};
     Transform2D screenTransform() const override { return Transform2D::make(position, 0, {1, 1}); }
 };

@@ -4,7 +4,7 @@
 #include <SDL.h>
 
 #include "engine/render/display.h"
-#include "picture_support.h"
+#include "support/picture_support.h"
 
 namespace rk {
 namespace {

@@ -34,9 +34,9 @@ public:
 };
 
 // A screen-space item like a UI control: a filled 10 x 10 box at its position.
-class BoxControl : public CanvasItem, public ScreenSpaceItem {
+class BoxControl : public ScreenSpaceItem {
 public:
-    using CanvasItem::CanvasItem;
+    using ScreenSpaceItem::ScreenSpaceItem;
     Vec2 position{};
     Transform2D screenTransform() const override { return Transform2D::make(position, 0, {1, 1}); }
     void draw(Canvas& c) override { c.drawRect(Rect2(0, 0, 10, 10), Color(0, 1, 1)); }

@@ -3,7 +3,7 @@
 
 #include "engine/core/scene_tree.h"
 #include "engine/render/renderer.h"
-#include "picture_support.h"
+#include "support/picture_support.h"
 
 namespace rk::test {
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/scene_tree.h"
 #include "engine/render/canvas_layer.h"
-#include "engine/render/picture_support.h"
+#include "support/picture_support.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/label.h"
 #include "engine/ui/line_edit.h"

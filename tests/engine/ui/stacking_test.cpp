@@ -58,6 +58,38 @@ TEST(UiStacking, TheControlFoundIsTheLastOneDrawnThere) {
     }
 }
 
+// Each viewport draws its canvases in its place within its parent's canvas, and layers of one number draw one
+// after the other whatever their z: the control found follows that order.
+TEST(UiStacking, ViewportsAndLayersOfOneNumberStackAsDrawn) {
+    SceneTree tree;
+    Node* root = tree.root();
+    auto* first = root->emplaceChild<CanvasLayer>("first");
+    add(first, "firstRaised", {0, 0, 100, 100})->setZIndex(5);
+    auto* second = root->emplaceChild<CanvasLayer>("second");
+    add(second, "secondFlat", {0, 0, 100, 100});
+    auto* game = add<ViewportContainer>(root, "game", {200, 0, 400, 400});
+    auto* feed = game->emplaceChild<CanvasLayer>("feed");
+    feed->setLayer(5);
+    add(feed, "feedItem", {0, 0, 100, 100});
+    auto* hud = root->emplaceChild<CanvasLayer>("hud");
+    add(hud, "hudItem", {250, 50, 100, 100})->setZIndex(-2);
+    add(game, "worldPanel", {100, 100, 100, 100})->setZIndex(50);
+    add(root, "over", {250, 250, 100, 100});
+
+    auto display = Display::create({.backend = DisplayBackend::Null});
+    Renderer renderer(*display);
+    renderer.collect(tree);
+    UiService& ui = UiService::of(tree);
+    for (Vec2 p : {Vec2(50, 50), Vec2(210, 10), Vec2(260, 60), Vec2(310, 110), Vec2(260, 260), Vec2(500, 300)}) {
+        const Control* lastDrawn = nullptr;
+        for (CanvasItem* item : renderer.drawOrder()) {
+            if (auto* c = dynamic_cast<Control*>(item); c && c->hasPoint(p)) lastDrawn = c;
+        }
+        ASSERT_NE(lastDrawn, nullptr);
+        EXPECT_EQ(ui.controlAt(p), lastDrawn) << p.x << "," << p.y << ": " << lastDrawn->name();
+    }
+}
+
 TEST(UiStacking, ControlsArePlacedThroughLayersNodesAndViewports) {
     SceneTree tree;
     auto* holder = tree.root()->emplaceChild<Node2D>("holder");

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "engine/render/picture_support.h"
+#include "support/picture_support.h"
 #include "engine/video/video_card.h"
 
 namespace rk {

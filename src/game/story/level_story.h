@@ -1,0 +1,219 @@
+// LevelStory: the level scripting's routines of player 1, kept in one node under the level scene: the trigger
+// pass, the story slots, police heat, story beats and narrator chat, the level timer, door transitions,
+// cut-scenes, the zap and enemy clearing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/node.h"
+#include "engine/core/node_ref.h"
+#include "game/story/story_links.h"
+#include "game/story/story_rules.h"
+
+namespace rk {
+class CanvasItem;
+class Node2D;
+class RandomSource;
+class Timer;
+class Tween;
+}  // namespace rk
+
+namespace game {
+
+class MainGame;
+class ShellLink;
+class LevelPlayerStory;
+
+// What a door touch came to.
+enum class DoorOutcome : std::uint8_t {
+    Fading,       // the screen fades (or already does) and the player moves
+    PassThrough,  // the player walks through the door
+    Shut,         // nothing happens
+    LevelEnded,   // an exit door: the level ends at the touch
+};
+
+class LevelStory : public rk::Node {
+public:
+    explicit LevelStory(MainGame& level);
+    ~LevelStory() override;
+
+    // The story of `level`: its child "LevelStory", made on first use.
+    static LevelStory& of(MainGame& level);
+    static LevelStory* find(const MainGame& level);
+
+    MainGame& level() const { return *level_; }
+    // The draws of the story (the process-wide source when unset).
+    void setRandom(rk::RandomSource* random) { random_ = random; }
+    // The set pieces that door events start (those of other Parts); null logs each call instead.
+    void setScenes(StoryScenes* scenes) { scenes_ = scenes; }
+    // Player 1 or 2 of the level, null when absent.
+    StoryPlayer* player(int which);
+
+    // Player 1 enters the level: the intro texts, the police timer and the level timers that start with the
+    // level (for a player that does not start its own).
+    void enterLevel();
+    void startPoliceTimer();
+    // An intro text routine (`level1textbox`, `level14textbox2`, ...): its chat box, and level 1's cut-scene.
+    void levelTextbox(std::string_view routine);
+
+    // --- the trigger pass ---
+    // Once per frame for each local player (`doLevelTriggers`).
+    void doLevelTriggers(StoryPlayer& runner, double delta);
+    double connectionLevelTimer(int whichPlayer) const;
+
+    // --- story state: player 1's slots 0 to 47 ---
+    // A slot out of range reads 0 and is not written, with a console line.
+    int storySlot(int k);
+    void setStorySlot(int k, int value);
+    // The join answer "st": every slot as its decimal text, joined by ",".
+    std::string storyText();
+    // Reads "st" on a client: piece i sets slot i; at most 48 pieces; a malformed piece leaves its slot.
+    void applyStoryText(std::string_view st);
+
+    // --- police heat ---
+    // A crime at `thePos` (player 1's position when absent) turns the police near it against player 1.
+    void illegal(std::optional<rk::Vec2> thePos = std::nullopt);
+    void _on_PigTimer_timeout();
+    // The heat rises one step (0 to 1, 1 to 3, 2 to 4); the host reports a change; the police timer restarts.
+    void raisePoliceStatus(bool restartTimer = true);
+    // The level-1 alarm: the story bystander was recruited next to `crimeAt`.
+    void levelOneAlarm(rk::Vec2 crimeAt);
+    int policeStatusCounter = 0;
+    rk::NodeRef<rk::Node> spawnedCopCar;
+    // Player 1's police timer, or the story's own while player 1 has none.
+    rk::Timer& PigTimer();
+
+    // --- story beats and narrator chat ---
+    void chatBox(std::string_view whatToSay, int who = 1);
+    void doStory(int which);
+    // Player 1 met a level-1 nurse (or a client reported it): `storyMode1` 1 and beat 0.
+    void startNurseStory();
+    // Called by the level scene at completion; nothing happens.
+    void doStoryBox(std::string_view whatStory, int level) {
+        (void)whatStory;
+        (void)level;
+    }
+    int storyMode1 = 0;
+
+    // --- the level timer ---
+    // Starts (or restarts) `LevelTimer`, which repeats with the period of its last start.
+    void startLevelTimer(double seconds);
+    void _on_LevelTimer_timeout();
+    // Player 1's `LevelTimer`, or the story's own while player 1 has none.
+    rk::Timer& LevelTimer();
+
+    // --- doors ---
+    // A player touches a door of type 0 leading to `destination`.
+    DoorOutcome doorTouched(StoryPlayer& p, rk::Vec2 destination, double destinationsize = 60);
+    // The events of a destination once the screen is black: whether the player then moves to it.
+    enum class Arrival : std::uint8_t { Move, Stay, LevelEnded };
+    Arrival destinationEvents(StoryPlayer& p, rk::Vec2 destination);
+    bool transitionRunning(int whichPlayer) const;
+    bool anyTransitionRunning() const;
+    // Comrades within 300 px of the player land within `size` of `destination`.
+    void moveComrades(StoryPlayer& p, rk::Vec2 destination, double size);
+
+    // The Dark-boss throne scene (a set piece of its own Part).
+    void startDarkCorvath() { scenes().startDarkCorvath(); }
+
+    // --- cut-scenes, zap and clearing ---
+    void doCutScene(std::string_view which, rk::Vec2 where = {});
+    void cutSceneReturn();
+    void cutSceneEnd();
+    // Frees every hostile (types above 0 and peace patrols) but those of type `exceptions`.
+    void deleteAllEnemies(int exceptions = -1000);
+    void startZap();
+    void endZap();
+    std::string lastCutScene;
+    rk::Vec2 oldPosition;
+    double camSpeed = kCutSceneSwing;
+    double returnSpeed = 0;
+
+    // `isOnScreen` for this machine's local players.
+    bool isOnScreen(rk::Vec2 pos);
+
+protected:
+    std::string_view nameHint() const override { return "LevelStory"; }
+
+private:
+    struct DoorRun {
+        rk::Tween* tween = nullptr;  // `tweenbackground`
+        rk::Vec2 destination;        // `tweenbackgrounddestination`
+        double size = 60;            // `tweenbackgrounddestinationsize`
+        int player = 1;
+    };
+
+    int role() const;
+    bool offline() const { return role() == 0; }
+    bool host() const { return role() == 1; }
+    bool client() const { return role() == 2; }
+    ShellLink* shell() const;
+    StoryNetwork* storyNetwork() const;
+    StoryScenes& scenes();
+    rk::RandomSource& random() const;
+    void sendEvent(const nlohmann::ordered_json& event);
+    void sendRequest(const nlohmann::ordered_json& request);
+    void playSound(std::string_view code);
+    void loadStage(std::string_view file);
+    void refreshHud();
+    bool hintSeen(std::string_view key);
+    StoryPlayer* playerOf(rk::Node* node, int slot);
+
+    // Trigger pass.
+    void runZoneRows(StoryPlayer& runner, bool onClock);
+    void fireZoneRow(const ZoneRow& row);
+    void coolLaserMeter(StoryPlayer& runner, double delta);
+
+    // Police.
+    bool alertUnit(rk::Node& node, StoryUnit& unit, rk::Node& target);
+    std::optional<rk::Vec2> policeReference();
+    void sendVan(rk::Vec2 ref, double aimDeg);
+    void cullFarCops(rk::Vec2 ref);
+    void sendFootCops(rk::Vec2 ref, double aimDeg);
+
+    // Spawning: a unit is made and set up, then entered (registered, added under the portal, announced).
+    std::unique_ptr<rk::Node> makeUnit(int enemyType, rk::Vec2 at);
+    rk::Node* enterUnit(std::unique_ptr<rk::Node> node, int enemyType, bool police, bool deferred);
+    // A vehicle joins the portal at the end of the frame; the host announces it.
+    rk::Node* spawnVan(const VanOrder& order, rk::Vec2 at, bool lateJoin);
+
+    // Beats.
+    void levelOneBeat();
+    void levelThreeStage(int which);
+
+    // Doors.
+    void startTransition(StoryPlayer& p, rk::Vec2 destination, double size);
+    void tweenbackground_fadein(DoorRun& run);
+    void tweenbackground_end(DoorRun& run);
+    void placeAtDestination(StoryPlayer& p, rk::Vec2 destination);
+    void fadeBack(DoorRun& run);
+    void levelExit(StoryPlayer& p, rk::Vec2 destination);
+    void finalFight(bool fullFight);
+
+    // Cut-scenes.
+    rk::CanvasItem* overlay() const;
+    void setOverlayAlpha(double alpha);
+
+    MainGame* level_;
+    rk::RandomSource* random_ = nullptr;
+    StoryScenes* scenes_ = nullptr;
+    std::unique_ptr<StoryScenes> loggingScenes_;
+    rk::Timer* levelTimer_ = nullptr;
+    rk::Timer* pigTimer_ = nullptr;
+    rk::Tween* cutTween_ = nullptr;
+    rk::Tween* zapTween_ = nullptr;
+    std::array<DoorRun, 2> doors_{};
+    std::array<double, 2> zoneClock_{};
+    std::array<std::unique_ptr<LevelPlayerStory>, 2> standIns_;
+    std::array<std::uint64_t, 2> standInIds_{};
+    std::string previousItems_;  // first-time hints when no shell keeps them
+};
+
+}  // namespace game

@@ -1,0 +1,82 @@
+// The level trigger pass: the zone clock, the legion cycle, the zone triggers of the level and the laser-tag
+// heat meter.
+#include "engine/core/log.h"
+#include "engine/core/node2d.h"
+#include "game/level/main_game.h"
+#include "game/story/level_story.h"
+
+namespace game {
+
+double LevelStory::connectionLevelTimer(int whichPlayer) const {
+    return zoneClock_[whichPlayer == 2 ? 1 : 0];
+}
+
+void LevelStory::doLevelTriggers(StoryPlayer& runner, double delta) {
+    double& clock = zoneClock_[runner.whichPlayer() == 2 ? 1 : 0];
+    clock += delta;
+    const bool onClock = clock > kZonePeriod;
+
+    // Once per frame, on player 1's pass, however many local players run it.
+    if (runner.whichPlayer() != 2) {
+        MainGame& g = *level_;
+        LegionState s{g.legionMode, g.legionTimer, g.legionNextTimer, g.legionDistance};
+        advanceLegion(s, delta, g.difficultyRating, random());
+        g.legionMode = s.mode;
+        g.legionTimer = s.timer;
+        g.legionNextTimer = s.next;
+        g.legionDistance = s.distance;
+    }
+
+    if (!client()) runZoneRows(runner, onClock);
+    coolLaserMeter(runner, delta);
+
+    if (clock > kZonePeriod) clock = 0;
+}
+
+void LevelStory::runZoneRows(StoryPlayer& runner, bool onClock) {
+    for (const ZoneRow& row : zoneRows(level_->whatLevel)) {
+        if (offline()) {
+            if (row.onClockOffline && !onClock) continue;
+            if (storySlot(row.slot) != row.need || !row.rect.contains(runner.body().position())) continue;
+            fireZoneRow(row);
+            continue;
+        }
+        // The host tests every player record, in order, on the clock; the first inside fires the row once.
+        if (!onClock || storySlot(row.slot) != row.need) continue;
+        StoryNetwork* net = storyNetwork();
+        const std::size_t n = net ? net->playerRecordCount() : 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (!row.rect.contains(net->playerRecordPosition(k))) continue;
+            fireZoneRow(row);
+            break;
+        }
+    }
+}
+
+void LevelStory::fireZoneRow(const ZoneRow& row) {
+    setStorySlot(row.slot, row.set);
+    for (int i = 0; i < row.stepCount; ++i) {
+        const ZoneStep& step = row.steps[static_cast<std::size_t>(i)];
+        switch (step.action) {
+            case ZoneAction::Stage: loadStage(step.what); break;
+            case ZoneAction::Chat: chatBox(step.what); break;
+            case ZoneAction::CutScene: doCutScene(step.what); break;
+        }
+    }
+}
+
+void LevelStory::coolLaserMeter(StoryPlayer& runner, double delta) {
+    const bool laserMode = level_->network().connectionGameMode() == 2 || runner.forceLaser() == 1;
+    if (!laserMode || runner.laserLevel() == 0) return;
+    double heat = runner.laserLevel() - 4 * delta;
+    auto* meter = dynamic_cast<Widget*>(level_->getNodeOrNull("HUD/laserstatus"));
+    if (meter) meter->setScale({100 - 10 * heat, 2});
+    if (heat < 0) {
+        heat = 0;
+        runner.setLaserLevelStatus(0);
+        if (meter) meter->texture = "Graphics/laserstatus_green.png";
+    }
+    runner.setLaserLevel(heat);
+}
+
+}  // namespace game

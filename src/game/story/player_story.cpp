@@ -1,0 +1,89 @@
+// The level scripting's side of the player character.
+#include "game/story/player_story.h"
+
+#include "game/level/main_game.h"
+#include "game/player/player.h"
+#include "game/story/level_story.h"
+
+namespace game {
+
+LevelStory* StoryForPlayer::storyOf(Player& p) {
+    auto* level = dynamic_cast<MainGame*>(p.ancestor(3));
+    return level ? &LevelStory::of(*level) : nullptr;
+}
+
+namespace {
+
+StoryPlayer* viewOf(LevelStory& story, Player& p) { return story.player(p.whichPlayer == 2 ? 2 : 1); }
+
+}  // namespace
+
+void StoryForPlayer::attach(Player& p) {
+    if (p.whichPlayer == 2) return;
+    if (LevelStory* story = storyOf(p)) story->startPoliceTimer();
+}
+
+void StoryForPlayer::doLevelTriggers(Player& p, double delta) {
+    LevelStory* story = storyOf(p);
+    StoryPlayer* view = story ? viewOf(*story, p) : nullptr;
+    if (view) story->doLevelTriggers(*view, delta);
+}
+
+void StoryForPlayer::run(Player& p, LevelRoutine routine) {
+    // The timers' story work runs on player 1.
+    if (p.whichPlayer == 2) return;
+    LevelStory* story = storyOf(p);
+    if (!story) return;
+    switch (routine) {
+        case LevelRoutine::LevelTimer: story->_on_LevelTimer_timeout(); break;
+        case LevelRoutine::PigTimer: story->_on_PigTimer_timeout(); break;
+        case LevelRoutine::level1textbox:
+        case LevelRoutine::level2textbox:
+        case LevelRoutine::level8textbox:
+        case LevelRoutine::level9textbox:
+        case LevelRoutine::level10textbox:
+        case LevelRoutine::level11textbox:
+        case LevelRoutine::level12textbox:
+        case LevelRoutine::level13textbox:
+        case LevelRoutine::level14textbox:
+        case LevelRoutine::level14textbox2:
+        case LevelRoutine::level15textbox:
+        case LevelRoutine::level16textbox:
+        case LevelRoutine::level17textbox:
+        case LevelRoutine::level19textbox:
+        case LevelRoutine::level19nexttextbox: story->levelTextbox(levelRoutineName(routine)); break;
+        // Waves, portals, prisoners, item respawn and the nuke belong to other parts of the level scripting.
+        default: break;
+    }
+}
+
+void StoryForPlayer::startDarkCorvath(Player& p, int) {
+    if (LevelStory* story = storyOf(p)) story->startDarkCorvath();
+}
+
+void StoryForPlayer::deleteAllEnemies(Player& p, int exceptions) {
+    if (LevelStory* story = storyOf(p)) story->deleteAllEnemies(exceptions);
+}
+
+void StoryForPlayer::chatBox(Player& p, std::string_view text, int who) {
+    if (LevelStory* story = storyOf(p)) story->chatBox(text, who);
+}
+
+void StoryForPlayer::moveComrades(Player& p, rk::Vec2 destination, double size) {
+    LevelStory* story = storyOf(p);
+    StoryPlayer* view = story ? viewOf(*story, p) : nullptr;
+    if (view) story->moveComrades(*view, destination, size);
+}
+
+void StoryForPlayer::destinationEvents(Player& p, rk::Vec2 destination) {
+    LevelStory* story = storyOf(p);
+    StoryPlayer* view = story ? viewOf(*story, p) : nullptr;
+    if (view) story->destinationEvents(*view, destination);
+}
+
+void installLevelStory() {
+    static StoryForPlayer story;
+    setPlayerStory(&story);
+}
+
+}  // namespace game

@@ -1,0 +1,35 @@
+// The level scripting's side of the player character: the routines its frame, timers and doors hand over, sent on
+// to the level's LevelStory.
+#pragma once
+
+#include "game/player/player_parts.h"
+
+namespace game {
+
+class LevelStory;
+
+class StoryForPlayer final : public PlayerStory {
+public:
+    // Player 1 entering the level starts the police timer.
+    void attach(Player& p) override;
+    void doLevelTriggers(Player& p, double delta) override;
+    void run(Player& p, LevelRoutine routine) override;
+    void startDarkCorvath(Player& p, int clientMode) override;
+    void deleteAllEnemies(Player& p, int exceptions) override;
+    void chatBox(Player& p, std::string_view text, int who) override;
+    void moveComrades(Player& p, rk::Vec2 destination, double size) override;
+    void destinationEvents(Player& p, rk::Vec2 destination) override;
+
+    // Routines of other parts of the level scripting, not built here: they do nothing.
+    void twoplayerSanityCheck(Player& p) override { (void)p; }
+    void doFires(Player& p) override { (void)p; }
+    void doDisk(Player& p) override { (void)p; }
+
+    // The story of the level the player is in (three levels up), null outside a level scene.
+    static LevelStory* storyOf(Player& p);
+};
+
+// Installs the level scripting as every player's story part.
+void installLevelStory();
+
+}  // namespace game

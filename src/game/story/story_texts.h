@@ -1,0 +1,75 @@
+// The narrator's chat-box texts: short paragraphs of a few lines each, lines split by "\n".
+#pragma once
+
+#include <string_view>
+
+namespace game::story_text {
+
+// --- level 1: the vaccination site ---
+inline constexpr std::string_view level1Intro =
+    "The VELK mob is marching on\nthe vaccination site!\nKeep the nurses safe!!";
+inline constexpr std::string_view level1Beat0 =
+    "The zombie hordes are heading\nfor the hospital! Here come\ntheir vans too... hold the line!";
+inline constexpr std::string_view level1HarassComrade =
+    "The pigs are harassing a comrade\nin the lot down there. Stop them!";
+
+// --- police ---
+inline constexpr std::string_view firstPeacePatrol =
+    "Careful, a peace patrol!\nThese liberals call the cops\non anyone who fights back.";
+
+// --- level 2: the campus ---
+inline constexpr std::string_view level2Intro =
+    "The fascists are rallying\non campus today.\nShut the rally down and pull\nthe Orvantis statue off its feet!";
+inline constexpr std::string_view level2PoliceJoin =
+    "The pigs are joining the\nmilitia now! Of course they are...";
+
+// --- level 3: the autonomous zone's attack stages ---
+inline constexpr std::string_view level3Stage2 =
+    "Cops at the north barricade!\nGet up there and push them back!";
+inline constexpr std::string_view level3Stage3 =
+    "They're coming in from the east!\nHold the zone!";
+inline constexpr std::string_view level3Stage4 =
+    "Riot cops at the south gate!\nDon't let them through!";
+inline constexpr std::string_view level3Stage5 =
+    "They've sent everything they've got!\nDefend the zone from all sides!";
+inline constexpr std::string_view level3Stage6 =
+    "Last push! Their precinct is\nwide open... burn it down!";
+
+// --- intro texts of the other levels ---
+inline constexpr std::string_view level8Intro =
+    "The march against the dystopia\nis on. Watch out for the liberals!";
+inline constexpr std::string_view level9Intro =
+    "An imperial wasteland of\nmarble and ruins.\nThe VELK rioters run the\ncolosseum here.\nFind out who pulls the strings!";
+inline constexpr std::string_view level10Intro =
+    "Two rival protests, one street.\nThe parties want us to pick\na side. We won't!";
+inline constexpr std::string_view level11Intro =
+    "The purge has begun!\nBike bombers everywhere.\nStay alive, help each other\nand loot what you can.\nGet to the far side of town\nand we can wait it out.";
+inline constexpr std::string_view level12Intro =
+    "Welcome to Cop Island.\nThe biggest jail in the land.\nThousands of our people\nare locked up in there.\nLet's get them out!";
+inline constexpr std::string_view level13Intro =
+    "The country is at war\nwith itself.\nVELK has seized the missile silo\nand their undead hands are\nnear the button.\nWe have to reach it first!";
+inline constexpr std::string_view level14Intro =
+    "They want to bulldoze the forest\nfor a police training centre.\nThe forest defenders are\nholding the trees.\nProtect the sitters!\nStop the rippers and the tanks!\nEvery tree we save counts.\nThe council votes soon,\nso keep the pressure on!";
+inline constexpr std::string_view level14Intro2 =
+    "The vote is close!\nMake some noise downtown\nand show the council\nwho this forest belongs to!";
+inline constexpr std::string_view level15Intro =
+    "The road runs on forever\nand VELK is on our tail.\nKeep moving, keep fighting!\nThe fire is coming...\nDon't stop for anything!";
+inline constexpr std::string_view level16Intro =
+    "The tech barons have spread\ntheir crypto virus through\nthe 5G towers.\nThe signal makes people\ninto drones.\nTear down every statue\nof the network.\nTwelve of them stand here!";
+inline constexpr std::string_view level17Intro =
+    "This is it, the insurrection!\nThe people are rising.\nVELK is holding the streets\naround the capitol.\nClear the way for the\nwaves of comrades!";
+inline constexpr std::string_view level17Stage4 =
+    "The comrades are breaking\nthrough the lines! Keep going!";
+inline constexpr std::string_view level19Intro =
+    "The party convention is in town.\nBoth parties, one stage.\nThe donors are inside,\nthe delegates are cheering.\nLet's crash this party!\nFind the stage and\ntake it over!\nWatch out for the security.";
+inline constexpr std::string_view level19NextIntro =
+    "The delegates are panicking!\nThe corners of the hall are\nfilling up with security.\nKeep pushing!";
+
+// --- door events ---
+inline constexpr std::string_view showdown =
+    "This is the showdown!\nThe Vostrel virus and Dark\nCorvath are about to clash!";
+inline constexpr std::string_view bramwickQuote = "Nobody gets into MY tower!";
+inline constexpr std::string_view droneQueen =
+    "The drone queen! Take her\ndown and the swarm falls!";
+
+}  // namespace game::story_text

@@ -1,0 +1,188 @@
+// Level 1 played as a story from start to scoreboard: the real level files and map, the real player running the
+// trigger pass every frame, and the characters the files place, steered by direct calls.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/loader/level_reader.h"
+#include "game/loader/loaded_objects.h"
+#include "game/loader/main_game_loader.h"
+#include "game/player/player.h"
+#include "game/player/player_scene.h"
+#include "game/story/player_story.h"
+#include "game/story/story_texts.h"
+#include "story_fixture.h"
+
+namespace game {
+namespace {
+
+using testing::FakeCar;
+using testing::LevelFixture;
+
+// A character made by the level reader that the story can drive: both views over one set of fields.
+class LoadedUnit : public rk::Node2D, public LoadedCharacter, public StoryUnit {
+public:
+    CharacterFields c;
+    std::string target;
+    int aiTicks = 0;
+    std::vector<std::string> bubbles;
+
+    CharacterFields& characterFields() override { return c; }
+    int enemyType() const override { return c.enemyType; }
+    void setEnemyType(int t) override { c.enemyType = t; }
+    int deathStatus() const override { return 0; }
+    int movementMode() const override { return c.movementMode; }
+    void setMovementMode(int m) override { c.movementMode = m; }
+    void setOldMovementMode(int) override {}
+    std::string_view storyStatus() const override { return c.storyStatus; }
+    std::string_view targetType() const override { return target; }
+    int localPoliceStatus() const override { return c.localPoliceStatus; }
+    void setLocalPoliceStatus(int s) override { c.localPoliceStatus = s; }
+    void setTarget(std::string_view t, rk::Node*, std::int64_t) override { target = t; }
+    int isSpawned() const override { return 0; }
+    void setIsSpawned(int) override {}
+    void joinRoute(std::size_t, std::size_t, rk::Vec2) override {}
+    void setPathName(std::string_view name) override { c.pathIndex = name; }
+    void setEnemySpeed(double) override {}
+    void setProcessRegardless(int on) override { c.processRegardless = on; }
+    void setForceRefresh(int) override {}
+    void _on_AITimer_timeout() override { ++aiTicks; }
+    void newTextBox(std::string_view text) override { bubbles.emplace_back(text); }
+    void hideTriangle() override { c.triangleShown = false; }
+};
+
+struct LevelOneRun {
+    LevelFixture f;
+    rk::SeededRandom random{11};
+    MainGame* level = nullptr;
+    LevelStory* story = nullptr;
+    Player* player = nullptr;
+
+    LevelOneRun() {
+        setLevelFolder(std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels");
+        installLevelLoader(f.library);
+        installPlayer(f.library);
+        installLevelStory();
+        for (const char* scene : {"Nurse", "NPC", "NPC_Liberal", "NPC_Liberal_PeacePatrol", "Enemy", "EnemyProudBoy",
+                                  "EnemyFlagwaver", "EnemyPatriot", "EnemyCop", "EnemyRiotCop", "EnemyRiotCopGun"}) {
+            f.library.add(scene, [] { return std::make_unique<LoadedUnit>(); });
+        }
+        f.library.add("Car", [] { return std::make_unique<FakeCar>(); });
+        level = f.open(1);
+        story = &LevelStory::of(*level);
+        story->setRandom(&random);
+        player = dynamic_cast<Player*>(level->player1());
+    }
+    ~LevelOneRun() {
+        setPlayerStory(nullptr);
+        setLevelFolder({});
+    }
+
+    void run(double seconds) { f.run(seconds); }
+    std::string chat() const {
+        auto* box = dynamic_cast<NarratorBox*>(level->chatBoxOpen.get());
+        return box ? box->talkText() : std::string();
+    }
+    template <class Pick>
+    LoadedUnit* find(Pick pick) const {
+        for (const RegistryEntry& e : level->registry.entries()) {
+            auto* u = dynamic_cast<LoadedUnit*>(rk::instanceFromId(e.id));
+            if (u && pick(*u)) return u;
+        }
+        return nullptr;
+    }
+};
+
+TEST(LevelOneStory, PlaysFromTheHospitalCutSceneToTheScoreboard) {
+    LevelOneRun r;
+    ASSERT_NE(r.player, nullptr);
+    EXPECT_EQ(r.player->position(), rk::Vec2(1390, 3350));
+    EXPECT_EQ(r.story->storySlot(1), 6) << "six nurses to protect";
+
+    // The narrator opens the level and the camera shows the hospital.
+    r.run(2.05);
+    EXPECT_EQ(r.chat(), story_text::level1Intro);
+    EXPECT_EQ(r.story->lastCutScene, "hospital");
+    EXPECT_TRUE(r.f.tree.isPaused());
+    r.run(2.7);
+    EXPECT_FALSE(r.f.tree.isPaused());
+
+    // Down in the south-east lot the police are harassing a comrade.
+    r.player->setPosition({6400, 6300});
+    r.run(0.1);
+    EXPECT_EQ(r.story->storySlot(5), 1);
+    EXPECT_EQ(r.chat(), story_text::level1HarassComrade);
+    r.run(2.3);
+    EXPECT_FALSE(r.f.tree.isPaused());
+
+    // Freeing the story bystander alarms the police: the heat rises and the police stage comes in.
+    LoadedUnit* bystander = r.find([](LoadedUnit& u) { return u.c.storyStatus == "1"; });
+    ASSERT_NE(bystander, nullptr);
+    const std::size_t before = r.level->registry.size();
+    const std::size_t policeBefore = r.level->objPoliceID.size();
+    r.story->levelOneAlarm(bystander->position());
+    EXPECT_EQ(r.story->storySlot(11), 1);
+    EXPECT_EQ(r.player->policeStatus, 1);
+    EXPECT_GT(r.level->registry.size(), before);
+    EXPECT_GT(r.level->objPoliceID.size(), policeBefore);
+    LoadedUnit* alerted = r.find([](LoadedUnit& u) { return u.target == "Player"; });
+    ASSERT_NE(alerted, nullptr) << "a cop of the lot turns on the player";
+    EXPECT_EQ(alerted->c.localPoliceStatus, 1);
+
+    // At the vaccination site the player meets a nurse: the rally turns on the hospital and vans drive in.
+    r.player->setPosition({5600, 1500});
+    r.run(0.1);
+    EXPECT_EQ(r.story->storySlot(5), 1);
+    r.story->startNurseStory();
+    r.run(0.1);
+    EXPECT_EQ(r.story->storySlot(0), 1);
+    EXPECT_EQ(r.chat(), story_text::level1Beat0);
+    std::size_t vans = 0;
+    for (std::size_t i = 0; i < r.level->portal()->childCount(); ++i) {
+        if (dynamic_cast<FakeCar*>(r.level->portal()->child(i))) ++vans;
+    }
+    EXPECT_EQ(vans, 6u);
+    LoadedUnit* rallying = r.find([](LoadedUnit& u) { return u.c.enemyType > 0 && u.c.movementMode == 3; });
+    EXPECT_NE(rallying, nullptr) << "the rally walks its routes to the hospital";
+
+    // The rally attacks the nurses (what the enemy script does on its hits), and the nurses hold out.
+    r.story->setStorySlot(2, 1);
+    r.story->setStorySlot(4, 1);
+    r.story->chatBox("They're attacking the\nnurses! We gotta\nstop them...");
+    r.story->startLevelTimer(10);
+    r.run(10.1);
+    EXPECT_EQ(r.level->levelCompleted, 0) << "attacked in that period";
+    r.run(10);
+    EXPECT_EQ(r.level->levelCompleted, 1) << "a quiet period ends the level";
+
+    // The completion banner, the newspaper, then the scoreboard's tally.
+    r.run(8.1);
+    auto* paper = dynamic_cast<rk::CanvasItem*>(r.level->getNodeOrNull("complete/newspaper"));
+    ASSERT_NE(paper, nullptr);
+    EXPECT_TRUE(paper->visible());
+    r.level->clickedButton(0);
+    r.run(5);
+    auto* scores = dynamic_cast<rk::CanvasItem*>(r.level->getNodeOrNull("HighScores"));
+    ASSERT_NE(scores, nullptr);
+    EXPECT_TRUE(scores->visible());
+    EXPECT_TRUE(r.f.shell.levels[2]) << "the tally unlocked level 2";
+    EXPECT_GE(r.f.shell.saves, 1);
+}
+
+TEST(LevelOneStory, ThePoliceTimerStartsWithThePlayerAndSendsPoliceWhileThereIsHeat) {
+    LevelOneRun r;
+    r.run(4.8);
+    r.story->raisePoliceStatus();
+    r.run(kPolicePeriod + 0.1);
+    std::size_t cars = 0;
+    for (std::size_t i = 0; i < r.level->portal()->childCount(); ++i) {
+        cars += r.level->portal()->child(i)->name().starts_with("Car_") &&
+                dynamic_cast<FakeCar*>(r.level->portal()->child(i)) != nullptr;
+    }
+    EXPECT_EQ(cars, 1u) << "a police van from the level's van spawn points";
+    EXPECT_TRUE(r.story->PigTimer().isStopped() == false);
+    EXPECT_EQ(&r.story->PigTimer(), r.player->timer("PigTimer")) << "the story uses the player's own timer";
+}
+
+}  // namespace
+}  // namespace game
