@@ -36,6 +36,7 @@ struct LevelOne {
         p = dynamic_cast<Player*>(level->player1());
     }
     ~LevelOne() {
+        setLevelLoader(nullptr);
         setLevelFolder({});
         setPlayerLife(nullptr);
         setPlayerArsenal(nullptr);
