@@ -108,7 +108,7 @@ TEST(PlayerInLevelOne, WalksDrivesAndLeavesThroughADoorAtTheLevelsEnd) {
     L.pad.hold(Act::Down);
     L.frames(60);
     EXPECT_EQ(L.level->levelCompleted, 1);
-    EXPECT_TRUE(L.level->widget("complete")->visible());
+    EXPECT_TRUE(L.level->element("complete")->visible());
 }
 
 }  // namespace
