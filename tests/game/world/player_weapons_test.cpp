@@ -9,6 +9,7 @@
 #include "engine/core/timer.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/sprite.h"
+#include "engine/ui/label.h"
 #include "game/player/crossbow.h"
 #include "world_fixture.h"
 
@@ -236,23 +237,23 @@ TEST(Crossbow, WithoutTheCrossbowNothingFires) {
 
 TEST(AmmoDisplay, LabelFollowsTheEquippedWeapon) {
     ArmedFixture f;
-    auto* label = dynamic_cast<Widget*>(f.level->getNodeOrNull("HUD/AmmoLabel"));
+    rk::Label* label = f.level->ammoLabel(1);
     ASSERT_NE(label, nullptr);
     f.p->weaponEquipped = kWeaponBricks;
     f.p->ammoBricks = 7;
     updateAmmo(*f.p);
-    EXPECT_EQ(label->text, "7");
+    EXPECT_EQ(label->text(), "7");
     f.p->hasWendal = true;
     updateAmmo(*f.p);
-    EXPECT_EQ(label->text, "Unlimited");
+    EXPECT_EQ(label->text(), "Unlimited");
     f.p->weaponEquipped = kWeaponMaskGun;
     updateAmmo(*f.p);
-    EXPECT_EQ(label->text, "Unlimited");  // other weapons leave the label as it was
+    EXPECT_EQ(label->text(), "Unlimited");  // other weapons leave the label as it was
     f.p->weaponEquipped = kWeaponMolotov;
     f.p->ammoMolotov = 0;
     f.p->weaponChanged = 0;
     updateAmmo(*f.p);
-    EXPECT_EQ(label->text, "0");
+    EXPECT_EQ(label->text(), "0");
     EXPECT_EQ(f.p->weaponChanged, 1);
 
     // Two players: each player's own half, flower bombs included.
@@ -261,9 +262,9 @@ TEST(AmmoDisplay, LabelFollowsTheEquippedWeapon) {
     p2->weaponEquipped = kWeaponFlowerBomb;
     p2->ammoFlowers = 12;
     updateAmmo(*p2);
-    auto* half = dynamic_cast<Widget*>(two.level->getNodeOrNull("HUD2/cover/AmmoLabel"));
+    rk::Label* half = two.level->ammoLabel(2);
     ASSERT_NE(half, nullptr);
-    EXPECT_EQ(half->text, "12");
+    EXPECT_EQ(half->text(), "12");
 }
 
 }  // namespace
