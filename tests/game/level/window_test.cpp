@@ -143,6 +143,11 @@ TEST(LevelOnScreen, OpensFromTheTitlePausesResumesCompletesAndReturns) {
     w.shot("resumed");
     EXPECT_TRUE(near(w.colourAt(150, 330), beside)) << "the world shows again";
 
+    // Level 1 opens with the hospital cut-scene, which holds the level paused while the camera travels.
+    for (int i = 0; i < 100 && !w.tree.isPaused(); ++i) w.run(0.1);
+    for (int i = 0; i < 300 && w.tree.isPaused(); ++i) w.run(0.1);
+    ASSERT_FALSE(w.tree.isPaused());
+
     level->player1()->statsStoresLooted = 2;
     level->completeLevel();
     w.run(1);
