@@ -1,6 +1,7 @@
 // Start-up of the game library.
 #include "game/game.h"
 
+#include "game/enemies/enemy_scenes.h"
 #include "game/level/prepared_scenes.h"
 #include "game/loader/main_game_loader.h"
 #include "game/player/player_scene.h"
@@ -16,6 +17,7 @@ void installGameContent() {
     installLevelLoader(SceneLibrary::global());
     installPlayer(SceneLibrary::global());
     installWeaponsAndHits(SceneLibrary::global());
+    registerEnemyScenes(SceneLibrary::global());
     installLevelStory();
 }
 

@@ -1,0 +1,447 @@
+// Enemy: the script of every police unit, rioter, militia, vehicle crew, boss, banner, comrade and bystander of a
+// level, offline and on the host. One kinematic body per unit under the level portal; its kind is `enemyType`.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/node_ref.h"
+#include "engine/physics/physics_body_2d.h"
+#include "engine/physics/spatial_grid.h"
+#include "game/hits/hit_routines.h"
+#include "game/loader/loaded_objects.h"
+#include "game/story/story_links.h"
+
+namespace rk {
+class AnimatedSprite;
+class CollisionShape2D;
+class RandomSource;
+class Timer;
+class Tween;
+class VisibilityEnabler2D;
+struct KinematicCollision;
+}  // namespace rk
+
+namespace game {
+
+class LevelPlayer;
+class MainGame;
+class UnitIndex;
+
+// What a unit targets (`targetType`).
+enum class TargetType : std::uint8_t { None, Player, Player2, NPC, Enemy, Rope };
+std::string_view targetTypeName(TargetType t);
+
+// A countdown that is only polled: a stamp on the tree's clock instead of a timer node.
+struct Countdown {
+    double endsAt = 0;
+    void start(const rk::Node& owner, double seconds);
+    bool running(const rk::Node& owner) const;
+};
+
+// The story's view of a unit. Its accessors carry the names of the script's own fields, which a class holding
+// those fields cannot declare, so they forward to hooks of other names.
+class StoryUnitBridge : public StoryUnit {
+public:
+    int enemyType() const final { return unitEnemyType(); }
+    int deathStatus() const final { return unitDeathStatus(); }
+    int movementMode() const final { return unitMovementMode(); }
+    std::string_view storyStatus() const final { return unitStoryStatus(); }
+    std::string_view targetType() const final { return unitTargetType(); }
+    int localPoliceStatus() const final { return unitLocalPoliceStatus(); }
+    int isSpawned() const final { return unitIsSpawned(); }
+
+protected:
+    virtual int unitEnemyType() const = 0;
+    virtual int unitDeathStatus() const = 0;
+    virtual int unitMovementMode() const = 0;
+    virtual std::string_view unitStoryStatus() const = 0;
+    virtual std::string_view unitTargetType() const = 0;
+    virtual int unitLocalPoliceStatus() const = 0;
+    virtual int unitIsSpawned() const = 0;
+};
+
+class Enemy : public rk::KinematicBody2D,
+              public Shootable,
+              public ShotFacts,
+              public RiotShieldHittable,
+              public SprayPaintable,
+              public PushBackable,
+              public LoadedCharacter,
+              public StoryUnitBridge {
+public:
+    // `enemyType` is the prepared scene's own code; creators set the exported settings before adding the unit.
+    explicit Enemy(int enemyType = 1);
+    ~Enemy() override;
+
+    // ------------------------------------------------------------------------------------------------------
+    // Exported settings (the prepared scene's defaults; the loader writes the ones a level file gives).
+    int enemyType = 1;
+    int movementMode = 1;
+    int oldMovementMode = 1;
+    int isSpawned = 0;
+    double enemySpeed = 100;
+    double enemyHealth = 100;
+    int spraypaintLife = 0;
+    bool friendly = false;
+    double enemyAttackRange = 1600;
+    double enemyFollowRange = 62500;
+    double enemySprayRange = 22500;
+    int weapon = 0;
+    int weaponAmmo = 0;
+    int weaponStatus = 0;
+    int weaponStatusStatus = 0;
+    std::vector<std::string> alertTexts;
+    int enemyActivity = 0;
+    double deg = 0;
+    rk::Color startColor{0, 0, 0, 0}, endColor{0, 0, 0, 0};
+    // The route: its name as the level file gives it, then its place in the level's `paths` (-1 unresolved).
+    std::string pathIndexOld;
+    int pathIndex = -1;
+    int pathNext = -1;
+    rk::Timer* pathTimer = nullptr;
+    int pathAction = 0;
+    rk::Vec2 pathStartingPosition;
+    std::int64_t enemyTargetting = 0;
+    int enemyThrowStatus = 0;
+    std::string talkText;
+    int talkStatus = 0;
+    bool enemyNPCActivated = true;
+    rk::Vec2 setDirection;
+
+    // Health, damage and life state.
+    double enemyMaxHealth = 100;
+    int deathStatus = 0;
+    int isStunned = 0;
+    int isAppearing = 0;
+    int isZombie = 0;
+    std::string lastShotByWhat;
+    double smokeValue = 0;
+    int isHidden = 0;
+    int localPoliceStatus = -1;
+    std::uint64_t holdingSign = 0;
+    std::int64_t isSitting = -1;
+    int doingMutualAid = 0;
+    int processRegardless = 0;
+    std::string storyStatus;
+    std::int64_t objMapID = -1;
+
+    // Targeting and movement.
+    rk::NodeRef<rk::Node2D> theTarget;
+    TargetType targetType = TargetType::None;
+    double distanceToPlayer = 0;
+    double distanceToRealPlayer = 0;
+    std::int64_t protectID = 0;
+    rk::NodeRef<rk::Node2D> protectInstance;
+    int team = 0;
+    std::int64_t teamleader = 0;
+    std::int64_t isAttached = -1;
+    std::int64_t attachedID = 0;
+    rk::NodeRef<rk::Node2D> attachedRope;
+    double pushRate = 400;
+    rk::Vec2 clientDirection, clientFacing;
+    double realdeg = 0;
+    rk::Vec2 followVector;
+    // The stuck check's half second; `_on_traveltimer_timeout` runs when it has run out.
+    Countdown notTravelTimer;
+    bool notTravelPending = false;
+    rk::Vec2 notTravelPosition;
+    double directionMod = 0;
+    Countdown directionModTimer;
+    double directionLength = 0;
+    bool oktogo = true;
+    int whichPortal = -1;
+    rk::Vec2 currentPathPoint, currentPathPointOld;
+    // Above 0 a detour, below 0 a scripted point; a wanderer's start threshold.
+    double currentPathComplete = 0;
+    // The mode after a scripted point; a wanderer's clock.
+    double currentPathPointOldMM = 0;
+    int idleOldMM = 0;
+    int pathOverride = 0;
+
+    // Presentation and talk.
+    std::string animation_which, animation_which_old;
+    bool animation_flip_h = false;
+    bool animation_playing = true;
+    std::string whatshield;
+    int zindex = 0;
+    double tweenTime = 0.2;
+    rk::Tween* tween1 = nullptr;
+    rk::Tween* tween2 = nullptr;
+    int triangle_updownstatus = -1;
+    rk::Tween* zombieTween = nullptr;
+    rk::Color startZombieColor, endZombieColor;
+    int glowStatus = 0;
+    int serverAnimationCode = 0;
+    int forceRefresh = 0;
+    rk::NodeRef<rk::Node2D> newTextBoxNode;
+    int explodecount = 0;
+
+    // Banners, holders and signs.
+    int bannerType = -1;
+    std::string bannerHolders;
+    std::int64_t bannerHolder1 = -1, bannerHolder2 = -1;
+    int holdingBanner = -1;
+    std::int64_t holdingBannerInstance = -1;
+    int bannerIsIdle = 0;
+    double bannerOffsetX1 = 0, bannerOffsetY1 = 0, bannerOffsetX2 = 0, bannerOffsetY2 = 0;
+    double bannerHolder1Z = 0, bannerHolder2Z = 0;
+    std::vector<std::string> extraMem;
+
+    // Scratch fields that kinds reuse (meanings per kind).
+    double var5 = 0, var6 = 0, var8 = 0;
+    rk::Vec2 var7;
+    rk::NodeRef<rk::Node2D> umbrella;  // a shield comrade's umbrella (`var8` in the scene script)
+    double enemyDroneStatus = 0, enemyCameraStatus = 0;
+    rk::Vec2 enemyDroneMovedir, enemyCameraMovedir;
+    int clientSkin = 0;
+    bool isAntifa = false;
+
+    // The per-frame vectors (px/s and a look direction), rebuilt every frame.
+    rk::Vec2 direction, facing;
+
+    // ------------------------------------------------------------------------------------------------------
+    // Set-up and frame.
+    void ready() override;
+    void process(double delta) override;
+    void enterTree() override;
+    void exitTree() override;
+
+    // Damage model.
+    void gotShot(std::string_view byWhat, rk::Vec2 pushDir = {}, AttackerCode byWho = 0) override;
+    void shieldHit(std::string_view byWhat, rk::Vec2 pushDir, AttackerCode byWho) override;
+    void gotHitSpraypaint() override;
+
+    // Hit flash, push-back and speech bubble.
+    void doTween(std::string_view whichTween);
+    void theTweenFadeOut();
+    void shieldtween_End();
+    // A timed shove along `dirr` (0.1 s at 400 px/s for the one-argument form).
+    void pushBack(rk::Vec2 dirr) override { pushBack(dirr, 0.1, 400); }
+    void pushBack(rk::Vec2 dirr, double howLong, double newPushRate = 400);
+    void newTextBox(std::string_view whatToSay) override;
+
+    // Timers.
+    void _on_deathTimer_timeout();
+    void _on_flickerTimer_timeout();
+    void _on_flickerTimerCamera_timeout();
+    void _on_pepperspray_timeout();
+    void completeZombification();
+    void completeBlueZombification();
+    void _on_AITimer_timeout() override;
+    void _on_traveltimer_timeout();
+    void _on_HealthBarTimer_timeout();
+    void _on_AnimatedSprite_animation_finished();
+
+    // Services other scripts call.
+    void delete_enemy();
+    void awaken();
+    void becomePlayer();
+    void showTriangle() override;
+    void hideTriangle() override;
+    void triangle_tween();
+    void set_health_bar();
+    void finishZombieTween(int way);
+    void changeComradeColor(int which) override;
+    void startAnonMask();
+    void unattachRope();
+    void bannerFall();
+    void addexplode();
+
+    // What projectiles read before they hit.
+    int shotEnemyType() const override { return enemyType; }
+    double shotFacing() const override { return deg; }
+    int shotTeam() const override { return team; }
+    bool shotStanding() const override { return deathStatus == 0; }
+    bool shotShieldUp() const override { return enemyType == 55 && bannerOffsetX2 == 1; }
+    double shotShieldAngle() const override { return bannerHolder2Z; }
+
+    // The level file reader's view: it writes the fields before the unit enters the level.
+    CharacterFields& characterFields() override;
+    rk::Node* addUmbrella(bool rainbow) override;
+    void setFacingAnimation(std::string_view animation) override;
+
+    // The story's view.
+    void setEnemyType(int type) override { enemyType = type; }
+    void setMovementMode(int mode) override { movementMode = mode; }
+    void setOldMovementMode(int mode) override { oldMovementMode = mode; }
+    void setLocalPoliceStatus(int status) override { localPoliceStatus = status; }
+    void setTarget(std::string_view type, rk::Node* target, std::int64_t targetting) override;
+    void setIsSpawned(int spawned) override { isSpawned = spawned; }
+    void joinRoute(std::size_t index, std::size_t next, rk::Vec2 point) override;
+    void setPathName(std::string_view pathname) override { pathIndexOld = pathname; }
+    void setEnemySpeed(double speed) override { enemySpeed = speed; }
+    void setProcessRegardless(int on) override { processRegardless = on; }
+    void setForceRefresh(int on) override { forceRefresh = on; }
+
+    // ------------------------------------------------------------------------------------------------------
+    // Children of the prepared scene (null where the kind has none).
+    rk::AnimatedSprite* sprite() const { return sprite_; }
+    rk::AnimatedSprite* supportSprite() const { return support_; }
+    rk::AnimatedSprite* shieldSprite() const { return shield_; }
+    rk::AnimatedSprite* healthbar() const { return healthbar_; }
+    rk::AnimatedSprite* fire() const { return fire_; }
+    rk::AnimatedSprite* triangle() const { return triangle_; }
+    rk::CollisionShape2D* bodyShape() const { return bodyShape_; }
+    rk::Timer* timer(std::string_view name) const;
+    MainGame* masternode() const { return master_; }
+    LevelPlayer* playernode() const;
+    LevelPlayer* playernode2() const;
+
+    // Draws of this unit's decisions and motions (the process-wide source unless set; tests script it).
+    static void setRandom(rk::RandomSource* source);
+    static rk::RandomSource& random();
+
+    // Whether the unit's body collides (off while appearing or flower-bombed).
+    bool collisionEnabled() const;
+
+protected:
+    std::string_view nameHint() const override { return "Enemy"; }
+    int unitEnemyType() const override { return enemyType; }
+    int unitDeathStatus() const override { return deathStatus; }
+    int unitMovementMode() const override { return movementMode; }
+    std::string_view unitStoryStatus() const override { return storyStatus; }
+    std::string_view unitTargetType() const override { return targetTypeName(targetType); }
+    int unitLocalPoliceStatus() const override { return localPoliceStatus; }
+    int unitIsSpawned() const override { return isSpawned; }
+
+private:
+    friend class UnitIndex;
+
+    // --- set-up (enemy.cpp) ---
+    void adoptFields();
+    void findChildren();
+    void linkBanner();
+    void setSkin();
+    void attachRoute();
+    void applyDifficulty();
+    void applyKindExtras();
+    void startZombie();
+    void connectTimers();
+
+    // --- damage and death (enemy_damage.cpp) ---
+    void dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWho);
+    void deathLook();
+    void creditKill(std::string_view byWhat, std::int64_t byWho);
+    void dropLoot(std::string_view byWhat, rk::Vec2 pushDir);
+    void raisePoliceStatus();
+    void bossBar();
+    bool playerNear(double w, double h) const;
+
+    // --- the frame (enemy_frame.cpp) ---
+    bool cullIdleRoute();
+    void gasStage(double delta);
+    void nurseEscort();
+    void routeStep();
+    void runRouteAction(const std::string& action);
+    void sayOnRoute(std::string_view text);
+    void targetUpkeep();
+    void movementModes(double delta);
+    void comradeStages(double delta);
+    void facingRules();
+    void wakeAndMelee();
+    void deathMotion(double delta);
+    void moveStep();
+    void idleSuffix();
+
+    // --- decisions (enemy_decision.cpp) ---
+    void shout();
+    bool decideForAimer();
+    void targetPlayer1();
+    void targetPlayer2();
+    void targetNearerPlayer();
+    bool isFoe(const Enemy& other) const;
+    void sendBackToRoute();
+
+    // --- contacts (enemy_contacts.cpp) ---
+    // False ends the frame's contact handling.
+    bool contactRules(const rk::KinematicCollision& c);
+    void knock(rk::Node* collider, rk::Vec2 pushDir, bool withType);
+    void pushCollider(rk::Node* collider, rk::Vec2 v, double t, double r);
+
+    // --- animation (enemy_animation.cpp) ---
+    void facingAnimation();
+    void machineFrames(double angle);
+    void animationSuffixes();
+    void drawOrder();
+    void heldSprites();
+    void commitAnimation();
+
+    // Children made on first use.
+    rk::Tween* ensureTween1();
+    rk::AnimatedSprite* ensureFire();
+    rk::AnimatedSprite* ensureTriangle();
+
+    // --- helpers ---
+    // The target node, its player or unit view (resolved without a cast while the target stays the same).
+    rk::Node2D* target() const;
+    LevelPlayer* targetPlayer() const;
+    Enemy* targetUnit() const;
+    rk::Vec2 targetPosition() const;
+    bool targetHidden() const;
+    bool targetAlive() const;
+    bool isPlayerTarget() const { return targetType == TargetType::Player || targetType == TargetType::Player2; }
+    rk::Node2D* portal() const;
+    void playSound(std::string_view code) const;
+    bool onScreen(rk::Vec2 at) const;
+    int connectionType() const;
+    int level() const;
+    double story(int slot) const;
+    void setStory(int slot, double value);
+    void startTimer(rk::Timer* t, double seconds);
+
+    MainGame* master_ = nullptr;
+    UnitIndex* index_ = nullptr;
+    // The players, looked up once per frame while the frame runs.
+    LevelPlayer* frameP1_ = nullptr;
+    LevelPlayer* frameP2_ = nullptr;
+    bool inFrame_ = false;
+    // The last resolved target and its views.
+    mutable std::uint64_t seenTargetId_ = 0;
+    mutable std::uint64_t seenFrame_ = 0;
+    mutable rk::Node* seenTarget_ = nullptr;
+    mutable LevelPlayer* seenTargetPlayer_ = nullptr;
+    mutable Enemy* seenTargetUnit_ = nullptr;
+    void resolveTarget() const;
+    std::uint32_t indexSlot_ = 0;
+    rk::SpatialGrid::CellRange indexCell_;
+    rk::Vec2 indexedAt_;
+    bool indexed_ = false;
+
+    rk::AnimatedSprite* sprite_ = nullptr;
+    rk::AnimatedSprite* support_ = nullptr;
+    rk::AnimatedSprite* shield_ = nullptr;
+    rk::AnimatedSprite* healthbar_ = nullptr;
+    rk::AnimatedSprite* fire_ = nullptr;
+    rk::AnimatedSprite* triangle_ = nullptr;
+    rk::CollisionShape2D* bodyShape_ = nullptr;
+    rk::Tween* shieldTween_ = nullptr;
+    rk::Timer* aiTimer_ = nullptr;
+    rk::Timer* deathTimer_ = nullptr;
+    rk::Timer* flickerTimer_ = nullptr;
+    rk::Timer* brickTimer_ = nullptr;
+    rk::Timer* healthBarTimer_ = nullptr;
+    Countdown punchTimer_;
+    rk::Timer* peppersprayTimer_ = nullptr;
+    rk::VisibilityEnabler2D* notifier_ = nullptr;
+
+    // Which death the zombification delay ends (bite or liberal bite).
+    bool blueZombie_ = false;
+    // A flower bomb switched the body's collision off (its stun's end restores it).
+    bool flowerCollisionOff_ = false;
+    bool deleted_ = false;
+    // The fields the level file reader wrote, taken over at set-up and once more in the first frame (the
+    // reader hands signs to their holders after every object is made).
+    CharacterFields fields_;
+    bool fieldsOpened_ = false;
+    bool fieldsTaken_ = false;
+    int tintBeforeSetup_ = 0;
+};
+
+// The unit behind a node, when it is one.
+inline Enemy* asEnemy(rk::Node* node) { return dynamic_cast<Enemy*>(node); }
+
+}  // namespace game

@@ -1,0 +1,314 @@
+// The enemy contact rules: what a moving unit does with each body its move touched, by the touched body's name
+// and the unit's kind.
+#include <cmath>
+#include <string>
+
+#include "engine/core/convert.h"
+#include "engine/core/timer.h"
+#include "engine/physics/collision_shape_2d.h"
+#include "engine/render/animated_sprite.h"
+#include "game/enemies/enemy.h"
+#include "game/enemies/enemy_codes.h"
+#include "game/enemies/enemy_links.h"
+#include "game/level/main_game.h"
+
+namespace game {
+namespace {
+
+bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// The local player a contact touched: the player node or a body directly under it.
+LevelPlayer* localPlayer(rk::Node* n) {
+    if (auto* p = dynamic_cast<LevelPlayer*>(n)) return p;
+    return n ? dynamic_cast<LevelPlayer*>(n->parent()) : nullptr;
+}
+
+// A bearer facing `facingDeg` is hit from behind by `attacker` when it faces away from it.
+bool fromBehind(double facingDeg, rk::Vec2 attacker, rk::Vec2 bearer) {
+    return rk::fromAngleDegrees(facingDeg).dot((bearer - attacker).normalized()) > 0;
+}
+
+}  // namespace
+
+void Enemy::knock(rk::Node* collider, rk::Vec2 pushDir, bool withType) {
+    if (auto* s = dynamic_cast<Shootable*>(collider)) s->gotShot("punch", pushDir, withType ? enemyType : 0);
+}
+
+void Enemy::pushCollider(rk::Node* collider, rk::Vec2 v, double t, double r) {
+    if (Enemy* u = asEnemy(collider)) {
+        u->pushBack(v, t, r);
+    } else if (auto* p = dynamic_cast<PushBackable*>(collider)) {
+        p->pushBack(v);
+    }
+}
+
+bool Enemy::contactRules(const rk::KinematicCollision& c) {
+    rk::Node* col = c.collider;
+    const std::string& name = col->name();
+    auto* colNode = dynamic_cast<rk::Node2D*>(col);
+    Enemy* other = asEnemy(col);
+    LevelPlayer* player = localPlayer(col);
+    const bool unitName = startsWith(name, "Enemy") || startsWith(name, "NPC");
+    const bool avatarName = startsWith(name, "Player_");
+    const rk::Vec2 away = colNode ? colNode->position() - position() : rk::Vec2{};
+    EnemyLinks& links = enemyLinks();
+    const bool alive = deathStatus == 0;
+    const bool seen = onScreen(position());
+
+    // Shield tests of a touched player and unit.
+    auto playerBlocks = [&](const LevelPlayer& p) {
+        return (p.weaponEquipped == 5 || p.weaponEquipped == 6) &&
+               !fromBehind(links.gunRotation(p), position(), p.position());
+    };
+    auto unitBlocks = [&](const Enemy& u) { return !fromBehind(u.deg, position(), u.position()); };
+    auto clash = [&] {
+        if (seen) playSound("shieldclash");
+    };
+    auto plough = [&] {
+        // The collider and the mover each go on by what the contact left of the move.
+        if (colNode) colNode->setPosition(colNode->position() + c.remainder);
+        setPosition(position() + c.remainder);
+    };
+
+    // 1. On the host comrades pass through the players of their side.
+    if (connectionType() == 1 && enemy::isComrade(enemyType) && (name == "Player" || avatarName)) {
+        const int mode = master_->network().connectionGameMode();
+        if (mode == 0 || (player && player->team == team)) addCollisionExceptionWith(col);
+    }
+    // 2. Slow pushes spread through a crowd.
+    if (alive && setDirection != rk::Vec2{} && unitName && other) {
+        const double left = deathTimer_ ? deathTimer_->timeLeft() : 0;
+        if (other->setDirection == rk::Vec2{}) {
+            if (pushRate < 400) other->pushBack(away * 5, left / 1.05, pushRate);
+        } else if (other->pushRate < 400 && other->deathTimer_ && other->deathTimer_->timeLeft() < left / 1.05) {
+            other->deathTimer_->start(left / 1.05);
+        }
+    }
+    // The rules below act only for a living mover.
+    if (!alive) return true;
+
+    // 3, 4. Bosses plough through.
+    if (enemyType == 15 && startsWith(name, "Senate")) addCollisionExceptionWith(col);
+    if (enemyType == 50) {
+        if (unitName) {
+            addCollisionExceptionWith(col);
+            knock(col, away * 5, true);
+        } else if (player && links.isVulnerable(*player)) {
+            addCollisionExceptionWith(col);
+            links.gotHit(*player, "punch", this);
+            links.setVulnerable(*player, false);
+        }
+    }
+    // 5. Gators bite what is ahead of them.
+    if (movementMode == 31) {
+        const bool left = bannerHolder1Z == 1;
+        if (startsWith(name, "tilemap")) {
+            bannerHolder1Z = left ? 2 : 1;
+            setPosition(position() + rk::Vec2{left ? 3.0 : -3.0, 0});
+            return false;
+        }
+        const double cx = colNode ? colNode->position().x : position().x;
+        auto ahead = [&](double by) { return left ? cx <= position().x - by : cx >= position().x + by; };
+        if (unitName) {
+            if (!ahead(30)) return false;
+            if (bannerHolder2Z == 0) bannerHolder2Z = 0.1;
+            const bool bearer = other && (other->enemyType == -2 || other->enemyType == 4 || other->enemyType == 56);
+            if (!bearer || !unitBlocks(*other)) knock(col, away * 5, true);
+        } else if (startsWith(name, "Player")) {
+            if (!ahead(40)) return false;
+            if (player) {
+                if (!playerBlocks(*player)) links.gotHit(*player, "punch", this);
+            } else if (avatarName) {
+                knock(col, away * 5, false);
+            }
+        }
+    }
+    // 6. Comrades take the ropes of the level-2 statue.
+    if (enemyType < 0 && !enemy::isBystander(enemyType) && movementMode != 13 && level() == 2 && startsWith(name, "Rope")) {
+        Enemy* statue = asEnemy(master_->orvantis.get());
+        if (statue && statue->enemyHealth > 0) {
+            if (story(7) == 0) {
+                setStory(7, 1);
+                if (LevelPlayer* p1 = playernode()) p1->chatBox("HOLD OFF THE PIGS\nWHILE WE DO THIS!");
+                master_->loadXML("level2stage2.xml", connectionType() == 1);
+            }
+            for (int n = 1; n <= 4; ++n) {
+                if (name != "Rope" + std::to_string(n) + "Target") continue;
+                std::int64_t& holder = master_->ropeHolder[static_cast<std::size_t>(n - 1)];
+                if (holder == -1) {
+                    holder = static_cast<std::int64_t>(instanceId());
+                    attachedRope = portal() ? dynamic_cast<rk::Node2D*>(portal()->findChild("Rope" + std::to_string(n)))
+                                            : nullptr;
+                    for (std::size_t i = 0; i < col->childCount(); ++i) {
+                        if (auto* s = dynamic_cast<rk::CollisionShape2D*>(col->child(i))) s->setDisabledDeferred(true);
+                    }
+                    movementMode = 13;
+                    enemyThrowStatus = 0;
+                    if (shield_) shield_->hide();
+                    if (brickTimer_) brickTimer_->stop();
+                    attachedID = 0;
+                    protectInstance = statue;
+                } else {
+                    _on_AITimer_timeout();
+                }
+            }
+        }
+    }
+    // 7. Trees are felled or cut by the world's tree script, which sees the machines touch them.
+    // 8. Props are shoved along.
+    if (startsWith(name, "Movable") && setDirection == rk::Vec2{}) {
+        if (auto* prop = dynamic_cast<rk::KinematicBody2D*>(col)) {
+            prop->moveAndSlide(direction * 0.5);
+            for (int i = 0; i < prop->slideCollisionCount(); ++i) {
+                const rk::KinematicCollision& pc = prop->slideCollision(i);
+                Enemy* u = asEnemy(pc.collider);
+                if (!u || enemy::isBanner(u->enemyType) || u->enemyType == 55 || u->enemyType == 60) continue;
+                u->setPosition(u->position() + pc.remainder * 0.5);
+                prop->setPosition(prop->position() + pc.remainder * 0.5);
+            }
+        }
+    }
+    // 9. The patriot bowls over comrades and bystanders.
+    if (enemyType == 10) {
+        if (player) {
+            links.gotHit(*player, "1776", this);
+        } else if (name.find("Player_") != std::string::npos) {
+            if (auto* s = dynamic_cast<Shootable*>(col)) {
+                s->gotShot("1776", position(), static_cast<std::int64_t>(instanceId()));
+            }
+        } else if (unitName && other) {
+            if (other->enemyType <= 0) {
+                if (other->enemyType != -2 || !unitBlocks(*other)) knock(col, away * 5, false);
+            } else if ((other->enemyType == 4 || other->enemyType == 56) && !unitBlocks(*other)) {
+                knock(col, away * 5, false);
+            }
+        }
+    }
+    auto bannerBody = [&] {
+        if (!startsWith(name, "Banner")) return false;
+        Enemy* banner = asEnemy(col->parent());
+        return banner && (banner->bannerType == 50 || banner->bannerType == 51 || banner->bannerType == 6);
+    };
+    // 10. The tank and the tree ripper.
+    if (enemyType == 60 || enemyType == 59) {
+        if (player && (player->position() - position()).dot(direction) > 0) {
+            links.gotHit(*player, "punch", this);
+            plough();
+        } else if (bannerBody()) {
+            addCollisionExceptionWith(col);
+        } else if (startsWith(name, "NPC")) {
+            knock(col, away * 5, false);
+            plough();
+        } else if (startsWith(name, "Enemy") && other && !enemy::isMachine(other->enemyType)) {
+            plough();
+            pushCollider(col, away, 0.08, 270);
+        }
+    }
+    // 11. The riot truck.
+    if (enemyType == 55) {
+        if (player && (player->position() - position()).dot(direction) > 0) {
+            links.gotHit(*player, "riottruck", this);
+        } else if (bannerBody()) {
+            addCollisionExceptionWith(col);
+        } else if (unitName && other && other->enemyType != 55 && other->enemyType != 60) {
+            plough();
+            pushCollider(col, away, 0.08, 270);
+        }
+    }
+    // 12, 13. Legionaries shove, or strike while they charge.
+    if (enemyType == 56) {
+        const bool charging = enemyCameraStatus == 2 || enemyCameraStatus == 4 || enemyCameraStatus == 8;
+        if (!charging) {
+            if (player) {
+                if (playerBlocks(*player)) {
+                    clash();
+                } else {
+                    links.gotHit(*player, "shield", this);
+                }
+            } else if (startsWith(name, "NPC") && other) {
+                if (other->enemyType == -2 && unitBlocks(*other)) {
+                    clash();
+                } else {
+                    pushCollider(col, away * 5, 0.05, 220);
+                }
+            } else if (startsWith(name, "Enemy") && other) {
+                static constexpr int kSpared[] = {4, 5, 6, 55, 56, 57, 100, -100};
+                bool spared = other->movementMode == 31;
+                for (int k : kSpared) spared = spared || other->enemyType == k;
+                if (!spared) pushCollider(col, away * 5, 0.05, 220);
+            }
+        } else if (player) {
+            if (playerBlocks(*player)) {
+                clash();
+            } else {
+                links.gotHit(*player, "punch", this);
+            }
+        } else if (avatarName) {
+            knock(col, away * 5, false);
+        }
+    }
+    // 14. A charging or latched dog.
+    const bool dogCharging = enemyType == 58 && (enemyDroneStatus == 2 || enemyDroneStatus == 4);
+    if (dogCharging) {
+        if (player) {
+            if (playerBlocks(*player)) {
+                clash();
+            } else {
+                links.gotHit(*player, "punch", this);
+            }
+        } else if (avatarName) {
+            knock(col, away * 5, false);
+        } else if (startsWith(name, "NPC") && other) {
+            if (other->enemyType == -2 && unitBlocks(*other)) {
+                clash();
+            } else {
+                knock(col, away * 5, true);
+            }
+        } else if (startsWith(name, "Enemy") && other) {
+            if (other->enemyType == 4) {
+                if (unitBlocks(*other)) {
+                    clash();
+                } else {
+                    knock(col, away * 5, true);
+                }
+            } else if (other->enemyType == 5 || other->enemyType == 6) {
+                knock(col, away * 5, true);
+            }
+        }
+    }
+    // 15. Banners with bodies of their own are walked through.
+    if (enemyType != 56 && !dogCharging && bannerBody()) addCollisionExceptionWith(col);
+    // 16. Shield bearers and the enemy vehicles shove.
+    if (enemyType == 4 || enemyType == -2 || enemyType == 40 || enemyType == 41 || enemyType == 42) {
+        const bool cop = enemyType == 4 || enemyType == -2;
+        auto shove = [&] {
+            if (cop) {
+                pushCollider(col, away * 5, 0.05, 220);
+            } else {
+                pushCollider(col, away * 5, 0.1, 400);
+            }
+        };
+        if (player) {
+            if (cop) {
+                links.gotHit(*player, "shield", this);
+            } else {
+                links.gotHit(*player, enemyType == 42 ? "watercannon" : "punch", this);
+            }
+        } else if (startsWith(name, "NPC") && other && enemyType != -2) {
+            const bool cart = enemyType == 40 || enemyType == 41;
+            if (!cart && other->enemyType == -2 && unitBlocks(*other)) {
+                clash();
+            } else {
+                shove();
+            }
+        } else if (startsWith(name, "Enemy") && other) {
+            static constexpr int kSpared[] = {4, 5, 6, 55, 100, -100};
+            bool spared = other->movementMode == 31;
+            for (int k : kSpared) spared = spared || other->enemyType == k;
+            if (!spared) shove();
+        }
+    }
+    return true;
+}
+
+}  // namespace game

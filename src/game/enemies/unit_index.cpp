@@ -1,0 +1,77 @@
+// The units' grid and the view boxes around the players.
+#include "game/enemies/unit_index.h"
+
+#include "engine/physics/physics_world.h"
+#include "game/enemies/enemy_links.h"
+#include "game/level/main_game.h"
+
+namespace game {
+
+UnitIndex::UnitIndex(rk::SceneTree& tree) : tree_(tree) {}
+
+rk::SpatialGrid::CellRange UnitIndex::cellOf(const Enemy& unit) const {
+    const rk::Vec2 p = unit.position();
+    return grid_.cellsOf(rk::Aabb{p, p});
+}
+
+namespace {
+rk::Aabb pointBox(rk::Vec2 p) { return {p, p}; }
+}  // namespace
+
+void UnitIndex::add(Enemy& unit) {
+    if (unit.indexed_) return;
+    std::uint32_t slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    const rk::SpatialGrid::CellRange cell = cellOf(unit);
+    slots_[slot] = {&unit, cell};
+    grid_.insert(slot, pointBox(unit.position()), cell);
+    unit.indexSlot_ = slot;
+    unit.indexCell_ = cell;
+    unit.indexedAt_ = unit.position();
+    unit.indexed_ = true;
+}
+
+void UnitIndex::remove(Enemy& unit) {
+    if (!unit.indexed_) return;
+    grid_.remove(unit.indexSlot_, unit.indexCell_);
+    slots_[unit.indexSlot_] = {};
+    free_.push_back(unit.indexSlot_);
+    unit.indexed_ = false;
+}
+
+void UnitIndex::update(Enemy& unit) {
+    if (!unit.indexed_ || unit.position() == unit.indexedAt_) return;
+    unit.indexedAt_ = unit.position();
+    unit.indexCell_ = grid_.move(unit.indexSlot_, pointBox(unit.indexedAt_), unit.indexCell_);
+    slots_[unit.indexSlot_].cell = unit.indexCell_;
+}
+
+void UnitIndex::setLevel(MainGame* level) { level_ = level; }
+
+void UnitIndex::poll() { setViewBoxes(); }
+
+void UnitIndex::setViewBoxes() {
+    MainGame* level = level_.get();
+    if (!level) return;
+    boxes_.clear();
+    const rk::Vec2 half{kViewHalfWidth, kViewHalfHeight};
+    auto around = [&](rk::Vec2 at) { boxes_.push_back({at - half, half * 2}); };
+    if (LevelPlayer* p1 = level->player1()) around(p1->globalPosition());
+    if (level->TwoPlayerMode != 0) {
+        if (LevelPlayer* p2 = level->player2()) around(p2->globalPosition());
+    }
+    // On the host every remote player's surroundings count as on screen as well.
+    if (level->connectionType() == 1) {
+        const rk::Vec2 origin = level->portal() ? level->portal()->globalPosition() : rk::Vec2{};
+        for (const PlayerRecordView& r : enemyLinks().playerRecords()) around(origin + r.position);
+    }
+    tree_.service<rk::PhysicsWorld>().setViewBoxes(boxes_);
+}
+
+}  // namespace game

@@ -1,0 +1,111 @@
+// A level scene in a real tree with units spawned from their prepared scenes, links that record what the units
+// ask of their neighbours, and frame stepping.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/random.h"
+#include "engine/core/scene_tree.h"
+#include "engine/render/animated_sprite.h"
+#include "game/enemies/enemy.h"
+#include "game/enemies/enemy_links.h"
+#include "game/enemies/enemy_scenes.h"
+#include "game/level/level_fakes.h"
+#include "game/level/main_game.h"
+
+namespace game::testing {
+
+// Links that keep what units asked for; everything else as the stand-ins do.
+class RecordingLinks : public EnemyLinks {
+public:
+    struct Hit {
+        std::string byWhat;
+        std::uint64_t attacker = 0;
+    };
+    std::vector<Hit> playerHits;
+    std::vector<std::string> drops;
+    std::vector<std::string> feed;
+    std::vector<rk::Vec2> alerts;
+    std::vector<PlayerRecordView> records;
+    std::vector<std::pair<std::int64_t, std::string>> credits;
+    std::vector<std::string> markers;
+    std::vector<std::pair<std::string, bool>> blasts;
+    int pigTimers = 0;
+    double gun = 0;
+
+    void gotHit(LevelPlayer& p, std::string_view byWhat, rk::Node* attacker) override {
+        playerHits.push_back({std::string(byWhat), attacker ? attacker->instanceId() : 0});
+        EnemyLinks::gotHit(p, byWhat, attacker);
+    }
+    void illegal(LevelPlayer&, rk::Vec2 at) override { alerts.push_back(at); }
+    double gunRotation(const LevelPlayer&) const override { return gun; }
+    void startPigTimer(LevelPlayer&) override { ++pigTimers; }
+    bool hasMarker(const rk::Node&, std::string_view m) const override {
+        for (const std::string& k : markers) {
+            if (k.find(m) != std::string::npos) return true;
+        }
+        return false;
+    }
+    void addMarker(const rk::Node&, std::string_view m) override { markers.emplace_back(m); }
+    void feedAdd(std::string_view kind, std::string_view payload) override {
+        feed.push_back(std::string(kind) + ":" + std::string(payload));
+    }
+    std::uint64_t dropItem(Enemy& from, const ItemDrop& d) override {
+        drops.push_back(d.itemType);
+        return EnemyLinks::dropItem(from, d);
+    }
+    void explosion(Enemy&, std::string_view scene, rk::Vec2, int, bool whichDir) override {
+        blasts.emplace_back(scene, whichDir);
+    }
+    std::span<const PlayerRecordView> playerRecords() const override { return records; }
+    void creditRecord(std::int64_t id, std::string_view counter, int) override {
+        credits.emplace_back(id, std::string(counter));
+    }
+};
+
+struct EnemyFixture : LevelFixture {
+    RecordingLinks links;
+    rk::SeededRandom draws{12345};
+
+    explicit EnemyFixture(int whatLevel = 1, int difficulty = 2, int twoPlayer = 0) {
+        shell.twoPlayer = twoPlayer;
+        Enemy::setRandom(&draws);
+        setEnemyLinks(&links);
+        open(whatLevel);
+        level->difficultyRating = difficulty;
+        player1()->setPosition({0, 0});
+    }
+    ~EnemyFixture() {
+        // Units go with the tree; the links and draws must outlive them.
+        if (level) level->queueFree();
+        tree.frame(1.0 / 60);
+        setEnemyLinks(nullptr);
+        Enemy::setRandom(nullptr);
+    }
+
+    LevelPlayer* player1() const { return level->player1(); }
+    LevelPlayer* player2() const { return level->player2(); }
+
+    // A unit of `scene` at `at`, set up by `configure` before it enters the level, and registered.
+    Enemy* spawn(std::string_view scene, rk::Vec2 at, const std::function<void(Enemy&)>& configure = {},
+                 LevelId mapId = kRuntimeSpawn) {
+        std::unique_ptr<Enemy> unit = makeEnemy(scene);
+        unit->setPosition(at);
+        if (configure) configure(*unit);
+        Enemy* e = level->portal()->addChild(std::move(unit));
+        level->registry.add(e->instanceId(), e->enemyType, mapId);
+        return e;
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) tree.frame(1.0 / 60);
+    }
+    bool alive(std::uint64_t id) const { return rk::instanceFromId(id) != nullptr; }
+};
+
+}  // namespace game::testing
