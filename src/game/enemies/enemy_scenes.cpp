@@ -34,7 +34,7 @@ constexpr UnitLook kLooks[] = {
     {"EnemyConfed", 16, "confederate_animations", "walking_right", "", 12, 0},
     {"EnemyDroneQueen", 17, "police_dronequeen", "walking_left", "", 30, 0},
     {"EnemyBooger", 29, "booger_animations", "walking_down", "militia_gun", 12, 0},
-    {"EnemyGator", 31, "gator_animations", "walking_right", "", 16, 0},
+    {"EnemyGator", 31, "gator_animations", "walking_right", "", 40, 0},
     {"EnemyAgent", 35, "agent_animations", "walking_down", "agent_gun", 12, 0},
     {"EnemyCart", 40, "cart_animations", "right", "", 26, 8},
     {"EnemyCybersuck", 41, "cybersuck_animations", "right", "", 34, 8},
