@@ -61,7 +61,7 @@ struct BiggerBlastSetup {
     virtual void setBiggerBlast(int forWhichCar, AttackerCode whoThrew) = 0;
 };
 
-// Set-up of a flying fragment (`shard`): "shard" glass, "random" and the other kinds of Part 6.111.
+// Set-up of a flying fragment (`shard`): "shard" glass, "random" and the other fragment kinds.
 struct ShardSetup {
     virtual ~ShardSetup() = default;
     virtual void setShardKind(std::string_view kind) = 0;
