@@ -68,10 +68,10 @@ BENCHMARK(BM_LoadCached);
 // Making one placeholder's samples at the device rate: a short effect and a music loop.
 void BM_SynthesizePlaceholder(benchmark::State& state) {
     const char* name = state.range(0) ? "Music/level8.ogg" : "Sounds/windowbreak3.wav";
-    const rk::PlaceholderSpec spec = rk::placeholderSpec(name);
-    std::vector<float> out(rk::placeholderFrames(spec, 44100));
+    const rk::PlaceholderRecipe recipe = rk::placeholderRecipe(name);
+    std::vector<float> out(rk::placeholderFrames(recipe, 44100));
     for (auto _ : state) {
-        rk::synthesizePlaceholder(spec, 44100, out);
+        rk::synthesizePlaceholder(recipe, 44100, out);
         benchmark::ClobberMemory();
     }
     state.SetLabel(name);

@@ -1,9 +1,12 @@
-// Cost of the level scene's hot calls: the HUD refresh (several per frame) and registry churn at level sizes.
+// Cost of the level scene's hot calls: the HUD refresh (several per frame), gathering its screen for drawing, and
+// registry churn at level sizes.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "engine/core/scene_tree.h"
+#include "engine/render/display.h"
+#include "engine/render/renderer.h"
 #include "game/level/main_game.h"
 
 namespace {
@@ -23,6 +26,30 @@ void BM_UpdateHud(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UpdateHud);
+
+// Gathering and ordering what one frame draws of a level scene: the HUD over the world, panels closed
+// (arg 0) or the pause menu and help panel open (arg 1).
+void BM_GatherLevelScreen(benchmark::State& state) {
+    rk::DisplayConfig config;
+    config.backend = rk::DisplayBackend::Null;
+    auto display = rk::Display::create(config);
+    rk::Renderer renderer(*display);
+    rk::SceneTree tree;
+    game::SceneLibrary library;
+    auto* level = tree.root()->addChild(std::make_unique<game::MainGame>(&library));
+    level->player1()->ammoBricks = 20;
+    level->updateHUD();
+    if (state.range(0) != 0) {
+        level->showMenu();
+        level->showHelpMenu();
+    }
+    for (auto _ : state) {
+        renderer.collect(tree);
+        benchmark::DoNotOptimize(renderer.drawOrder().size());
+    }
+    state.counters["items"] = static_cast<double>(renderer.drawOrder().size());
+}
+BENCHMARK(BM_GatherLevelScreen)->Arg(0)->Arg(1);
 
 // Removing one character from the middle of a registry of `n` and entering a new one.
 void BM_RegistryChurn(benchmark::State& state) {

@@ -4,7 +4,9 @@
 #include "game/enemies/enemy_scenes.h"
 #include "game/level/prepared_scenes.h"
 #include "game/loader/main_game_loader.h"
+#include "game/player/player_scene.h"
 #include "game/story/player_story.h"
+#include "game/world/world_scenes.h"
 
 namespace game {
 
@@ -13,6 +15,8 @@ void installGameContent() {
     if (installed) return;
     installed = true;
     installLevelLoader(SceneLibrary::global());
+    installPlayer(SceneLibrary::global());
+    installWeaponsAndHits(SceneLibrary::global());
     registerEnemyScenes(SceneLibrary::global());
     installLevelStory();
 }

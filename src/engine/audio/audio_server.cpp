@@ -132,8 +132,8 @@ std::shared_ptr<Sound> AudioServer::makeSound(std::string_view name) {
 void AudioServer::becomePlaceholder(Sound& sound) {
     sound.file.clear();
     sound.placeholder = true;
-    sound.spec = placeholderSpec(sound.name);
-    sound.length = sound.spec.length;
+    sound.recipe = placeholderRecipe(sound.name);
+    sound.length = sound.recipe.length;
 }
 
 void AudioServer::ensureSamples(Sound& sound) {

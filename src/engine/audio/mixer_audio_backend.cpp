@@ -122,10 +122,10 @@ private:
     }
 
     bool synthesize(const Sound& sound, MixerSamples& samples) const {
-        const std::size_t frames = placeholderFrames(sound.spec, freq_);
+        const std::size_t frames = placeholderFrames(sound.recipe, freq_);
         if (frames == 0) return true;  // silent: nothing to play
         std::vector<float> mono(frames);
-        synthesizePlaceholder(sound.spec, freq_, mono);
+        synthesizePlaceholder(sound.recipe, freq_, mono);
 
         const std::size_t chans = static_cast<std::size_t>(std::max(outChannels_, 1));
         const std::size_t bytes = frames * chans * sizeof(Sint16);

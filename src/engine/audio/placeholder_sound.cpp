@@ -323,7 +323,7 @@ void blip(Rng& r, int rate, std::span<float> out, double length) {
 }
 
 // A loop of eighth notes over a bass line and a simple beat; the name seeds key, scale, chords and melody.
-void music(const PlaceholderSpec& spec, Rng& r, int rate, std::span<float> out) {
+void music(const PlaceholderRecipe& recipe, Rng& r, int rate, std::span<float> out) {
     constexpr int kMinor[] = {0, 3, 5, 7, 10};
     constexpr int kMajor[] = {0, 2, 4, 7, 9};
     constexpr int kProgressions[][4] = {{0, 5, 7, 0}, {0, -4, 5, 7}, {0, 3, -2, 5}, {0, 7, 5, -5}};
@@ -336,7 +336,7 @@ void music(const PlaceholderSpec& spec, Rng& r, int rate, std::span<float> out) 
         double freq = 0.0;  // 0: rest
         int steps = 1;
     };
-    const int steps = std::clamp(spec.bars, 1, 8) * 8;
+    const int steps = std::clamp(recipe.bars, 1, 8) * 8;
     std::array<Note, 64> melody{};
     int degree = r.intRange(3, 6);
     for (int s = 0; s < steps;) {
@@ -352,7 +352,7 @@ void music(const PlaceholderSpec& spec, Rng& r, int rate, std::span<float> out) 
     double bassHz[4];
     for (int b = 0; b < 4; ++b) bassHz[b] = midiHz(key - 24 + chords[b]);
 
-    const double stepLen = 60.0 / spec.bpm / 2.0 * rate;  // samples per eighth note
+    const double stepLen = 60.0 / recipe.bpm / 2.0 * rate;  // samples per eighth note
     Decay leadEnv(0.35, rate), bassEnv(0.4, rate), kickEnv(0.12, rate), kickGlide(0.03, rate), hatEnv(0.02, rate);
     double leadPhase = 0.0, bassPhase = 0.0, kickPhase = 0.0, lp = 0.0;
     int step = -1, note = 0;
@@ -429,41 +429,41 @@ std::uint64_t stableNameHash(std::string_view text) {
     return h;
 }
 
-PlaceholderSpec placeholderSpec(std::string_view name) {
-    PlaceholderSpec spec;
-    spec.seed = stableNameHash(name);
-    Rng r{spec.seed};
+PlaceholderRecipe placeholderRecipe(std::string_view name) {
+    PlaceholderRecipe recipe;
+    recipe.seed = stableNameHash(name);
+    Rng r{recipe.seed};
     if (name.starts_with("Music/")) {
-        spec.shape = SoundShape::Music;
-        spec.bpm = r.intRange(84, 140);
-        spec.bars = r.uniform() < 0.5 ? 4 : 8;
-        spec.length = wholeMilliseconds(spec.bars * 4 * 60.0 / spec.bpm);
-        return spec;
+        recipe.shape = SoundShape::Music;
+        recipe.bpm = r.intRange(84, 140);
+        recipe.bars = r.uniform() < 0.5 ? 4 : 8;
+        recipe.length = wholeMilliseconds(recipe.bars * 4 * 60.0 / recipe.bpm);
+        return recipe;
     }
     const Stem stem = lowerStem(name);
     LengthRange range = kBlipLength;
     for (const KeywordRule& rule : kRules) {
         if (stem.view().find(rule.word) != std::string_view::npos) {
-            spec.shape = rule.shape;
+            recipe.shape = rule.shape;
             range = {rule.minLength, rule.maxLength};
             break;
         }
     }
-    spec.length = wholeMilliseconds(r.range(range.minLength, range.maxLength));
-    return spec;
+    recipe.length = wholeMilliseconds(r.range(range.minLength, range.maxLength));
+    return recipe;
 }
 
-std::size_t placeholderFrames(const PlaceholderSpec& spec, int rate) {
-    if (rate <= 0 || !(spec.length > 0.0)) return 0;
-    return static_cast<std::size_t>(std::llround(spec.length * rate));
+std::size_t placeholderFrames(const PlaceholderRecipe& recipe, int rate) {
+    if (rate <= 0 || !(recipe.length > 0.0)) return 0;
+    return static_cast<std::size_t>(std::llround(recipe.length * rate));
 }
 
-void synthesizePlaceholder(const PlaceholderSpec& spec, int rate, std::span<float> out) {
+void synthesizePlaceholder(const PlaceholderRecipe& recipe, int rate, std::span<float> out) {
     if (out.empty() || rate <= 0) return;
     // A second stream, so synthesis never shifts the draws that fixed the length.
-    Rng r{spec.seed ^ 0x5DEECE66Dull};
-    const double length = spec.length;
-    switch (spec.shape) {
+    Rng r{recipe.seed ^ 0x5DEECE66Dull};
+    const double length = recipe.length;
+    switch (recipe.shape) {
         case SoundShape::Hit: hit(r, rate, out); break;
         case SoundShape::Explosion: explosion(r, rate, out, length); break;
         case SoundShape::Glass: glass(r, rate, out, length); break;
@@ -474,10 +474,10 @@ void synthesizePlaceholder(const PlaceholderSpec& spec, int rate, std::span<floa
         case SoundShape::Spray: spray(r, rate, out, length); break;
         case SoundShape::Siren: siren(r, rate, out, length); break;
         case SoundShape::Engine: engine(r, rate, out); break;
-        case SoundShape::Music: music(spec, r, rate, out); break;
+        case SoundShape::Music: music(recipe, r, rate, out); break;
         case SoundShape::Blip: blip(r, rate, out, length); break;
     }
-    normalise(out, rate, spec.shape == SoundShape::Music ? 0.6f : 0.7f);
+    normalise(out, rate, recipe.shape == SoundShape::Music ? 0.6f : 0.7f);
 }
 
 }  // namespace rk

@@ -23,7 +23,7 @@ enum class SoundShape : std::uint8_t {
     Music,
 };
 
-struct PlaceholderSpec {
+struct PlaceholderRecipe {
     SoundShape shape = SoundShape::Blip;
     std::uint64_t seed = 0;
     double length = 0.0;  // seconds, a whole number of milliseconds
@@ -33,13 +33,13 @@ struct PlaceholderSpec {
 };
 
 // Pure and cheap: no samples are made. Names under "Music/" are music loops; others are shaped by keywords.
-PlaceholderSpec placeholderSpec(std::string_view name);
+PlaceholderRecipe placeholderRecipe(std::string_view name);
 
 // Sample frames the placeholder takes at `rate` Hz.
-std::size_t placeholderFrames(const PlaceholderSpec& spec, int rate);
+std::size_t placeholderFrames(const PlaceholderRecipe& recipe, int rate);
 
-// Fills `out` (placeholderFrames(spec, rate) mono samples in [-1, 1]); the same spec always gives the same samples.
-void synthesizePlaceholder(const PlaceholderSpec& spec, int rate, std::span<float> out);
+// Fills `out` (placeholderFrames(recipe, rate) mono samples in [-1, 1]); the same recipe always gives the same samples.
+void synthesizePlaceholder(const PlaceholderRecipe& recipe, int rate, std::span<float> out);
 
 // 64-bit FNV-1a; stable across runs and builds, so names seed the same placeholders everywhere.
 std::uint64_t stableNameHash(std::string_view text);

@@ -20,7 +20,7 @@ struct Sound {
     double length = 0.0;  // seconds
     bool music = false;
     bool placeholder = false;
-    PlaceholderSpec spec;        // when a placeholder
+    PlaceholderRecipe recipe;        // when a placeholder
     std::filesystem::path file;  // when a real file
     std::unique_ptr<SoundSamples> samples;
     std::uint64_t server = 0;  // id of the audio server whose cache holds it

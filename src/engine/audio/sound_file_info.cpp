@@ -28,14 +28,14 @@ bool isPageAt(std::span<const unsigned char> b, std::size_t at) {
 }
 
 std::optional<double> wavLength(const std::filesystem::path& file) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(file.string().c_str(), &spec, &buf, &len)) return std::nullopt;
+    if (!SDL_LoadWAV(file.string().c_str(), &format, &buf, &len)) return std::nullopt;
     SDL_FreeWAV(buf);
-    const unsigned frameBytes = (SDL_AUDIO_BITSIZE(spec.format) / 8u) * spec.channels;
-    if (frameBytes == 0 || spec.freq <= 0) return std::nullopt;
-    return static_cast<double>(len / frameBytes) / spec.freq;
+    const unsigned frameBytes = (SDL_AUDIO_BITSIZE(format.format) / 8u) * format.channels;
+    if (frameBytes == 0 || format.freq <= 0) return std::nullopt;
+    return static_cast<double>(len / frameBytes) / format.freq;
 }
 
 }  // namespace

@@ -304,7 +304,10 @@ void Node::propagateEnter(SceneTree* tree) {
     tree->onNodeEnter(this);
     enterTree();
     if (tree_ != tree) return;  // left again from its own handler
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->propagateEnter(tree);
+    // A child added by enterTree() has already entered through addChild; it must not enter twice.
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (children_[i]->tree_ != tree) children_[i]->propagateEnter(tree);
+    }
 }
 
 void Node::propagateReady() {

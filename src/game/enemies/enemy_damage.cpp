@@ -33,11 +33,11 @@ bool isPlayerCode(std::int64_t byWho) {
 
 void Enemy::bossBar() {
     if (!master_ || level() == 9) return;
-    if (auto* bar = dynamic_cast<Widget*>(master_->getNodeOrNull("qanonhealthbar"))) {
+    if (auto* bar = dynamic_cast<rk::AnimatedSprite*>(master_->getNodeOrNull("qanonhealthbar"))) {
         bar->setVisible(true);
         const double r = enemyMaxHealth > 0 ? enemyHealth / enemyMaxHealth : 0;
-        if (r < 0.5 && r > 0.25) bar->animation = "orange";
-        if (r <= 0.25) bar->animation = "red";
+        if (r < 0.5 && r > 0.25) bar->setAnimation("orange");
+        if (r <= 0.25) bar->setAnimation("red");
         bar->setScale({r * 100, 4});
     }
 }
@@ -379,7 +379,7 @@ void Enemy::deathLook() {
         case 61: bossEnd(master_->vostrel); return;
         case 17: setStory(13, 2); return;
         case 50:
-            if (auto* bar = dynamic_cast<Widget*>(master_->getNodeOrNull("qanonhealthbar"))) bar->setVisible(false);
+            if (auto* bar = dynamic_cast<rk::CanvasItem*>(master_->getNodeOrNull("qanonhealthbar"))) bar->setVisible(false);
             bossEnd(master_->corvath);
             return;
         case 14:

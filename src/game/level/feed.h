@@ -2,13 +2,13 @@
 // whether it runs during pauses).
 #pragma once
 
-#include "game/level/level_widgets.h"
+#include "engine/ui/control.h"
 
 namespace game {
 
-class Feed : public Widget {
+class Feed : public rk::Control {
 public:
-    Feed() : Widget("Feed") {}
+    Feed() : rk::Control("Feed") { setMouseFilter(rk::MouseFilter::Ignore); }
 
     bool isShown() const { return shown_; }
     // Slides the feed away, or back out.

@@ -6,16 +6,16 @@
 
 #include "engine/core/scene_tree.h"
 #include "engine/core/tween.h"
+#include "engine/render/animated_sprite.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rich_text_label.h"
 
+#include "game/level/level_controls.h"
 #include "game/level/level_objects.h"
 #include "game/level/main_game.h"
 
 namespace game {
 namespace {
-
-bool acts(const PressEvent* event, std::string_view other) {
-    return other == "gamepad" || (event && event->touchPressed);
-}
 
 constexpr const char* kThemeMusic = "Music/theme.ogg";
 constexpr const char* kBanner = "\n[center][wave amp=50 freq=10]LEVEL COMPLETE!![/wave][/center]";
@@ -86,14 +86,14 @@ void MainGame::completeLevel() {
     if (role == 1) net.appendEvent({{"a", "dl"}, {"l", -2}});
 
     if (const char* text = completionText(whatLevel)) {
-        if (Widget* label = widget("complete/Label")) label->text = text;
+        if (auto* label = element<rk::Label>("complete/Label")) label->setText(text);
     }
     if (Feed* f = feed.get(); f && f->isShown()) f->slideIn();
     if (shell_ && !(whatLevel == 6 && role == 0)) shell_->playMusic(kThemeMusic);
 
     levelCompleted = 1;
     alreadyOnScreen = 2;
-    if (Widget* banner = widget("complete/text")) banner->text = kBanner;
+    if (auto* banner = element<rk::RichTextLabel>("complete/text")) banner->setMarkup(kBanner);
     setShown("complete", true);
 
     const bool longBanner = whatLevel == 2 || (whatLevel == 6 && role != 0);
@@ -152,8 +152,13 @@ void MainGame::_on_CompleteTimer_timeout() {
     setShown("complete/text", false);
     setShown("complete/Label", false);
     setShown("complete", true);
-    if (Widget* paper = widget("complete/newspaper")) {
-        paper->animation = std::to_string(whatLevel);
+    if (auto* paper = element<rk::AnimatedSprite>("complete/newspaper")) {
+        const std::string page = std::to_string(whatLevel);
+        // Each level's front page joins the set the first time it is shown.
+        if (const rk::SpriteFramesRef& pages = paper->frames(); pages && !pages->hasAnimation(page)) {
+            pages->addFrame(page, rk::loadTexture("Graphics/newspaper/newspaper " + page + " screen.png"));
+        }
+        paper->setAnimation(page);
         paper->setScale({3, 3});
         paper->setRotationDegrees(1800);
         if (auto* tween = getNodeAs<rk::Tween>("complete/newspapertween")) {
@@ -192,11 +197,11 @@ void MainGame::clickedButton(int) {
         goToNextHalf();
         return;
     }
-    if (Widget* paper = widget("complete/newspaper"); paper && paper->visible()) _on_Control_pressed(nullptr, true);
+    if (auto* paper = element("complete/newspaper"); paper && paper->visible()) _on_Control_pressed(nullptr, true);
 }
 
-void MainGame::_on_Control_pressed(const PressEvent* event, bool gamepadClicked) {
-    if (!gamepadClicked && !(event && event->touchPressed)) return;
+void MainGame::_on_Control_pressed(const rk::InputEvent* event, bool gamepadClicked) {
+    if (!gamepadClicked && !(event && event->isPointerPress())) return;
     if (rk::Timer* t = timer("complete/CompleteTimer")) t->stop();
     if (whatLevel == 4 || whatLevel == 17) {
         goToNextHalf();
@@ -213,6 +218,7 @@ void MainGame::openScoreboardAfterCompletion() {
     setShown("MapMenu", false);
     alreadyOnScreen = 4;
     setShown("BrickBG", true);
+    layoutScoreboard(true);
     setShown("HighScores/Resume", true);
     setShown("HighScores", true);
     calculateHighScores();
@@ -224,14 +230,14 @@ void MainGame::leaveForTitle() {
     queueFree();
 }
 
-void MainGame::_on_Resume_pressed(const PressEvent* event, std::string_view other) {
-    if (!acts(event, other)) return;
+void MainGame::_on_Resume_pressed(const rk::InputEvent* event, std::string_view other) {
+    if (!actsOnPress(event, other)) return;
     const bool offline = network().connectionType() == 0;
     if (LevelPlayer* p = player1()) p->waitingToClick = true;
     freeGamepadMenu();
     stopHelpAnimations();
     setShown("HelpMenu", false);
-    if (Widget* map = widget("MapMenu/map")) map->stop();
+    if (auto* map = element<rk::AnimatedSprite>("MapMenu/map")) map->stop();
     heartTweenStatus = 0;
 
     auto hideScoreboard = [this] {
@@ -241,7 +247,7 @@ void MainGame::_on_Resume_pressed(const PressEvent* event, std::string_view othe
         setShown("BrickBG", false);
     };
     auto askKeepPlaying = [this](const char* title) {
-        if (Widget* t = widget("KeepPlaying/scoretitle")) t->text = title;
+        if (auto* t = element<rk::Label>("KeepPlaying/scoretitle")) t->setText(title);
         setShown("KeepPlaying", true);
         openGamepadMenu("keepplaying");
     };
@@ -283,8 +289,8 @@ void MainGame::_on_Resume_pressed(const PressEvent* event, std::string_view othe
     freeScoreScreens();
 }
 
-void MainGame::_on_Continue_Playing(const PressEvent* event, std::string_view other) {
-    if (!acts(event, other)) return;
+void MainGame::_on_Continue_Playing(const rk::InputEvent* event, std::string_view other) {
+    if (!actsOnPress(event, other)) return;
     unpause();
     if (whatLevel == 5) {
         queueFree();
@@ -307,6 +313,7 @@ void MainGame::game_over() {
     setShown("HelpMenu", false);
     alreadyOnScreen = 3;
     setShown("BrickBG", true);
+    layoutScoreboard(true);
     setShown("HighScores/Resume", true);
     setShown("HighScores", true);
     openGamepadMenu("dead_viewscore");
@@ -322,8 +329,8 @@ void MainGame::titleScreen(std::string_view which) {
     setShown("GameOver", true);
 }
 
-void MainGame::_on_ReturnToTitle_pressed(const PressEvent& event) {
-    if (!event.touchPressed) return;
+void MainGame::_on_ReturnToTitle_pressed(const rk::InputEvent* event) {
+    if (!event || !event->isPointerPress()) return;
     freeGamepadMenu();
     unpause();
     setShown("GameOver", false);
@@ -332,12 +339,13 @@ void MainGame::_on_ReturnToTitle_pressed(const PressEvent& event) {
     queueFree();
 }
 
-void MainGame::_on_GlobalHighScores_pressed(const PressEvent& event) {
-    if (!event.touchPressed) return;
+void MainGame::_on_GlobalHighScores_pressed(const rk::InputEvent* event) {
+    if (!event || !event->isPointerPress()) return;
     alreadyOnScreen = 3;
     setShown("BrickBG", true);
     setShown("GameOver", false);
     joystickHide();
+    layoutScoreboard(true);
     setShown("HighScores/Resume", true);
     setShown("HighScores", true);
     calculateHighScores();
@@ -375,15 +383,15 @@ void MainGame::writeTallyTexts() {
     totalScore = totalScore1 = tally_.totalScore1();
     totalScore2 = tally_.totalScore2();
     if (tally_.twoPlayers()) {
-        if (Widget* w = widget("HighScores/TP/stats")) w->text = tally_.stats();
-        if (Widget* w = widget("HighScores/TP/stats2")) w->text = tally_.stats2();
-        if (Widget* w = widget("HighScores/TP/scoretitle1")) w->text = tally_.scoretitle1();
-        if (Widget* w = widget("HighScores/TP/scoretitle2")) w->text = tally_.scoretitle2();
+        if (auto* w = element<rk::Label>("HighScores/TP/stats")) w->setText(tally_.stats());
+        if (auto* w = element<rk::Label>("HighScores/TP/stats2")) w->setText(tally_.stats2());
+        if (auto* w = element<rk::Label>("HighScores/TP/scoretitle1")) w->setText(tally_.scoretitle1());
+        if (auto* w = element<rk::Label>("HighScores/TP/scoretitle2")) w->setText(tally_.scoretitle2());
         totalScore = 0;
     } else {
-        if (Widget* w = widget("HighScores/stats")) w->text = tally_.stats();
-        if (Widget* w = widget("HighScores/stats2")) w->text = tally_.stats2();
-        if (Widget* w = widget("HighScores/scoretitle")) w->text = tally_.scoretitle();
+        if (auto* w = element<rk::Label>("HighScores/stats")) w->setText(tally_.stats());
+        if (auto* w = element<rk::Label>("HighScores/stats2")) w->setText(tally_.stats2());
+        if (auto* w = element<rk::Label>("HighScores/scoretitle")) w->setText(tally_.scoretitle());
     }
 }
 
@@ -419,12 +427,12 @@ void MainGame::openScoreScreen(const PreparedScene& scene, rk::NodeRef<rk::Node>
     }
 }
 
-void MainGame::_on_Submit_pressed(const PressEvent* event, std::string_view other) {
-    if (acts(event, other)) openScoreScreen(scenes_.submitScores, newSS);
+void MainGame::_on_Submit_pressed(const rk::InputEvent* event, std::string_view other) {
+    if (actsOnPress(event, other)) openScoreScreen(scenes_.submitScores, newSS);
 }
 
-void MainGame::_on_GlobalHS_pressed(const PressEvent* event, std::string_view other) {
-    if (acts(event, other)) openScoreScreen(scenes_.highScores, newHS);
+void MainGame::_on_GlobalHS_pressed(const rk::InputEvent* event, std::string_view other) {
+    if (actsOnPress(event, other)) openScoreScreen(scenes_.highScores, newHS);
 }
 
 }  // namespace game

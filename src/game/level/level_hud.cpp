@@ -1,6 +1,10 @@
 // The HUD refresh, the touch weapon board and weapon switching.
 #include <string>
 
+#include "engine/render/animated_sprite.h"
+#include "engine/render/texture_progress.h"
+#include "engine/ui/control.h"
+#include "engine/ui/label.h"
 #include "game/level/main_game.h"
 #include "game/level/weapon_cycle.h"
 
@@ -45,46 +49,57 @@ const WeaponRow* weaponRow(int code) {
 
 void MainGame::resolveHud() {
     auto area = [this](HudArea& a, const std::string& panel, const std::string& base) {
-        auto w = [&](const char* path) { return dynamic_cast<Widget*>(getNodeOrNull(base + path)); };
-        a.health = w("/Health");
-        a.healthLabel = w("/HealthLabel");
-        a.weaponChange = w("/WeaponChange");
-        a.weapon = w("/WeaponChange/Weapon");
-        a.weaponLabel = w("/WeaponLabel");
-        a.ammoLabel = w("/AmmoLabel");
-        a.square = w("/WeaponSelect/square");
-        a.w8 = w("/WeaponSelect/w8");
-        a.w15 = w("/WeaponSelect/w15");
-        a.w16 = w("/WeaponSelect/w16");
-        a.w25 = w("/WeaponSelect2/w25");
-        a.pig = w("/pig");
-        a.pigFlash = w("/pig_flash");
-        a.gasmask = w("/status-gasmask");
-        a.banners = w("/status-banners");
-        a.anon = w("/status-anon");
-        a.mittens = w("/status-mittens");
-        a.disk = w("/status-disk");
-        a.map = w("/status-map");
-        a.panel = dynamic_cast<Widget*>(getNodeOrNull(panel));
-        a.death = dynamic_cast<Widget*>(getNodeOrNull(panel + "DEATH"));
-        a.exitcart = dynamic_cast<Widget*>(getNodeOrNull(panel + "/exitcart"));
-        a.exitSprite = dynamic_cast<Widget*>(getNodeOrNull(panel + "/exitcart/sprite"));
+        auto at = [&](const char* path) { return getNodeOrNull(base + path); };
+        auto item = [&](const char* path) { return dynamic_cast<rk::CanvasItem*>(at(path)); };
+        auto anim = [&](const char* path) { return dynamic_cast<rk::AnimatedSprite*>(at(path)); };
+        auto text = [&](const char* path) { return dynamic_cast<rk::Label*>(at(path)); };
+        a.health = dynamic_cast<rk::TextureProgress*>(at("/Health"));
+        a.healthLabel = text("/HealthLabel");
+        a.weaponChange = item("/WeaponChange");
+        a.weapon = anim("/WeaponChange/Weapon");
+        a.weaponLabel = text("/WeaponLabel");
+        a.ammoLabel = text("/AmmoLabel");
+        a.square = dynamic_cast<rk::Node2D*>(at("/WeaponSelect/square"));
+        a.w8 = item("/WeaponSelect/w8");
+        a.w15 = item("/WeaponSelect/w15");
+        a.w16 = item("/WeaponSelect/w16");
+        a.w25 = item("/WeaponSelect2/w25");
+        a.pig = anim("/pig");
+        a.pigFlash = anim("/pig_flash");
+        a.gasmask = item("/status-gasmask");
+        a.banners = item("/status-banners");
+        a.anon = item("/status-anon");
+        a.mittens = item("/status-mittens");
+        a.disk = item("/status-disk");
+        a.map = item("/status-map");
+        a.panel = dynamic_cast<rk::CanvasItem*>(getNodeOrNull(panel));
+        a.death = dynamic_cast<rk::CanvasItem*>(getNodeOrNull(panel + "DEATH"));
+        a.exitcart = dynamic_cast<rk::CanvasItem*>(getNodeOrNull(panel + "/exitcart"));
+        a.exitSprite = dynamic_cast<rk::AnimatedSprite*>(getNodeOrNull(panel + "/exitcart/sprite"));
     };
     area(hudOne_, "HUD", "HUD");
     area(hudP1_, "HUD1", "HUD1/cover");
     area(hudP2_, "HUD2", "HUD2/cover");
     auto icon = [this](const char* name) {
-        return dynamic_cast<Widget*>(getNodeOrNull(std::string("HUD/WeaponSelect/") + name));
+        return dynamic_cast<rk::CanvasItem*>(getNodeOrNull(std::string("HUD/WeaponSelect/") + name));
     };
     board_ = {icon("w2"), icon("w3"), icon("w4"), icon("w5"), icon("w6"),
               icon("w5legion"), icon("w7"), icon("w9"), icon("w10"), icon("w11")};
+    boardControl_ = dynamic_cast<rk::Control*>(getNodeOrNull("HUD/WeaponSelect"));
+    healthFill_ = {rk::loadTexture(scenes_.healthbarGreen), rk::loadTexture(scenes_.healthbarOrange),
+                   rk::loadTexture(scenes_.healthbarRed)};
+}
+
+rk::Label* MainGame::ammoLabel(int whichPlayer) const {
+    if (TwoPlayerMode == 0) return hudOne_.ammoLabel;
+    return whichPlayer == 2 ? hudP2_.ammoLabel : hudP1_.ammoLabel;
 }
 
 void MainGame::setVehicleButton(const HudArea& hud, const LevelPlayer& p) {
     if (!hud.exitcart || !hud.exitSprite) return;
     auto show = [&](const char* anim, double scale) {
         hud.exitcart->show();
-        hud.exitSprite->animation = anim;
+        hud.exitSprite->setAnimation(anim);
         hud.exitSprite->setScale({scale, scale});
     };
     switch (p.isCart) {
@@ -98,17 +113,17 @@ void MainGame::setVehicleButton(const HudArea& hud, const LevelPlayer& p) {
 }
 
 void MainGame::setPolicePig(const HudArea& area, const LevelPlayer& p) {
-    Widget* pig = area.pig;
-    Widget* flash = area.pigFlash;
+    rk::AnimatedSprite* pig = area.pig;
+    rk::AnimatedSprite* flash = area.pigFlash;
     if (!pig || !flash) return;
     if (p.policeStatus == 1 || p.policeStatus == 2) {
         pig->show();
-        pig->animation = "1";
+        pig->setAnimation("1");
         flash->hide();
         flash->stop();
     } else if (p.policeStatus == 3 || p.policeStatus == 4) {
         pig->show();
-        pig->animation = p.highAlert == 0 ? "2" : "3";
+        pig->setAnimation(p.highAlert == 0 ? "2" : "3");
         flash->show();
         flash->play();
     } else {
@@ -118,18 +133,18 @@ void MainGame::setPolicePig(const HudArea& area, const LevelPlayer& p) {
     }
 }
 
-void MainGame::setHealthBar(Widget* bar, double health, std::optional<double> maximum) {
+void MainGame::setHealthBar(rk::TextureProgress* bar, double health, std::optional<double> maximum) {
     if (!bar) return;
-    if (maximum) bar->maxValue = *maximum;
-    bar->value = health;
-    bar->texture = health > 50 ? scenes_.healthbarGreen : health > 25 ? scenes_.healthbarOrange : scenes_.healthbarRed;
+    if (maximum) bar->setMaxValue(*maximum);
+    bar->setValue(health);
+    bar->setProgressTexture(healthFill_[health > 50 ? 0 : health > 25 ? 1 : 2]);
 }
 
 void MainGame::setWeaponArea(const HudArea& area, LevelPlayer& p, bool twoPlayers) {
     const WeaponRow* row = weaponRow(p.weaponEquipped);
     if (!row) return;  // codes outside the table leave the area as it was
-    if (area.weapon) area.weapon->animation = row->icon;
-    if (area.weaponLabel) area.weaponLabel->text = twoPlayers ? row->name2 : row->name1;
+    if (area.weapon) area.weapon->setAnimation(row->icon);
+    if (area.weaponLabel) area.weaponLabel->setText(twoPlayers ? row->name2 : row->name1);
     const bool count = row->count && !(twoPlayers && row->code == kFlowerBombs);
     if (count) {
         p.updateAmmo();
@@ -150,12 +165,12 @@ void MainGame::setWeaponArea(const HudArea& area, LevelPlayer& p, bool twoPlayer
 }
 
 void MainGame::setTwoPlayerCover(const HudArea& area, const LevelPlayer& p) {
-    Widget* five[] = {area.health, area.weaponChange, area.healthLabel, area.ammoLabel, area.weaponLabel};
+    rk::CanvasItem* five[] = {area.health, area.weaponChange, area.healthLabel, area.ammoLabel, area.weaponLabel};
     if (p.isDead != 0) {
-        for (Widget* w : five) setShown(w, false);
+        for (rk::CanvasItem* w : five) setShown(w, false);
         setShown(area.death, true);
     } else if (area.health && !area.health->visible()) {
-        for (Widget* w : five) setShown(w, true);
+        for (rk::CanvasItem* w : five) setShown(w, true);
         setShown(area.panel, true);
         setShown(area.death, false);
     }
@@ -267,11 +282,11 @@ void MainGame::hiddenSlot(LevelPlayer& p, int& chosen) {
     ++enteredPassword;
 }
 
-void MainGame::_on_WeaponSelect_pressed(const PressEvent& event) {
-    if (!event.touchPressed) return;
+void MainGame::_on_WeaponSelect_pressed(const rk::InputEvent* event) {
+    if (!event || !event->isPointerPress() || !boardControl_) return;
     LevelPlayer* p = player1();
     if (!p || p->isDead != 0 || p->weaponEquipped == kTank || p->weaponEquipped == kRiotTruck) return;
-    const int slot = weaponBoardSlot(event.position.x);
+    const int slot = weaponBoardSlot(boardControl_->toLocal(event->position).x);
     int chosen = p->weaponEquipped;
     if (slot >= 1 && slot <= 9) {
         if (int code = weaponOfBoardSlot(*p, slot)) chosen = code;
@@ -282,18 +297,18 @@ void MainGame::_on_WeaponSelect_pressed(const PressEvent& event) {
     equip(*p, chosen);
 }
 
-void MainGame::_on_WeaponSelect2_pressed(const PressEvent& event) {
-    if (!event.touchPressed) return;
+void MainGame::_on_WeaponSelect2_pressed(const rk::InputEvent* event) {
+    if (!event || !event->isPointerPress()) return;
     LevelPlayer* p = player1();
     if (p && p->ammoFlowers > 0) equip(*p, kFlowerBombs);
 }
 
-void MainGame::_on_WeaponChange_pressed(const PressEvent& event) {
+void MainGame::_on_WeaponChange_pressed(const rk::InputEvent* event) {
     LevelPlayer* p = player1();
     if (!p) return;
     const int code = p->weaponEquipped;
     if (code == kGasCannister || code == kTank || code == kRiotTruck) return;
-    if (!event.touchPressed) return;
+    if (!event || !event->isPointerPress()) return;
     equip(*p, weaponAfterChange(*p, code));
 }
 
@@ -307,12 +322,12 @@ void MainGame::leaveVehicle(LevelPlayer* p) {
     updateHUD();
 }
 
-void MainGame::_on_exitcart_pressed(const PressEvent* event, std::string_view other) {
-    if (other == "gamepad" || (event && event->touchPressed)) leaveVehicle(player1());
+void MainGame::_on_exitcart_pressed(const rk::InputEvent* event, std::string_view other) {
+    if (other == "gamepad" || (event && event->isPointerPress())) leaveVehicle(player1());
 }
 
-void MainGame::_on_exitcart2_pressed(const PressEvent* event, std::string_view other) {
-    if (other == "gamepad" || (event && event->touchPressed)) leaveVehicle(player2());
+void MainGame::_on_exitcart2_pressed(const rk::InputEvent* event, std::string_view other) {
+    if (other == "gamepad" || (event && event->isPointerPress())) leaveVehicle(player2());
 }
 
 }  // namespace game

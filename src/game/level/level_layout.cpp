@@ -1,18 +1,90 @@
-// The level scene's own node tree: the portal with player 1, the ropes, the HUD panels, the menus and end panels.
+// The level scene's own node tree, laid out on the 1334 x 750 design screen: the world in its viewport, then the
+// HUD panels, the menus and the end panels over it. Menu controls sit on the rectangles of their gamepad grids.
+#include <memory>
 #include <string>
 
+#include "engine/assets/sprite_frames.h"
+#include "engine/assets/texture.h"
 #include "engine/core/tween.h"
+#include "engine/render/animated_sprite.h"
+#include "engine/render/display.h"
+#include "engine/render/line_2d.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture_progress.h"
+#include "engine/render/viewport_container.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/rich_text_label.h"
 
+#include "game/level/level_controls.h"
 #include "game/level/main_game.h"
 
 namespace game {
 namespace {
 
-Widget* add(rk::Node* parent, std::string_view name, bool visible = true, rk::Vec2 at = {}) {
-    auto* w = parent->emplaceChild<Widget>(name);
-    w->setVisible(visible);
-    w->setPosition(at);
-    return w;
+constexpr rk::Rect2 kScreen{0, 0, rk::kDesignWidth, rk::kDesignHeight};
+const rk::Color kCursor = rk::Color::rgba8(255, 214, 40);
+
+// Screen rectangles from the corners the gamepad grids give.
+constexpr rk::Rect2 corners(double left, double top, double right, double bottom) {
+    return {left, top, right - left, bottom - top};
+}
+
+template <class T>
+T* shown(T* node, bool visible) {
+    node->setVisible(visible);
+    return node;
+}
+
+// A layout group: takes no presses itself, so the controls under it (and behind it) still do.
+rk::Control* group(rk::Node* parent, std::string_view name, bool visible = true, const rk::Rect2& rect = kScreen) {
+    auto* c = parent->emplaceChild<rk::Control>(name);
+    c->setRect(rect);
+    c->setMouseFilter(rk::MouseFilter::Ignore);
+    return shown(c, visible);
+}
+
+// A framed backdrop: it takes the presses that land on it, so nothing behind an open panel is pressed.
+rk::Panel* backdrop(rk::Node* parent, std::string_view name, const rk::Rect2& rect, bool visible = true) {
+    auto* p = parent->emplaceChild<rk::Panel>(name);
+    p->setRect(rect);
+    p->setStyle({rk::Color::rgba8(18, 20, 28, 242), rk::Color::rgba8(150, 156, 180), 2.0});
+    return shown(p, visible);
+}
+
+rk::Label* label(rk::Node* parent, std::string_view name, std::string_view text, const rk::Rect2& rect, int size,
+                 rk::TextAlign align = rk::TextAlign::Left, bool visible = true) {
+    auto* l = parent->emplaceChild<rk::Label>(name);
+    l->setText(text);
+    l->setRect(rect);
+    l->setFontSize(size);
+    l->setAlign(align);
+    l->setMouseFilter(rk::MouseFilter::Ignore);
+    return shown(l, visible);
+}
+
+CaptionButton* button(rk::Node* parent, std::string_view name, std::string_view caption, const rk::Rect2& rect,
+                      int size = 24, bool visible = true) {
+    return shown(parent->emplaceChild<CaptionButton>(name, caption, rect, size), visible);
+}
+
+rk::Sprite* picture(rk::Node* parent, std::string_view name, std::string_view texture, rk::Vec2 at,
+                    double scale = 1, bool visible = true) {
+    auto* s = parent->emplaceChild<rk::Sprite>(name);
+    s->setTexture(texture);
+    s->setPosition(at);
+    s->setScale({scale, scale});
+    return shown(s, visible);
+}
+
+rk::AnimatedSprite* animated(rk::Node* parent, std::string_view name, std::string_view frames,
+                             std::string_view animation, rk::Vec2 at, double scale = 1, bool visible = true) {
+    auto* a = parent->emplaceChild<rk::AnimatedSprite>(name);
+    a->setFrames(frames);
+    a->setAnimation(animation);
+    a->setPosition(at);
+    a->setScale({scale, scale});
+    return shown(a, visible);
 }
 
 rk::Timer* addTimer(rk::Node* parent, std::string_view name, double wait, bool oneShot,
@@ -24,132 +96,393 @@ rk::Timer* addTimer(rk::Node* parent, std::string_view name, double wait, bool o
     return t;
 }
 
-// The weapon area of a HUD panel (one player: the panel itself; two players: its `cover`).
-void addWeaponArea(rk::Node* area, bool onePlayerBoard) {
-    add(area, "Health")->texture = "Graphics/healthbar.png";
-    add(add(area, "WeaponChange"), "Weapon")->animation = "MaskGun";
-    add(area, "WeaponLabel")->text = "Mask Gun";
-    add(area, "AmmoLabel", false);
-    Widget* board = add(area, "WeaponSelect", true, {330, 660});
-    add(board, "square", true, {30, 36});
-    if (onePlayerBoard) {
-        for (const char* icon : {"w2", "w3", "w4", "w5", "w6", "w5legion", "w7", "w8", "w9", "w10", "w11"}) {
-            add(board, icon, false);
-        }
-    }
-    add(board, "w15", false);
-    add(board, "w16", false);
-    add(add(area, "WeaponSelect2", true, {330, 600}), "w25", false);
+// Panels the player works while the game is paused.
+template <class T>
+T* keepsRunning(T* node) {
+    node->setPauseMode(rk::PauseMode::Process);
+    return node;
 }
 
-void addStatusIcons(rk::Node* area, bool withBanners) {
-    double x = 1000;
-    for (const char* icon : {"status-gasmask", "status-anon", "status-mittens", "status-disk", "status-map"}) {
-        add(area, icon, false, {x, 30});
-        x += 60;
+// The board icons of slots 2 to 10 and their pictures.
+struct BoardIcon {
+    const char* name;
+    int slot;
+    const char* texture;
+};
+constexpr BoardIcon kBoardIcons[] = {
+    {"w2", 2, "Graphics/Items/item - triplecrossbow.png"}, {"w3", 3, "Graphics/Items/item - bricks.png"},
+    {"w4", 4, "Graphics/Items/item - molotov.png"},        {"w5", 5, "Graphics/Items/item - antifashield.png"},
+    {"w6", 5, "Graphics/Items/item - riotshield.png"},     {"w5legion", 5, "Graphics/Items/item - legionshield.png"},
+    {"w7", 6, "Graphics/Items/item - bearmace.png"},       {"w9", 7, "Graphics/Items/megaphone.png"},
+    {"w10", 8, "Graphics/graffiti/spraypaint.png"},        {"w11", 9, "Graphics/Items/item - soup.png"},
+    {"w8", 10, "Graphics/Items/item - teargas.png"},       {"w15", 10, "Graphics/Items/item - tank.png"},
+    {"w16", 10, "Graphics/Items/item - riottruck.png"},
+};
+constexpr double kSlot = 70;
+constexpr double kBoardHeight = 64;
+
+rk::Vec2 slotCentre(int slot) { return {kSlot * slot - kSlot / 2, 36}; }
+
+// The weapon area of a HUD panel (one player: the panel itself; two players: its `cover`), from `origin`.
+void addWeaponArea(rk::Node* area, rk::Vec2 origin, bool onePlayer, const std::string& healthUnder) {
+    auto* health = area->emplaceChild<rk::TextureProgress>("Health");
+    health->setPosition(origin);
+    health->setScale({onePlayer ? 3.0 : 2.4, 2});
+    health->setUnderTexture(rk::loadTexture(healthUnder));
+    health->setProgressTexture(rk::loadTexture("Graphics/healthbar.png"));
+    health->setValue(100);
+
+    // The icon of the held weapon; in one-player mode also the touch button for the next weapon.
+    const rk::Rect2 change{origin.x, origin.y + 36, 96, 84};
+    rk::Control* weaponChange = nullptr;
+    if (onePlayer) {
+        weaponChange = button(area, "WeaponChange", "", change);
+    } else {
+        weaponChange = group(area, "WeaponChange", true, change);
     }
-    if (withBanners) add(area, "status-banners", false, {x, 30});
-    add(area, "pig", false, {1250, 100});
-    add(area, "pig_flash", false, {1250, 100});
+    animated(weaponChange, "Weapon", "weapons", "MaskGun", {48, 42}, 1.6);
+    label(area, "WeaponLabel", "Mask Gun", {origin.x + 108, origin.y + 44, 260, 34}, 26);
+    label(area, "AmmoLabel", "", {origin.x + 108, origin.y + 82, 260, 30}, 24, rk::TextAlign::Left, false);
+
+    const rk::Rect2 boardRect = onePlayer ? rk::Rect2{200, 560, 10 * kSlot, kBoardHeight}
+                                          : rk::Rect2{origin.x, origin.y + 136, 10 * kSlot, kBoardHeight};
+    // Two players see only the vehicle and flower-bomb icons, at a smaller size.
+    const double boardScale = onePlayer ? 1.0 : 0.45;
+
+    // Flower bombs: alone on the board's second row, under slot 10. Made before the board, so that the board's
+    // cursor draws over it when it marks that cell.
+    const rk::Rect2 second{boardRect.position.x + 9 * kSlot * boardScale, boardRect.position.y + 64 * boardScale,
+                           kSlot, 72};
+    rk::Control* row2 = onePlayer ? static_cast<rk::Control*>(button(area, "WeaponSelect2", "", second))
+                                  : group(area, "WeaponSelect2", true, second);
+    row2->setScale({boardScale, boardScale});
+    picture(row2, "w25", "Graphics/Items/item - flowerbomb.png", {35, 36}, 1.1, false);
+
+    rk::Control* board = nullptr;
+    if (onePlayer) {
+        auto* b = button(area, "WeaponSelect", "", boardRect);
+        b->setCells(10);
+        board = b;
+        picture(board, "w1", "Graphics/Items/item - gun.png", slotCentre(1), 1.3);
+    } else {
+        board = group(area, "WeaponSelect", true, boardRect);
+    }
+    board->setScale({boardScale, boardScale});
+    for (const BoardIcon& icon : kBoardIcons) {
+        const std::string_view name = icon.name;
+        if (!onePlayer && name != "w15" && name != "w16") continue;
+        picture(board, name, icon.texture, slotCentre(icon.slot), 1.3, false);
+    }
+    board->emplaceChild<CursorBox>("square", rk::Vec2{66, 66}, kCursor)->setPosition({30, 36});
+}
+
+struct StatusIcon {
+    const char* name;
+    const char* texture;
+};
+constexpr StatusIcon kStatusIcons[] = {
+    {"status-gasmask", "Graphics/Items/item - gasmask.png"}, {"status-anon", "Graphics/Items/item - anonmask.png"},
+    {"status-mittens", "Graphics/Items/item - mittens.png"}, {"status-disk", "Graphics/Items/item - floppy.png"},
+    {"status-map", "Graphics/Items/map.png"},               {"status-banners", "Graphics/Items/item - banner.png"},
+};
+
+// The status icons and the police pig; two players have no mask or banner icon.
+void addStatusIcons(rk::Node* area, rk::Vec2 origin, double step, bool onePlayer, rk::Vec2 pigAt) {
+    double x = origin.x;
+    for (const StatusIcon& icon : kStatusIcons) {
+        const std::string_view name = icon.name;
+        if (!onePlayer && (name == "status-anon" || name == "status-banners")) continue;
+        picture(area, name, icon.texture, {x, origin.y}, 1.2, false);
+        x += step;
+    }
+    animated(area, "pig", "pig", "1", pigAt, 1.2, false);
+    // The flash loops over the pig while riot police are out.
+    rk::SpriteFramesRef flash = rk::loadSpriteFrames("pig_flash");
+    flash->setLoop("flash", true);
+    auto* overlay = animated(area, "pig_flash", "pig_flash", "flash", pigAt, 1.4, false);
+    overlay->setFrames(flash);
+    overlay->setModulate({1, 1, 1, 0.6});
+}
+
+// The exit button of a vehicle, with the vehicle's picture on it.
+void addExitCart(rk::Node* panel, rk::Vec2 at) {
+    auto* exit = button(panel, "exitcart", "", {at.x, at.y, 110, 90}, 20, false);
+    label(exit, "caption", "EXIT", {0, 62, 110, 26}, 18, rk::TextAlign::Center);
+    animated(exit, "sprite", "vehicles", "cart", {55, 36}, 1);
+}
+
+// The pause menu: the six controls on the rows of the gamepad menu "menu".
+void addPauseMenu(rk::Node* level) {
+    rk::Control* pause = keepsRunning(group(level, "PauseMenu", false));
+    backdrop(pause, "frame", corners(50, 55, 265, 650));
+    button(pause, "Resume", "Resume", corners(77, 69, 178, 159), 24);
+    button(pause, "Help", "Help", corners(66, 158, 248, 248), 26);
+    button(pause, "Map", "Map", corners(66, 258, 215, 340), 26);
+    button(pause, "Viewscores", "Scores", corners(66, 357, 248, 436), 26);
+    button(pause, "HelpReal", "How to play", corners(66, 463, 202, 540), 20);
+    button(pause, "Quit", "Quit", corners(66, 569, 202, 635), 26);
+}
+
+// The help panel: the item grid of three columns of four cells (the grid "menu_help"), the page and full screen.
+void addHelpMenu(rk::Node* level) {
+    rk::Control* help = keepsRunning(group(level, "HelpMenu", false));
+    backdrop(help, "frame", corners(280, 55, 1300, 700));
+    static constexpr const char* kItems[12] = {
+        "Graphics/Items/item - gun.png",       "Graphics/Items/item - triplecrossbow.png",
+        "Graphics/Items/item - bricks.png",    "Graphics/Items/item - molotov.png",
+        "Graphics/Items/item - antifashield.png", "Graphics/Items/item - bearmace.png",
+        "Graphics/Items/megaphone.png",        "Graphics/graffiti/spraypaint.png",
+        "Graphics/Items/item - soup.png",      "Graphics/Items/map.png",
+        "Graphics/Items/item - gasmask.png",   "Graphics/Items/item - floppy.png",
+    };
+    static constexpr double kTops[4] = {70, 174, 278, 382};
+    static constexpr double kBottoms[2][4] = {{170, 273, 376, 479}, {170, 274, 378, 482}};
+    for (int page = 1; page <= 12; ++page) {
+        const int col = (page - 1) / 4, row = (page - 1) % 4;
+        const rk::Rect2 cell = corners(300 + 150 * col, kTops[row], 400 + 150 * col, kBottoms[col == 0 ? 0 : 1][row]);
+        auto* control = button(help, "Control" + std::to_string(page), "", cell);
+        control->setFaceless(true);
+        picture(help, "Sprite" + std::to_string(page), kItems[page - 1], cell.position + cell.size * 0.5, 1.8,
+                page == 1);
+    }
+    help->emplaceChild<CursorBox>("square", rk::Vec2{104, 104}, kCursor)->setPosition({352, 120});
+
+    // The page: its picture (animated or still) and its text, right of the grid.
+    auto* page = help->emplaceChild<rk::Node2D>("page");
+    page->setPosition({1010, 230});
+    page->setScale({0.3, 0.3});
+    animated(page, "graphic", "helpweapons", "brick", {}, 10, false);
+    shown(page->emplaceChild<rk::Sprite>("graphic_flat"), false);
+    label(help, "flattext", "", {760, 400, 520, 160}, 24);
+
+    auto* full = button(help, "FullScreen", "", corners(289, 577, 729, 678), 26, false);
+    label(full, "Label", "Full Screen   Off", {0, 30, 440, 40}, 28, rk::TextAlign::Center);
+}
+
+// The how-to-play panel with its two animations.
+void addHowToPlay(rk::Node* level) {
+    rk::Control* howTo = keepsRunning(group(level, "RealHelpMenu", false));
+    backdrop(howTo, "frame", corners(280, 55, 1300, 700));
+    label(howTo, "title", "HOW TO PLAY", {280, 80, 1020, 50}, 40, rk::TextAlign::Center);
+    label(howTo, "text",
+          "Move with the left stick or the keys.\nAim with the right stick or the mouse.\nHold the action button "
+          "to aim a throw,\nlet go to throw it.\nThe shoulder buttons or Enter\nchange the weapon.\nStart "
+          "opens this menu.",
+          {330, 160, 600, 360}, 24);
+    animated(howTo, "anim1", "comrade", "walking_right", {1080, 260}, 3);
+    animated(howTo, "anim2", "comrade", "throw", {1080, 480}, 3);
+}
+
+// The scoreboard: the one-player texts, the two-player block `TP` and the buttons of the grids "dead_viewscore"
+// and "menu_viewscore" (placed by `layoutScoreboard`).
+void addScoreboard(rk::Node* level) {
+    // The backdrop behind a scoreboard that stands alone.
+    auto* brick = keepsRunning(level->emplaceChild<rk::TextureRect>("BrickBG"));
+    brick->setTexture(rk::loadTexture("Graphics/brickbackground.png"));
+    brick->setExpand(true);
+    brick->setRect(kScreen);
+    brick->setMouseFilter(rk::MouseFilter::Stop);
+    brick->hide();
+
+    rk::Control* scores = keepsRunning(group(level, "HighScores", false));
+    backdrop(scores, "frame", corners(265, 20, 1305, 700));
+    label(scores, "scoretitle", "SCORE - 0", {300, 36, 700, 44}, 34);
+    label(scores, "stats", "", {300, 92, 480, 480}, 20);
+    label(scores, "stats2", "", {800, 92, 460, 480}, 20);
+    rk::Control* tp = group(scores, "TP", false);
+    label(tp, "scoretitle1", "P1 SCORE: 0", {300, 36, 460, 40}, 28);
+    label(tp, "scoretitle2", "P2 SCORE: 0", {800, 36, 460, 40}, 28);
+    label(tp, "stats", "", {300, 80, 480, 500}, 15);
+    label(tp, "stats2", "", {800, 80, 480, 500}, 15);
+    button(scores, "Resume", "Resume", corners(645, 583, 750, 686), 22, false);
+    button(scores, "Submit", "Submit score", corners(275, 583, 690, 686), 28);
+    button(scores, "GlobalHighScores", "All-time scores", corners(945, 583, 1250, 686), 26);
+}
+
+void addEndPanels(rk::Node* level) {
+    rk::Control* keep = keepsRunning(group(level, "KeepPlaying", false));
+    backdrop(keep, "frame", corners(420, 210, 1040, 490));
+    label(keep, "scoretitle", "KEEP PLAYING THIS LEVEL?", corners(420, 236, 1040, 290), 34, rk::TextAlign::Center);
+    button(keep, "Continue", "Yes", corners(479, 317, 663, 455), 34);
+    button(keep, "Quit", "No", corners(781, 317, 976, 455), 34);
+
+    rk::Control* over = keepsRunning(group(level, "GameOver", false));
+    backdrop(over, "frame", corners(367, 180, 967, 560));
+    label(over, "title", "GAME OVER", corners(367, 210, 967, 290), 60, rk::TextAlign::Center);
+    label(over, "text", "The comrades will remember.", corners(367, 300, 967, 340), 26, rk::TextAlign::Center);
+    button(over, "ReturnToTitle", "Title screen", corners(397, 420, 647, 520), 28);
+    button(over, "GlobalHighScores", "Scores", corners(687, 420, 937, 520), 28);
+
+    // The completion banner and, after it, the newspaper screen; a press anywhere goes on.
+    rk::Control* complete = keepsRunning(group(level, "complete", false));
+    auto* press = complete->emplaceChild<rk::Control>("Control");
+    press->setRect(kScreen);
+    label(complete, "Label", "", {0, 400, rk::kDesignWidth, 200}, 30, rk::TextAlign::Center);
+    auto* banner = complete->emplaceChild<rk::RichTextLabel>("text");
+    banner->setRect({0, 150, rk::kDesignWidth, 220});
+    banner->setFontSize(72);
+    banner->setFontColor(rk::Color::rgba8(255, 220, 60));
+    banner->setMouseFilter(rk::MouseFilter::Ignore);
+    picture(complete, "vibecat", "Graphics/vibecat.png", {667, 650}, 2);
+    // One front page per level, added when its level first shows it.
+    auto* paper = shown(complete->emplaceChild<rk::AnimatedSprite>("newspaper"), false);
+    paper->setFrames(std::make_shared<rk::SpriteFrames>("newspaper"));
+    paper->setPosition({667, 375});
+    complete->emplaceChild<rk::Tween>("newspapertween");
+    // The banner's clock stops while the game is paused.
+    addTimer(complete, "CompleteTimer", 8, true, rk::PauseMode::Stop);
 }
 
 }  // namespace
 
 void MainGame::buildLayout() {
-    auto* gamePortal = emplaceChild<rk::Node2D>("GamePortal");
+    // The world, seen through player 1's camera.
+    auto* gamePortal = emplaceChild<rk::ViewportContainer>("GamePortal");
+    gamePortal->setSize(rk::kDesignSize);
     portal_ = gamePortal->emplaceChild<rk::Node2D>("Portal");
     std::unique_ptr<LevelPlayer> p1 = scenes_.playerRes.instanceAs<LevelPlayer>();
     if (!p1) p1 = std::make_unique<LevelPlayer>();
     p1->setName("Player");
     portal_->addChild(std::move(p1));
     for (int i = 1; i <= 4; ++i) {
-        add(portal_, "Rope" + std::to_string(i), false);
+        auto* rope = shown(portal_->emplaceChild<rk::Line2D>("Rope" + std::to_string(i)), false);
+        rope->setWidth(4);
+        rope->setDefaultColor(rk::Color::rgba8(200, 170, 90));
         portal_->emplaceChild<rk::Node2D>("Rope" + std::to_string(i) + "Target");
     }
 
     // One-player HUD (also every online game).
-    Widget* hud = add(this, "HUD");
-    addWeaponArea(hud, true);
-    addStatusIcons(hud, true);
-    add(add(hud, "exitcart", false), "sprite");
-    add(hud, "text-emoji");
-    add(hud, "text-chat");
-    add(add(hud, "TimeLeft", false), "t1");
-    add(hud, "laserstatus", false);
-    add(hud, "pause");
-    add(hud, "viewscores", false);
-    add(hud, "Scores", false);
+    rk::Control* hud = group(this, "HUD");
+    addWeaponArea(hud, {20, 20}, true, "Graphics/HUD/healthbarblack.png");
+    addStatusIcons(hud, {1000, 30}, 60, true, {1250, 100});
+    addExitCart(hud, {20, 170});
+    button(hud, "text-emoji", "Emoji", {1090, 670, 110, 60}, 22);
+    button(hud, "text-chat", "Chat", {970, 670, 110, 60}, 22);
+    rk::Control* clock = group(hud, "TimeLeft", false, {592, 8, 150, 44});
+    label(clock, "t1", "", {0, 0, 150, 44}, 34, rk::TextAlign::Center);
+    auto* laser = picture(hud, "laserstatus", "Graphics/HUD/white1.png", {567, 64}, 1, false);
+    laser->setCentered(false);
+    button(hud, "pause", "Pause", {1210, 670, 110, 60}, 24);
+    button(hud, "viewscores", "Scores", {1210, 600, 110, 60}, 22, false);
+    label(hud, "Scores", "", {20, 300, 300, 120}, 22, rk::TextAlign::Left, false);
 
-    // Two-player HUDs.
+    // Two-player HUDs, one half of the screen each.
     for (int p = 1; p <= 2; ++p) {
-        Widget* panel = add(this, "HUD" + std::to_string(p), false);
-        Widget* cover = add(panel, "cover");
-        addWeaponArea(cover, false);
-        add(cover, "HealthLabel")->text = "P" + std::to_string(p);
-        if (p == 1) addStatusIcons(cover, false);
-        add(add(panel, "exitcart", false), "sprite");
-        add(this, "HUD" + std::to_string(p) + "DEATH", false);
+        const std::string n = std::to_string(p);
+        const double left = p == 1 ? 0 : 667;
+        rk::Control* panel = group(this, "HUD" + n, false);
+        rk::Control* cover = group(panel, "cover", true, {left, 0, 667, rk::kDesignHeight});
+        addWeaponArea(cover, {64, 20}, false, "Graphics/HUD/healthbarblack.png");
+        label(cover, "HealthLabel", "P" + n, {16, 12, 44, 36}, 26);
+        if (p == 1) addStatusIcons(cover, {400, 30}, 50, false, {620, 100});
+        addExitCart(panel, {left + 20, 240});
+        rk::Panel* death = backdrop(this, "HUD" + n + "DEATH", {left + 167, 300, 333, 110}, false);
+        death->setMouseFilter(rk::MouseFilter::Ignore);
+        label(death, "text", "PLAYER " + n + " IS DOWN\nwaiting for a comrade", {0, 20, 333, 80}, 24,
+              rk::TextAlign::Center);
     }
 
-    Widget* ui = add(this, "UI");
-    add(ui, "JoystickLeft");
-    add(ui, "JoystickRight");
+    rk::Control* ui = group(this, "UI");
+    group(ui, "JoystickLeft", true, {0, 0, 667, rk::kDesignHeight});
+    group(ui, "JoystickRight", true, {667, 0, 667, rk::kDesignHeight});
 
-    Widget* mapMenu = add(this, "MapMenu", false);
-    add(add(mapMenu, "map"), "canvas");
-    add(this, "ItemPause", false);
-    add(this, "blackbackground", false);
-    add(add(this, "chat", false), "to_all2");
-    add(this, "Animations", false);
+    rk::Control* mapMenu = keepsRunning(group(this, "MapMenu", false));
+    backdrop(mapMenu, "frame", corners(280, 55, 1300, 700));
+    animated(mapMenu, "map", "maps", "none", {790, 378}, 6)->emplaceChild<rk::Node2D>("canvas");
+    keepsRunning(backdrop(this, "ItemPause", corners(367, 200, 967, 550), false));
+    auto* dim = emplaceChild<rk::ColorRect>("blackbackground");
+    dim->setRect(kScreen);
+    dim->setColor({0, 0, 0, 0.6});
+    dim->setMouseFilter(rk::MouseFilter::Ignore);
+    dim->hide();
+    rk::Panel* chat = backdrop(this, "chat", corners(317, 500, 1017, 660), false);
+    button(chat, "to_all2", "Team", {560, 20, 120, 50}, 22);
+    shown(emplaceChild<rk::Node2D>("Animations"), false);
 
-    Widget* pause = add(this, "PauseMenu", false);
-    for (const char* control : {"Resume", "Help", "Map", "Viewscores", "HelpReal", "Quit"}) add(pause, control);
+    addPauseMenu(this);
+    addHelpMenu(this);
+    addHowToPlay(this);
+    addScoreboard(this);
+    addEndPanels(this);
 
-    Widget* help = add(this, "HelpMenu", false);
-    for (int i = 1; i <= 12; ++i) {
-        add(help, "Sprite" + std::to_string(i), i == 1);
-        add(help, "Control" + std::to_string(i));
-    }
-    add(help, "square", true, {352, 120});
-    add(help, "graphic");
-    add(help, "graphic_flat", false);
-    add(help, "flattext");
-    add(add(help, "FullScreen", false), "Label");
-
-    Widget* howTo = add(this, "RealHelpMenu", false);
-    add(howTo, "anim1");
-    add(howTo, "anim2");
-
-    Widget* scores = add(this, "HighScores", false);
-    add(scores, "stats");
-    add(scores, "stats2");
-    add(scores, "scoretitle");
-    Widget* tp = add(scores, "TP", false);
-    for (const char* n : {"stats", "stats2", "scoretitle1", "scoretitle2"}) add(tp, n);
-    add(scores, "Resume");
-    add(scores, "Submit");
-    add(scores, "GlobalHighScores");
-
-    add(add(this, "KeepPlaying", false), "scoretitle");
-    add(this, "GameOver", false);
-    add(this, "BrickBG", false);
-
-    Widget* complete = add(this, "complete", false);
-    add(complete, "Label");
-    add(complete, "text");
-    add(complete, "vibecat");
-    add(complete, "newspaper", false);
-    complete->emplaceChild<rk::Tween>("newspapertween")->setPauseMode(rk::PauseMode::Process);
-    addTimer(complete, "CompleteTimer", 8, true);
-
-    add(this, "FinalVideo", false)->setPauseMode(rk::PauseMode::Process);
-    add(this, "Disconnected", false);
+    keepsRunning(group(this, "FinalVideo", false));
+    rk::Panel* disconnected = keepsRunning(backdrop(this, "Disconnected", corners(420, 210, 1040, 490), false));
+    label(disconnected, "text", "Disconnected", {0, 30, 620, 50}, 34, rk::TextAlign::Center);
 
     // The tally runs while the game is paused; the reconnect must expire on a paused client.
     addTimer(this, "ScoreTimer", 0.1, true, rk::PauseMode::Process);
     addTimer(this, "ReconnectTimer", 11, true, rk::PauseMode::Process);
     addTimer(this, "FinalVideoTimer", 1.5, true, rk::PauseMode::Process);
     addTimer(this, "NextMapTimer", 5, true, rk::PauseMode::Process);
+}
+
+void MainGame::layoutScoreboard(bool standsAlone) {
+    // Standing alone (game over, completion) the resume button joins the row and the grid moves 100 px left.
+    const double dx = standsAlone ? -100 : 0;
+    auto place = [this, dx](std::string_view path, rk::Rect2 rect) {
+        if (auto* c = element<rk::Control>(path)) c->setRect({rect.position + rk::Vec2{dx, 0}, rect.size});
+    };
+    place("HighScores/frame", corners(265, 20, 1305, 700));
+    place("HighScores/scoretitle", {300, 36, 700, 44});
+    place("HighScores/stats", {300, 92, 480, 480});
+    place("HighScores/stats2", {800, 92, 460, 480});
+    place("HighScores/TP", kScreen);
+    place("HighScores/Submit", corners(275, 583, 690, 686));
+    place("HighScores/GlobalHighScores", corners(945, 583, 1250, 686));
+}
+
+// Every touch control reaches its handler through its `pressed` signal. A press made by code carries no event and
+// counts as the gamepad's; the touch-only handlers ignore it.
+void MainGame::connectControls() {
+    using Handler = void (MainGame::*)(const rk::InputEvent*, std::string_view);
+    auto marked = [this](std::string_view path, Handler handler) {
+        if (auto* c = element<rk::Control>(path)) {
+            c->pressed.connect(this, path, [this, handler](const rk::InputEvent* e) {
+                (this->*handler)(e, e ? std::string_view{} : std::string_view{"gamepad"});
+            });
+        }
+    };
+    using TouchHandler = void (MainGame::*)(const rk::InputEvent*);
+    auto touch = [this](std::string_view path, TouchHandler handler) {
+        if (auto* c = element<rk::Control>(path)) {
+            c->pressed.connect(this, path, [this, handler](const rk::InputEvent* e) { (this->*handler)(e); });
+        }
+    };
+
+    touch("HUD/pause", &MainGame::_on_pause_pressed);
+    touch("HUD/WeaponSelect", &MainGame::_on_WeaponSelect_pressed);
+    touch("HUD/WeaponSelect2", &MainGame::_on_WeaponSelect2_pressed);
+    touch("HUD/WeaponChange", &MainGame::_on_WeaponChange_pressed);
+    marked("HUD/exitcart", &MainGame::_on_exitcart_pressed);
+    marked("HUD1/exitcart", &MainGame::_on_exitcart_pressed);
+    marked("HUD2/exitcart", &MainGame::_on_exitcart2_pressed);
+
+    marked("PauseMenu/Resume", &MainGame::_on_Resume_pressed);
+    marked("PauseMenu/Help", &MainGame::_on_Help_pressed);
+    marked("PauseMenu/Map", &MainGame::_on_Map_pressed);
+    marked("PauseMenu/Viewscores", &MainGame::_on_Viewscores_pressed);
+    marked("PauseMenu/HelpReal", &MainGame::_on_HelpReal_pressed);
+    marked("PauseMenu/Quit", &MainGame::_on_Quit_pressed);
+    for (int page = 1; page <= 12; ++page) {
+        const std::string path = "HelpMenu/Control" + std::to_string(page);
+        if (auto* c = element<rk::Control>(path)) {
+            c->pressed.connect(this, path, [this, page](const rk::InputEvent* e) {
+                _on_ControlN_pressed(page, e, e ? std::string_view{} : std::string_view{"gamepad"});
+            });
+        }
+    }
+    marked("HelpMenu/FullScreen", &MainGame::_on_FullScreen_pressed);
+
+    marked("HighScores/Resume", &MainGame::_on_Resume_pressed);
+    marked("HighScores/Submit", &MainGame::_on_Submit_pressed);
+    marked("HighScores/GlobalHighScores", &MainGame::_on_GlobalHS_pressed);
+    marked("KeepPlaying/Continue", &MainGame::_on_Continue_Playing);
+    marked("KeepPlaying/Quit", &MainGame::_on_Quit_pressed);
+    touch("GameOver/ReturnToTitle", &MainGame::_on_ReturnToTitle_pressed);
+    touch("GameOver/GlobalHighScores", &MainGame::_on_GlobalHighScores_pressed);
+    if (auto* c = element<rk::Control>("complete/Control")) {
+        c->pressed.connect(this, "complete/Control", [this](const rk::InputEvent* e) { _on_Control_pressed(e, !e); });
+    }
 }
 
 }  // namespace game

@@ -2,7 +2,11 @@
 #include <string>
 
 #include "engine/core/scene_tree.h"
+#include "engine/render/animated_sprite.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/label.h"
 
+#include "game/level/level_controls.h"
 #include "game/level/level_objects.h"
 #include "game/level/main_game.h"
 #include "game/level/weapon_cycle.h"
@@ -10,9 +14,9 @@
 namespace game {
 namespace {
 
-bool acts(const PressEvent* event, std::string_view other) {
-    return other == "gamepad" || (event && event->touchPressed);
-}
+// The page's pictures, held at a fraction of their scale so the help panel fits them.
+constexpr std::string_view kHelpGraphic = "HelpMenu/page/graphic";
+constexpr std::string_view kHelpStill = "HelpMenu/page/graphic_flat";
 
 struct HelpPage {
     rk::Vec2 cursor;
@@ -100,14 +104,22 @@ void MainGame::freeScoreScreens(bool results) {
     serverHighScores.reset();
 }
 
-void MainGame::stopHelpAnimations() {
-    if (Widget* a = widget("RealHelpMenu/anim1")) a->stop();
-    if (Widget* a = widget("RealHelpMenu/anim2")) a->stop();
-    if (Widget* g = widget("HelpMenu/graphic")) g->stop();
+void MainGame::playHowToPlay(bool on) {
+    for (const char* path : {"RealHelpMenu/anim1", "RealHelpMenu/anim2"}) {
+        if (auto* a = element<rk::AnimatedSprite>(path)) {
+            if (on) a->play();
+            else a->stop();
+        }
+    }
 }
 
-void MainGame::_on_pause_pressed(const PressEvent& event) {
-    if (!event.touchPressed) return;
+void MainGame::stopHelpAnimations() {
+    playHowToPlay(false);
+    if (auto* g = element<rk::AnimatedSprite>(kHelpGraphic)) g->stop();
+}
+
+void MainGame::_on_pause_pressed(const rk::InputEvent* event) {
+    if (!event || !event->isPointerPress()) return;
     showMenu();
     showHelpMenu();
 }
@@ -116,8 +128,7 @@ void MainGame::showMenu(int releasedPressedButton, int whichGamepad) {
     openGamepadMenu("menu", true, whichGamepad, releasedPressedButton);
     pauseOffline();
     setShown("PauseMenu", true);
-    if (Widget* a = widget("RealHelpMenu/anim1")) a->play();
-    if (Widget* a = widget("RealHelpMenu/anim2")) a->play();
+    playHowToPlay(true);
     joystickHide();
 }
 
@@ -130,33 +141,34 @@ void MainGame::showMap() {
 
 void MainGame::openHelpPage(int page) {
     if (page < 1 || page > 12) return;
-    Widget* item = widget("HelpMenu/Sprite" + std::to_string(page));
+    auto* item = element("HelpMenu/Sprite" + std::to_string(page));
     if (!item || !item->visible()) return;
     const HelpPage& p = kPages[page - 1];
     helpPage_ = page;
-    if (Widget* cursor = widget("HelpMenu/square")) cursor->setPosition(p.cursor);
-    Widget* graphic = widget("HelpMenu/graphic");
-    Widget* flat = widget("HelpMenu/graphic_flat");
+    if (auto* cursor = element<rk::Node2D>("HelpMenu/square")) cursor->setPosition(p.cursor);
+    auto* graphic = element<rk::AnimatedSprite>(kHelpGraphic);
+    auto* flat = element<rk::Sprite>(kHelpStill);
     if (p.animation) {
         if (graphic) {
-            graphic->animation = p.animation;
+            graphic->setAnimation(p.animation);
             graphic->show();
         }
         if (flat) flat->hide();
     } else {
         if (flat) {
-            flat->texture = p.picture;
+            // The still pictures load when their page opens.
+            flat->setTexture(p.picture);
             flat->setScale({p.scale, p.scale});
             flat->show();
         }
         if (graphic) graphic->hide();
     }
-    if (Widget* text = widget("HelpMenu/flattext")) text->text = p.text;
+    if (auto* text = element<rk::Label>("HelpMenu/flattext")) text->setText(p.text);
 }
 
-void MainGame::_on_Help_pressed(const PressEvent* event, std::string_view other) {
-    if (!acts(event, other)) return;
-    if (Widget* g = widget("HelpMenu/graphic")) g->play();
+void MainGame::_on_Help_pressed(const rk::InputEvent* event, std::string_view other) {
+    if (!actsOnPress(event, other)) return;
+    if (auto* g = element<rk::AnimatedSprite>(kHelpGraphic)) g->play();
     if (LevelPlayer* p = player1()) {
         setShown("HelpMenu/Sprite2", p->ammoCrossbow != 0);
         setShown("HelpMenu/Sprite3", p->ammoBricks != 0);
@@ -175,25 +187,25 @@ void MainGame::_on_Help_pressed(const PressEvent* event, std::string_view other)
     if (!isMobile) {
         setShown("HelpMenu/FullScreen", true);
         const bool full = shell_ && shell_->isFullScreen();
-        if (Widget* label = widget("HelpMenu/FullScreen/Label")) {
-            label->text = full ? "Full Screen   On" : "Full Screen   Off";
+        if (auto* label = element<rk::Label>("HelpMenu/FullScreen/Label")) {
+            label->setText(full ? "Full Screen   On" : "Full Screen   Off");
         }
     }
     showOnlyPanel("HelpMenu");
     freeScoreScreens();
 }
 
-void MainGame::_on_ControlN_pressed(int page, const PressEvent* event, std::string_view other) {
-    if (!acts(event, other)) return;
+void MainGame::_on_ControlN_pressed(int page, const rk::InputEvent* event, std::string_view other) {
+    if (!actsOnPress(event, other)) return;
     openHelpPage(page);
 }
 
-void MainGame::_on_FullScreen_pressed(const PressEvent* event, std::string_view other) {
-    if (!acts(event, other) || !shell_) return;
+void MainGame::_on_FullScreen_pressed(const rk::InputEvent* event, std::string_view other) {
+    if (!actsOnPress(event, other) || !shell_) return;
     shell_->toggleFullScreen();
     const bool full = shell_->isFullScreen();
-    if (Widget* label = widget("HelpMenu/FullScreen/Label")) {
-        label->text = full ? "Full Screen   On" : "Full Screen   Off";
+    if (auto* label = element<rk::Label>("HelpMenu/FullScreen/Label")) {
+        label->setText(full ? "Full Screen   On" : "Full Screen   Off");
     }
     const rk::Vec2 centre = full ? shell_->windowSize() * 0.5 : rk::Vec2{667, 375};
     setPlayerMouseCentre(centre.x, centre.y);
@@ -207,23 +219,22 @@ void MainGame::setPlayerMouseCentre(double x, double y) {
     }
 }
 
-void MainGame::_on_HelpReal_pressed(const PressEvent* event, std::string_view other) {
-    if (!acts(event, other)) return;
+void MainGame::_on_HelpReal_pressed(const rk::InputEvent* event, std::string_view other) {
+    if (!actsOnPress(event, other)) return;
     showOnlyPanel("RealHelpMenu");
-    if (Widget* a = widget("RealHelpMenu/anim1")) a->play();
-    if (Widget* a = widget("RealHelpMenu/anim2")) a->play();
+    playHowToPlay(true);
     freeScoreScreens();
 }
 
-void MainGame::_on_Map_pressed(const PressEvent* event, std::string_view other) {
-    if (!acts(event, other)) return;
+void MainGame::_on_Map_pressed(const rk::InputEvent* event, std::string_view other) {
+    if (!actsOnPress(event, other)) return;
     showMap();
     showOnlyPanel("MapMenu");
     freeScoreScreens();
 }
 
-void MainGame::_on_Viewscores_pressed(const PressEvent* event, std::string_view other) {
-    if (!acts(event, other)) return;
+void MainGame::_on_Viewscores_pressed(const rk::InputEvent* event, std::string_view other) {
+    if (!actsOnPress(event, other)) return;
     showOnlyPanel({});
     if (LevelPlayer* p = player1()) p->waitingToClick = true;
     freeScoreScreens(false);
@@ -241,12 +252,13 @@ void MainGame::_on_Viewscores_pressed(const PressEvent* event, std::string_view 
         if (net.connectionType() == 1) net.sendStats(-2);
         return;
     }
+    layoutScoreboard(false);
     setShown("HighScores", true);
     calculateHighScores();
 }
 
-void MainGame::_on_Quit_pressed(const PressEvent* event, std::string_view other) {
-    if (!acts(event, other)) return;
+void MainGame::_on_Quit_pressed(const rk::InputEvent* event, std::string_view other) {
+    if (!actsOnPress(event, other)) return;
     unpause();
     setShown("PauseMenu", false);
     if (shell_) {

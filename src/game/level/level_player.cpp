@@ -1,9 +1,12 @@
 // The player stand-in: its child sprites, fog grid and the routines the level scene calls.
 #include "game/level/level_player.h"
 
+#include <cstdio>
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/render/camera_2d.h"
+#include "engine/ui/label.h"
 #include "game/level/main_game.h"
 #include "game/level/weapon_cycle.h"
 
@@ -14,7 +17,8 @@ LevelPlayer::LevelPlayer() : rk::KinematicBody2D("Player") {
         auto* s = emplaceChild<rk::Node2D>(sprite);
         s->setVisible(std::string_view(sprite) == "MaskGun");
     }
-    emplaceChild<rk::Node2D>("CameraPosition");
+    // The level's view follows player 1 (player 2's holder is removed with its camera).
+    emplaceChild<rk::Node2D>("CameraPosition")->emplaceChild<rk::Camera2D>("Camera2D")->makeCurrent();
     setFogGrid(50, 50, 160, 160);
 }
 
@@ -37,8 +41,7 @@ void LevelPlayer::updateAmmo() {
     auto* level = dynamic_cast<MainGame*>(ancestor(3));
     if (!level) return;
     const bool two = level->TwoPlayerMode != 0;
-    Widget* label = level->widget(!two ? "HUD/AmmoLabel" : whichPlayer == 2 ? "HUD2/cover/AmmoLabel"
-                                                                             : "HUD1/cover/AmmoLabel");
+    rk::Label* label = level->ammoLabel(whichPlayer);
     int count = -1;
     int empty = -1;
     switch (weaponEquipped) {
@@ -55,7 +58,13 @@ void LevelPlayer::updateAmmo() {
     }
     if (empty == 0) level->updateWeaponBoard();
     if (!label || count < 0) return;
-    label->text = weaponEquipped == kBrick && hasWendal ? "Unlimited" : std::to_string(count);
+    if (weaponEquipped == kBrick && hasWendal) {
+        label->setText("Unlimited");
+    } else {
+        char digits[16];
+        const int n = std::snprintf(digits, sizeof digits, "%d", count);
+        label->setText(std::string_view(digits, n > 0 ? static_cast<std::size_t>(n) : 0));
+    }
 }
 
 void LevelPlayer::becomeTank(std::string_view, std::string_view) {
@@ -72,7 +81,13 @@ void LevelPlayer::chatBox(std::string_view text, int) {
 }
 
 void LevelPlayer::snapCamera() {
-    if (rk::Node2D* holder = cameraPosition()) holder->setPosition({});
+    if (rk::Node2D* holder = cameraPosition()) {
+        holder->setPosition({});
+        if (auto* camera = holder->findChildAs<rk::Camera2D>("Camera2D")) {
+            camera->setPosition({});
+            camera->snap();
+        }
+    }
     ++cameraSnaps_;
 }
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/render/animated_sprite.h"
 #include "game/level/level_objects.h"
 #include "game/level/shell_links.h"
 #include "game/shell/real_main.h"
@@ -50,11 +51,12 @@ LevelLoaderLink* levelLoader() { return installedLoader(); }
 void setLevelLoader(LevelLoaderLink* loader) { installedLoader() = loader; }
 
 MainGame::MainGame(const SceneLibrary* library)
-    : rk::CanvasItem("MainGame"),
+    : rk::CanvasLayer("MainGame"),
       library_(library ? library : &SceneLibrary::global()),
       scenes_(*library_) {
     buildLayout();
     resolveHud();
+    connectControls();
     timer("complete/CompleteTimer")->timeout.connect(this, "complete", [this] { _on_CompleteTimer_timeout(); });
     timer("ScoreTimer")->timeout.connect(this, "calcOn", [this] { calcOn(); });
     timer("FinalVideoTimer")->timeout.connect(this, "video", [this] { startFinalVideo(); });
@@ -65,10 +67,8 @@ MainGame::~MainGame() = default;
 
 NetworkLink& MainGame::network() const { return network_ ? *network_ : offlineNetwork(); }
 
-Widget* MainGame::widget(std::string_view path) const {
-    auto* w = dynamic_cast<Widget*>(getNodeOrNull(path));
-    if (!w) rk::logLine("Level scene has no widget " + std::string(path));
-    return w;
+void MainGame::missingElement(std::string_view path) {
+    rk::logLine("Level scene has no element " + std::string(path));
 }
 
 rk::Timer* MainGame::timer(std::string_view path) const { return dynamic_cast<rk::Timer*>(getNodeOrNull(path)); }
@@ -179,7 +179,7 @@ void MainGame::startOnlineHud() {
     }
     for (const char* icon : {"HUD/status-anon", "HUD/status-mittens", "HUD/status-disk", "HUD/status-map",
                              "HUD/status-gasmask"}) {
-        if (Widget* w = widget(icon)) w->setPosition(w->position() - rk::Vec2{77, 0});
+        if (auto* w = element<rk::Node2D>(icon)) w->setPosition(w->position() - rk::Vec2{77, 0});
     }
     setShown("HUD/text-emoji", false);
     setShown("HUD/text-chat", false);
@@ -202,7 +202,7 @@ void MainGame::startCaptureTheFlag() {
     NetworkLink& net = network();
     if (net.connectionGameMode() != 2) return;
     if (net.connectionType() == 1 && hasCaptureTheFlagFile(whatLevel)) loadXML(levelFile(whatLevel, "net"));
-    if (Widget* gauge = widget("HUD/laserstatus")) {
+    if (auto* gauge = element<rk::Node2D>("HUD/laserstatus")) {
         gauge->setScale({100, 2});
         gauge->show();
     }
@@ -411,12 +411,12 @@ void MainGame::placePlayers() {
 }
 
 void MainGame::setMapPicture() {
-    Widget* map = widget("MapMenu/map");
+    auto* map = element<rk::AnimatedSprite>("MapMenu/map");
     if (!map) return;
     if (whatLevel == 15) {
-        map->animation = "none";
+        map->setAnimation("none");
     } else if (whatLevel >= 1 && whatLevel <= 19) {
-        map->animation = "level" + std::to_string(whatLevel);
+        map->setAnimation("level" + std::to_string(whatLevel));
     }
 }
 

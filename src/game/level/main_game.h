@@ -12,24 +12,37 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/texture.h"
 #include "engine/core/clock.h"
 #include "engine/core/node2d.h"
 #include "engine/core/node_ref.h"
 #include "engine/core/random.h"
 #include "engine/core/timer.h"
+#include "engine/input/input_event.h"
+#include "engine/render/canvas_layer.h"
 #include "game/shell/carry_over_stats.h"
 #include "game/level/feed.h"
 #include "game/level/level_links.h"
 #include "game/level/level_lists.h"
 #include "game/level/level_player.h"
-#include "game/level/level_widgets.h"
 #include "game/level/object_registry.h"
 #include "game/level/prepared_scenes.h"
 #include "game/level/scoreboard_tally.h"
 
+namespace rk {
+class AnimatedSprite;
+class Control;
+class Label;
+class Sprite;
+class TextureProgress;
+}  // namespace rk
+
 namespace game {
 
-class MainGame : public rk::CanvasItem {
+// The level scene draws on a canvas layer of its own over the title screen: the world through its `GamePortal`
+// viewport, and the HUD and panels over it in design pixels. Control handlers take the input event (null when
+// called from code) and act on a touch or mouse press, or when the text argument is "gamepad".
+class MainGame : public rk::CanvasLayer {
 public:
     // The library supplies the prepared scenes (the program's own when null).
     explicit MainGame(const SceneLibrary* library = nullptr);
@@ -127,26 +140,28 @@ public:
     void updateHUD();
     void updateWeaponBoard();
     void weaponShift(int dir, int whichPlayer);
-    void _on_WeaponSelect_pressed(const PressEvent& event);
-    void _on_WeaponSelect2_pressed(const PressEvent& event);
-    void _on_WeaponChange_pressed(const PressEvent& event);
+    void _on_WeaponSelect_pressed(const rk::InputEvent* event);
+    void _on_WeaponSelect2_pressed(const rk::InputEvent* event);
+    void _on_WeaponChange_pressed(const rk::InputEvent* event);
     // The vehicle exit of player 1 or 2 (stand-in: leaves the vehicle on foot).
-    void _on_exitcart_pressed(const PressEvent* event = nullptr, std::string_view other = "gamepad");
-    void _on_exitcart2_pressed(const PressEvent* event = nullptr, std::string_view other = "gamepad");
+    void _on_exitcart_pressed(const rk::InputEvent* event = nullptr, std::string_view other = "gamepad");
+    void _on_exitcart2_pressed(const rk::InputEvent* event = nullptr, std::string_view other = "gamepad");
+    // The label the player's `updateAmmo` writes its count into (player 1 or 2).
+    rk::Label* ammoLabel(int whichPlayer) const;
 
     // --- pause menu, help and map ---
-    void _on_pause_pressed(const PressEvent& event);
+    void _on_pause_pressed(const rk::InputEvent* event);
     void showMenu(int releasedPressedButton = 11, int whichGamepad = 0);
     void showHelpMenu();
     void showMap();
-    void _on_Help_pressed(const PressEvent* event, std::string_view other = "");
-    void _on_Map_pressed(const PressEvent* event, std::string_view other = "");
-    void _on_Viewscores_pressed(const PressEvent* event, std::string_view other = "");
-    void _on_HelpReal_pressed(const PressEvent* event, std::string_view other = "");
-    void _on_Quit_pressed(const PressEvent* event, std::string_view other = "");
+    void _on_Help_pressed(const rk::InputEvent* event, std::string_view other = "");
+    void _on_Map_pressed(const rk::InputEvent* event, std::string_view other = "");
+    void _on_Viewscores_pressed(const rk::InputEvent* event, std::string_view other = "");
+    void _on_HelpReal_pressed(const rk::InputEvent* event, std::string_view other = "");
+    void _on_Quit_pressed(const rk::InputEvent* event, std::string_view other = "");
     // The help grid's cells 1 to 12 (_on_Control1_pressed to _on_Control12_pressed).
-    void _on_ControlN_pressed(int page, const PressEvent* event, std::string_view other = "");
-    void _on_FullScreen_pressed(const PressEvent* event, std::string_view other = "");
+    void _on_ControlN_pressed(int page, const rk::InputEvent* event, std::string_view other = "");
+    void _on_FullScreen_pressed(const rk::InputEvent* event, std::string_view other = "");
     int helpPage() const { return helpPage_; }
     // The point mouse aiming is measured from, on every local player (the shell's full-screen toggle sets it).
     void setPlayerMouseCentre(double x, double y);
@@ -155,13 +170,13 @@ public:
     void completeLevel();
     void _on_CompleteTimer_timeout();
     void clickedButton(int which);
-    void _on_Control_pressed(const PressEvent* event, bool gamepadClicked = false);
-    void _on_Resume_pressed(const PressEvent* event, std::string_view other = "");
-    void _on_Continue_Playing(const PressEvent* event, std::string_view other = "");
+    void _on_Control_pressed(const rk::InputEvent* event, bool gamepadClicked = false);
+    void _on_Resume_pressed(const rk::InputEvent* event, std::string_view other = "");
+    void _on_Continue_Playing(const rk::InputEvent* event, std::string_view other = "");
     void game_over();
     void titleScreen(std::string_view which);
-    void _on_ReturnToTitle_pressed(const PressEvent& event);
-    void _on_GlobalHighScores_pressed(const PressEvent& event);
+    void _on_ReturnToTitle_pressed(const rk::InputEvent* event);
+    void _on_GlobalHighScores_pressed(const rk::InputEvent* event);
     void mainScreen(int buttonpressed = 0);
     // The final video of level 6 (stand-in: a titled card that the scene is told has ended).
     void startFinalVideo();
@@ -171,14 +186,20 @@ public:
     // --- scoreboard ---
     void calculateHighScores();
     void calcOn();
-    void _on_Submit_pressed(const PressEvent* event, std::string_view other = "");
-    void _on_GlobalHS_pressed(const PressEvent* event, std::string_view other = "");
+    void _on_Submit_pressed(const rk::InputEvent* event, std::string_view other = "");
+    void _on_GlobalHS_pressed(const rk::InputEvent* event, std::string_view other = "");
 
     // The menu name of the live gamepad menu ("" when none).
     const std::string& gamepadMenuName() const { return gamepadMenuName_; }
 
-    // Typed access to the scene's fixed children ("HUD/pig", "complete/CompleteTimer").
-    Widget* widget(std::string_view path) const;
+    // Typed access to the scene's fixed children ("HUD/pig", "complete/CompleteTimer"); a missing or other kind
+    // of node logs a console line and gives null.
+    template <class T = rk::CanvasItem>
+    T* element(std::string_view path) const {
+        auto* node = dynamic_cast<T*>(getNodeOrNull(path));
+        if (!node) missingElement(path);
+        return node;
+    }
     rk::Timer* timer(std::string_view path) const;
 
 protected:
@@ -187,6 +208,9 @@ protected:
 private:
     void buildLayout();
     void connectControls();
+    // Places the scoreboard's texts and buttons on the grid of the screen it is opened on.
+    void layoutScoreboard(bool standsAlone);
+    static void missingElement(std::string_view path);
     void resolveLinks();
 
     // Level start steps.
@@ -207,24 +231,26 @@ private:
 
     // The HUD's elements, found once: the refresh runs several times a frame and looks nothing up.
     struct HudArea {
-        Widget *health = nullptr, *healthLabel = nullptr, *weaponChange = nullptr, *weapon = nullptr,
-               *weaponLabel = nullptr, *ammoLabel = nullptr, *square = nullptr, *w8 = nullptr, *w15 = nullptr,
-               *w16 = nullptr, *w25 = nullptr, *pig = nullptr, *pigFlash = nullptr, *gasmask = nullptr,
-               *banners = nullptr, *anon = nullptr, *mittens = nullptr, *disk = nullptr, *map = nullptr;
-        Widget *panel = nullptr, *death = nullptr, *exitcart = nullptr, *exitSprite = nullptr;
+        rk::TextureProgress* health = nullptr;
+        rk::AnimatedSprite *weapon = nullptr, *pig = nullptr, *pigFlash = nullptr, *exitSprite = nullptr;
+        rk::Label *healthLabel = nullptr, *weaponLabel = nullptr, *ammoLabel = nullptr;
+        rk::Node2D* square = nullptr;
+        rk::CanvasItem *weaponChange = nullptr, *w8 = nullptr, *w15 = nullptr, *w16 = nullptr,
+                       *w25 = nullptr, *gasmask = nullptr, *banners = nullptr, *anon = nullptr, *mittens = nullptr,
+                       *disk = nullptr, *map = nullptr, *panel = nullptr, *death = nullptr, *exitcart = nullptr;
     };
     struct BoardIcons {
-        Widget *w2 = nullptr, *w3 = nullptr, *w4 = nullptr, *w5 = nullptr, *w6 = nullptr, *w5legion = nullptr,
-               *w7 = nullptr, *w9 = nullptr, *w10 = nullptr, *w11 = nullptr;
+        rk::CanvasItem *w2 = nullptr, *w3 = nullptr, *w4 = nullptr, *w5 = nullptr, *w6 = nullptr,
+                       *w5legion = nullptr, *w7 = nullptr, *w9 = nullptr, *w10 = nullptr, *w11 = nullptr;
     };
     void resolveHud();
     void setVehicleButton(const HudArea& hud, const LevelPlayer& p);
     void setPolicePig(const HudArea& area, const LevelPlayer& p);
-    void setHealthBar(Widget* bar, double health, std::optional<double> maximum);
+    void setHealthBar(rk::TextureProgress* bar, double health, std::optional<double> maximum);
     void setWeaponArea(const HudArea& area, LevelPlayer& p, bool twoPlayers);
     void setTwoPlayerCover(const HudArea& area, const LevelPlayer& p);
-    static void setShown(Widget* w, bool shown) {
-        if (w) w->setVisible(shown);
+    static void setShown(rk::CanvasItem* item, bool shown) {
+        if (item) item->setVisible(shown);
     }
     void setShown(std::string_view path, bool shown);
 
@@ -241,6 +267,8 @@ private:
     void openScoreScreen(const PreparedScene& scene, rk::NodeRef<rk::Node>& held);
     void leaveVehicle(LevelPlayer* p);
     void stopHelpAnimations();
+    // Starts or stops the how-to-play panel's two animations.
+    void playHowToPlay(bool on);
     void openHelpPage(int page);
     void pauseOffline();
     void unpause();
@@ -262,6 +290,9 @@ private:
     rk::Node2D* portal_ = nullptr;
     HudArea hudOne_, hudP1_, hudP2_;
     BoardIcons board_;
+    rk::Control* boardControl_ = nullptr;
+    // The health bar's fills: green, orange, red.
+    std::array<rk::TextureRef, 3> healthFill_{};
     std::string gamepadMenuName_;
     int helpPage_ = 1;
 };

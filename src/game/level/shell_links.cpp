@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/timer.h"
 #include "engine/render/display.h"
+#include "engine/ui/label.h"
 #include "game/level/main_game.h"
 #include "game/shell/audio.h"
 #include "game/shell/network.h"
@@ -95,7 +96,7 @@ void ShellLinks::onGameTimer() {
     const int left = net.timeEnd > 0 ? net.timeEnd : 0;
     char text[16];
     std::snprintf(text, sizeof text, "%d:%02d", left / 60, left % 60);
-    if (Widget* clock = level_.widget("HUD/TimeLeft/t1")) clock->text = text;
+    if (auto* clock = level_.element<rk::Label>("HUD/TimeLeft/t1")) clock->setText(text);
     if (net.timeEnd > 0 || net.connectionType != 1) return;
     net.gameComplete = 1;
     rk::logLine("Match over on level " + std::to_string(level_.whatLevel));

@@ -56,6 +56,7 @@ StandInProp::StandInProp(std::string sceneName) : rk::Node2D(sceneName), sceneNa
 void StandInProp::enterTree() { addPicture(*this, "props", sceneName_, drawn_); }
 
 void Door::enterTree() {
+    rk::StaticBody2D::enterTree();
     if (drawn_) return;
     emplaceChild<rk::CollisionShape2D>("Shape", rk::RectangleShape{{40, 40}});
     addPicture(*this, "props", doorType == 1 ? "radio" : "door", drawn_);

@@ -30,6 +30,13 @@ struct TearGasFields {
     std::int64_t whoThrew = 0;
 };
 
+// The fields the player sets on the smokers of its fire pool; the smoker's class carries them.
+struct SmokerFields {
+    virtual ~SmokerFields() = default;
+    double howLong = -1;  // seconds; -1 endless
+    double howRapid = 0.15;
+};
+
 std::optional<DoorView> doorOf(rk::Node& body);
 // `flagType` of a burnable flag; empty when the body has none.
 std::string_view flagTypeOf(rk::Node& body);

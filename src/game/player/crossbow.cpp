@@ -9,6 +9,7 @@
 #include "engine/core/timer.h"
 #include "engine/core/tween.h"
 #include "engine/render/animated_sprite.h"
+#include "engine/ui/label.h"
 #include "game/level/main_game.h"
 #include "game/player/player.h"
 #include "game/world/world_links.h"
@@ -125,9 +126,7 @@ void updateAmmo(Player& p) {
         case kWeaponFlowerBomb: text = std::to_string(p.ammoFlowers); break;
         default: return;  // the label keeps its text
     }
-    const bool two = g->TwoPlayerMode != 0;
-    const char* path = !two ? "HUD/AmmoLabel" : p.whichPlayer == 2 ? "HUD2/cover/AmmoLabel" : "HUD1/cover/AmmoLabel";
-    if (auto* label = dynamic_cast<Widget*>(g->getNodeOrNull(path))) label->text = text;
+    if (rk::Label* label = g->ammoLabel(p.whichPlayer)) label->setText(text);
 }
 
 void _on_LaserFlash_animation_finished(Player& p) {

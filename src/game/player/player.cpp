@@ -19,6 +19,7 @@
 #include "engine/render/camera_2d.h"
 #include "engine/render/line_2d.h"
 #include "engine/render/sprite.h"
+#include "game/player/contact_reads.h"
 #include "game/player/player_angles.h"
 #include "game/player/player_tree_links.h"
 
@@ -396,7 +397,11 @@ void Player::ready() {
     // 19.
     const std::string_view os = shell().platformName();
     if (os == "OSX" || os == "Windows" || os == "X11" || os == "WinRT") isMobile = false;
-    // 20. The fire pools belong to the level scripting, which builds them from its doFires.
+    // 20. The fire pools of the burning levels, moved along the fire front by the level scripting.
+    if ((lvl == 6 || lvl == 15) && net.connectionGameMode() == 0) {
+        buildFirePool();
+        if ((lvl == 15 && connectionType == kOffline) || lvl == 6) buildFirePool();
+    }
     // 21.
     buildFogGrid(lvl);
     // 22.
@@ -411,6 +416,30 @@ void Player::ready() {
     encounters().attach(*this);
     story().attach(*this);
     life().attach(*this);
+}
+
+void Player::buildFirePool() {
+    auto* t = emplaceChild<rk::Timer>();
+    t->setWaitTime(0.25);
+    t->timeout.connect(this, [this] { story().doFires(*this); });
+    t->start();
+    rk::Node* portal = parent();
+    if (!portal) return;
+    for (int i = 0; i < 86; ++i) {
+        std::unique_ptr<rk::Node> fire = level().instance("Fires");
+        if (!fire) return;
+        if (auto* f = dynamic_cast<rk::Node2D*>(fire.get())) f->setPosition({-500, -500});
+        fires.emplace_back(portal->addChildNodeDeferred(std::move(fire)));
+    }
+    for (int i = 0; i < 9; ++i) {
+        std::unique_ptr<rk::Node> smoker = level().instance("Smoker");
+        if (!smoker) return;
+        if (auto* s = dynamic_cast<SmokerFields*>(smoker.get())) {
+            s->howLong = -1;
+            s->howRapid = 0.15;
+        }
+        smokers.emplace_back(portal->addChildNodeDeferred(std::move(smoker)));
+    }
 }
 
 void Player::startLevelTimers() {
@@ -591,6 +620,8 @@ void Player::teaSpin(double dt) {
 // Routines handed to the other parts.
 
 void Player::pickUpItem(rk::Node& item) { encounters().pickUpItem(*this, item); }
+
+void Player::illegal(std::optional<rk::Vec2> at) { story().illegal(*this, at.value_or(position())); }
 
 void Player::gotHit(std::string_view byWhat, const HitSource& byWho, rk::Vec2 netPushDir, std::int64_t realByWho) {
     life().gotHit(*this, byWhat, byWho, netPushDir, realByWho);

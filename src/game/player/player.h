@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -172,12 +173,15 @@ public:
     double tweenbackgrounddestinationsize = 60;
     std::array<int, 5> carryingFlag{};
     double fireX = -1500;
+    std::vector<rk::NodeRef<rk::Node>> fires, smokers;  // the fire pools of levels 6 and 15
 
     // --- routines others call ---
     // Starting ammunition: all zero online, by difficulty offline.
     void defaultAmmo();
     // The pickup's touch handler and the contact loop call this for an item the player takes.
     void pickUpItem(rk::Node& item);
+    // Raises the police alert at a point (the player's own position by default).
+    void illegal(std::optional<rk::Vec2> position = std::nullopt);
     void gotHit(std::string_view byWhat, const HitSource& byWho, rk::Vec2 netPushDir = {},
                 std::int64_t realByWho = 0) override;
     // What projectiles read before they hit (ShotFacts).
@@ -255,6 +259,7 @@ private:
     void resolveLinks();
     void startLevelTimers();
     void buildFogGrid(int level);
+    void buildFirePool();
 
     // Frame stages, in order.
     bool networkTick(double dt);
@@ -308,6 +313,8 @@ private:
     void setShapeEnabled(std::string_view name, bool on);
 
     bool isPlayerOne() const { return whichPlayer != 2; }
+    // Offline nothing is announced, so no message is even built.
+    bool online() const { return connectionType == kHost || connectionType == kClient; }
     bool twoPlayers() const;
     Player* otherPlayer() const;
     void announce(const nlohmann::ordered_json& hostEvent, const nlohmann::ordered_json& clientRequest);

@@ -124,8 +124,10 @@ void Player::aimAndFire(double dt) {
 void Player::aimStart(int throwKind) {
     if (startAim != 0) return;
     weaponTarget->show();
-    announce(Json{{"a", "at"}, {"i", 1}, {"w", 1}, {"s", throwKind}},
-             Json{{"ac", "a_t"}, {"i", network().myNetworkID()}, {"w", 1}, {"s", throwKind}});
+    if (online()) {
+        announce(Json{{"a", "at"}, {"i", 1}, {"w", 1}, {"s", throwKind}},
+                 Json{{"ac", "a_t"}, {"i", network().myNetworkID()}, {"w", 1}, {"s", throwKind}});
+    }
     if (!usingPointer()) gamepadWeaponTarget = {};
     startAim = 1;
 }
@@ -148,9 +150,11 @@ void Player::reticleStep(double dt, bool announced) {
 void Player::maskGun() {
     const rk::Vec2 p = position();
     const int angle = static_cast<int>(jR.angleDegrees());
-    announce(Json{{"a", "shoot"}, {"w", "mask"}, {"x", static_cast<int>(p.x)}, {"y", static_cast<int>(p.y)},
-                  {"z", angle}, {"i", 1}},
-             Json{{"ac", "c_s"}, {"x", static_cast<int>(p.x)}, {"y", static_cast<int>(p.y)}, {"z", angle}});
+    if (online()) {
+        const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+        announce(Json{{"a", "shoot"}, {"w", "mask"}, {"x", x}, {"y", y}, {"z", angle}, {"i", 1}},
+                 Json{{"ac", "c_s"}, {"x", x}, {"y", y}, {"z", angle}});
+    }
     gunStatus = 1;
     const bool laser = network().connectionGameMode() == 2 || forceLaser == 1;
     if (laser) {
@@ -195,17 +199,19 @@ void Player::sprayWeapon() {
         SupportImage->setAnimation(mace ? "pepperspray" : "spraypaint");
         SupportImage->show();
         if (!mace) playSound("spraypaint_shake");
-        Json ev{{"a", "aa"}, {"i", 1}, {"w", w}, {"o", 1}};
-        Json rq{{"ac", "a_a"}, {"w", w}, {"o", 1}};
-        if (counter == 0) {
-            ev["g"] = 1;
-            rq["g"] = 1;
+        if (online()) {
+            Json ev{{"a", "aa"}, {"i", 1}, {"w", w}, {"o", 1}};
+            Json rq{{"ac", "a_a"}, {"w", w}, {"o", 1}};
+            if (counter == 0) {
+                ev["g"] = 1;
+                rq["g"] = 1;
+            }
+            announce(ev, rq);
         }
-        announce(ev, rq);
     }
     if (counter == 0 && !alreadySentAO) {
         alreadySentAO = true;
-        announce(Json{{"a", "ao"}, {"i", 1}, {"w", w}}, Json{{"ac", "a_o"}, {"w", w}});
+        if (online()) announce(Json{{"a", "ao"}, {"i", 1}, {"w", w}}, Json{{"ac", "a_o"}, {"w", w}});
     }
     if (counter <= 0) return;
     playSound(mace ? "pepperspray" : "spraypaint_spray");
@@ -240,7 +246,7 @@ void Player::waterCannon(double dt) {
         startAim = 1;
         vehiclesound2->setStream(rt_hose);
         vehiclesound2->play();
-        announce(Json{{"a", "rt"}, {"t", "8"}, {"i", 1}}, Json{{"ac", "r_t"}, {"t", 8}});
+        if (online()) announce(Json{{"a", "rt"}, {"t", "8"}, {"i", 1}}, Json{{"ac", "r_t"}, {"t", 8}});
     }
     // 2. and 3.
     const rk::Vec2 coords = nozzleOffset(Cart->animation());
@@ -377,7 +383,9 @@ void Player::_on_gamepadWeaponTargetTimer_timeout() {
     MolotovTimer->stop();
     SupportImage->hide();
     weaponTarget->hide();
-    announce(Json{{"a", "at"}, {"i", 1}, {"w", 2}}, Json{{"ac", "a_t"}, {"i", network().myNetworkID()}, {"w", 2}});
+    if (online()) {
+        announce(Json{{"a", "at"}, {"i", 1}, {"w", 2}}, Json{{"ac", "a_t"}, {"i", network().myNetworkID()}, {"w", 2}});
+    }
 }
 
 }  // namespace game

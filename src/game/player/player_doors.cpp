@@ -41,7 +41,7 @@ bool Player::doorContact(rk::Node& door) {
         level().feedAdd("quote", "pirate//hack the system!!");
         level().updateHUD();
         story().doDisk(*this);
-        announce(Json{{"a", "hs"}}, Json{{"ac", "h_s"}});
+        if (online()) announce(Json{{"a", "hs"}}, Json{{"ac", "h_s"}});
         return false;
     }
 

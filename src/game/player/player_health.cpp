@@ -340,9 +340,12 @@ bool anyComradeLeft(const Player& p) {
     return false;
 }
 
-void walkToward(Player& p, rk::Vec2 to) {
+// The body glides at half the walking speed; its shape is off, so it passes through what stands between (the
+// frame's velocity stays zero, which the walk scaling of the player's frame would otherwise bring to full speed).
+void walkToward(Player& p, rk::Vec2 to, double delta) {
     const rk::Vec2 d = to - p.position();
-    p.velocity = d.normalized() * (p.speed / 2);
+    const double step = p.speed / 2 * delta;
+    p.setPosition(d.length() <= step ? to : p.position() + d.normalized() * step);
 }
 
 void walkToComrade(Player& p, double delta) {
@@ -368,7 +371,7 @@ void walkToComrade(Player& p, double delta) {
         takeOver(p, *body);
         return;
     }
-    walkToward(p, at->position());
+    walkToward(p, at->position(), delta);
 }
 
 void clientTakeover(Player& p) {
@@ -468,7 +471,7 @@ void PlayerHealth::deathWalk(Player& p, double delta) {
         if (p.position().distanceSquaredTo(p.connectionRespawnPosition) < kTakeoverReach2) {
             clientTakeover(p);
         } else {
-            walkToward(p, p.connectionRespawnPosition);
+            walkToward(p, p.connectionRespawnPosition, delta);
         }
     }
 }

@@ -279,7 +279,17 @@ void _on_VulnTimer_timeout(Player& p) {
     showWeaponSprite(p, true, false);
 }
 
+void _on_FireTimer_timeout(Player& p) {
+    setShown(fireSprite(p), false);
+    if (p.isStunned == 0) return;
+    p.isStunned = 0;
+    showPlayer(p);
+    p.timer("VulnTimerFlash")->stop();
+}
+
 void attachPlayerHits(Player& p) {
+    // The flames and the stun end with the fire timer; the level scripting's own handler of it may run too.
+    p.timer("FireTimer")->timeout.connect(&p, "_on_FireTimer_timeout", [&p] { _on_FireTimer_timeout(p); });
     p.VulnTimer->timeout.connect(&p, "_on_VulnTimer_timeout", [&p] { _on_VulnTimer_timeout(p); });
     p.timer("VulnTimerFlash")->timeout.connect(&p, "_on_VulnTimerFlash_timeout",
                                                [&p] { _on_VulnTimerFlash_timeout(p); });

@@ -26,6 +26,8 @@ void hidePlayer(Player& p);
 // Timer handlers: the end of the invulnerability window and its blink.
 void _on_VulnTimer_timeout(Player& p);
 void _on_VulnTimerFlash_timeout(Player& p);
+// The end of the flames of an explosion and of a stun.
+void _on_FireTimer_timeout(Player& p);
 
 // Connects the timers these routines own on the player's scene; called once at the player's set-up.
 void attachPlayerHits(Player& p);

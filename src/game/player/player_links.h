@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 
 namespace rk {
 class CanvasItem;
+class Node;
 class Node2D;
 }  // namespace rk
 
@@ -83,6 +85,11 @@ public:
     virtual rk::CanvasItem* blackbackground() const { return nullptr; }
     virtual void feedAdd(std::string_view kind, std::string_view text) { (void)kind, (void)text; }
     virtual void loadXML(std::string_view file, bool alsoAdd) { (void)file, (void)alsoAdd; }
+    // A fresh instance of a prepared scene of the level ("Fires", "Smoker"); null when the level has none.
+    virtual std::unique_ptr<rk::Node> instance(std::string_view scene) const {
+        (void)scene;
+        return nullptr;
+    }
 };
 
 // The shell (`REALMain`), four levels above the player, with its sound bank.

@@ -133,8 +133,10 @@ void Player::pickUpTearGas(rk::Node& canister) {
     // 4. and 5. The throw pose, announced with the canister's number.
     throwOverride = -1;
     const std::int64_t number = numberAfter(canister.name(), "Teargas_").value_or(0);
-    announce(Json{{"a", "at"}, {"i", 1}, {"w", 1}, {"s", 3}, {"z", number}},
-             Json{{"ac", "a_t"}, {"i", network().myNetworkID()}, {"w", 1}, {"s", 3}, {"z", number}});
+    if (online()) {
+        announce(Json{{"a", "at"}, {"i", 1}, {"w", 1}, {"s", 3}, {"z", number}},
+                 Json{{"ac", "a_t"}, {"i", network().myNetworkID()}, {"w", 1}, {"s", 3}, {"z", number}});
+    }
     // 6.
     Head->hide();
     lastArmsFrame.clear();

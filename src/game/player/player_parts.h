@@ -119,6 +119,8 @@ public:
     virtual void deleteAllEnemies(Player& p, int exceptions) = 0;
     virtual void chatBox(Player& p, std::string_view text, int who) = 0;
     virtual void doDisk(Player& p) = 0;
+    // The police alert at a point: police near it that witness a crime give chase.
+    virtual void illegal(Player& p, rk::Vec2 position) { (void)p, (void)position; }
     // Moves the comrades within 300 px of the player to random points within `size` of `destination`.
     virtual void moveComrades(Player& p, rk::Vec2 destination, double size) = 0;
     // The story events of a door destination, when the fade has placed the player there.

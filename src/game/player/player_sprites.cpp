@@ -128,7 +128,10 @@ void Player::walkAnimation(double dt) {
     Legs->play();
     Head->setSpeedScale(s);
     Head->play();
-    if (isCart == kBike) Cart->setSpeedScale(s - 0.3);
+    if (isCart == kBike) {
+        Cart->setSpeedScale(s - 0.3);
+        Cart->play();
+    }
     if (throwOverride == -1 || contains(Arms->animation(), "_throw")) {
         Arms->setSpeedScale(2);
     } else {

@@ -5,7 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/render/animated_sprite.h"
+#include "engine/render/sprite.h"
 #include "game/level/main_game.h"
+#include "game/level/prepared_scenes.h"
 #include "game/player/player.h"
 #include "game/shell/network.h"
 #include "game/shell/real_main.h"
@@ -46,16 +49,18 @@ public:
     }
     void showExitVehicleButton(int whichPlayer, std::string_view icon, double scale, bool ownHalf) override {
         const char* button = !ownHalf ? "HUD/exitcart" : whichPlayer == 2 ? "HUD2/exitcart" : "HUD1/exitcart";
-        Widget* w = quiet(button);
+        rk::CanvasItem* w = quiet(button);
         if (!w) return;
         w->show();
-        if (auto* sprite = w->findChildAs<Widget>("sprite")) {
-            sprite->animation = icon;
+        if (auto* sprite = w->findChildAs<rk::AnimatedSprite>("sprite")) {
+            sprite->setAnimation(icon);
             sprite->setScale({scale, scale});
         }
     }
     void setLaserIndicatorRed() override {
-        if (Widget* w = quiet("HUD/laserstatus")) w->texture = "redpixel";
+        if (auto* w = dynamic_cast<rk::Sprite*>(quiet("HUD/laserstatus"))) {
+            w->setTexture("Graphics/laserstatus_red.png");
+        }
     }
 
     void showMenu(int closeButton, int gamepad) override { g_.showMenu(closeButton, gamepad); }
@@ -63,18 +68,18 @@ public:
     void showHelpMenu() override { g_.showHelpMenu(); }
     void joystickHide() override { g_.joystickHide(); }
     bool mapMenuVisible() const override {
-        const Widget* w = quiet("MapMenu");
+        const rk::CanvasItem* w = quiet("MapMenu");
         return w && w->visible();
     }
     void setMapAnimation(std::string_view animation) override {
-        if (Widget* w = quiet("MapMenu/map")) w->animation = animation;
+        if (auto* w = dynamic_cast<rk::AnimatedSprite*>(quiet("MapMenu/map"))) w->setAnimation(animation);
     }
     bool emojiPanelVisible() const override {
-        const Widget* w = quiet("chat");
+        const rk::CanvasItem* w = quiet("chat");
         return w && w->visible();
     }
     bool chatEntryVisible() const override {
-        const Widget* w = quiet("chattext");
+        const rk::CanvasItem* w = quiet("chattext");
         return w && w->visible();
     }
 
@@ -82,9 +87,14 @@ public:
     void _on_CompleteTimer_timeout() override { g_._on_CompleteTimer_timeout(); }
     rk::CanvasItem* blackbackground() const override { return quiet("blackbackground"); }
     void loadXML(std::string_view file, bool alsoAdd) override { g_.loadXML(file, alsoAdd); }
+    std::unique_ptr<rk::Node> instance(std::string_view scene) const override {
+        return g_.library().get(scene).instance();
+    }
 
 private:
-    Widget* quiet(std::string_view path) const { return dynamic_cast<Widget*>(g_.getNodeOrNull(path)); }
+    rk::CanvasItem* quiet(std::string_view path) const {
+        return dynamic_cast<rk::CanvasItem*>(g_.getNodeOrNull(path));
+    }
 
     MainGame& g_;
 };

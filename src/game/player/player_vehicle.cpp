@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
+#include "engine/render/line_2d.h"
 #include "engine/render/sprite.h"
 #include "game/player/player.h"
 #include "game/player/player_angles.h"
@@ -201,6 +202,20 @@ void Player::leftVehicle() {
     shieldShape_ = {};
     vehicleBackwards = 0;
     vehicleMoving = 0;
+    // Back on foot: the walking pace and, for a living player (a dead one stays hidden), the walking look,
+    // whatever the exit routine already restored.
+    speedFactor = 1;
+    Cart->hide();
+    Turret->hide();
+    RiotTruckShield->hide();
+    Hose->hide();
+    if (isDead != 0) return;
+    Legs->show();
+    Arms->show();
+    Head->show();
+    MaskGun->setVisible(isGunWeapon(weaponEquipped));
+    ShieldSprite->setVisible(isShieldWeapon(weaponEquipped));
+    if (alwaysShowCircle) respawncircle->show();
 }
 
 void Player::vehicleFacing() {
@@ -213,7 +228,8 @@ void Player::vehicleFacing() {
     // 2. and 3.
     if (isCart == kTank || isCart == kRiotTruck) {
         frame = sixteenFrame(cartDeg);
-        picture = isCart == kTank ? &n.tank[static_cast<std::size_t>(frame)] : &n.truck[static_cast<std::size_t>(frame)];
+        const auto k = static_cast<std::size_t>(frame);
+        picture = isCart == kTank ? &n.tank[k] : &n.truck[k];
         shape = picture;
     } else {
         const int i = eightPictureIndex(cartDeg);

@@ -2,6 +2,7 @@
 // heat meter.
 #include "engine/core/log.h"
 #include "engine/core/node2d.h"
+#include "engine/render/sprite.h"
 #include "game/level/main_game.h"
 #include "game/story/level_story.h"
 
@@ -69,12 +70,12 @@ void LevelStory::coolLaserMeter(StoryPlayer& runner, double delta) {
     const bool laserMode = level_->network().connectionGameMode() == 2 || runner.forceLaser() == 1;
     if (!laserMode || runner.laserLevel() == 0) return;
     double heat = runner.laserLevel() - 4 * delta;
-    auto* meter = dynamic_cast<Widget*>(level_->getNodeOrNull("HUD/laserstatus"));
+    auto* meter = dynamic_cast<rk::Sprite*>(level_->getNodeOrNull("HUD/laserstatus"));
     if (meter) meter->setScale({100 - 10 * heat, 2});
     if (heat < 0) {
         heat = 0;
         runner.setLaserLevelStatus(0);
-        if (meter) meter->texture = "Graphics/laserstatus_green.png";
+        if (meter) meter->setTexture("Graphics/laserstatus_green.png");
     }
     runner.setLaserLevel(heat);
 }

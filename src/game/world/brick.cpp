@@ -146,11 +146,8 @@ void Brick::handleContact(const rk::KinematicCollision& c) {
 }
 
 void Brick::contactCar(rk::Node* body) {
-    const NetRole role = links_.role();
-    if ((role == NetRole::Client && whoThrew != attacker::kOwnOnClient) ||
-        (role == NetRole::Host && attacker::isClientThrow(whoThrew))) {
-        return spendStruck();
-    }
+    const Judged j = judged();
+    if (j == Judged::ClientOther || j == Judged::HostReplay) return spendStruck();
     if (auto* car = dynamic_cast<VehicleShootable*>(body)) {
         const double before = car->vehicleHealth();
         car->gotShot(hit::kBrick);
@@ -166,7 +163,7 @@ void Brick::contactWindow(rk::Node* body) {
 
 void Brick::contactBannerBody(rk::Node* body) {
     const NetRole role = links_.role();
-    if (role == NetRole::Host && attacker::isClientThrow(whoThrew)) return impact();
+    if (judged() == Judged::HostReplay) return impact();
     const bool admitted = whoThrew >= attacker::kHostPlayer || (role == NetRole::Offline && std::llabs(whoThrew) == 2);
     if (!admitted || !isBannerKind()) return;
     if (auto* banner = dynamic_cast<BannerBody*>(body)) {
@@ -188,7 +185,7 @@ void Brick::contactNpc(rk::Node* body) {
         if (shootable) shootable->gotShot(hit::kBrick, pushDir(), whoThrew);
         links_.illegal(std::nullopt);
     }
-    if (role == NetRole::Host && attacker::isClientThrow(whoThrew)) return impact();
+    if (judged() == Judged::HostReplay) return impact();
     const int team = facts ? facts->shotTeam() : 0;
     if (whatTeam == 0 || team == whatTeam) return pass(body);
     const bool blocked = type == kShieldComrade && facts &&
@@ -203,7 +200,7 @@ void Brick::contactNpc(rk::Node* body) {
 }
 
 void Brick::contactEnemy(rk::Node* body, const rk::KinematicCollision& c) {
-    if (links_.role() == NetRole::Host && attacker::isClientThrow(whoThrew)) return spendStruck();
+    if (judged() == Judged::HostReplay) return spendStruck();
     auto* facts = dynamic_cast<ShotFacts*>(body);
     auto* shootable = dynamic_cast<Shootable*>(body);
     const int type = facts ? facts->shotEnemyType() : 0;
@@ -239,7 +236,7 @@ void Brick::contactEnemy(rk::Node* body, const rk::KinematicCollision& c) {
 void Brick::contactLocalPlayer(rk::Node* body) {
     const NetRole role = links_.role();
     auto* facts = dynamic_cast<ShotFacts*>(body);
-    if (role == NetRole::Host && attacker::isClientThrow(whoThrew)) return pass(body);
+    if (judged() == Judged::HostReplay) return pass(body);
     if (role == NetRole::Host && whoThrew > 0 && facts && facts->shotTeam() == whatTeam) return pass(body);
     if (role == NetRole::Client && whoThrew > 0 && objectType != "bottle" && objectType != "stun") return pass(body);
     auto* target = dynamic_cast<rk::Node2D*>(body);
@@ -258,7 +255,14 @@ void Brick::contactLocalPlayer(rk::Node* body) {
 }
 
 void Brick::contactOther(rk::Node* body) {
-    const NetRole role = links_.role();
+    if (links_.role() == NetRole::Offline) return pass(body);
+    switch (judged()) {
+        case Judged::ClientOwn:
+        case Judged::ClientOther: return contactOtherOnClient(body);
+        case Judged::Apply: break;
+        case Judged::HostReplay:
+        case Judged::ShowOnly: return;
+    }
     auto* facts = dynamic_cast<ShotFacts*>(body);
     auto* shootable = dynamic_cast<Shootable*>(body);
     auto* target = dynamic_cast<rk::Node2D*>(body);
@@ -266,11 +270,6 @@ void Brick::contactOther(rk::Node* body) {
         return facts && target && carriesHandShield(facts->shotWeapon()) &&
                shieldFaces(facts->shotFacing(), position() - target->position());
     };
-    switch (role) {
-        case NetRole::Offline: return pass(body);
-        case NetRole::Client: return contactOtherOnClient(body);
-        case NetRole::Host: break;
-    }
     if (whoThrew == attacker::kHostPlayer) {
         if (!startsWith(body->name(), "Player")) return;
         if (whatTeam == 0 || !facts || facts->shotTeam() == whatTeam) return pass(body);
@@ -298,7 +297,7 @@ void Brick::contactOtherOnClient(rk::Node* body) {
     const std::string_view name = body->name();
     const bool bannerBody = contains(name, "bbb");
     auto* facts = dynamic_cast<ShotFacts*>(body);
-    if (whoThrew == attacker::kOwnOnClient) {
+    if (judged() == Judged::ClientOwn) {
         if (!bannerBody && facts && facts->shotTeam() == whatTeam) return pass(body);
         spendStruck();
         if (!facts && !bannerBody) return;

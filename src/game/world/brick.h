@@ -75,6 +75,8 @@ private:
         impact();
         brickStatus = 2;
     }
+    // What a contact does on this machine for this object's thrower code.
+    Judged judged() const { return judgeHit(links_.role(), Family::Thrown, whoThrew); }
     bool isHitKind() const;  // stun, brick or soup
     bool isBannerKind() const;  // stun, brick, soup, molotov or flower bomb
     rk::Vec2 pushDir() const { return (targetPosition - originalLocation).normalized(); }

@@ -9,6 +9,7 @@
 #include "engine/core/node2d.h"
 #include "engine/render/camera_2d.h"
 #include "game/level/main_game.h"
+#include "game/story/level_story.h"
 #include "game/world/on_screen.h"
 
 namespace game {
@@ -88,11 +89,21 @@ void WorldLinks::playSound(std::string_view code) const {
 }
 
 void WorldLinks::illegal(std::optional<rk::Vec2> at) const {
-    if (auto* alert = dynamic_cast<PoliceAlert*>(player(1))) alert->illegal(at);
+    if (!level_) return;
+    if (auto* alert = dynamic_cast<PoliceAlert*>(player(1))) {
+        alert->illegal(at);
+    } else {
+        LevelStory::of(*level_).illegal(at);
+    }
 }
 
 void WorldLinks::startZap() const {
-    if (auto* zap = dynamic_cast<ScreenZap*>(player(1))) zap->startZap();
+    if (!level_) return;
+    if (auto* zap = dynamic_cast<ScreenZap*>(player(1))) {
+        zap->startZap();
+    } else {
+        LevelStory::of(*level_).startZap();
+    }
 }
 
 WorldNetwork* WorldLinks::network() const { return level_ ? dynamic_cast<WorldNetwork*>(&level_->network()) : nullptr; }

@@ -23,8 +23,8 @@ namespace game {
 class LevelPlayer;
 class MainGame;
 
-// The police alert of the player script: police within reach of the crime's point (none: the player's own
-// position) turn on the player.
+// The police alert and the stun flash, when player 1 offers its own; otherwise the level scripting's serve.
+// Police within reach of the crime's point (none: the player's own position) turn on the player.
 struct PoliceAlert {
     virtual ~PoliceAlert() = default;
     virtual void illegal(std::optional<rk::Vec2> at) = 0;
@@ -61,7 +61,7 @@ struct BiggerBlastSetup {
     virtual void setBiggerBlast(int forWhichCar, AttackerCode whoThrew) = 0;
 };
 
-// Set-up of a flying fragment (`shard`): "shard" glass, "random" and the other kinds of Part 6.111.
+// Set-up of a flying fragment (`shard`): "shard" glass, "random" and the other fragment kinds.
 struct ShardSetup {
     virtual ~ShardSetup() = default;
     virtual void setShardKind(std::string_view kind) = 0;

@@ -12,9 +12,9 @@ namespace rk {
 namespace {
 
 std::vector<float> render(std::string_view name, int rate) {
-    PlaceholderSpec spec = placeholderSpec(name);
-    std::vector<float> out(placeholderFrames(spec, rate));
-    synthesizePlaceholder(spec, rate, out);
+    PlaceholderRecipe recipe = placeholderRecipe(name);
+    std::vector<float> out(placeholderFrames(recipe, rate));
+    synthesizePlaceholder(recipe, rate, out);
     return out;
 }
 
@@ -46,7 +46,7 @@ TEST(Placeholder, ShapesFollowTheNamesKeywords) {
         {"Music/explosion.ogg", SoundShape::Music},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(placeholderSpec(c.name).shape, c.shape) << c.name;
+        EXPECT_EQ(placeholderRecipe(c.name).shape, c.shape) << c.name;
     }
 }
 
@@ -55,7 +55,7 @@ TEST(Placeholder, LengthsAreKnownWholeMillisecondsAndBounded) {
                              "Sounds/newsounds/ta - move 1.wav", "Sounds/text.wav", "Sounds/boss.ogg", "Sounds/x"};
     for (const char* name : effects) {
         SCOPED_TRACE(name);
-        PlaceholderSpec s = placeholderSpec(name);
+        PlaceholderRecipe s = placeholderRecipe(name);
         EXPECT_GT(s.length, 0.05);
         EXPECT_LE(s.length, 2.5);
         EXPECT_NEAR(s.length * 1000, std::round(s.length * 1000), 1e-6);
@@ -66,7 +66,7 @@ TEST(Placeholder, LengthsAreKnownWholeMillisecondsAndBounded) {
     for (const char* name : {"Music/level1.ogg", "Music/level2.ogg", "Music/theme.ogg", "Music/intro.ogg",
                              "Music/vostrelboss.ogg", "Music/zelviksong.ogg", "Music/epilogue.ogg"}) {
         SCOPED_TRACE(name);
-        PlaceholderSpec s = placeholderSpec(name);
+        PlaceholderRecipe s = placeholderRecipe(name);
         EXPECT_GE(s.length, 4.0);
         EXPECT_LE(s.length, 40.0);
         EXPECT_NEAR(s.length, std::round(s.bars * 4 * 60.0 / s.bpm * 1000) / 1000, 1e-9);
@@ -76,8 +76,8 @@ TEST(Placeholder, LengthsAreKnownWholeMillisecondsAndBounded) {
     test::TempDataDir data;
     SceneTree tree;
     AudioServer& audio = tree.service<AudioServer>();
-    EXPECT_EQ(audio.load("Sounds/hurt2.wav").length(), placeholderSpec("Sounds/hurt2.wav").length);
-    EXPECT_EQ(audio.load("Music/theme.ogg").length(), placeholderSpec("Music/theme.ogg").length);
+    EXPECT_EQ(audio.load("Sounds/hurt2.wav").length(), placeholderRecipe("Sounds/hurt2.wav").length);
+    EXPECT_EQ(audio.load("Music/theme.ogg").length(), placeholderRecipe("Music/theme.ogg").length);
     EXPECT_EQ(audio.samplesMade(), 0u);
 }
 
@@ -88,7 +88,7 @@ TEST(Placeholder, TheSameNameAlwaysGivesTheSameSamples) {
     }
     // Variants of one set differ from each other.
     EXPECT_NE(render("Sounds/lasertag1.wav", 22050), render("Sounds/lasertag2.wav", 22050));
-    EXPECT_NE(placeholderSpec("Music/level1.ogg").seed, placeholderSpec("Music/level2.ogg").seed);
+    EXPECT_NE(placeholderRecipe("Music/level1.ogg").seed, placeholderRecipe("Music/level2.ogg").seed);
 }
 
 TEST(Placeholder, SamplesAreAudibleInRangeAndStartAndEndQuiet) {

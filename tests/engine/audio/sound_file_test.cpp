@@ -123,7 +123,7 @@ TEST(SoundFile, RealFilesAreUsedAndUnreadableOnesBecomePlaceholders) {
 
     AudioStream broken = audio.load("Sounds/hurt2.wav");
     EXPECT_TRUE(broken.isPlaceholder());
-    EXPECT_EQ(broken.length(), placeholderSpec("Sounds/hurt2.wav").length);
+    EXPECT_EQ(broken.length(), placeholderRecipe("Sounds/hurt2.wav").length);
     EXPECT_TRUE(log.contains("cannot read Sounds/hurt2.wav"));
 
     // The real length drives the player's clock: 0.2 s is 12 frames.

@@ -55,6 +55,24 @@ TEST(SceneTree, EnterParentsFirstReadyChildrenFirstExitChildrenFirst) {
     EXPECT_EQ(log, (Log{"A1", "A2", "B", "exit A2", "exit A1", "exit A"}));
 }
 
+// A node that builds its children when it enters (as doors and pickups do) must have each enter exactly once.
+struct BuildsOnEnter : Recorder {
+    using Recorder::Recorder;
+    void enterTree() override {
+        Recorder::enterTree();
+        if (!findChild("Part")) emplaceChild<Recorder>("Part", log);
+    }
+};
+
+TEST(SceneTree, AChildAddedFromEnterTreeEntersOnce) {
+    Log log;
+    SceneTree tree;
+    auto holder = std::make_unique<Node>("Holder");
+    holder->emplaceChild<BuildsOnEnter>("Door", &log);
+    tree.root()->addChild(std::move(holder));
+    EXPECT_EQ(log, (Log{"enter Door", "enter Part", "ready Part", "ready Door"}));
+}
+
 TEST(SceneTree, PathsResolveRelativeAndAbsolute) {
     SceneTree tree;
     Node* game = tree.root()->emplaceChild<Node>("MainGame");

@@ -24,10 +24,10 @@ TEST(Hud, HealthFillAndMaximumFollowTheThresholds) {
         level->player1()->health = c.health;
         level->player1()->isCart = c.isCart;
         level->updateHUD();
-        Widget* bar = level->widget("HUD/Health");
-        EXPECT_EQ(bar->texture, c.fill) << c.health;
-        EXPECT_EQ(bar->maxValue, c.maximum) << c.health;
-        EXPECT_EQ(bar->value, c.health);
+        auto* bar = testing::at<rk::TextureProgress>(level, "HUD/Health");
+        EXPECT_EQ(bar->progressTexture()->name(), c.fill) << c.health;
+        EXPECT_EQ(bar->maxValue(), c.maximum) << c.health;
+        EXPECT_EQ(bar->value(), c.health);
     }
 }
 
@@ -46,13 +46,13 @@ TEST(Hud, PolicePigByStatusAndAlert) {
         level->player1()->policeStatus = c.status;
         level->player1()->highAlert = c.alert;
         level->updateHUD();
-        Widget* pig = level->widget("HUD/pig");
-        Widget* flash = level->widget("HUD/pig_flash");
+        auto* pig = testing::at<rk::AnimatedSprite>(level, "HUD/pig");
+        auto* flash = testing::at<rk::AnimatedSprite>(level, "HUD/pig_flash");
         EXPECT_EQ(pig->visible(), c.pig) << c.status;
         if (c.pig) {
-            EXPECT_EQ(pig->animation, c.anim) << c.status;
+            EXPECT_EQ(pig->animation(), c.anim) << c.status;
         }
-        EXPECT_EQ(flash->visible() && flash->playing, c.flash) << c.status;
+        EXPECT_EQ(flash->visible() && flash->playing(), c.flash) << c.status;
     }
 }
 
@@ -64,20 +64,20 @@ TEST(Hud, WeaponAreaNamesCountsAndLeavesUnknownCodesAlone) {
     p->hasWendal = true;
     p->weaponEquipped = 3;
     level->updateHUD();
-    EXPECT_EQ(level->widget("HUD/AmmoLabel")->text, "Unlimited");
-    EXPECT_TRUE(level->widget("HUD/AmmoLabel")->visible());
-    EXPECT_EQ(level->widget("HUD/WeaponSelect/square")->position(), (rk::Vec2{170, 36}));
+    EXPECT_EQ(testing::textOf(level, "HUD/AmmoLabel"), "Unlimited");
+    EXPECT_TRUE(testing::shown(level, "HUD/AmmoLabel"));
+    EXPECT_EQ(testing::at<rk::Node2D>(level, "HUD/WeaponSelect/square")->position(), (rk::Vec2{170, 36}));
 
     p->ammoFlowers = 7;
-    level->_on_WeaponSelect2_pressed({});
-    EXPECT_EQ(level->widget("HUD/WeaponLabel")->text, "Flower bombs");
-    EXPECT_EQ(level->widget("HUD/AmmoLabel")->text, "7");
-    EXPECT_EQ(level->widget("HUD/WeaponSelect/square")->position(), (rk::Vec2{660, 100}));
+    f.tap("HUD/WeaponSelect2");
+    EXPECT_EQ(testing::textOf(level, "HUD/WeaponLabel"), "Flower bombs");
+    EXPECT_EQ(testing::textOf(level, "HUD/AmmoLabel"), "7");
+    EXPECT_EQ(testing::at<rk::Node2D>(level, "HUD/WeaponSelect/square")->position(), (rk::Vec2{660, 100}));
 
     p->weaponEquipped = 20;  // a client's cybersuck code
     level->updateHUD();
-    EXPECT_EQ(level->widget("HUD/WeaponLabel")->text, "Flower bombs");
-    EXPECT_EQ(level->widget("HUD/WeaponChange/Weapon")->animation, "flowerbomb");
+    EXPECT_EQ(testing::textOf(level, "HUD/WeaponLabel"), "Flower bombs");
+    EXPECT_EQ(testing::animationOf(level, "HUD/WeaponChange/Weapon"), "flowerbomb");
 }
 
 TEST(Hud, GolfCartSetsTheTwoPlayerButtonEvenInOnePlayerMode) {
@@ -85,10 +85,10 @@ TEST(Hud, GolfCartSetsTheTwoPlayerButtonEvenInOnePlayerMode) {
     MainGame* level = f.open(3);
     level->player1()->isCart = 1;
     level->updateHUD();
-    EXPECT_TRUE(level->widget("HUD1/exitcart")->visible());
-    EXPECT_EQ(level->widget("HUD1/exitcart/sprite")->animation, "cart");
-    EXPECT_EQ(level->widget("HUD1/exitcart/sprite")->scale(), (rk::Vec2{0.7, 0.7}));
-    EXPECT_FALSE(level->widget("HUD/exitcart")->visible());
+    EXPECT_TRUE(testing::shown(level, "HUD1/exitcart"));
+    EXPECT_EQ(testing::animationOf(level, "HUD1/exitcart/sprite"), "cart");
+    EXPECT_EQ(testing::at<rk::Node2D>(level, "HUD1/exitcart/sprite")->scale(), (rk::Vec2{0.7, 0.7}));
+    EXPECT_FALSE(testing::shown(level, "HUD/exitcart"));
 }
 
 TEST(Hud, TwoPlayerCoverHidesAnOutPlayerAndComesBack) {
@@ -99,23 +99,23 @@ TEST(Hud, TwoPlayerCoverHidesAnOutPlayerAndComesBack) {
     p2->isDead = 1;
     level->player1()->health = 40;
     level->updateHUD();
-    EXPECT_FALSE(level->widget("HUD2/cover/Health")->visible());
-    EXPECT_FALSE(level->widget("HUD2/cover/WeaponLabel")->visible());
-    EXPECT_TRUE(level->widget("HUD2DEATH")->visible());
-    EXPECT_EQ(level->widget("HUD1/cover/Health")->texture, "Graphics/healthbarorange.png");
+    EXPECT_FALSE(testing::shown(level, "HUD2/cover/Health"));
+    EXPECT_FALSE(testing::shown(level, "HUD2/cover/WeaponLabel"));
+    EXPECT_TRUE(testing::shown(level, "HUD2DEATH"));
+    EXPECT_EQ(testing::fillOf(level, "HUD1/cover/Health"), "Graphics/healthbarorange.png");
     p2->isDead = 0;
     level->updateHUD();
-    EXPECT_TRUE(level->widget("HUD2/cover/Health")->visible());
-    EXPECT_TRUE(level->widget("HUD2")->visible());
-    EXPECT_FALSE(level->widget("HUD2DEATH")->visible());
+    EXPECT_TRUE(testing::shown(level, "HUD2/cover/Health"));
+    EXPECT_TRUE(testing::shown(level, "HUD2"));
+    EXPECT_FALSE(testing::shown(level, "HUD2DEATH"));
 
     p2->ammoFlowers = 2;
     p2->weaponEquipped = 25;
     level->updateHUD();
-    EXPECT_EQ(level->widget("HUD2/cover/WeaponLabel")->text, "Flower bomb");
-    EXPECT_FALSE(level->widget("HUD2/cover/AmmoLabel")->visible());
-    EXPECT_TRUE(level->widget("HUD2/cover/WeaponSelect2/w25")->visible());
-    EXPECT_EQ(level->widget("HUD2/cover/WeaponSelect/square")->position().x, 660);
+    EXPECT_EQ(testing::textOf(level, "HUD2/cover/WeaponLabel"), "Flower bomb");
+    EXPECT_FALSE(testing::shown(level, "HUD2/cover/AmmoLabel"));
+    EXPECT_TRUE(testing::shown(level, "HUD2/cover/WeaponSelect2/w25"));
+    EXPECT_EQ(testing::at<rk::Node2D>(level, "HUD2/cover/WeaponSelect/square")->position().x, 660);
 }
 
 TEST(Hud, MissingPlayerChangesNothing) {
@@ -125,7 +125,7 @@ TEST(Hud, MissingPlayerChangesNothing) {
     level->portal()->findChild("Player")->queueFree();
     f.run(1.0 / 60);
     level->updateHUD();
-    EXPECT_NE(level->widget("HUD/Health")->value, 10);
+    EXPECT_NE(testing::at<rk::TextureProgress>(level, "HUD/Health")->value(), 10);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST_P(BannerLength, RunsItsFullTimeOnTheFixedStep) {
     level->completeLevel();
     EXPECT_EQ(level->levelCompleted, 1);
     EXPECT_EQ(level->alreadyOnScreen, 2);
-    EXPECT_TRUE(level->widget("complete")->visible());
+    EXPECT_TRUE(testing::shown(level, "complete"));
     f.run(c.seconds - 1.0 / 30);
     EXPECT_TRUE(level->timer("complete/CompleteTimer")->timeLeft() > 0) << "banner ended early";
     f.run(2.0 / 30);
@@ -57,7 +57,7 @@ TEST(Completion, RunsOnceAndTheHostSendsItsEventOnce) {
     ASSERT_EQ(f.net.events.size(), 1u);
     EXPECT_EQ(f.net.events[0].dump(), R"({"a":"dl","l":-2})");
     EXPECT_TRUE(has(f.shell.calls, "music Music/theme.ogg"));
-    EXPECT_EQ(level->widget("complete/Label")->text.rfind("Hell yeah", 0), 0u);
+    EXPECT_EQ(testing::textOf(level, "complete/Label").rfind("Hell yeah", 0), 0u);
 }
 
 TEST(Completion, Level2WaitsForBothGoalsAndPointsToTheOther) {
@@ -86,9 +86,9 @@ TEST(Completion, OfflineNewspaperThenPressOpensTheTallyWhichSavesAndKeepPlayingG
     level->player1()->statsMasksDistributed = 2;
     level->completeLevel();
     f.run(8.1);
-    Widget* paper = level->widget("complete/newspaper");
+    auto* paper = testing::at<rk::AnimatedSprite>(level, "complete/newspaper");
     EXPECT_TRUE(paper->visible());
-    EXPECT_EQ(paper->animation, "1");
+    EXPECT_EQ(paper->animation(), "1");
     EXPECT_TRUE(f.tree.isPaused());
     f.run(1.1);  // the tween runs through the pause
     EXPECT_NEAR(paper->scale().x, 1.0, 1e-9);
@@ -97,7 +97,7 @@ TEST(Completion, OfflineNewspaperThenPressOpensTheTallyWhichSavesAndKeepPlayingG
     level->clickedButton(0);
     EXPECT_EQ(level->alreadyOnScreen, 4);
     EXPECT_EQ(level->gamepadMenuName(), "levelcomplete_viewscore");
-    EXPECT_TRUE(level->widget("HighScores")->visible());
+    EXPECT_TRUE(testing::shown(level, "HighScores"));
     f.run(3);  // the tally runs while paused
     EXPECT_EQ(level->totalScore, 6);
     EXPECT_TRUE(f.shell.levels[2]);
@@ -105,14 +105,14 @@ TEST(Completion, OfflineNewspaperThenPressOpensTheTallyWhichSavesAndKeepPlayingG
     EXPECT_EQ(f.shell.saves, 1);
 
     level->_on_Resume_pressed(nullptr, "gamepad");
-    EXPECT_EQ(level->widget("KeepPlaying/scoretitle")->text, "KEEP PLAYING THIS LEVEL?");
+    EXPECT_EQ(testing::textOf(level, "KeepPlaying/scoretitle"), "KEEP PLAYING THIS LEVEL?");
     EXPECT_EQ(level->gamepadMenuName(), "keepplaying");
     level->_on_Continue_Playing(nullptr, "gamepad");
     EXPECT_FALSE(f.tree.isPaused());
     EXPECT_EQ(level->levelCompleted, 2);
     EXPECT_EQ(level->alreadyOnScreen, 0);
     level->completeLevel();  // no second banner
-    EXPECT_FALSE(level->widget("complete")->visible());
+    EXPECT_FALSE(testing::shown(level, "complete"));
     level->game_over();  // a later game over still shows its scoreboard
     EXPECT_EQ(level->alreadyOnScreen, 3);
 }
@@ -122,9 +122,9 @@ TEST(Completion, Level4GoesStraightToLevel5WithoutAScoreboard) {
     f.open(4)->difficultyRating = 3;
     f.level->completeLevel();
     f.run(8.1);
-    EXPECT_TRUE(f.level->widget("complete/newspaper")->visible());
+    EXPECT_TRUE(testing::shown(f.level, "complete/newspaper"));
     f.level->clickedButton(0);
-    EXPECT_FALSE(f.level->widget("HighScores")->visible());
+    EXPECT_FALSE(testing::shown(f.level, "HighScores"));
     EXPECT_FALSE(f.tree.isPaused());
     f.run(1.0 / 60);
     EXPECT_FALSE(f.levelAlive());
@@ -137,7 +137,7 @@ TEST(Completion, Level5OpensTheScoreboardAtTheEndOfTheBanner) {
     level->completeLevel();
     f.run(8.1);
     EXPECT_EQ(level->alreadyOnScreen, 4);
-    EXPECT_FALSE(level->widget("complete/newspaper")->visible());
+    EXPECT_FALSE(testing::shown(level, "complete/newspaper"));
 }
 
 TEST(Completion, ResumeDuringTheBannerLeavesForTheTitle) {
@@ -159,7 +159,7 @@ TEST(Completion, HostSendsResultsAndChangesTheMapFiveSecondsLater) {
     f.run(8.1);
     EXPECT_EQ(f.net.calls, (std::vector<std::string>{"GameTimer 1.000000", "listing", "sendStats -1", "finalScores",
                                                      "flush", "sendStats -2"}));
-    EXPECT_TRUE(level->widget("PauseMenu")->visible());
+    EXPECT_TRUE(testing::shown(level, "PauseMenu"));
     EXPECT_FALSE(f.tree.isPaused());
     f.run(4.8);
     EXPECT_FALSE(has(f.shell.calls, "nextMap"));
@@ -174,7 +174,7 @@ TEST(Completion, ClientHandsOverToTheResultsOverlay) {
     level->completeLevel();
     f.run(7.1);
     EXPECT_TRUE(has(f.net.calls, "clientTimeEnd"));
-    EXPECT_FALSE(level->widget("complete")->visible());
+    EXPECT_FALSE(testing::shown(level, "complete"));
 }
 
 TEST(Completion, OfflineLevel6PlaysTheVideoInsteadOfTheBannerTimer) {
@@ -184,9 +184,9 @@ TEST(Completion, OfflineLevel6PlaysTheVideoInsteadOfTheBannerTimer) {
     EXPECT_TRUE(level->timer("complete/CompleteTimer")->isStopped());
     EXPECT_FALSE(has(f.shell.calls, "music Music/theme.ogg"));
     f.run(1.6);
-    EXPECT_TRUE(level->widget("FinalVideo")->visible());
+    EXPECT_TRUE(testing::shown(level, "FinalVideo"));
     level->finalVideoFinished();
-    EXPECT_TRUE(level->widget("complete/newspaper")->visible());
+    EXPECT_TRUE(testing::shown(level, "complete/newspaper"));
 }
 
 TEST(GameOver, ShowsTheScoreboardAndTheTallyStillSaves) {
@@ -198,7 +198,7 @@ TEST(GameOver, ShowsTheScoreboardAndTheTallyStillSaves) {
     EXPECT_EQ(level->levelCompleted, 0);
     EXPECT_EQ(level->gamepadMenuName(), "dead_viewscore");
     f.run(2);
-    EXPECT_EQ(level->widget("HighScores/stats2")->text.substr(level->widget("HighScores/stats2")->text.rfind('\n') + 1),
+    EXPECT_EQ(testing::textOf(level, "HighScores/stats2").substr(testing::textOf(level, "HighScores/stats2").rfind('\n') + 1),
               "REDISTRIBUTED: 0");
     EXPECT_TRUE(f.shell.levels[2]);
     EXPECT_EQ(f.shell.saves, 1);
@@ -209,7 +209,7 @@ TEST(GameOver, Level5RetryStartsLevel5Anew) {
     f.open(5)->difficultyRating = 1;
     f.level->game_over();
     f.level->_on_Resume_pressed(nullptr, "gamepad");
-    EXPECT_EQ(f.level->widget("KeepPlaying/scoretitle")->text, "TRY CAPITOL RIOT AGAIN?");
+    EXPECT_EQ(testing::textOf(f.level, "KeepPlaying/scoretitle"), "TRY CAPITOL RIOT AGAIN?");
     f.level->_on_Continue_Playing(nullptr, "gamepad");
     f.run(1.0 / 60);
     EXPECT_FALSE(f.levelAlive());
@@ -230,11 +230,16 @@ TEST(GameOver, TitlePanelLeadsToTheTitleOrTheScoreboard) {
     MainGame* level = f.open(1);
     level->titleScreen("gameover");
     EXPECT_EQ(level->alreadyOnScreen, 1);
-    EXPECT_TRUE(level->widget("BrickBG")->visible());
-    level->_on_GlobalHighScores_pressed({});
+    EXPECT_TRUE(testing::shown(level, "BrickBG"));
+    EXPECT_TRUE(f.tree.isPaused());
+    level->_on_GlobalHighScores_pressed(nullptr);  // touch only: a call from code does nothing
+    EXPECT_EQ(level->alreadyOnScreen, 1);
+    f.tap("GameOver/GlobalHighScores");  // the panel answers while the game is paused
     EXPECT_EQ(level->alreadyOnScreen, 3);
-    EXPECT_FALSE(level->widget("GameOver")->visible());
-    level->_on_ReturnToTitle_pressed({});
+    EXPECT_FALSE(testing::shown(level, "GameOver"));
+    EXPECT_TRUE(testing::shown(level, "HighScores/Resume"));
+    const rk::InputEvent press = testing::touchEvent(true);
+    level->_on_ReturnToTitle_pressed(&press);
     f.run(1.0 / 60);
     EXPECT_FALSE(f.levelAlive());
     EXPECT_FALSE(f.tree.isPaused());

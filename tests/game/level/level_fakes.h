@@ -1,6 +1,8 @@
 // Test doubles for what the level scene links to: a shell, a network node, a level loader and scripted draws.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +12,12 @@
 #include "engine/core/clock.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
+#include "engine/input/input_service.h"
+#include "engine/render/animated_sprite.h"
+#include "engine/render/texture_progress.h"
+#include "engine/ui/control.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rich_text_label.h"
 #include "game/level/level_links.h"
 #include "game/level/level_player.h"
 #include "game/level/main_game.h"
@@ -104,6 +112,37 @@ public:
     }
 };
 
+// What the scene's elements show, read by path ("<missing>" when the path names no such element).
+template <class T>
+T* at(const MainGame* level, std::string_view path) {
+    return dynamic_cast<T*>(level->getNodeOrNull(path));
+}
+inline std::string textOf(const MainGame* level, std::string_view path) {
+    if (auto* l = at<rk::Label>(level, path)) return l->text();
+    if (auto* r = at<rk::RichTextLabel>(level, path)) return r->text();
+    return "<missing>";
+}
+inline std::string animationOf(const MainGame* level, std::string_view path) {
+    auto* a = at<rk::AnimatedSprite>(level, path);
+    return a ? a->animation() : "<missing>";
+}
+inline std::string fillOf(const MainGame* level, std::string_view path) {
+    auto* bar = at<rk::TextureProgress>(level, path);
+    return bar && bar->progressTexture() ? bar->progressTexture()->name() : "<missing>";
+}
+inline bool shown(const MainGame* level, std::string_view path) {
+    auto* item = at<rk::CanvasItem>(level, path);
+    return item && item->visible();
+}
+
+inline rk::InputEvent touchEvent(bool pressed, rk::Vec2 at = {}) {
+    rk::InputEvent e;
+    e.type = rk::InputEventType::Touch;
+    e.pressed = pressed;
+    e.position = at;
+    return e;
+}
+
 // A level scene inside a real scene tree, with every link faked.
 struct LevelFixture {
     rk::SceneTree tree;
@@ -114,6 +153,8 @@ struct LevelFixture {
     rk::ManualClock clock{0, 1700000000};
     SceneLibrary library;
     MainGame* level = nullptr;
+
+    rk::InputService& input = rk::InputService::of(tree);
 
     LevelFixture() { setLevelLoader(&loader); }
     ~LevelFixture() { setLevelLoader(nullptr); }
@@ -135,6 +176,18 @@ struct LevelFixture {
     void run(double seconds) {
         const int frames = static_cast<int>(seconds * 60 + 0.5);
         for (int i = 0; i < frames; ++i) tree.frame(1.0 / 60);
+    }
+    // A touch press and release at a design-pixel point, then one frame.
+    void tap(rk::Vec2 at) {
+        input.injectTouch(1, true, at);
+        input.injectTouch(1, false, at);
+        tree.frame(1.0 / 60);
+    }
+    // A tap on the middle of the control at `path`.
+    void tap(std::string_view path) {
+        auto* c = testing::at<rk::Control>(level, path);
+        ASSERT_NE(c, nullptr) << path;
+        tap(c->globalRect().position + c->globalRect().size * 0.5);
     }
     bool levelAlive() const { return tree.root()->findChild("MainGame") != nullptr; }
 };

@@ -82,8 +82,8 @@ TEST(LevelStart, TwoPlayersGetTheirOwnCarriedCopies) {
     EXPECT_EQ(level->player2()->ammoSoups, 8);
     EXPECT_EQ(level->player2()->name(), "Player2");
     EXPECT_EQ(level->player2()->cameraPosition(), nullptr);
-    EXPECT_FALSE(level->widget("HUD")->visible());
-    EXPECT_TRUE(level->widget("HUD1")->visible());
+    EXPECT_FALSE(testing::shown(level, "HUD"));
+    EXPECT_TRUE(testing::shown(level, "HUD1"));
 }
 
 TEST(LevelStart, CooperativePlacementUsesTheStartPointOrTheDestination) {
@@ -176,8 +176,8 @@ TEST(LevelStart, CaptureTheFlagPlacesAtTheTeamsStartPoint) {
     MainGame* level = f.open(11);
     EXPECT_EQ(level->player1()->position(), (rk::Vec2{33, 33}));
     EXPECT_TRUE(level->player1()->collisionLayerBit(19));
-    EXPECT_EQ(level->widget("HUD/laserstatus")->scale(), (rk::Vec2{100, 2}));
-    EXPECT_TRUE(level->widget("HUD/laserstatus")->visible());
+    EXPECT_EQ(testing::at<rk::Node2D>(level, "HUD/laserstatus")->scale(), (rk::Vec2{100, 2}));
+    EXPECT_TRUE(testing::shown(level, "HUD/laserstatus"));
 }
 
 TEST(LevelStart, FirstFogRevealIsASixByFourBlockInsideTheGrid) {
@@ -212,9 +212,9 @@ TEST(LevelStart, HeadlessServerSkipsTheFogButListsAndCreatesTheFeed) {
 TEST(LevelStart, OfflineMovesStatusIconsAndHidesChat) {
     LevelFixture f;
     MainGame* level = f.open(3);
-    EXPECT_EQ(level->widget("HUD/status-map")->position().x, 1000 + 4 * 60 - 77);
-    EXPECT_FALSE(level->widget("HUD/text-chat")->visible());
-    EXPECT_FALSE(level->widget("UI/JoystickLeft")->visible());  // desktop
+    EXPECT_EQ(testing::at<rk::Node2D>(level, "HUD/status-map")->position().x, 1000 + 4 * 60 - 77);
+    EXPECT_FALSE(testing::shown(level, "HUD/text-chat"));
+    EXPECT_FALSE(testing::shown(level, "UI/JoystickLeft"));  // desktop
     auto* grab = level->portal()->findChildAs<rk::Node2D>("Rope1Target");
     EXPECT_EQ(grab->position(), (rk::Vec2{-100, 100}));
 }
@@ -223,7 +223,7 @@ TEST(LevelStart, Level2PlacesTheWreckAndTheRopeGrabPoints) {
     LevelFixture f;
     MainGame* level = f.open(2);
     EXPECT_EQ(level->portal()->findChildAs<rk::Node2D>("Rope3Target")->position(), (rk::Vec2{6147, 893}));
-    EXPECT_TRUE(level->widget("GamePortal/Portal/Rope1")->visible());
+    EXPECT_TRUE(testing::shown(level, "GamePortal/Portal/Rope1"));
     bool wreck = false;
     for (std::size_t i = 0; i < level->portal()->childCount(); ++i) {
         wreck |= level->portal()->child(i)->name().rfind("Car_-", 0) == 0;
@@ -241,7 +241,7 @@ TEST(LevelStart, Level15BuildsItsSevenChunksAndStorySlots) {
     EXPECT_EQ(story[21].list, std::vector<double>(25, -1.0));
     EXPECT_EQ(story[14].value, 1040);
     EXPECT_TRUE(story[20].isList);
-    EXPECT_EQ(level->widget("MapMenu/map")->animation, "none");
+    EXPECT_EQ(testing::animationOf(level, "MapMenu/map"), "none");
 }
 
 }  // namespace

@@ -13,11 +13,11 @@ TEST(Pause, OfflinePausesAndResumeRunsOn) {
     MainGame* level = f.open(3);
     level->showMenu(11, 1);
     EXPECT_TRUE(f.tree.isPaused());
-    EXPECT_TRUE(level->widget("PauseMenu")->visible());
+    EXPECT_TRUE(testing::shown(level, "PauseMenu"));
     EXPECT_EQ(level->gamepadMenuName(), "menu");
     level->_on_Resume_pressed(nullptr, "gamepad");
     EXPECT_FALSE(f.tree.isPaused());
-    EXPECT_FALSE(level->widget("PauseMenu")->visible());
+    EXPECT_FALSE(testing::shown(level, "PauseMenu"));
     EXPECT_TRUE(level->player1()->waitingToClick);
     EXPECT_EQ(level->gamepadMenuName(), "");
 }
@@ -37,48 +37,48 @@ TEST(Pause, HelpOpensThePageOfTheHeldWeapon) {
     p->weaponEquipped = 4;
     level->showHelpMenu();
     EXPECT_EQ(level->helpPage(), 4);
-    EXPECT_TRUE(level->widget("HelpMenu/Sprite4")->visible());
-    EXPECT_EQ(level->widget("HelpMenu/graphic")->animation, "molotov");
-    EXPECT_EQ(level->widget("HelpMenu/FullScreen/Label")->text, "Full Screen   Off");
+    EXPECT_TRUE(testing::shown(level, "HelpMenu/Sprite4"));
+    EXPECT_EQ(testing::animationOf(level, "HelpMenu/page/graphic"), "molotov");
+    EXPECT_EQ(testing::textOf(level, "HelpMenu/FullScreen/Label"), "Full Screen   Off");
 
     p->ammoBricks = 3;
     p->previousWeapon = 3;
     p->weaponEquipped = 8;  // the tear-gas canister opens the page of the weapon held before
     level->showHelpMenu();
     EXPECT_EQ(level->helpPage(), 3);
-    EXPECT_NE(level->widget("HelpMenu/flattext")->text.find("R2"), std::string::npos);
+    EXPECT_NE(testing::textOf(level, "HelpMenu/flattext").find("R2"), std::string::npos);
 
     p->weaponEquipped = 15;  // no page: the panel keeps the last one
     level->showHelpMenu();
     EXPECT_EQ(level->helpPage(), 3);
-    EXPECT_EQ(level->widget("HelpMenu/square")->position(), (rk::Vec2{352, 328}));
+    EXPECT_EQ(testing::at<rk::Node2D>(level, "HelpMenu/square")->position(), (rk::Vec2{352, 328}));
 
     level->_on_ControlN_pressed(10, nullptr, "gamepad");  // no map carried: nothing
     EXPECT_EQ(level->helpPage(), 3);
     p->hasMap = true;
     level->showHelpMenu();
     level->_on_ControlN_pressed(10, nullptr, "gamepad");
-    EXPECT_EQ(level->widget("HelpMenu/flattext")->text, "MAP");
-    EXPECT_EQ(level->widget("HelpMenu/graphic_flat")->scale(), (rk::Vec2{8, 8}));
-    EXPECT_FALSE(level->widget("HelpMenu/graphic")->visible());
+    EXPECT_EQ(testing::textOf(level, "HelpMenu/flattext"), "MAP");
+    EXPECT_EQ(testing::at<rk::Node2D>(level, "HelpMenu/page/graphic_flat")->scale(), (rk::Vec2{8, 8}));
+    EXPECT_FALSE(testing::shown(level, "HelpMenu/page/graphic"));
 }
 
 TEST(Pause, TouchDevicesNeverShowTheFullScreenSwitch) {
     testing::LevelFixture f;
     f.shell.mobile = true;
     MainGame* level = f.open(3);
-    EXPECT_TRUE(level->widget("UI/JoystickLeft")->visible());
+    EXPECT_TRUE(testing::shown(level, "UI/JoystickLeft"));
     level->showMenu();
-    EXPECT_FALSE(level->widget("UI/JoystickLeft")->visible());
+    EXPECT_FALSE(testing::shown(level, "UI/JoystickLeft"));
     level->showHelpMenu();
-    EXPECT_FALSE(level->widget("HelpMenu/FullScreen")->visible());
+    EXPECT_FALSE(testing::shown(level, "HelpMenu/FullScreen"));
 }
 
 TEST(Pause, FullScreenSwitchMovesTheAimingCentre) {
     testing::LevelFixture f;
     MainGame* level = f.open(3);
     level->_on_FullScreen_pressed(nullptr, "gamepad");
-    EXPECT_EQ(level->widget("HelpMenu/FullScreen/Label")->text, "Full Screen   On");
+    EXPECT_EQ(testing::textOf(level, "HelpMenu/FullScreen/Label"), "Full Screen   On");
     EXPECT_EQ(level->player1()->mouseCenterX, 960);
     level->_on_FullScreen_pressed(nullptr, "gamepad");
     EXPECT_EQ(level->player1()->mouseCenterX, 667);
@@ -94,17 +94,17 @@ TEST(Pause, ViewScoresOnlineTogglesTheResultsPanel) {
     EXPECT_EQ(f.net.calls.back(), "sendStats -2");
     level->_on_Viewscores_pressed(nullptr, "gamepad");
     EXPECT_FALSE(level->serverHighScores.valid());
-    EXPECT_FALSE(level->widget("HighScores")->visible());
+    EXPECT_FALSE(testing::shown(level, "HighScores"));
 }
 
 TEST(Pause, ViewScoresOfflineRunsTheTallyAndHidesTheOtherPanels) {
     testing::LevelFixture f;
     MainGame* level = f.open(3);
     level->_on_Map_pressed(nullptr, "gamepad");
-    EXPECT_TRUE(level->widget("MapMenu")->visible());
+    EXPECT_TRUE(testing::shown(level, "MapMenu"));
     level->_on_Viewscores_pressed(nullptr, "gamepad");
-    EXPECT_TRUE(level->widget("HighScores")->visible());
-    EXPECT_FALSE(level->widget("MapMenu")->visible());
+    EXPECT_TRUE(testing::shown(level, "HighScores"));
+    EXPECT_FALSE(testing::shown(level, "MapMenu"));
     EXPECT_EQ(level->currentOn, "pigs");  // the first step ran at once
 }
 
@@ -123,10 +123,10 @@ TEST(Pause, QuitSavesThenLeavesForTheTitle) {
 TEST(Pause, ATouchReleaseDoesNothing) {
     testing::LevelFixture f;
     MainGame* level = f.open(3);
-    PressEvent release{false, {}};
-    level->_on_pause_pressed(release);
+    const rk::InputEvent release = testing::touchEvent(false);
+    level->_on_pause_pressed(&release);
     level->_on_Quit_pressed(&release);
-    EXPECT_FALSE(level->widget("PauseMenu")->visible());
+    EXPECT_FALSE(testing::shown(level, "PauseMenu"));
     EXPECT_TRUE(f.levelAlive());
 }
 

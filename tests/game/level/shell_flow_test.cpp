@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_tree.h"
+#include "level_fakes.h"
 #include "game/level/main_game.h"
 #include "game/shell/real_main.h"
 #include "game/shell/silent_voices.h"
@@ -34,8 +35,8 @@ TEST(LevelUnderTheShell, OpensPausesCompletesTalliesAndReturnsToTheTitle) {
     r.run(0.2);
     MainGame* level = r.level();
     ASSERT_NE(level, nullptr);
-    EXPECT_TRUE(level->widget("HUD")->visible());
-    EXPECT_EQ(level->widget("HUD/WeaponLabel")->text, "Mask Gun");
+    EXPECT_TRUE(testing::shown(level, "HUD"));
+    EXPECT_EQ(testing::textOf(level, "HUD/WeaponLabel"), "Mask Gun");
 
     level->showMenu();
     EXPECT_TRUE(r.tree.isPaused());
@@ -73,8 +74,8 @@ TEST(LevelUnderTheShell, ExitDoorCountersReachTheSecondHalf) {
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->player1()->ammoMolotov, 5);
     EXPECT_EQ(level->enteredPasswordReal, 1);
-    EXPECT_EQ(level->widget("HUD/WeaponLabel")->text, "Molotov");
-    EXPECT_EQ(level->widget("HUD/AmmoLabel")->text, "5");
+    EXPECT_EQ(testing::textOf(level, "HUD/WeaponLabel"), "Molotov");
+    EXPECT_EQ(testing::textOf(level, "HUD/AmmoLabel"), "5");
 }
 
 }  // namespace

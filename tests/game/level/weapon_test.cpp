@@ -75,7 +75,11 @@ struct BoardFixture : testing::LevelFixture {
         level = open(3);
         p = level->player1();
     }
-    void touch(double x) { level->_on_WeaponSelect_pressed({true, {x, 0}}); }
+    // A tap at `x` along the board's first row.
+    void touch(double x) {
+        auto* board = testing::at<rk::Control>(level, "HUD/WeaponSelect");
+        tap(board->globalRect().position + rk::Vec2{x, 20});
+    }
 };
 
 TEST(WeaponBoard, LegionShieldSlotEquipsTheShieldAndShowsItsIcon) {
@@ -83,8 +87,8 @@ TEST(WeaponBoard, LegionShieldSlotEquipsTheShieldAndShowsItsIcon) {
     b.p->ammoAntifaShields = 3;
     b.touch(4 * 70 + 10);
     EXPECT_EQ(b.p->weaponEquipped, 6);
-    EXPECT_TRUE(b.level->widget("HUD/WeaponSelect/w5legion")->visible());
-    EXPECT_FALSE(b.level->widget("HUD/WeaponSelect/w5")->visible());
+    EXPECT_TRUE(testing::shown(b.level, "HUD/WeaponSelect/w5legion"));
+    EXPECT_FALSE(testing::shown(b.level, "HUD/WeaponSelect/w5"));
     EXPECT_TRUE(b.p->shield()->visible());
     EXPECT_FALSE(b.p->maskGun()->visible());
 }
@@ -96,7 +100,8 @@ TEST(WeaponBoard, EmptySlotOrOutsideKeepsTheWeapon) {
     EXPECT_EQ(b.p->weaponEquipped, 1);
     b.touch(700);
     EXPECT_EQ(b.p->weaponEquipped, 1);
-    b.level->_on_WeaponSelect_pressed({false, {70, 0}});  // a release does nothing
+    const rk::InputEvent release = testing::touchEvent(false, {200 + 75, 580});
+    b.level->_on_WeaponSelect_pressed(&release);  // a release does nothing
     EXPECT_EQ(b.p->weaponEquipped, 1);
 }
 
@@ -111,7 +116,7 @@ TEST(WeaponBoard, HiddenSlotArmsThenGivesTheKitAndEverySixthTheTank) {
     EXPECT_EQ(b.p->health, 999999);
     EXPECT_EQ(b.p->ammoFlowers, 100);
     EXPECT_EQ(b.shell.sounds.back(), "explode");
-    EXPECT_EQ(b.level->widget("HUD/Health")->texture, "Graphics/healthbar.png");
+    EXPECT_EQ(testing::fillOf(b.level, "HUD/Health"), "Graphics/healthbar.png");
     for (int i = 0; i < 4; ++i) b.touch(9 * 70 + 5);
     EXPECT_EQ(b.p->weaponEquipped, 15);
     EXPECT_EQ(b.p->isCart, 4);
@@ -156,7 +161,7 @@ TEST(WeaponShiftScene, SecondPlayerShiftsOnlyItsOwnWeapon) {
     level->weaponShift(1, 2);
     EXPECT_EQ(level->player2()->weaponEquipped, 3);
     EXPECT_EQ(level->player1()->weaponEquipped, 1);
-    EXPECT_EQ(level->widget("HUD2/cover/WeaponLabel")->text, "Brick");
+    EXPECT_EQ(testing::textOf(level, "HUD2/cover/WeaponLabel"), "Brick");
 }
 
 }  // namespace

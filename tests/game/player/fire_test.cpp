@@ -50,9 +50,8 @@ TEST(MaskGun, LaserOverheatsAfterEightShotsAndStaysLocked) {
     // Every shot announced to the clients, in the batches the ticks flushed.
     int announced = 0;
     for (const auto& c : f.net.calls) {
-        for (std::size_t at = c.find(R"("a":"shoot")"); at != std::string::npos; at = c.find(R"("a":"shoot")", at + 1)) {
-            ++announced;
-        }
+        constexpr std::string_view kShoot = R"("a":"shoot")";
+        for (std::size_t at = c.find(kShoot); at != std::string::npos; at = c.find(kShoot, at + 1)) ++announced;
     }
     EXPECT_EQ(announced, 8);
     // Cooled to 0 the lock lifts.

@@ -100,6 +100,8 @@ TEST(PlayerInLevelOne, WalksDrivesAndLeavesThroughADoorAtTheLevelsEnd) {
     L.pad.press(Act::LeaveVehicle);
     L.frames(2);
     EXPECT_EQ(p.isCart, 0);
+    EXPECT_EQ(p.speedFactor, 1);
+    EXPECT_FALSE(p.Cart->visible());
 
     // A door whose destination is off the map ends the level once the fade is over.
     auto door = std::make_unique<Door>();
@@ -108,7 +110,7 @@ TEST(PlayerInLevelOne, WalksDrivesAndLeavesThroughADoorAtTheLevelsEnd) {
     L.pad.hold(Act::Down);
     L.frames(60);
     EXPECT_EQ(L.level->levelCompleted, 1);
-    EXPECT_TRUE(L.level->widget("complete")->visible());
+    EXPECT_TRUE(L.level->element("complete")->visible());
 }
 
 }  // namespace

@@ -72,6 +72,9 @@ public:
     void loadXML(std::string_view file, bool alsoAdd) override {
         calls.push_back("loadXML " + std::string(file) + (alsoAdd ? " announced" : ""));
     }
+    std::unique_ptr<rk::Node> instance(std::string_view scene) const override {
+        return std::make_unique<rk::Node2D>(std::string(scene));
+    }
 
     int count(std::string_view call) const {
         int n = 0;
@@ -163,6 +166,10 @@ public:
     void deleteAllEnemies(Player&, int) override { calls.push_back("deleteAllEnemies"); }
     void chatBox(Player&, std::string_view text, int) override { calls.push_back("chatBox " + std::string(text)); }
     void doDisk(Player&) override { calls.push_back("doDisk"); }
+    void illegal(Player&, rk::Vec2 at) override {
+        const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+        calls.push_back("illegal " + std::to_string(x) + "," + std::to_string(y));
+    }
     void moveComrades(Player&, rk::Vec2, double) override { calls.push_back("moveComrades"); }
     void destinationEvents(Player&, rk::Vec2) override { calls.push_back("destinationEvents"); }
 

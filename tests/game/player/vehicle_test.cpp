@@ -153,6 +153,9 @@ TEST(VehiclePictures, ShapeFollowsThePictureAndLeavingClearsEverything) {
     EXPECT_FALSE(enabled("Cart_down"));
     EXPECT_EQ(p->vehicleBackwards, 0);
     EXPECT_EQ(p->vehicleMoving, 0);
+    EXPECT_EQ(p->speedFactor, 1);
+    EXPECT_FALSE(p->Cart->visible());
+    EXPECT_TRUE(p->Legs->visible());
 }
 
 TEST(VehiclePictures, RiotTruckWithoutShieldHidesItAtTheNextPicture) {

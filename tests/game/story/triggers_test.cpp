@@ -2,6 +2,7 @@
 // laser-tag heat meter.
 #include <gtest/gtest.h>
 
+#include "engine/render/sprite.h"
 #include "story_fixture.h"
 
 namespace game {
@@ -127,9 +128,10 @@ TEST(LaserMeter, CoolsFromFullToEmptyInTwoAndAHalfSecondsOnlyInLaserModes) {
         s.run(0.15);
         EXPECT_EQ(p.laserLevel(), 0) << c.name;
         EXPECT_EQ(p.laserLevelStatus(), 0) << c.name;
-        auto* meter = dynamic_cast<Widget*>(s.level->getNodeOrNull("HUD/laserstatus"));
+        auto* meter = dynamic_cast<rk::Sprite*>(s.level->getNodeOrNull("HUD/laserstatus"));
         ASSERT_NE(meter, nullptr);
-        EXPECT_EQ(meter->texture, "Graphics/laserstatus_green.png") << c.name;
+        ASSERT_NE(meter->texture(), nullptr);
+        EXPECT_EQ(meter->texture()->name(), "Graphics/laserstatus_green.png") << c.name;
     }
 }
 

@@ -90,6 +90,14 @@ TEST(PlayerHits, ExplosionsBurnAndStunsHoldThePlayer) {
     ASSERT_EQ(f.net.events.size(), 2u);
     EXPECT_EQ(f.net.events[0].dump(), R"({"a":"gs","w":"explode","x":0,"y":0,"i":1})");
     EXPECT_EQ(f.net.events[1]["w"], "stun");
+    // Both end with the fire timer, 1.8 s after the stun.
+    f.frames(100);
+    EXPECT_EQ(f.p->isStunned, 1);
+    f.frames(12);
+    EXPECT_EQ(f.p->isStunned, 0);
+    EXPECT_FALSE(f.p->findChildAs<rk::CanvasItem>("fire")->visible());
+    EXPECT_TRUE(f.p->timer("VulnTimerFlash")->isStopped());
+    EXPECT_TRUE(f.p->Head->visible());
 }
 
 TEST(PlayerHits, ArmouredVehiclesTakeOnlySomeKinds) {

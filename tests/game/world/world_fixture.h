@@ -39,6 +39,20 @@ public:
     void addTreeRecord(const nlohmann::ordered_json& r) override { trees.push_back(r); }
 };
 
+// The player's own link to the network node, recording into the same fake.
+class FakePlayerNetwork : public PlayerNetwork {
+public:
+    explicit FakePlayerNetwork(WorldFakeNetwork& net) : net_(net) {}
+    int connectionType() const override { return net_.role; }
+    int connectionGameMode() const override { return net_.mode; }
+    std::int64_t myNetworkID() const override { return net_.me; }
+    void appendEvent(const nlohmann::ordered_json& e) override { net_.events.push_back(e); }
+    void client_send_request(const nlohmann::ordered_json& r) override { net_.requests.push_back(r); }
+
+private:
+    WorldFakeNetwork& net_;
+};
+
 // Whatever a projectile can touch: every hit interface, recording each call as one line.
 class Target : public rk::StaticBody2D,
                public Shootable,
@@ -158,6 +172,7 @@ struct WorldFixture {
     rk::SceneTree tree;
     FakeShell shell;
     WorldFakeNetwork net;
+    FakePlayerNetwork playerNet{net};
     SceneLibrary library;
     MainGame* level = nullptr;
 
@@ -183,6 +198,9 @@ struct WorldFixture {
         level = tree.root()->addChild(std::move(scene));
         // One frame so that the scene's deferred start-up work is done.
         tree.frame(1.0 / 60);
+        for (int which : {1, 2}) {
+            if (Player* p = player(which)) p->setNetwork(&playerNet);
+        }
     }
 
     ~WorldFixture() {
