@@ -136,14 +136,10 @@ TEST(EnemyContacts, TheTankKnocksComradesAndPloughsThroughEnemies) {
     });
     Enemy* comrade = f.spawn("NPC", {80, 0}, still);
     Enemy* rioter = f.spawn("Enemy", {0, 80}, still);
-    tank->theTarget = comrade;
-    tank->enemyTargetting = static_cast<std::int64_t>(comrade->instanceId());
-    tank->targetType = TargetType::NPC;
+    EnemyFixture::aim(*tank, *comrade);
     f.frames(30);
     EXPECT_LT(comrade->enemyHealth, 150);
-    tank->theTarget = rioter;
-    tank->enemyTargetting = static_cast<std::int64_t>(rioter->instanceId());
-    tank->targetType = TargetType::Enemy;
+    EnemyFixture::aim(*tank, *rioter);
     bool pushed = false;
     for (int i = 0; i < 60 && !pushed; ++i) {
         f.frames(1);

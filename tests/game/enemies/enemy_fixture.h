@@ -107,6 +107,13 @@ struct EnemyFixture : LevelFixture {
         return e;
     }
 
+    // Points `e` at another unit, as its decision tick would.
+    static void aim(Enemy& e, Enemy& at) {
+        e.theTarget = &at;
+        e.enemyTargetting = static_cast<std::int64_t>(at.instanceId());
+        e.targetType = at.enemyType <= 0 ? TargetType::NPC : TargetType::Enemy;
+    }
+
     void frames(int n) {
         for (int i = 0; i < n; ++i) tree.frame(1.0 / 60);
     }

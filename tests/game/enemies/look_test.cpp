@@ -15,9 +15,7 @@ void still(Enemy& u) { u.movementMode = 0; }
 Enemy* chaseToward(EnemyFixture& f, std::string_view scene, double deg, double distance = 200) {
     Enemy* e = f.spawn(scene, {0, 0});
     Enemy* bait = f.spawn("NPC", rk::fromAngleDegrees(deg) * distance, still);
-    e->theTarget = bait;
-    e->enemyTargetting = static_cast<std::int64_t>(bait->instanceId());
-    e->targetType = TargetType::NPC;
+    EnemyFixture::aim(*e, *bait);
     return e;
 }
 
@@ -62,9 +60,7 @@ TEST(EnemyLook, AComradeWindingUpAThrowHoldsTheBrick) {
     f.player1()->setPosition({0, 300});
     Enemy* comrade = f.spawn("NPC", {0, 0}, [](Enemy& u) { u.movementMode = 8; });
     Enemy* rioter = f.spawn("Enemy", {0, -200}, still);
-    comrade->theTarget = rioter;
-    comrade->enemyTargetting = static_cast<std::int64_t>(rioter->instanceId());
-    comrade->targetType = TargetType::Enemy;
+    EnemyFixture::aim(*comrade, *rioter);
     comrade->deg = -90;
     int frames = 0;
     while (comrade->enemyThrowStatus != -1 && frames < 30) f.frames(1), ++frames;
@@ -154,9 +150,7 @@ TEST(EnemyKinds, EveryPreparedKindEntersALevelAndMoves) {
         Enemy* e = f.spawn(scene, {0, 0}, [](Enemy& u) { u.friendly = true; });
         ASSERT_TRUE(e->isInsideTree());
         Enemy* bait = f.spawn("NPC", {300, 0}, still);
-        e->theTarget = bait;
-        e->enemyTargetting = static_cast<std::int64_t>(bait->instanceId());
-        e->targetType = TargetType::NPC;
+        EnemyFixture::aim(*e, *bait);
         f.frames(120);
         ASSERT_TRUE(f.alive(e->instanceId()));
         const int t = e->enemyType;

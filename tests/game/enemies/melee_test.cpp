@@ -8,6 +8,15 @@
 namespace game::testing {
 namespace {
 
+// An attacker at the origin aimed at a still victim `gap` px to its right, the player out of the way.
+std::pair<Enemy*, Enemy*> duel(EnemyFixture& f, const char* attacker, const char* victim, double gap) {
+    f.player1()->setPosition({0, -400});
+    Enemy* a = f.spawn(attacker, {0, 0});
+    Enemy* v = f.spawn(victim, {gap, 0}, [](Enemy& u) { u.movementMode = 0; });
+    EnemyFixture::aim(*a, *v);
+    return {a, v};
+}
+
 TEST(EnemyMelee, AnIdleUnitWakesOnlyWhenItsTargetIsInFront) {
     for (const bool facing : {true, false}) {
         SCOPED_TRACE(facing);
@@ -46,12 +55,7 @@ TEST(EnemyMelee, PoliceLeaveThePlayerAloneUntilTheAlertUnlessInRiotMode) {
 
 TEST(EnemyMelee, ABlowLandsWhenThePunchEndsThenWaitsItsPause) {
     EnemyFixture f;
-    f.player1()->setPosition({0, -400});
-    Enemy* rioter = f.spawn("Enemy", {0, 0});
-    Enemy* comrade = f.spawn("NPC", {30, 0}, [](Enemy& u) { u.movementMode = 0; });
-    rioter->theTarget = comrade;
-    rioter->enemyTargetting = static_cast<std::int64_t>(comrade->instanceId());
-    rioter->targetType = TargetType::NPC;
+    auto [rioter, comrade] = duel(f, "Enemy", "NPC", 30);
     int frames = 0;
     while (comrade->enemyHealth == 150 && frames < 120) f.frames(1), ++frames;
     ASSERT_LT(frames, 120);
@@ -85,12 +89,7 @@ TEST(EnemyMelee, ARaisedShieldBlocksBlowsFromTheFront) {
 
 TEST(EnemyMelee, APatriotChargesFromFortyToEightyPxAtDoubleSpeed) {
     EnemyFixture f;
-    f.player1()->setPosition({0, -400});
-    Enemy* patriot = f.spawn("EnemyPatriot", {0, 0});
-    Enemy* lib = f.spawn("NPC_Liberal", {70, 0}, [](Enemy& u) { u.movementMode = 0; });
-    patriot->theTarget = lib;
-    patriot->enemyTargetting = static_cast<std::int64_t>(lib->instanceId());
-    patriot->targetType = TargetType::NPC;
+    Enemy* patriot = duel(f, "EnemyPatriot", "NPC_Liberal", 70).first;
     f.frames(2);
     EXPECT_EQ(patriot->enemyActivity, 1);
     const double x = patriot->position().x;

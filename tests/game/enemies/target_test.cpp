@@ -219,9 +219,7 @@ TEST(EnemyTargets, TheFrameReplacesALostTargetBeforeAnythingMoves) {
     Enemy* rioter = f.spawn("Enemy", {500, 0});
     Enemy* comrade = f.spawn("NPC", {600, 0});
     rioter->_on_AITimer_timeout();
-    rioter->theTarget = comrade;
-    rioter->enemyTargetting = static_cast<std::int64_t>(comrade->instanceId());
-    rioter->targetType = TargetType::NPC;
+    EnemyFixture::aim(*rioter, *comrade);
     comrade->delete_enemy();
     f.frames(1);  // freed at the end of this frame
     ASSERT_FALSE(f.alive(comrade->instanceId()));
