@@ -98,7 +98,7 @@ void addBiggerBlast(Player& p, int forWhichCar) {
 void addShell(Player& p, bool tank) {
     WorldLinks links;
     links.bind(p);
-    auto* shell = dynamic_cast<ShellSetup*>(links.addScene("Shell", p.position()));
+    auto* shell = dynamic_cast<WreckShellSetup*>(links.addScene("Shell", p.position()));
     if (!shell) return;
     const std::string& body = p.Cart->animation();
     if (tank) {

@@ -75,8 +75,8 @@ struct TossSetup {
 };
 
 // Set-up of a wreck shell (`Shell`) that a destroyed tank or riot truck leaves for 20 s.
-struct ShellSetup {
-    virtual ~ShellSetup() = default;
+struct WreckShellSetup {
+    virtual ~WreckShellSetup() = default;
     virtual void becomeTank(std::string_view turretFrame, std::string_view hullFrame) = 0;
     virtual void becomeRiotTruck(std::string_view frame) = 0;
 };

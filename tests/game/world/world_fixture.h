@@ -125,7 +125,7 @@ class SceneProbe : public rk::Node2D,
                    public SparkSetup,
                    public ThrownTreeSetup,
                    public ShardSetup,
-                   public ShellSetup,
+                   public WreckShellSetup,
                    public MaskSetup {
 public:
     explicit SceneProbe(std::string kind) : kind(std::move(kind)) {}
