@@ -347,6 +347,36 @@ private:
     void moveStep();
     void idleSuffix();
 
+    // --- per-kind stages of the alive block, in frame order ---
+    // Machines, legion, dogs and the tree ripper (enemy_machines.cpp).
+    void pelkoVoice(double delta);      // enemyType 12
+    void vostrelBoss(double delta);     // enemyType 50
+    void legionMusic(double delta);     // enemyType 56 or 57
+    void lanceLeader(double delta);     // enemyType 57
+    void policeDog(double delta);       // enemyType 58, not stunned
+    void legionary(double delta);       // enemyType 56
+    void riotTruck(double delta);       // movementMode 55, not stunned
+    void bikeCop(double delta);         // enemyType 42
+    void tankStage(double delta);       // movementMode 60, not stunned
+    // Laser-cycle and Tharvel bosses (enemy_bosses.cpp).
+    void droneQueen(double delta);      // enemyType 17
+    void redLaserBoss(double delta);    // movementMode 16
+    void blueLaserBoss(double delta);   // movementMode 61
+    void tharvelCopies(double delta);   // enemyType 26
+    void treeRipper(double delta);      // enemyType 59, not stunned (enemy_machines.cpp)
+    void tharvelBoss(double delta);     // enemyType 15
+    // Cameras, drones, ranged units, guards, banners and statues (enemy_field.cpp).
+    void wallCamera(double delta);      // enemyType 14
+    void drift(double delta);           // movementMode 18
+    void droneStage(double delta);      // enemyType 13
+    void bottleBursts(double delta);    // movementMode 17, target visible
+    void bodyguard(double delta);       // movementMode 11
+    void bannersAndStatues(double delta);  // enemyType 100 or -100
+    void gunmen(double delta);          // movementMode 6 or 36
+    void throwers(double delta);        // movementMode 7 or 35, target visible
+    void guardPost(double delta);       // enemyType 4 or 5 with var6 -5
+    void gunfire(double delta);         // armed units with their target in range
+
     // --- decisions (enemy_decision.cpp) ---
     void shout();
     bool decideForAimer();

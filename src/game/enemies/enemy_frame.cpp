@@ -81,10 +81,35 @@ void Enemy::process(double delta) {
     if (deathStatus == 0) {
         targetUpkeep();
         movementModes(delta);
+        pelkoVoice(delta);
+        vostrelBoss(delta);
+        legionMusic(delta);
+        lanceLeader(delta);
+        policeDog(delta);
+        legionary(delta);
+        riotTruck(delta);
+        bikeCop(delta);
+        tankStage(delta);
+        droneQueen(delta);
+        redLaserBoss(delta);
+        blueLaserBoss(delta);
+        tharvelCopies(delta);
+        treeRipper(delta);
+        tharvelBoss(delta);
+        wallCamera(delta);
+        drift(delta);
+        droneStage(delta);
+        bottleBursts(delta);
+        bodyguard(delta);
+        bannersAndStatues(delta);
         comradeStages(delta);
         facingRules();
+        gunmen(delta);
+        throwers(delta);
+        guardPost(delta);
         wakeAndMelee();
         facingAnimation();
+        gunfire(delta);
     }
     // 7, 8. The dead crash or stagger.
     deathMotion(delta);
