@@ -17,6 +17,16 @@ constexpr int kMaxSettleRounds = 100;
 
 FrameTicker::~FrameTicker() { SceneTree::unlinkTicker(this); }
 
+void FrameTicker::setTickerIdle(bool idle) {
+    if (idle_ == idle) return;
+    idle_ = idle;
+    if (idle) {
+        if (tickTree_) tickTree_->deactivateTicker(this);
+    } else if (SceneTree* tree = tickOwner_ ? tickOwner_->tree() : nullptr) {
+        tree->activateTicker(this);
+    }
+}
+
 SceneTree::SceneTree() : root_(std::make_unique<Node>("root")) {
     root_->propagateEnter(this);
     root_->propagateReady();
@@ -112,7 +122,7 @@ void SceneTree::removeTicker(FrameTicker* ticker) {
 }
 
 void SceneTree::activateTicker(FrameTicker* ticker) {
-    if (ticker->tickTree_) return;
+    if (ticker->tickTree_ || ticker->idle_) return;
     ticker->tickTree_ = this;
     ticker->tickSlot_ = static_cast<std::uint32_t>(tickers_.size());
     // Coming from another tree, its stamp must not lie in this tree's future.
