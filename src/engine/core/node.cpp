@@ -289,6 +289,11 @@ void Node::callDeferred(std::function<void()> fn) {
 
 void Node::setProcessing(bool on) { processing_ = on; }
 
+void Node::process(double) {
+    baseProcess_ = true;
+    if (tree_) tree_->passOver(this);
+}
+
 void Node::setPauseMode(PauseMode mode) {
     if (pauseMode_ == mode) return;
     pauseMode_ = mode;

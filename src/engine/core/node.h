@@ -136,7 +136,8 @@ public:
     // Called once, the first time the node enters a tree, after its children.
     virtual void ready() {}
     // Called once per frame in tree order (parents first) while processing is on and the pause state allows.
-    virtual void process(double dt) { (void)dt; }
+    // The base does nothing and tells the tree, which then passes over the node without touching it.
+    virtual void process(double dt);
     // Called on entering (parents first) and leaving (children first) a tree, also when reparented.
     virtual void enterTree() {}
     virtual void exitTree() {}
@@ -183,6 +184,7 @@ private:
     bool processing_ = true;
     bool readyDone_ = false;
     bool queuedForDeletion_ = false;
+    bool baseProcess_ = false;  // its process() is the base one: nothing to call per frame
     // Filled when the tree rebuilds its processing order.
     bool effectiveProcessWhilePaused_ = false;
     std::int32_t orderSlot_ = -1;

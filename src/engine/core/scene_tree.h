@@ -179,7 +179,10 @@ private:
     struct OrderEntry {
         Node* node;
         bool runsPaused;  // copied here so that a paused frame skips stopped nodes without touching them
+        bool passOver;    // the node has nothing to run per frame
     };
+    // The base process() ran: the node's entry is passed over from now on.
+    void passOver(Node* node);
     std::vector<OrderEntry> order_;  // processing order; entries are nulled when their node leaves mid-frame
     std::vector<std::pair<Node*, bool>> orderStack_;  // scratch of rebuildOrder
     bool orderDirty_ = true;
