@@ -309,16 +309,9 @@ void ServerBrowser::servers_completed(int result, long responseCode, const std::
         return;
     }
     statsscreen_->show();
-    int failure = transferResult(result, responseCode);
-    std::optional<ServerList> list;
-    if (failure == 0) {
-        list = parseServerList(body);
-        if (!list) {
-            rk::logLine("Dropped a malformed server list");
-            failure = web_error::kBadReply;
-        }
-    }
-    if (failure != 0) {
+    int failure = 0;
+    std::optional<ServerList> list = readReply(result, responseCode, body, parseServerList, "server list", failure);
+    if (!list) {
         rk::logLine(" err code " + std::to_string(failure));
         stopSpinner();
         icon_->play("error");

@@ -164,16 +164,9 @@ void GlobalHighScores::showError(int code) {
 
 void GlobalHighScores::records_completed(int result, long responseCode, const std::vector<std::string>&,
                                          const std::string& body) {
-    int failure = transferResult(result, responseCode);
-    std::optional<Records> records;
-    if (failure == 0) {
-        records = parseRecords(body);
-        if (!records) {
-            rk::logLine("Dropped a malformed records reply");
-            failure = web_error::kBadReply;
-        }
-    }
-    if (failure != 0) {
+    int failure = 0;
+    std::optional<Records> records = readReply(result, responseCode, body, parseRecords, "records reply", failure);
+    if (!records) {
         showError(failure);
         return;
     }
@@ -268,13 +261,9 @@ void SubmitScore::showFailure() {
 
 void SubmitScore::submit_completed(int result, long responseCode, const std::vector<std::string>&,
                                    const std::string& body) {
-    int failure = transferResult(result, responseCode);
-    std::optional<std::string> message;
-    if (failure == 0) {
-        message = replyMessage(body);
-        if (!message) failure = web_error::kBadReply;
-    }
-    if (failure != 0) {
+    int failure = 0;
+    std::optional<std::string> message = readReply(result, responseCode, body, replyMessage, "submission reply", failure);
+    if (!message) {
         showFailure();
         stats2_->setText("ERROR code " + std::to_string(failure));
         return;

@@ -57,14 +57,10 @@ void WebPosts::update_server_listing() {
 void WebPosts::update_server_completed(int result, long responseCode, const std::vector<std::string>&,
                                        const std::string& body) {
     serverUpdate_->start(kListingPeriod);
-    const int failure = transferResult(result, responseCode);
-    if (failure != 0) {
-        rk::logLine(" err code " + std::to_string(failure));
-        return;
-    }
-    std::optional<std::string> message = replyMessage(body);
+    int failure = 0;
+    std::optional<std::string> message = readReply(result, responseCode, body, replyMessage, "listing reply", failure);
     if (!message) {
-        rk::logLine(" err code: malformed listing reply");
+        rk::logLine(" err code " + std::to_string(failure));
         return;
     }
     if (message->find("Successfully") == std::string::npos) {

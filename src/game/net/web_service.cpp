@@ -100,13 +100,18 @@ int startFailure(rk::HttpStartError error) { return static_cast<int>(error); }
 
 int startWebPost(rk::HttpRequest& request, std::string_view path, const rk::Json& data) {
     std::optional<std::string> body = webPostBody(data);
-    if (!body) return web_error::kNoKey;
+    if (!body) {
+        rk::logLine("Web posts need a 32-byte post key and a 16-byte vector (RK_WEB_POST_KEY, RK_WEB_POST_IV)");
+        return web_error::kNoKey;
+    }
     return startFailure(request.request(rk::HttpMethod::Post, path, kJsonHeader, *body));
 }
 
 int startWebGet(rk::HttpRequest& request, std::string_view path) {
     return startFailure(request.request(rk::HttpMethod::Get, path));
 }
+
+void logDroppedReply(std::string_view what) { rk::logLine("Dropped a malformed " + std::string(what)); }
 
 int transferResult(int result, long status) {
     if (result == rk::http_result::kBadStatus) return static_cast<int>(status);

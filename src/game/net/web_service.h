@@ -63,6 +63,23 @@ int startFailure(rk::HttpStartError error);
 // Transfer result as the screens see it: 0 only for an answered 2xx reply.
 int transferResult(int result, long status);
 
+void logDroppedReply(std::string_view what);
+
+// The reply read by `parse` when the transfer succeeded. Otherwise nothing, with `failure` set to the transfer's
+// number, or to kBadReply (and a console line naming `what`) for a body `parse` cannot read.
+template <class Parse>
+auto readReply(int result, long status, const std::string& body, Parse parse, std::string_view what, int& failure)
+    -> decltype(parse(body)) {
+    failure = transferResult(result, status);
+    if (failure != 0) return {};
+    auto read = parse(body);
+    if (!read) {
+        logDroppedReply(what);
+        failure = web_error::kBadReply;
+    }
+    return read;
+}
+
 // --- post texts ---
 struct ListingInfo {
     std::string connectionServerName;
