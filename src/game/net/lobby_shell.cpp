@@ -20,14 +20,14 @@ class ShellWebSource final : public WebPostsSource {
 public:
     explicit ShellWebSource(REALMain& root) : root_(root) {}
 
-    bool hasLevel() const override { return root_.newGame.get() != nullptr; }
+    bool hasLevel() const override { return level() != nullptr; }
     bool hosting() const override { return root_.network().connectionType == 1; }
     int runningLevel() const override {
-        const MainGame* g = root_.newGame.get();
+        const MainGame* g = level();
         return g ? g->whatLevel : root_.whatLevel;
     }
     std::int64_t levelStartTime() const override {
-        const MainGame* g = root_.newGame.get();
+        const MainGame* g = level();
         return g ? static_cast<std::int64_t>(g->startTime) : 0;
     }
     int thePort() const override { return root_.network().thePort; }
@@ -47,6 +47,15 @@ public:
     std::vector<rk::Json>& totalPlayersThatLeft() override { return left_; }
 
 private:
+    // The running level; during its own set-up the root does not hold it yet.
+    const MainGame* level() const {
+        if (const MainGame* g = root_.newGame.get()) return g;
+        for (std::size_t i = 0; i < root_.childCount(); ++i) {
+            if (auto* g = dynamic_cast<const MainGame*>(root_.child(i)); g && !g->isQueuedForDeletion()) return g;
+        }
+        return nullptr;
+    }
+
     REALMain& root_;
     std::vector<rk::Json> players_, left_;
 };

@@ -7,7 +7,10 @@
 
 #include "engine/core/timer.h"
 #include "engine/io/crypto.h"
+#include "game/game.h"
+#include "game/level/main_game.h"
 #include "game/net/web_posts.h"
+#include "game/shell/real_main.h"
 #include "web_test_util.h"
 
 namespace game {
@@ -275,6 +278,59 @@ TEST(WebPosts, FinalScoresPostTheLoggedInPlayersEvenWhenNoneAre) {
     f.posts->sendFinalScores();
     stepUntil(f.tree, [&] { return log.has(" err code :"); });
     EXPECT_TRUE(log.has(" err code :"));
+}
+
+}  // namespace
+}  // namespace game
+
+// ---------------------------------------------------------------- through the root
+
+namespace game {
+namespace {
+
+TEST(WebPostsOnTheRoot, DedicatedServerListsNoPlayersAndPostsFinalScoresAtCompletion) {
+    rk::test::WebDouble web;
+    ASSERT_TRUE(web.start()) << web.error();
+    WebSettingsScope settings(web);
+    installGameContent();
+    rk::SceneTree tree;
+    ShellSetup s;
+    s.args = {"rackavale", "--server", "LEVEL=1", "PORT=" + std::to_string(test::freeLoopbackUdpPort()), "KEY=k9"};
+    s.keepWindowed = true;
+    REALMain* root = tree.root()->addChild(std::make_unique<REALMain>(std::move(s)));
+    stepUntil(tree, [&] { return !requestsTo(web, "/scores/server_status.php").empty(); }, 600);
+    const auto listing = requestsTo(web, "/scores/server_status.php");
+    ASSERT_EQ(listing.size(), 1u) << "the level's set-up posts the listing once";
+    const std::string text = rk::getText(listing[0]["data"], "data");
+    EXPECT_NE(text.find("\nLEVEL:1\nPLAYERS: 0\n"), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("\nKEY: k9"));
+
+    MainGame* level = root->newGame.get();
+    ASSERT_TRUE(level);
+    level->completeLevel();
+    stepUntil(tree, [&] { return !requestsTo(web, "/scores/onlinehighscores.php").empty(); }, 1200);
+    const auto scores = requestsTo(web, "/scores/onlinehighscores.php");
+    ASSERT_EQ(scores.size(), 1u);
+    EXPECT_EQ(scores[0]["data"]["data"], nlohmann::json::array());
+}
+
+TEST(WebPostsOnTheRoot, WithoutAKeyNothingIsPostedAndTheCycleStops) {
+    WebSettings saved = webSettings();
+    WebSettings noKey;
+    noKey.host = "https://127.0.0.1:1";
+    setWebSettings(noKey);
+    {
+        rk::SceneTree tree;
+        LogCapture log;
+        auto src = std::make_unique<FakeHost>();
+        auto* posts = tree.root()->emplaceChild<WebPosts>(std::move(src));
+        posts->update_server_listing();
+        EXPECT_TRUE(log.has(" err code 2001"));
+        EXPECT_TRUE(posts->ServerUpdate().isStopped());
+        posts->sendFinalScores();
+        EXPECT_TRUE(log.has("An error occurred in the HTTP request."));
+    }
+    setWebSettings(saved);
 }
 
 }  // namespace
