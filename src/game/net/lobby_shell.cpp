@@ -88,8 +88,15 @@ public:
         }
     }
     void joinGame(const std::string& address, int port) override {
-        root_.network().thePort = port;
-        root_.network().start_client(address);
+        Network& net = root_.network();
+        net.thePort = port;
+        if (!net.start_client(address)) return;
+        // The lobby goes once the host answers.
+        REALMain* root = &root_;
+        net.transport().connectedToServer().connect(root, "closeLobby", [root] {
+            if (rk::Node* lobby = root->servers.get()) lobby->queueFree();
+            root->servers.reset();
+        });
     }
     void hostGame(const HostChoice& c) override {
         Network& net = root_.network();

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/input/input_service.h"
+#include "engine/net/enet_transport.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
@@ -320,6 +321,27 @@ TEST(Lobby, LanHostsAreListedAndJoinedOnlyByChoice) {
     EXPECT_EQ(f.root->network().thePort, 50321);
 }
 
+TEST(Lobby, ClosesOnceTheHostAnswers) {
+    LobbyFixture f;
+    ASSERT_TRUE(f.start({})) << f.web.error();
+    rk::EnetTransport host(Network::kCalls);
+    host.setCompression(true);  // both ends compress
+    ASSERT_EQ(host.createServer(0, 4, "127.0.0.1"), rk::NetError::Ok);
+    ServerBrowser* lobby = f.open();
+    ASSERT_TRUE(lobby);
+    f.click("Control/joinip");
+    f.type(lobby->ipField(), "127.0.0.1");
+    f.type(lobby->portField(), std::to_string(host.localPort()));
+    f.click("JoinIP/controls/join");
+    stepUntil(f.tree, [&] {
+        host.poll();
+        return !f.root->servers;
+    }, 600);
+    EXPECT_FALSE(f.root->servers);
+    f.tree.frame(kFrame);
+    EXPECT_FALSE(f.root->findChild("servers"));
+}
+
 TEST(Lobby, JoinByAddressAndBack) {
     LobbyFixture f;
     ASSERT_TRUE(f.start({})) << f.web.error();
@@ -334,6 +356,7 @@ TEST(Lobby, JoinByAddressAndBack) {
     EXPECT_FALSE(lobby->joinForm().visible());
     EXPECT_EQ(f.root->network().connectionType, 2);
     EXPECT_EQ(f.root->network().thePort, 50444);
+    EXPECT_TRUE(lobby->spinnerTurning());
 
     f.click("Control/back");
     EXPECT_TRUE(f.root->startScreen().firstmenu->visible());
