@@ -577,8 +577,9 @@ void ServerBrowser::submitLogin() {
 
 void ServerBrowser::login_completed(int result, long responseCode, const std::vector<std::string>&,
                                     const std::string& body) {
-    if (transferResult(result, responseCode) != 0) return;
-    std::optional<std::string> message = replyMessage(body);
+    // A failed transfer or an unreadable reply shows nothing.
+    int failure = 0;
+    std::optional<std::string> message = readReply(result, responseCode, body, replyMessage, "login reply", failure);
     if (!message) return;
     const std::string shown = plainText(*message);
     loginStatus_->setText(": " + shown);

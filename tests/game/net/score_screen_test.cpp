@@ -115,14 +115,27 @@ TEST(GlobalHighScores, AsksForTheLevelAndShowsItsRecords) {
 }
 
 TEST(GlobalHighScores, FailureShowsItsCode) {
-    ScoreFixture f;
-    ASSERT_TRUE(f.start({{"failures", {{"/scores/scores.php", {{"status", 500}, {"body", "oops"}}}}}})) << f.web.error();
-    GlobalHighScores* panel = f.openRecords();
-    ASSERT_TRUE(panel);
-    stepUntil(f.tree, [&] { return !panel->stats().text().empty(); });
-    EXPECT_EQ(panel->stats().text(), std::string(13, '\n') + "Error retrieving highscores. Code 500");
-    EXPECT_EQ(panel->icon().animation(), "error");
-    EXPECT_FALSE(panel->resume().visible()) << "shown only over a game-over or completion scoreboard";
+    const struct {
+        rk::Json failure;
+        const char* code;
+        bool logged;
+    } cases[] = {
+        {{{"status", 500}, {"body", "oops"}}, "500", false},
+        {{{"body", "<html>"}}, "2002", true},
+        {{{"body", "[\"score0\"]"}}, "2002", true},
+    };
+    for (const auto& c : cases) {
+        ScoreFixture f;
+        ASSERT_TRUE(f.start({{"failures", {{"/scores/scores.php", c.failure}}}})) << f.web.error();
+        LogCapture log;
+        GlobalHighScores* panel = f.openRecords();
+        ASSERT_TRUE(panel);
+        stepUntil(f.tree, [&] { return !panel->stats().text().empty(); });
+        EXPECT_EQ(panel->stats().text(), std::string(13, '\n') + "Error retrieving highscores. Code " + c.code);
+        EXPECT_EQ(panel->icon().animation(), "error");
+        EXPECT_EQ(log.has("Dropped a malformed records reply"), c.logged) << c.code;
+        EXPECT_FALSE(panel->resume().visible()) << "shown only over a game-over or completion scoreboard";
+    }
 }
 
 TEST(SubmitScore, CheatFlagRefusesEveryPressWithoutARequest) {
