@@ -148,7 +148,7 @@ ServerBrowser::~ServerBrowser() = default;
 
 void ServerBrowser::build() {
     auto* back = placed(emplaceChild<rk::Panel>("backdrop"), {0, 0, rk::kDesignWidth, rk::kDesignHeight});
-    back->setStyle({rk::Color::rgba8(16, 18, 26, 246), rk::Color::rgba8(150, 156, 180), 2.0});
+    back->setStyle({rk::Color::rgba8(16, 18, 26, 255), rk::Color::rgba8(150, 156, 180), 2.0});
     spinTween_ = emplaceChild<rk::Tween>("SpinTween");
     slideTween_ = emplaceChild<rk::Tween>("SlideTween");
     icon_ = spinner(this, "Icon", {667, 330});
@@ -222,16 +222,19 @@ void ServerBrowser::build() {
     // Host form.
     hostForm_ = placed(group(this, "HostGame"), {0, 0, 1334, 750}, false);
     rk::Control* hc = group(hostForm_, "controls");
-    hostName_ = field(hc, "name", {240, 60, 360, 44}, kMaxServerName);
-    hostTime_ = field(hc, "timelimit", {240, 170, 120, 44}, 4);
+    // The caption's line feeds place its rows; the fields and mode controls sit on those rows.
+    constexpr double kCaptionTop = 60, kLine = 24;
+    const auto lineY = [&](int line) { return kCaptionTop + line * kLine; };
+    hostName_ = field(hc, "name", {240, lineY(0) - 10, 360, 44}, kMaxServerName);
+    hostTime_ = field(hc, "timelimit", {240, lineY(4) - 10, 120, 44}, 4);
     hostTime_->setText("5");
-    hostPort_ = field(hc, "port", {240, 250, 160, 44}, 5);
+    hostPort_ = field(hc, "port", {240, lineY(6) - 10, 160, 44}, 5);
     hostPort_->setText("50000");
     rk::Control* hcc = group(hostForm_, "Control");
-    hostCaption_ = text(hcc, "stats", {40, 60, 200, 560}, 20);
+    hostCaption_ = text(hcc, "stats", {40, kCaptionTop, 200, 560}, 20);
     mapList_ = text(hcc, "stats2", {700, 20, 420, 610}, 13, true);
     for (int k = 1; k <= 4; ++k) {
-        auto* b = button(hc, "type" + std::to_string(k), "", {20, 358 + (k - 1) * 52.0, 300, 44});
+        auto* b = button(hc, "type" + std::to_string(k), "", {30, lineY(9 + 2 * (k - 1)) - 4, 260, 36});
         b->setFlat(true);
         b->pressed.connect(this, "changeType", [this, k](const rk::InputEvent*) { changeType(k); });
     }
@@ -245,9 +248,9 @@ void ServerBrowser::build() {
     }
     auto* start = button(hc, "start", "START", {240, 570, 200, 54});
     start->pressed.connect(this, "_on_start_pressed", [this](const rk::InputEvent*) { _on_start_pressed(); });
-    markName_ = markRect(hostForm_, "highlight_name", {236, 104, 368, 4}, kRed);
-    markTime_ = markRect(hostForm_, "highlight_timelimit", {236, 214, 128, 4}, kRed);
-    markPort_ = markRect(hostForm_, "highlight_port", {236, 294, 168, 4}, kRed);
+    markName_ = markRect(hostForm_, "highlight_name", {236, lineY(0) + 36, 368, 4}, kRed);
+    markTime_ = markRect(hostForm_, "highlight_timelimit", {236, lineY(4) + 36, 128, 4}, kRed);
+    markPort_ = markRect(hostForm_, "highlight_port", {236, lineY(6) + 36, 168, 4}, kRed);
 }
 
 rk::Control& ServerBrowser::mark(std::string_view which) const {
@@ -335,10 +338,9 @@ void ServerBrowser::servers_completed(int result, long responseCode, const std::
 void ServerBrowser::setSquare(int k) {
     if (k < 1 || k > 5) return;
     whichSquare = k;
-    const double x = kTabX[k - 1];
-    double w = kTabW;
-    if (k == 5 && goBack_->text() != "ACCOUNT") w = kTabW - 40;
-    square_->setRect({x - 4, kTabY - 4, w + 8, kTabH + 8});
+    // The account tab's highlight is narrower while its label reads "LOGIN".
+    const double inset = k == 5 && goBack_->text() != "ACCOUNT" ? 20 : 0;
+    square_->setRect({kTabX[k - 1] - 4 + inset, kTabY - 4, kTabW + 8 - 2 * inset, kTabH + 8});
 }
 
 void ServerBrowser::showOnly(rk::Control* form) {

@@ -291,8 +291,7 @@ TEST(Lobby, LanHostsAreListedAndJoinedOnlyByChoice) {
     EXPECT_EQ(lobby->whichSquare, 2);
     EXPECT_TRUE(lobby->listener().isListening);
     // The public reply that arrives now only updates the message of the day.
-    f.awaitList();
-    stepUntil(f.tree, [&] { return lobby->motd().text() == "m"; });
+    stepUntil(f.tree, [&] { return !lobby->icon().visible(); });
     EXPECT_EQ(lobby->motd().text(), "m");
     EXPECT_EQ(lobby->stats().text(), "");
 
