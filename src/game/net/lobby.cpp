@@ -17,13 +17,15 @@
 #include "engine/ui/panel.h"
 #include "engine/web/http_request.h"
 #include "game/net/lan_discovery.h"
+#include "game/net/lobby_widgets.h"
 
 namespace game {
 namespace {
 
-constexpr double kSpinDegrees = -10000.0;
-constexpr double kSpinSeconds = 30.0;
-constexpr const char* kSpinProperty = "rotation_degrees";
+using widgets::button;
+using widgets::field;
+
+constexpr rk::Rect2 kScreen{0, 0, rk::kDesignWidth, rk::kDesignHeight};
 const rk::Color kRed = rk::Color::rgba8(230, 60, 60);
 const rk::Color kGreen = rk::Color::rgba8(70, 210, 90);
 // The tab row: public, LAN, join by address, host, account.
@@ -60,36 +62,12 @@ T* placed(T* c, const rk::Rect2& r, bool visible = true) {
     return c;
 }
 
-rk::Control* group(rk::Node* parent, std::string_view name, const rk::Rect2& r = {0, 0, 1334, 750}) {
-    auto* c = placed(parent->emplaceChild<rk::Control>(name), r);
-    c->setMouseFilter(rk::MouseFilter::Ignore);
-    return c;
+rk::Control* group(rk::Node* parent, std::string_view name, const rk::Rect2& r = kScreen) {
+    return widgets::group(parent, name, r);
 }
 
 rk::Label* text(rk::Node* parent, std::string_view name, const rk::Rect2& r, int size, bool mono = false) {
-    auto* l = placed(parent->emplaceChild<rk::Label>(name), r);
-    l->setFontSize(size);
-    l->setMono(mono);
-    l->setMouseFilter(rk::MouseFilter::Ignore);
-    return l;
-}
-
-rk::Button* button(rk::Node* parent, std::string_view name, std::string_view caption, const rk::Rect2& r,
-                   int size = 22) {
-    auto* b = placed(parent->emplaceChild<rk::Button>(name), r);
-    b->setText(caption);
-    b->setFontSize(size);
-    return b;
-}
-
-rk::LineEdit* field(rk::Node* parent, std::string_view name, const rk::Rect2& r, std::size_t cap,
-                    bool secret = false) {
-    auto* e = placed(parent->emplaceChild<rk::LineEdit>(name), r);
-    e->setFontSize(22);
-    e->setMaxLength(cap);
-    e->setSecret(secret);
-    e->setFocusMode(rk::FocusMode::Click);
-    return e;
+    return widgets::label(parent, name, "", r, size, mono);
 }
 
 rk::ColorRect* markRect(rk::Node* parent, std::string_view name, const rk::Rect2& r, rk::Color c) {
@@ -97,14 +75,6 @@ rk::ColorRect* markRect(rk::Node* parent, std::string_view name, const rk::Rect2
     m->setColor(c);
     m->setMouseFilter(rk::MouseFilter::Ignore);
     return m;
-}
-
-rk::AnimatedSprite* spinner(rk::Node* parent, std::string_view name, rk::Vec2 at) {
-    auto* s = parent->emplaceChild<rk::AnimatedSprite>(name);
-    s->setFrames("Graphics/spinner");
-    s->setAnimation("default");
-    s->setPosition(at);
-    return s;
 }
 
 }  // namespace
@@ -147,11 +117,10 @@ ServerBrowser::ServerBrowser(std::unique_ptr<LobbyLinks> links, rk::HttpConfig c
 ServerBrowser::~ServerBrowser() = default;
 
 void ServerBrowser::build() {
-    auto* back = placed(emplaceChild<rk::Panel>("backdrop"), {0, 0, rk::kDesignWidth, rk::kDesignHeight});
-    back->setStyle({rk::Color::rgba8(16, 18, 26, 255), rk::Color::rgba8(150, 156, 180), 2.0});
+    widgets::backdrop(this, kScreen);
     spinTween_ = emplaceChild<rk::Tween>("SpinTween");
     slideTween_ = emplaceChild<rk::Tween>("SlideTween");
-    icon_ = spinner(this, "Icon", {667, 330});
+    icon_ = widgets::spinner(this, "Icon", {667, 330}, "default");
 
     rk::Control* control = group(this, "Control");
     statsscreen_ = group(control, "statsscreen", {60, 40, 1000, 480});
@@ -196,19 +165,19 @@ void ServerBrowser::build() {
     square_->show();
 
     // Login form.
-    login_ = placed(group(this, "Login"), {0, 0, 1334, 750}, false);
+    login_ = placed(group(this, "Login"), kScreen, false);
     text(login_, "handlecaption", {360, 150, 200, 40}, 24)->setText("HANDLE:");
     handle_ = field(login_, "handle", {560, 150, 400, 44}, 24);
     text(login_, "passwordcaption", {360, 220, 200, 40}, 24)->setText("PASSWORD:");
     password_ = field(login_, "password", {560, 220, 400, 44}, 64, true);
     loginStatus_ = text(login_, "stats2", {360, 360, 700, 120}, 22);
-    loginIcon_ = spinner(login_, "Icon", {320, 170});
+    loginIcon_ = widgets::spinner(login_, "Icon", {320, 170}, "default");
     loginIcon_->hide();
     auto* submit = button(login_, "submit", "LOG IN", {560, 290, 200, 54});
     submit->pressed.connect(this, "_on_submit_pressed", [this](const rk::InputEvent*) { _on_submit_pressed(); });
 
     // Join form.
-    joinForm_ = placed(group(this, "JoinIP"), {0, 0, 1334, 750}, false);
+    joinForm_ = placed(group(this, "JoinIP"), kScreen, false);
     rk::Control* jc = group(joinForm_, "controls");
     text(jc, "ipcaption", {360, 180, 200, 40}, 24)->setText("ADDRESS:");
     ip_ = field(jc, "ip", {560, 180, 400, 44}, 253);
@@ -220,7 +189,7 @@ void ServerBrowser::build() {
                                  [this](const rk::InputEvent*) { _on_joinbutton_pressed(); });
 
     // Host form.
-    hostForm_ = placed(group(this, "HostGame"), {0, 0, 1334, 750}, false);
+    hostForm_ = placed(group(this, "HostGame"), kScreen, false);
     rk::Control* hc = group(hostForm_, "controls");
     // The caption's line feeds place its rows; the fields and mode controls sit on those rows.
     constexpr double kCaptionTop = 60, kLine = 24;
@@ -277,16 +246,10 @@ void ServerBrowser::ready() {
 void ServerBrowser::startSpinner() {
     icon_->show();
     icon_->play("default");
-    spinTween_->stopAll();
-    spinTween_->removeAll();
-    spinTween_->interpolateRotationDegrees(icon_, 0, kSpinDegrees, kSpinSeconds, rk::Transition::Linear);
-    spinTween_->start();
+    widgets::startTurning(*spinTween_, *icon_);
 }
 
-void ServerBrowser::stopSpinner() {
-    spinTween_->stopAll();
-    spinTween_->removeAll();
-}
+void ServerBrowser::stopSpinner() { widgets::stopTurning(*spinTween_, *icon_); }
 
 bool ServerBrowser::spinnerTurning() const { return spinTween_->isActive(); }
 

@@ -17,6 +17,7 @@
 #include "game/level/main_game.h"
 #include "game/level/prepared_scenes.h"
 #include "game/net/lobby.h"
+#include "game/net/lobby_widgets.h"
 #include "game/shell/real_main.h"
 
 namespace game {
@@ -24,27 +25,10 @@ namespace {
 
 constexpr rk::Rect2 kPanel{150, 40, 1034, 670};
 
-template <class T>
-T* placed(T* c, const rk::Rect2& r) {
-    c->setRect(r);
-    return c;
-}
-
-rk::LineEdit* field(rk::Node* parent, std::string_view name, const rk::Rect2& r, std::size_t cap, bool secret = false) {
-    auto* e = placed(parent->emplaceChild<rk::LineEdit>(name), r);
-    e->setFontSize(22);
-    e->setMaxLength(cap);
-    e->setSecret(secret);
-    e->setFocusMode(rk::FocusMode::Click);
-    return e;
-}
+using widgets::field;
 
 rk::Label* caption(rk::Node* parent, std::string_view name, std::string_view text, const rk::Rect2& r, int size) {
-    auto* l = placed(parent->emplaceChild<rk::Label>(name), r);
-    l->setText(text);
-    l->setFontSize(size);
-    l->setMouseFilter(rk::MouseFilter::Ignore);
-    return l;
+    return widgets::label(parent, name, text, r, size);
 }
 
 void leaderLine(std::string& out, const char* title, const std::string& value, const std::string& name,
@@ -90,17 +74,11 @@ void installScoreScreens(SceneLibrary& library) {
 ScorePanel::ScorePanel(std::string_view name, rk::HttpConfig config) : rk::Control(name) {
     setRect(kPanel);
     setPauseMode(rk::PauseMode::Process);
-    auto* back = placed(emplaceChild<rk::Panel>("backdrop"), {0, 0, kPanel.size.x, kPanel.size.y});
-    back->setStyle({rk::Color::rgba8(16, 18, 26, 246), rk::Color::rgba8(150, 156, 180), 2.0});
+    widgets::backdrop(this, {0, 0, kPanel.size.x, kPanel.size.y});
     request_ = emplaceChild<rk::HttpRequest>(config, "HTTPRequest");
     spin_ = emplaceChild<rk::Tween>("SpinTween");
-    icon_ = emplaceChild<rk::AnimatedSprite>("Icon");
-    icon_->setFrames("Graphics/spinner");
-    icon_->setAnimation("process");
-    icon_->setPosition({kPanel.position.x + 940, kPanel.position.y + 80});
-    resume_ = placed(emplaceChild<rk::Button>("Resume"), {kPanel.size.x - 220, kPanel.size.y - 80, 200, 60});
-    resume_->setText("RESUME");
-    resume_->setFontSize(24);
+    icon_ = widgets::spinner(this, "Icon", {940, 80}, "process");
+    resume_ = widgets::button(this, "Resume", "RESUME", {kPanel.size.x - 220, kPanel.size.y - 80, 200, 60}, 24);
     resume_->hide();
     resume_->pressed.connect(this, "_on_Resume_pressed", [this](const rk::InputEvent*) { _on_Resume_pressed(); });
 }
@@ -114,17 +92,9 @@ REALMain* ScorePanel::root() const {
     return g ? dynamic_cast<REALMain*>(g->parent()) : nullptr;
 }
 
-void ScorePanel::startTurning() {
-    spin_->removeAll();
-    spin_->interpolateRotationDegrees(icon_, 0, -10000, 30, rk::Transition::Linear);
-    spin_->start();
-}
+void ScorePanel::startTurning() { widgets::startTurning(*spin_, *icon_); }
 
-void ScorePanel::stopTurning() {
-    spin_->stopAll();
-    spin_->removeAll();
-    icon_->setRotationDegrees(0);
-}
+void ScorePanel::stopTurning() { widgets::stopTurning(*spin_, *icon_); }
 
 bool ScorePanel::spinnerTurning() const { return spin_->isActive(); }
 
@@ -138,8 +108,7 @@ void ScorePanel::_on_Resume_pressed() {
 // ---------------------------------------------------------------- records
 
 GlobalHighScores::GlobalHighScores(rk::HttpConfig config) : ScorePanel("GlobalHighScores", config) {
-    stats_ = caption(this, "stats", "", {30, 30, 900, 560}, 22);
-    stats_->setMono(true);
+    stats_ = widgets::label(this, "stats", "", {30, 30, 900, 560}, 22, true);
     request_->requestCompleted.connect(
         this, "records_completed",
         [this](int r, long s, const std::vector<std::string>& h, const std::string& b) { records_completed(r, s, h, b); });
@@ -184,9 +153,7 @@ SubmitScore::SubmitScore(rk::HttpConfig config) : ScorePanel("SubmitScore", conf
     password_ = field(this, "password", {260, 130, 400, 44}, 64, true);
     caption(this, "messagecaption", "MESSAGE:", {40, 200, 200, 40}, 24);
     message_ = field(this, "message", {260, 200, 700, 44}, 140);
-    submit_ = placed(emplaceChild<rk::Button>("Submit"), {260, 290, 220, 60});
-    submit_->setText("SUBMIT");
-    submit_->setFontSize(24);
+    submit_ = widgets::button(this, "Submit", "SUBMIT", {260, 290, 220, 60}, 24);
     submit_->pressed.connect(this, "_on_Submit_pressed", [this](const rk::InputEvent*) { _on_Submit_pressed(); });
     stats2_ = caption(this, "stats2", "", {40, 380, 950, 160}, 22);
     icon_->hide();
