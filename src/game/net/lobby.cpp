@@ -337,7 +337,6 @@ void ServerBrowser::_on_lan_pressed() {
 }
 
 void ServerBrowser::_on_joinip_pressed() {
-    whichSquare = 3;
     setSquare(3);
     up_->hide();
     down_->hide();
