@@ -4,6 +4,7 @@
 #include "game/enemies/enemy_scenes.h"
 #include "game/level/prepared_scenes.h"
 #include "game/loader/main_game_loader.h"
+#include "game/net/score_screen.h"
 #include "game/player/player_scene.h"
 #include "game/shell/slideshow.h"
 #include "game/story/player_story.h"
@@ -21,6 +22,7 @@ void installGameContent() {
     registerEnemyScenes(SceneLibrary::global());
     installLevelStory();
     registerSlideshow(SceneLibrary::global());
+    installScoreScreens(SceneLibrary::global());
 }
 
 }  // namespace game
