@@ -210,7 +210,9 @@ void Enemy::throwAtTarget(std::string_view scene, std::string_view objectType, s
     } else if (auto* gas = dynamic_cast<TeargasThrow*>(node)) {
         gas->setTeargas(to, instanceId());
     }
-    if (node->name().empty() || startsWith(node->name(), "@")) node->setName(std::string(scene));
+    if (node->name().empty() || startsWith(node->name(), "@")) {
+        node->setName(std::string(scene) + "_" + std::to_string(node->instanceId()));
+    }
     node->setPosition(position());
     if (auto* body = dynamic_cast<rk::PhysicsBody2D*>(node)) body->addCollisionExceptionWith(this);
     const std::uint64_t madeId = node->instanceId();
@@ -254,7 +256,6 @@ void Enemy::gunfire(double delta) {
         weaponCooling_ = false;
         _on_pepperspray_timeout();
     }
-    if (laserFlash_ && laserFlash_->visible() && !laserFlash_->isPlaying()) _on_LaserFlash_animation_finished();
     gunStage(delta);
     sprayStage();
 }
@@ -282,6 +283,8 @@ void Enemy::gunStage(double delta) {
             laserFlash_->setModulate({7, 7, 1, 1});
             laserFlash_->setPosition(along * 110);
             laserFlash_->show();
+            laserFlash_->stop();
+            laserFlash_->setFrame(0);
             laserFlash_->play();
         }
         double speed = 700;
@@ -344,7 +347,8 @@ void Enemy::gunStage(double delta) {
     }
     if (sprite_ && contains(sprite_->animation(), "firing")) {
         direction = {};
-        if (!sprite_->isPlaying()) {
+        // A finished firing pose holds its last frame.
+        if (!sprite_->isPlaying() || sprite_->frame() + 1 >= sprite_->frameCount()) {
             weaponStatusStatus = 0;
             std::string a = sprite_->animation();
             replaceFirst(a, "firing", "walking");
@@ -451,7 +455,9 @@ void Enemy::sprayStage() {
             }
             if (auto* body = dynamic_cast<rk::PhysicsBody2D*>(made.get())) body->addCollisionExceptionWith(this);
             if (auto* node = dynamic_cast<rk::Node2D*>(made.get())) {
-                if (node->name().empty() || startsWith(node->name(), "@")) node->setName("PepperspraySmoke");
+                if (node->name().empty() || startsWith(node->name(), "@")) {
+                    node->setName("PepperspraySmoke_" + std::to_string(node->instanceId()));
+                }
                 node->setPosition(at);
                 portal()->addChildNode(std::move(made));
             }
