@@ -535,6 +535,7 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
     if (enemyType == 100 && (bannerType == 102 || enemy::isStatue(bannerType)) && sprite_ && ensureTween1()) {
         const double drop = bannerType == 102 || bannerType <= 105 ? 120 : 40;
         if (bannerType == 102) {
+            endGlow();
             glowStatus = 2;
             sprite_->setModulate({1, 1, 1, 1});
         }

@@ -10,6 +10,7 @@
 #include "game/enemies/enemy_fixture.h"
 #include "game/player/player.h"
 #include "game/player/player_health.h"
+#include "game/player/player_parts.h"
 #include "game/player/player_scene.h"
 #include "game/player/thrown_weapons.h"
 #include "game/world/world_scenes.h"
@@ -26,6 +27,14 @@ void withWorldAndPlayer(SceneLibrary& library) {
     installPlayerHealth();
 }
 
+// The player character's weapons and life parts for one test; the stand-ins return after it.
+struct RealPlayerParts {
+    ~RealPlayerParts() {
+        setPlayerLife(nullptr);
+        setPlayerArsenal(nullptr);
+    }
+};
+
 void aimAtPlayer(Enemy& e, LevelPlayer* p) {
     e.theTarget = p;
     e.targetType = TargetType::Player;
@@ -39,6 +48,7 @@ int eventsOf(const EnemyFixture& f, std::string_view kind) {
 }
 
 TEST(FieldGunmen, AGunmanKeepsItsDistanceAndItsBulletsHitThePlayer) {
+    RealPlayerParts parts;
     EnemyFixture f(withWorldAndPlayer, 3);
     auto* p = dynamic_cast<Player*>(f.player1());
     ASSERT_NE(p, nullptr);
