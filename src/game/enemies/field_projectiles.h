@@ -1,5 +1,5 @@
 // Set-up hooks the enemies call on world objects that other subsystems make (tear-gas canisters, spray puffs,
-// cars with riders), found with dynamic_cast; a node without the hook is placed as it was built.
+// smoke clouds, cars with riders), found with dynamic_cast; a node without the hook is placed as it was built.
 #pragma once
 
 #include <array>
@@ -21,6 +21,12 @@ struct TeargasThrow {
 struct SprayPuffSetup {
     virtual ~SprayPuffSetup() = default;
     virtual void setSprayPuff(rk::Vec2 theDirection, int byWho, std::uint64_t exceptInstanceID) = 0;
+};
+
+// A cloud of smoke (`Smoke`): `whatType` 2 is tear gas; it drifts along `direction` for `howLong` seconds.
+struct SmokeCloudSetup {
+    virtual ~SmokeCloudSetup() = default;
+    virtual void setSmokeCloud(int whatType, double howLong, rk::Vec2 direction) = 0;
 };
 
 // A car that carries up to two riders (`riders`: their instance ids, 0 or -1 for an empty seat).
