@@ -479,8 +479,6 @@ public:
     void startGlow();
     void endGlow();
     void statueDown();
-    // The end of a camera's or drone's zap on `target`.
-    void laserEnd(rk::Node2D* target);
     // Camera light: its blink, its alarm tint and its fall.
     void swapCameraRates();
     void _on_Camera_frame_changed();
@@ -506,6 +504,8 @@ private:
     double watchTarget(bool drone);
     void spotStage(double delta, double targetDistance, bool drone);
     void zap();
+    // The end of a camera's or drone's zap on `target`.
+    void zapLands(rk::Node2D* target);
     void setSpotScale(rk::Vec2 from, rk::Vec2 to);
     // The statue-102 tilt and hint of the banners' stage.
     void statueTilt(double delta);

@@ -312,14 +312,14 @@ void Enemy::zap() {
         laserTween_->removeAll();
         laserTween_->interpolateModulate(line, {1, 0, 0, 0}, {1, 1, 1, 1}, 0.16);
         rk::NodeRef<rk::Node2D> aimed = t;
-        laserTween_->interpolateCallback(this, 0.16, "zap", [this, aimed] { laserEnd(aimed.get()); });
+        laserTween_->interpolateCallback(this, 0.16, "zap", [this, aimed] { zapLands(aimed.get()); });
         laserTween_->start();
     } else {
-        laserEnd(t);
+        zapLands(t);
     }
 }
 
-void Enemy::laserEnd(rk::Node2D* t) {
+void Enemy::zapLands(rk::Node2D* t) {
     if (t) {
         if (auto* lp = dynamic_cast<LevelPlayer*>(t); lp && (lp->name() == "Player" || lp->name() == "Player2")) {
             enemyLinks().gotHit(*lp, "laser", this);
