@@ -252,6 +252,7 @@ void BomberTarget::ready() {
     bombTimer_ = emplaceChild<rk::Timer>("bombTimer");
     bombTimer_->setOneShot(true);
     bombTimer_->timeout.connect(this, "bomb", [this] { die(pendingWhich_); });
+    bombAmount = std::clamp(bombAmount, 3, 10);
     if (fromDir == -2) fromDir = rk::randChance(draws(), 0.5) ? 1 : 0;
     if (fromDir != 1) fromDir = 0;
     bomber_->setFlipH(fromDir == 1);

@@ -265,7 +265,7 @@ void Enemy::_on_LaserFlash_animation_finished() {
 }
 
 void Enemy::gunStage(double delta) {
-    if (!isGunman(enemyType) || !(distanceToPlayer < 1.5 * enemySprayRange)) return;
+    if (!portal() || !isGunman(enemyType) || !(distanceToPlayer < 1.5 * enemySprayRange)) return;
     const bool mode = movementMode == 1 || movementMode == 6 || movementMode == 36 || (enemyType == 35 && movementMode == 11);
     if (!mode || !target() || targetHidden()) return;
     // 2. A dead avatar or comrade target is replaced before the sight test.
@@ -408,7 +408,7 @@ void Enemy::agentGun() {
 }
 
 void Enemy::sprayStage() {
-    const bool armed = !(enemyType == 100 || enemyType == -100) && weapon == 1 && target() && !targetHidden() &&
+    const bool armed = portal() && !(enemyType == 100 || enemyType == -100) && weapon == 1 && target() && !targetHidden() &&
                        weaponAmmo > 0 && distanceToPlayer < enemySprayRange &&
                        (movementMode == 1 || enemyType == 42) && holdingBanner == -1;
     if (!armed || !targetInSight(false)) return;

@@ -97,6 +97,29 @@ TEST(FieldAirstrike, APlayerInTheLightDrawsOneStrikeAHiddenOneNone) {
     }
 }
 
+TEST(FieldAirstrike, TheHostStrikesOncePerSweepForCatchesOnClientsAndClientsBoundTheStrike) {
+    AirstrikeFixture f;
+    f.net.role = 1;
+    f.swoop()->clientCaught({500, 200});
+    f.swoop()->clientCaught({600, 200});
+    f.frames(1);
+    EXPECT_EQ(f.strikes(), 1) << "the second catch of the sweep is dropped";
+    EXPECT_EQ(f.events("bo", 2), 1);
+    EXPECT_EQ(f.player1()->lastChatBox(), "Watch out a bomber!");
+
+    AirstrikeFixture client;
+    client.net.role = 2;
+    client.swoop()->replayStrike(1000000, {0, 0}, 7);
+    client.frames(1);
+    ASSERT_EQ(client.strikes(), 1);
+    for (std::size_t i = 0; i < client.level->portal()->childCount(); ++i) {
+        if (auto* b = dynamic_cast<BomberTarget*>(client.level->portal()->child(i))) {
+            EXPECT_EQ(b->bombAmount, 10);
+            EXPECT_EQ(b->fromDir, 0);
+        }
+    }
+}
+
 TEST(FieldAirstrike, ThreeMissilesFromTheLeftBurstInALineOnTheirTimeline) {
     AirstrikeFixture f;
     auto strike = std::make_unique<BomberTarget>();
