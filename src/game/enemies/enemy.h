@@ -18,7 +18,6 @@
 namespace rk {
 class AnimatedSprite;
 class CollisionShape2D;
-class Node2D;
 class RandomSource;
 class Timer;
 class Tween;

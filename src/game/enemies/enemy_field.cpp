@@ -57,6 +57,8 @@ void Enemy::fieldSetUp() {
         laserFlash_->animationFinished.connect(this, "flash", [this] { _on_LaserFlash_animation_finished(); });
     }
     if (enemyType == 13 || enemyType == 14) watchSetUp();
+    // The rope-pulled statue starts upright (the level scene's start-up asks the same of it).
+    if (bannerType == 102) attachedID = 44;
 }
 
 // ---------------------------------------------------------------------------------------------------------
