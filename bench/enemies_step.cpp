@@ -65,6 +65,7 @@ void BM_EnemyFrame(benchmark::State& state) {
     Crowd crowd(units);
     for (auto _ : state) crowd.tree.frame(1.0 / 60);
     state.SetItemsProcessed(state.iterations() * units);
+    state.counters["tickers_per_unit"] = static_cast<double>(crowd.tree.tickerCount()) / units;
     state.counters["ns_per_unit"] = benchmark::Counter(static_cast<double>(units) * state.iterations() * 1e-9,
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
