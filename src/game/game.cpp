@@ -1,6 +1,7 @@
 // Start-up of the game library.
 #include "game/game.h"
 
+#include "game/enemies/airstrike.h"
 #include "game/enemies/enemy_scenes.h"
 #include "game/level/prepared_scenes.h"
 #include "game/loader/main_game_loader.h"
@@ -20,6 +21,7 @@ void installGameContent() {
     installPlayer(SceneLibrary::global());
     installWeaponsAndHits(SceneLibrary::global());
     registerEnemyScenes(SceneLibrary::global());
+    installAirstrike(SceneLibrary::global());
     installLevelStory();
     registerSlideshow(SceneLibrary::global());
     installScoreScreens(SceneLibrary::global());

@@ -658,6 +658,7 @@ void Enemy::ready() {
     // 24. The start values.
     enemyMaxHealth = enemyHealth;
     oldMovementMode = movementMode;
+    fieldSetUp();
     // 25. Appearing units flicker without collision.
     if (isAppearing == 1 || isAppearing == 2) {
         startTimer(flickerTimer_, 0.1);

@@ -69,6 +69,8 @@ void Enemy::process(double delta) {
     if (index_) index_->update(*this);
     // 1. Idle route walkers far from every player do nothing at all.
     if (cullIdleRoute()) return;
+    // A comrade a player took over is an inert body.
+    if (movementMode == -1) return;
     // 2.
     direction = {};
     facing = {};
