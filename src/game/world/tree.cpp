@@ -242,7 +242,8 @@ void Tree::burnStep() {
 void Tree::addStump() {
     rk::Node2D* portal = links_.portal();
     if (!portal) return;
-    auto stump = std::make_unique<rk::Sprite>("stump");
+    auto stump = std::make_unique<rk::Sprite>();
+    stump->setName("Stump_" + std::to_string(stump->instanceId()));
     stump->setTexture("Graphics/trees/stump" + std::to_string(rk::roundDraw(1, 4)) + ".png");
     stump->setPosition(position());
     stump->setZIndex(-750);
