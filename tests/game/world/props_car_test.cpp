@@ -192,6 +192,10 @@ TEST(PropsCars, AVelkVanAtDifficultyThreeUnloadsTwentyEightOneASecondTheFirstAtO
     }
     ASSERT_GE(firstAt, 0) << "it drove up and began unloading";
     EXPECT_EQ(L.level->enemyCounter, before + 1) << "the first at once";
+    rk::Node* first = L.portal()->findChild("Enemy_" + std::to_string(L.level->enemyCounter));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(L.level->registry.find(first->instanceId()), nullptr);
+    EXPECT_EQ(L.level->registry.find(first->instanceId())->mapId, 200 + L.level->enemyCounter);
     EXPECT_LT(van->position().distanceTo(L.p->position()), 300);
     EXPECT_NE(van->sprite()->animation().find("_open"), std::string::npos);
     L.seconds(1.02);
@@ -199,9 +203,6 @@ TEST(PropsCars, AVelkVanAtDifficultyThreeUnloadsTwentyEightOneASecondTheFirstAtO
     L.seconds(30);
     EXPECT_EQ(L.level->enemyCounter, before + 28);
     EXPECT_EQ(van->moveStatus, 28 + 2) << "done, doors open";
-    rk::Node* last = L.portal()->findChild("Enemy_" + std::to_string(L.level->enemyCounter));
-    ASSERT_NE(last, nullptr);
-    EXPECT_EQ(L.level->registry.find(last->instanceId())->mapId, 200 + L.level->enemyCounter);
 }
 
 TEST(PropsCars, APoliceVanUnloadsItsSquadAtOnceByDifficulty) {
