@@ -12,6 +12,7 @@
 #include "engine/render/animated_sprite.h"
 #include "game/level/level_player.h"
 #include "game/player/contact_reads.h"
+#include "game/world/prop_support.h"
 
 namespace game {
 
@@ -54,13 +55,7 @@ void Tag::gotHit(AttackerCode byWho) {
     if (role == NetRole::Host) {
         links_.appendEvent({{"a", "ta"}, {"i", instanceId()}, {"w", 1}});
     } else if (role == NetRole::Client) {
-        WorldNetwork* net = links_.network();
-        const auto id = numberAfter(name(), "Tag_");
-        if (net && id) {
-            net->client_send_request({{"ac", "t_a"}, {"i", *id}});
-        } else {
-            rk::logLine("Tag completed without a network or a number: " + name());
-        }
+        requestHost(links_, *this, "Tag_", "t_a");
     }
     // 2. to 4.
     picture_->show();

@@ -169,13 +169,7 @@ void BannerDrop::_on_body_entered(rk::Node* body) {
     auto* p = dynamic_cast<LevelPlayer*>(body);
     if (!p || p->isDead != 0 || p->ammoBanners < 1) return;
     if (role == NetRole::Client) {
-        WorldNetwork* net = links_.network();
-        const auto id = numberAfter(this->name(), "Item_");
-        if (net && id) {
-            net->client_send_request({{"ac", "b_f"}, {"i", *id}});
-        } else {
-            rk::logLine("Banner drop without a network or a number: " + this->name());
-        }
+        requestHost(links_, *this, "Item_", "b_f");
         return;
     }
     --p->ammoBanners;

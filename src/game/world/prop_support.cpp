@@ -5,9 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/log.h"
 #include "engine/core/node2d.h"
 #include "game/level/main_game.h"
 #include "game/loader/main_game_loader.h"
+#include "game/player/contact_reads.h"
+#include "game/world/world_links.h"
 
 namespace game {
 
@@ -59,6 +62,25 @@ bool dropRecord(MainGame* level, LateJoinList list, std::int64_t id) {
 
 void appendRecord(MainGame* level, LateJoinList list, const nlohmann::ordered_json& record) {
     if (nlohmann::ordered_json* l = lateJoinList(level, list)) l->push_back(record);
+}
+
+void requestHost(const WorldLinks& links, const rk::Node& object, std::string_view prefix, std::string_view ac,
+                 const nlohmann::ordered_json& rest) {
+    WorldNetwork* net = links.network();
+    const std::optional<std::int64_t> id = numberAfter(object.name(), prefix);
+    if (!net || !id) {
+        rk::logLine("Request \"" + std::string(ac) + "\" without a network or a host id: " + object.name());
+        return;
+    }
+    nlohmann::ordered_json r{{"ac", std::string(ac)}, {"i", *id}};
+    if (rest.is_object()) {
+        for (auto it = rest.begin(); it != rest.end(); ++it) r[it.key()] = it.value();
+    }
+    net->client_send_request(r);
+}
+
+void requestHost(const WorldLinks& links, const rk::Node& object, std::string_view prefix, std::string_view ac) {
+    requestHost(links, object, prefix, ac, nlohmann::ordered_json::object());
 }
 
 bool isTrueText(std::string_view text) {

@@ -11,12 +11,14 @@
 #include "game/loader/loader_level.h"
 
 namespace rk {
+class Node;
 class Node2D;
 }
 
 namespace game {
 
 class MainGame;
+class WorldLinks;
 
 // Within 400 px (exclusive) of the local player's y the prop draws at (its y - the player's y) + 375; farther
 // away it keeps its draw order.
@@ -29,6 +31,12 @@ nlohmann::ordered_json* findRecord(MainGame* level, LateJoinList list, std::int6
 // Removes the first record whose "i" is `id`; false when there is none.
 bool dropRecord(MainGame* level, LateJoinList list, std::int64_t id);
 void appendRecord(MainGame* level, LateJoinList list, const nlohmann::ordered_json& record);
+
+// A client's request {"ac": ac, "i": the host's id (the number after `prefix` in the object's name), then the
+// members of `rest`}; a console line instead when there is no network or the name carries no number.
+void requestHost(const WorldLinks& links, const rk::Node& object, std::string_view prefix, std::string_view ac,
+                 const nlohmann::ordered_json& rest);
+void requestHost(const WorldLinks& links, const rk::Node& object, std::string_view prefix, std::string_view ac);
 
 // True when `text` equals "true" in any letter case.
 bool isTrueText(std::string_view text);

@@ -8,23 +8,10 @@
 #include "engine/render/animated_sprite.h"
 #include "engine/render/camera_2d.h"
 #include "game/level/main_game.h"
+#include "game/player/player.h"
 #include "game/world/prop_support.h"
 
 namespace game {
-
-namespace {
-
-rk::CameraShake* findShake(rk::Node* under, int depth) {
-    if (!under || depth < 0) return nullptr;
-    for (std::size_t i = 0; i < under->childCount(); ++i) {
-        rk::Node* c = under->child(i);
-        if (auto* shake = dynamic_cast<rk::CameraShake*>(c)) return shake;
-        if (auto* found = findShake(c, depth - 1)) return found;
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 std::string_view movableShape(std::string_view k) {
     static constexpr std::string_view kShapes[] = {"",   "s1", "s2", "s2", "s3",  "s1",  "s3",  "s4", "s5",
@@ -80,9 +67,9 @@ void Tower::exitTree() { links_.unbind(); }
 
 void Tower::_on_shaketimer_timeout() {
     shaketimer_->start(rk::randReal(0.1, 0.4));
-    LevelPlayer* p1 = links_.player(1);
-    if (!p1) return;
-    if (rk::CameraShake* shake = findShake(p1->cameraPosition(), 3)) {
+    auto* p1 = dynamic_cast<Player*>(links_.player(1));
+    rk::Camera2D* camera = p1 ? p1->camera() : nullptr;
+    if (auto* shake = camera ? camera->findChildAs<rk::CameraShake>("ScreenShake") : nullptr) {
         shake->start(rk::randReal(0.1, 0.3), rk::randReal(10, 30), rk::randReal(12, 20), 0);
     }
 }

@@ -8,6 +8,7 @@
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/sprite.h"
 #include "game/player/contact_reads.h"
+#include "game/world/prop_support.h"
 
 namespace game {
 
@@ -118,13 +119,7 @@ void Shell::itemPickup() {
     isClear = 1;
     if (enterable()) {
         if (links_.role() == NetRole::Client) {
-            WorldNetwork* net = links_.network();
-            const auto id = numberAfter(name(), "Item_");
-            if (net && id) {
-                net->client_send_request({{"ac", "p_i"}, {"i", *id}});
-            } else {
-                rk::logLine("Shell entered without a network or a number: " + name());
-            }
+            requestHost(links_, *this, "Item_", "p_i");
         } else if (links_.role() == NetRole::Host) {
             links_.appendEvent({{"a", "pi"}, {"i", instanceId()}, {"t", itemType}, {"w", 1}});
         }

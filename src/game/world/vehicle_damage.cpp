@@ -38,13 +38,7 @@ void Car::gotShot(std::string_view byWhat, bool shouldSend, AttackerCode byWho) 
     const int dead = burnt() ? 1 : 0;
     if (shouldSend) {
         if (role == NetRole::Client) {
-            WorldNetwork* net = links_.network();
-            const auto id = numberAfter(name(), "Car_");
-            if (net && id) {
-                net->client_send_request({{"ac", "h_c"}, {"i", *id}, {"b", std::string(byWhat)}, {"d", dead}});
-            } else {
-                rk::logLine("Vehicle hit without a network or a number: " + name());
-            }
+            requestHost(links_, *this, "Car_", "h_c", {{"b", std::string(byWhat)}, {"d", dead}});
         } else if (role == NetRole::Host) {
             links_.appendEvent(
                 {{"a", "hc"}, {"i", instanceId()}, {"b", std::string(byWhat)}, {"d", dead}, {"w", byWho}});
