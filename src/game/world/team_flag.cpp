@@ -10,6 +10,7 @@
 #include "game/level/main_game.h"
 #include "game/loader/main_game_loader.h"
 #include "game/player/player.h"
+#include "game/story/story_links.h"
 
 namespace game {
 
@@ -117,7 +118,13 @@ void Trophy::returnHome() {
     dropTimer = 0;
     picture_->setAnimation("stand");
     const std::size_t t = team >= 1 && team <= 4 ? static_cast<std::size_t>(team) : 0;
-    rk::logLine(std::string(colours.teamName[t]) + " flag returned!");
+    const std::string returned = std::string(colours.teamName[t]) + " flag returned!";
+    MainGame* level = links_.level();
+    if (auto* feed = level ? dynamic_cast<StoryFeed*>(level->feed.get()) : nullptr) {
+        feed->add("text", returned);
+    } else {
+        rk::logLine(returned);
+    }
     const rk::Vec2 to = home();
     setPosition(to);
     if (auto* own = dynamic_cast<Player*>(links_.player(1))) {

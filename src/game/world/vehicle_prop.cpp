@@ -220,13 +220,26 @@ void Car::showSticker() {
     sticker_->show();
 }
 
-const rk::Node2D* Car::nearestPlayer(double bound) const {
-    const rk::Node2D* best = nullptr;
-    double bestD = bound * bound;
+std::vector<rk::Vec2> Car::playerPositions() const {
+    std::vector<rk::Vec2> out;
+    MainGame* level = links_.level();
+    auto* records = level && links_.role() != NetRole::Offline ? dynamic_cast<StoryNetwork*>(&level->network()) : nullptr;
+    if (records && records->playerRecordCount() > 0) {
+        for (std::size_t k = 0; k < records->playerRecordCount(); ++k) out.push_back(records->playerRecordPosition(k));
+        return out;
+    }
     for (int which : {1, 2}) {
         const LevelPlayer* p = links_.player(which);
-        if (!p || (which == 2 && !links_.twoPlayerMode())) continue;
-        const double d = p->position().distanceSquaredTo(position());
+        if (p && (which == 1 || links_.twoPlayerMode())) out.push_back(p->position());
+    }
+    return out;
+}
+
+std::optional<rk::Vec2> Car::nearestPlayer(double bound) const {
+    std::optional<rk::Vec2> best;
+    double bestD = bound * bound;
+    for (const rk::Vec2 p : playerPositions()) {
+        const double d = p.distanceSquaredTo(position());
         if (d < bestD) {
             bestD = d;
             best = p;
@@ -235,10 +248,23 @@ const rk::Node2D* Car::nearestPlayer(double bound) const {
     return best;
 }
 
+void Car::setUpVan(const VanOrder& order) {
+    carType = order.carType;
+    isMover = std::string(order.isMover);
+    isVostrel = std::string(order.isVostrel);
+    flip_h = std::string(order.flip_h);
+    moveDirection = order.moveDirection;
+    moveStatus = order.moveStatus;
+    alreadyStarted = static_cast<int>(order.alreadyStarted);
+}
+
 void Car::startNow() {
     alreadyStarted = 1;
-    const rk::Node2D* p = links_.role() == NetRole::Offline ? links_.player(1) : nearestPlayer(6000);
-    if (p) moveDirection = position().x < p->position().x && moveDirection == 0 ? -1 : 1;
+    const LevelPlayer* local = links_.player(1);
+    const std::optional<rk::Vec2> p = links_.role() == NetRole::Offline
+                                          ? (local ? std::optional<rk::Vec2>(local->position()) : std::nullopt)
+                                          : nearestPlayer(6000);
+    if (p) moveDirection = position().x < p->x && moveDirection == 0 ? -1 : 1;
     moveStatus = 1;
 }
 
@@ -359,16 +385,17 @@ void Car::militiaFrame(double dt) {
     if (isMoverStart == "LATER") {
         bool decided = false;
         bool right = false;
-        const auto consider = [&](const rk::Node2D* p) {
-            if (!p || p->position().distanceTo(position()) >= kStartRadius) return;
+        const auto consider = [&](rk::Vec2 p) {
+            if (p.distanceTo(position()) >= kStartRadius) return;
             decided = true;
-            right = !(p->position().x < position().x);
+            right = !(p.x < position().x);
         };
         if (links_.role() == NetRole::Offline) {
-            consider(links_.player(1));
+            if (const LevelPlayer* p = links_.player(1)) consider(p->position());
         } else if ((laterClock_ += dt) >= 0.5) {
+            // Every record near enough sets the heading; the last one decides.
             laterClock_ = 0;
-            consider(links_.player(1));
+            for (const rk::Vec2 p : playerPositions()) consider(p);
         }
         if (!decided) return;
         horn();
@@ -399,11 +426,11 @@ void Car::dropFrame(double dt) {
             moveDirection = position().x < p->position().x ? -1 : 1;
         }
     } else if (moveStatus == 0) {
-        if (const rk::Node2D* p = nearestPlayer(50000)) {
+        if (const std::optional<rk::Vec2> p = nearestPlayer(50000)) {
             moveStatus = 1;
             horn();
-            moveDirection = p->position().x < position().x ? 1 : -1;
-            d = p->position().distanceTo(position());
+            moveDirection = p->x < position().x ? 1 : -1;
+            d = p->distanceTo(position());
         }
     }
     if (alreadyStarted < 0) moveDirection = -1;

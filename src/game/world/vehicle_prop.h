@@ -4,13 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/physics/physics_body_2d.h"
 #include "game/hits/hit_routines.h"
+#include "game/level/level_objects.h"
 #include "game/loader/loaded_objects.h"
+#include "game/story/story_links.h"
 #include "game/world/world_links.h"
 
 namespace rk {
@@ -33,7 +36,11 @@ std::string burntAnimation(std::string_view animation);
 // One step of the police heat for a burnt police vehicle: 0 becomes 1, 1 becomes 3, 2 becomes 4.
 int raisedPoliceStatus(int policeStatus);
 
-class Car : public rk::KinematicBody2D, public LoadedProp, public VehicleShootable {
+class Car : public rk::KinematicBody2D,
+            public LoadedProp,
+            public VehicleShootable,
+            public CarSetup,
+            public StoryCar {
     PropFields fields_;  // first: the named fields below refer into it
 
 public:
@@ -74,6 +81,10 @@ public:
     void gotShot(std::string_view byWhat, bool shouldSend = true, AttackerCode byWho = 0) override;
     double vehicleHealth() const override { return health; }
     bool isVostrelVehicle() const override;
+    // The level scene's wreck and the story's vans and police cars.
+    void setCarType(int kind) override { carType = kind; }
+    void setUpVan(const VanOrder& order) override;
+    double carHealth() const override { return health; }
     // Removes the vehicle at once, as the end of its death timer does.
     void deleteIt();
 
@@ -113,8 +124,10 @@ private:
     void beginUnloading();
     void unloadStep();
     void horn();
-    // The local player the vehicle reacts to, and the nearest local player for the host.
-    const rk::Node2D* nearestPlayer(double bound) const;
+    // Where the players are: online the network's player records, offline the local players.
+    std::vector<rk::Vec2> playerPositions() const;
+    // The nearest of them within `bound`, if any.
+    std::optional<rk::Vec2> nearestPlayer(double bound) const;
     void torch();
     void flash(const rk::Color& to);
     void _on_deathTimer_timeout() { deleteIt(); }

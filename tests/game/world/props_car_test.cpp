@@ -266,6 +266,41 @@ TEST(PropsCars, AClientsMovingVehicleIsHiddenWhenItsUpdatesStopAndReappearsWithT
     EXPECT_FALSE(copy->shape()->disabled());
 }
 
+TEST(PropsCars, TheLevelScenesWreckSmouldersFromTheStartAndAStoryVanTakesItsOrder) {
+    PropsLevel L;
+    std::unique_ptr<rk::Node> node = L.library.get("Car").instance();
+    auto* setup = dynamic_cast<CarSetup*>(node.get());
+    ASSERT_NE(setup, nullptr);
+    setup->setCarType(Car::kWreck);
+    auto* wreck = dynamic_cast<Car*>(node.get());
+    wreck->setPosition(L.p->position() + rk::Vec2{300, 0});
+    L.portal()->addChildNode(std::move(node));
+    EXPECT_EQ(wreck->sprite()->animation(), "9_dead");
+    EXPECT_TRUE(wreck->burnt());
+    wreck->gotShot(hit::kExplode);
+    EXPECT_EQ(L.heard("carexplode"), 0) << "already burnt";
+    L.frames(1);
+    ASSERT_EQ(L.probes("ExplosionBigger").size(), 1u);
+    EXPECT_EQ(L.probes("ExplosionBigger")[0]->setup, "9 0");
+
+    std::unique_ptr<rk::Node> vanNode = L.library.get("Car").instance();
+    auto* story = dynamic_cast<StoryCar*>(vanNode.get());
+    ASSERT_NE(story, nullptr);
+    VanOrder order;
+    order.carType = 8;
+    order.isMover = "drop_riotcops";
+    order.alreadyStarted = -100000;
+    story->setUpVan(order);
+    auto* van = dynamic_cast<Car*>(vanNode.get());
+    van->setPosition(L.p->position() + rk::Vec2{-2000, 600});
+    L.portal()->addChildNode(std::move(vanNode));
+    const double x = van->position().x;
+    L.frames(10);
+    EXPECT_EQ(van->moveDirection, -1) << "a negative start bound drives right";
+    EXPECT_GT(van->position().x, x + 40) << "far from the player, it drives all the same";
+    EXPECT_EQ(story->carHealth(), 100);
+}
+
 TEST(PropsCars, FacingAndTheSmallRules) {
     PropsLevel L;
     EXPECT_EQ(car(L, 2, L.p->position() + rk::Vec2{0, 300}, "", "", "right")->moveStatus, 1);
