@@ -13,6 +13,7 @@
 #include "engine/core/tween.h"
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
+#include "game/enemies/player_reads.h"
 #include "game/level/main_game.h"
 #include "game/player/contact_reads.h"
 #include "game/world/prop_support.h"
@@ -333,6 +334,16 @@ void Window::credit(AttackerCode whoThrew) {
                  : what == WindowCredit::FriendlyStore ? p->statsFriendlyStoresLooted
                                                        : p->statsStoresLooted;
         ++n;
+    }
+    // The hint to spare small businesses shows once per settings file (the shell's first-time markers).
+    if (friendlyStore && links_.level()) {
+        std::string* markers = shellMarkers(*links_.level());
+        if (markers && markers->find("blackownedbusiness") == std::string::npos) {
+            if (LevelPlayer* p1 = links_.player(1)) {
+                p1->chatBox("Loot only from the capitalist\nhoarders! Spare the small\nbusinesses of people of colour!");
+            }
+            *markers += ", blackownedbusiness";
+        }
     }
     if (links_.role() == NetRole::Host) {
         if (WorldNetwork* net = links_.network()) {
