@@ -156,6 +156,45 @@ TEST(PropsTrees, AThrownFlowerNeverBlocksAndStunsTheEnemiesItLandsAmongButNotCom
     EXPECT_NEAR(flower->picture()->modulate().a, 0.95, 1e-9);
 }
 
+TEST(PropsTrees, AThrownFlowerBombGrowsTreesThatTheLevelKnows) {
+    PropsLevel L;
+    const std::size_t trees = L.level->objTrees.size();
+    auto bomb = L.library.get("Brick").instanceAs<Brick>();
+    bomb->objectType = "flowerbomb";
+    bomb->setPosition(L.p->position() + rk::Vec2{0, -30});
+    bomb->targetPosition = L.p->position() + rk::Vec2{0, -250};
+    L.portal()->addChild(std::move(bomb));
+    L.seconds(1.5);
+    std::size_t grown = 0;
+    for (Tree* t : L.all<Tree>()) grown += t->isThrown != 0 || t->tweenTime > 0 ? 1 : 0;
+    EXPECT_GT(grown, 0u);
+    EXPECT_EQ(L.level->objTrees.size(), trees + grown);
+}
+
+TEST(PropsTrees, OnlineTheHostTellsFallsAndFiresAndAClientWaitsForItsWordToFell) {
+    PropsLevel host(1);
+    Tree* t = tree(host, host.p->position() + rk::Vec2{300, 0});
+    t->knockDown(-1);
+    t->explode();
+    ASSERT_EQ(host.events("tra").size(), 2u);
+    EXPECT_EQ(host.events("tra")[0], (nlohmann::ordered_json{{"a", "tra"}, {"w", 2}, {"f", -1}, {"i", t->instanceId()}}));
+    EXPECT_EQ(host.events("tra")[1]["w"], 1);
+
+    PropsLevel client(2);
+    Tree* copy = tree(client, client.p->position() + rk::Vec2{300, 0});
+    copy->startCut(1);
+    client.seconds(4.1);
+    EXPECT_EQ(copy->status, -1);
+    EXPECT_EQ(stumps(client), 1u);
+    EXPECT_TRUE(copy->blockingShape()->disabled());
+    client.seconds(1);
+    EXPECT_EQ(copy->picture()->rotationDegrees(), 0) << "the fall waits for the host";
+    copy->cutDown(1);
+    client.seconds(0.6);
+    EXPECT_NEAR(copy->picture()->rotationDegrees(), 90, 1e-6);
+    EXPECT_EQ(stumps(client), 2u);
+}
+
 TEST(PropsTrees, Textures) {
     EXPECT_EQ(treeTexture(0), "Graphics/trees/tree1.png");
     EXPECT_EQ(treeTexture(3), "Graphics/trees/tree4.png");
