@@ -152,10 +152,11 @@ void Car::setUp() {
     facingRight_ = lower(flip_h) == "right";
     lastHeadingLeft_ = !facingRight_;
     moveStatus = facingRight_ ? 1 : 0;
+    // A vehicle facing left shows the look of one heading left (plain art, unflipped), as the movers do.
     if (carType == 6) sprite_->setPosition(facingRight_ ? rk::Vec2{-38, -40} : rk::Vec2{38, -40});
     if (!hasRightArt(carType)) {
-        sprite_->setFlipH(true);
-    } else if (facingRight_ || carType == 7 || carType == 13) {
+        sprite_->setFlipH(facingRight_);
+    } else if (facingRight_) {
         sprite_->setAnimation(std::to_string(carType) + "R");
         sprite_->setFlipH(false);
     }

@@ -307,6 +307,9 @@ TEST(PropsCars, FacingAndTheSmallRules) {
     EXPECT_EQ(car(L, 2, L.p->position() + rk::Vec2{0, 400}, "", "", "")->moveStatus, 0);
     EXPECT_EQ(car(L, 13, L.p->position() + rk::Vec2{0, 500}, "", "", "right")->sprite()->animation(), "13R");
     EXPECT_EQ(car(L, 30, L.p->position() + rk::Vec2{0, 600}, "", "", "left")->sprite()->animation(), "30");
+    EXPECT_EQ(car(L, 7, L.p->position() + rk::Vec2{0, 700}, "", "", "left")->sprite()->animation(), "7");
+    EXPECT_TRUE(car(L, 3, L.p->position() + rk::Vec2{0, 800}, "", "", "right")->sprite()->flipH());
+    EXPECT_FALSE(car(L, 3, L.p->position() + rk::Vec2{0, 900}, "", "", "left")->sprite()->flipH());
     EXPECT_EQ(burntAnimation("8_open"), "8_dead");
     EXPECT_EQ(burntAnimation("9_open"), "9_dead");
     EXPECT_EQ(burntAnimation("7R"), "7R_dead");
