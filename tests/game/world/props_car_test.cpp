@@ -5,6 +5,8 @@
 
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
+#include "engine/render/sprite.h"
+#include "game/player/thrown_weapons.h"
 #include "game/world/vehicle_prop.h"
 #include "props_level.h"
 
@@ -69,6 +71,23 @@ TEST(PropsCars, APoliceCarBurnsAtTheThirdBrickRaisesTheHeatAndIsRemovedWhenItHas
     EXPECT_TRUE(rk::isInstanceIdValid(id));
     L.seconds(0.2);
     EXPECT_FALSE(rk::isInstanceIdValid(id));
+}
+
+TEST(PropsCars, ThePlayersThrownBricksBurnALevelCarAtTheThird) {
+    PropsLevel L;
+    Car* parked = L.near<Car>({2560, 4060});
+    ASSERT_NE(parked, nullptr);
+    L.p->setPosition(parked->position() + rk::Vec2{-220, 0});
+    L.p->ammoBricks = 3;
+    for (int i = 0; i < 3; ++i) {
+        L.p->weaponTarget->setPosition({220, 0});
+        throwBrick(*L.p);
+        L.seconds(1.2);
+    }
+    EXPECT_EQ(L.p->ammoBricks, 0);
+    EXPECT_TRUE(parked->burnt()) << parked->health;
+    EXPECT_EQ(parked->sprite()->animation(), "5_dead");
+    EXPECT_EQ(L.p->statsNonVostrelCarsTorched, 1) << "one player: credited once, by the vehicle's own burning";
 }
 
 TEST(PropsCars, AFlowerBombFreezesAVehicleThatCanStillBurnUntilItsTimerRemovesIt) {
