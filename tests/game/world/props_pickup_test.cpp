@@ -7,8 +7,12 @@
 #include "game/world/item.h"
 #include "props_level.h"
 
+#include <fstream>
+
 namespace game::testing {
 namespace {
+
+namespace fs = std::filesystem;
 
 Item* spill(PropsLevel& L, std::string_view kind, rk::Vec2 at, double angle) {
     return L.make<Item>("Item", at, [&](Item& i) { i.setToss(kind, 0.4, 1, angle); });
@@ -135,6 +139,29 @@ TEST(PropsPickups, OnTheHostALandingPickupWritesItsLateJoinRecord) {
     EXPECT_EQ(r["i"], item->instanceId());
     EXPECT_EQ(r["t"], "molotov");
     EXPECT_EQ(r["y"], static_cast<std::int64_t>(item->position().y));
+}
+
+TEST(PropsPickups, AStageFilesPickupIsAnnouncedAtRest) {
+    PropsLevel L(1);
+    const fs::path dir = fs::temp_directory_path() / ("rk_props_items_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    {
+        std::ofstream f(dir / "level1items.xml");
+        f << "<level>\n  <object type=\"ITEM\" id=\"90002\" x=\"1500\" y=\"3300\" itemtype=\"BIKEup\"/>\n</level>\n";
+    }
+    setLevelFolder(dir);
+    L.level->loadXML("level1items.xml", true);
+    fs::remove_all(dir);
+    L.frames(1);
+    Item* bike = L.near<Item>({1500, 3300});
+    ASSERT_NE(bike, nullptr);
+    EXPECT_EQ(bike->itemType, "cartbikeup");
+    EXPECT_FALSE(bike->flying());
+    EXPECT_EQ(bike->position(), (rk::Vec2{1500, 3300}));
+    const auto created = L.events("ci");
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0]["t"], "cartbikeup");
+    EXPECT_FALSE(created[0].contains("d")) << "a resting pickup's copies must not fly";
 }
 
 TEST(PropsPickups, KindAliases) {
