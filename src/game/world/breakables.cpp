@@ -13,9 +13,11 @@
 #include "engine/core/tween.h"
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
+#include "game/enemies/enemy_links.h"
 #include "game/enemies/player_reads.h"
 #include "game/level/main_game.h"
 #include "game/player/contact_reads.h"
+#include "game/player/player.h"
 #include "game/world/prop_support.h"
 
 namespace game {
@@ -309,6 +311,11 @@ void Window::hitStage() {
         case WindowFamily::WhiteHouse:
             if (++theDirection < 3) return;
             breakTo("WHITEHOUSE_broken");
+            // The flood into the building: at once, and again from the player's LevelTimer2.
+            if (auto* p1 = dynamic_cast<Player*>(links_.player(1))) {
+                enemyLinks().insideCongressDoor(*p1);
+                if (p1->LevelTimer2) p1->LevelTimer2->start(0.5);
+            }
             return;
         case WindowFamily::Upright: breakTo("VERT_broken"); return;
         case WindowFamily::Screen: breakTo("TV_broken"); return;

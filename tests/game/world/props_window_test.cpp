@@ -2,6 +2,7 @@
 // each credited as the kinds say, a flying screen blinks out, and a thrown brick breaks a window it meets.
 #include <gtest/gtest.h>
 
+#include "engine/core/timer.h"
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
 #include "game/world/breakables.h"
@@ -176,6 +177,19 @@ TEST(PropsWindows, AFlyingScreenThrowsItsLootByItsKindAndBlinksOutOneSecondAfter
     L.frames(6);
     EXPECT_FALSE(rk::isInstanceIdValid(red->instanceId())) << "gone 1.0 s after the first hit";
     EXPECT_EQ(blinks, 8);
+}
+
+TEST(PropsWindows, TheWhiteHouseFrontBreaksAtItsThirdHitAndStartsTheFlood) {
+    PropsLevel L;
+    Window* front = window(L, "WHITEHOUSE", L.p->position() + rk::Vec2{300, 0});
+    front->gotShot(0);
+    front->gotShot(0);
+    EXPECT_EQ(front->theDirection, 2);
+    EXPECT_TRUE(L.p->LevelTimer2->isStopped());
+    front->gotShot(0);
+    EXPECT_EQ(front->picture()->animation(), "WHITEHOUSE_broken");
+    EXPECT_FALSE(L.p->LevelTimer2->isStopped());
+    EXPECT_NEAR(L.p->LevelTimer2->waitTime(), 0.5, 1e-9);
 }
 
 TEST(PropsWindows, AFriendlyStoreCreditsItsOwnCounterAndLosesItsSticker) {
