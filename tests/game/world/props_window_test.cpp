@@ -34,12 +34,12 @@ TEST(PropsWindows, ALevelShopWindowBreaksOnceAndSpillsThreePickups) {
     PropsLevel L;
     Window* shop = L.near<Window>({1700, 2450});
     ASSERT_NE(shop, nullptr);
-    EXPECT_EQ(shop->windowType, "STORE");
+    EXPECT_EQ(shop->windowType, "RB");
     EXPECT_TRUE(shop->name().starts_with("Window_"));
     EXPECT_EQ(shop->zIndex(), 802);
 
     shop->gotShot(0);
-    EXPECT_EQ(shop->picture()->animation(), "STORE_broken");
+    EXPECT_EQ(shop->picture()->animation(), "RB_broken");
     EXPECT_EQ(L.p->statsStoresLooted, 1);
     EXPECT_EQ(L.probes("shard").size(), 40u);
     L.frames(1);
@@ -71,7 +71,7 @@ TEST(PropsWindows, TheHostKeepsTheRecordAndTellsTheClientsOfTheBreakAndTheLoot) 
     shop->gotShot(attacker::kHostPlayer);
     const auto breaks = L.events("wb");
     ASSERT_EQ(breaks.size(), 1u);
-    EXPECT_EQ(breaks[0]["b"], "STORE_broken");
+    EXPECT_EQ(breaks[0]["b"], "RO_broken");
     EXPECT_EQ(breaks[0]["w"], -1);
     EXPECT_EQ(L.events("ci").size(), 3u);
     const auto& records = LoaderRecords::of(*L.level).lateJoin[static_cast<std::size_t>(LateJoinList::totalWindows)];
@@ -79,7 +79,7 @@ TEST(PropsWindows, TheHostKeepsTheRecordAndTellsTheClientsOfTheBreakAndTheLoot) 
     for (const auto& r : records) {
         if (r["i"] == shop->instanceId()) {
             found = true;
-            EXPECT_EQ(r["b"], "STORE_broken");
+            EXPECT_EQ(r["b"], "RO_broken");
         }
     }
     EXPECT_TRUE(found);
