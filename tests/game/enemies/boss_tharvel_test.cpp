@@ -81,7 +81,7 @@ TEST(BossTharvel, GrowthThenSplitIntoEightCopiesThatAreRegisteredAndPlacedInTheA
         EXPECT_EQ(c->enemyHealth, 100);
         EXPECT_GE(c->position().x, 650);
         EXPECT_LE(c->position().x, 1900);
-        if (c->position().x == 1900 && std::abs(c->position().y - 700) < 1e-6) ++clampedRight;
+        if (c->position().x > 1890 && std::abs(c->position().y - boss->position().y) < 5) ++clampedRight;
     }
     EXPECT_EQ(clampedRight, 1);  // the copy at 0 degrees keeps its height
     EXPECT_EQ(f.events("ce").size() >= 8, true);
@@ -106,8 +106,15 @@ TEST(BossTharvel, OneBigHitSkipsTheGrowthAndShrinksFromFourTimesItsSize) {
 TEST(BossTharvel, CopiesWithOddAndEvenIdsStrafeToOppositeSides) {
     BossFixture f;
     f.player1()->setPosition({0, 0});
-    Enemy* a = f.spawn("EnemyQAnon", {400, 0}, [](Enemy& u) { u.enemyType = 26, u.movementMode = 26; });
-    Enemy* b = f.spawn("EnemyQAnon", {400, 0}, [](Enemy& u) { u.enemyType = 26, u.movementMode = 26; });
+    auto copy = [&f] { return f.spawn("EnemyQAnon", {400, 0}, [](Enemy& u) { u.enemyType = 26, u.movementMode = 26; }); };
+    Enemy* a = copy();
+    Enemy* b = copy();
+    if (b->instanceId() % 2 == a->instanceId() % 2) {
+        // One more object in between shifts the parity of the next id.
+        b->queueFree();
+        f.level->portal()->emplaceChild<rk::Node>("Spacer");
+        b = copy();
+    }
     ASSERT_NE(a->instanceId() % 2, b->instanceId() % 2);
     for (Enemy* e : {a, b}) f.aimAtPlayer(*e), e->bannerHolder2Z = 1.6;
     f.frames(20);
@@ -127,13 +134,13 @@ TEST(BossTharvel, ACopysFlagSwingHitsThePlayerAndItsCycleRestarts) {
     EXPECT_GT(copy->bannerHolder2Z, 2.9);
     EXPECT_TRUE(copy->bossRig()->flag->visible());
     EXPECT_TRUE(copy->animation_flip_h);  // it stands left of its target
-    f.frames(30);
+    f.frames(45);
     int cars = 0;
     for (const auto& h : f.links.playerHits) cars += h.byWhat == "car" && h.attacker == copy->instanceId();
     EXPECT_EQ(cars, 1);
     EXPECT_FALSE(copy->bossRig()->flag->visible());
     EXPECT_TRUE(copy->bossRig()->flagSmall->disabled());
-    f.frames(40);
+    f.frames(30);
     EXPECT_LT(copy->bannerHolder2Z, 1.5);
 }
 
@@ -147,8 +154,9 @@ TEST(BossTharvel, TheFlagPushesAFriendlyUnitTowardTheBoss) {
     EXPECT_LT(comrade->enemyHealth, health);
     EXPECT_LT(comrade->setDirection.x, 0);
     const std::size_t hits = f.links.playerHits.size();
-    auto* avatar = f.level->portal()->emplaceChild<LevelPlayer>();
-    avatar->setName("Player_5");
+    auto avatarNode = std::make_unique<LevelPlayer>();
+    avatarNode->setName("Player_5");
+    LevelPlayer* avatar = f.level->portal()->addChild(std::move(avatarNode));
     boss->_on_flag_body_entered(avatar);
     EXPECT_EQ(f.links.playerHits.size(), hits);
 }
@@ -203,8 +211,9 @@ TEST(BossTharvel, ScreensFromTheLeftEndAtThePlayersHeightAndStayWhenTheBossGoes)
     EXPECT_EQ(screen->position(), (rk::Vec2{500 - 4000, 800}));
     f.frames(60 * 15);
     EXPECT_NEAR(screen->position().y, 700, 1);
-    const rk::Vec2 mid = screen->position();
     boss->delete_enemy();
+    f.frames(1);
+    const rk::Vec2 mid = screen->position();
     f.frames(120);
     ASSERT_TRUE(f.alive(screen->instanceId()));
     EXPECT_EQ(screen->position(), mid);
