@@ -48,6 +48,9 @@ rk::CollisionShape2D* shape(rk::Node& parent, std::string_view name, rk::Shape2D
 }  // namespace
 
 BossRig* BossRig::build(Enemy& unit) {
+    if (rk::Timer* lt = unit.timer("lasertimer")) {
+        lt->timeout.connect(&unit, "lasertimer", [&unit] { unit._on_lasertimer_timeout(); });
+    }
     const int t = unit.enemyType;
     const bool laser = t == 9 || t == 17 || t == 61;
     const bool tharvel = t == 15 || t == 26;

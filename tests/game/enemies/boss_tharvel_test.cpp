@@ -106,22 +106,21 @@ TEST(BossTharvel, OneBigHitSkipsTheGrowthAndShrinksFromFourTimesItsSize) {
 TEST(BossTharvel, CopiesWithOddAndEvenIdsStrafeToOppositeSides) {
     BossFixture f;
     f.player1()->setPosition({0, 0});
-    auto copy = [&f] { return f.spawn("EnemyQAnon", {400, 0}, [](Enemy& u) { u.enemyType = 26, u.movementMode = 26; }); };
-    Enemy* a = copy();
-    Enemy* b = copy();
-    if (b->instanceId() % 2 == a->instanceId() % 2) {
-        // One more object in between shifts the parity of the next id.
-        b->queueFree();
-        f.level->portal()->emplaceChild<rk::Node>("Spacer");
-        b = copy();
-    }
+    auto copy = [&f](rk::Vec2 at) {
+        return f.spawn("EnemyQAnon", at, [](Enemy& u) { u.enemyType = 26, u.movementMode = 26; });
+    };
+    Enemy* a = copy({400, 0});
+    // One more object in between shifts the parity of the next id when needed.
+    if (a->instanceId() % 2 == 1) f.level->portal()->emplaceChild<rk::Node>("Spacer");
+    Enemy* b = copy({400, 300});
     ASSERT_NE(a->instanceId() % 2, b->instanceId() % 2);
     for (Enemy* e : {a, b}) f.aimAtPlayer(*e), e->bannerHolder2Z = 1.6;
     f.frames(20);
-    EXPECT_LT(a->position().y * b->position().y, 0);
     const Enemy* odd = a->instanceId() % 2 == 1 ? a : b;
-    // Toward the target (-x) turned +90 degrees points up the screen (-y).
-    EXPECT_LT(odd->position().y, 0);
+    const Enemy* even = odd == a ? b : a;
+    // Toward the target turned +90 degrees heads up the screen, -90 degrees down it.
+    EXPECT_LT(odd->position().y - (odd == a ? 0 : 300), 0);
+    EXPECT_GT(even->position().y - (even == a ? 0 : 300), 0);
 }
 
 TEST(BossTharvel, ACopysFlagSwingHitsThePlayerAndItsCycleRestarts) {
@@ -218,6 +217,49 @@ TEST(BossTharvel, ScreensFromTheLeftEndAtThePlayersHeightAndStayWhenTheBossGoes)
     ASSERT_TRUE(f.alive(screen->instanceId()));
     EXPECT_EQ(screen->position(), mid);
     EXPECT_TRUE(f.net.events.empty());
+}
+
+TEST(BossTharvel, TheRoarThrowsAFanOfSixAndHoldsTheGlowPulseForTwoSeconds) {
+    BossFixture f;
+    Enemy* boss = tharvel(f, {1300.88, 740});
+    f.player1()->setPosition({1300.88, 1000});
+    // It swings at the centre, walks a second, and roars once it stands.
+    int frame = 0;
+    while (boss->bannerHolder1Z != 3 && frame < 200) f.frames(1), ++frame;
+    ASSERT_EQ(boss->bannerHolder1Z, 3);
+    EXPECT_NEAR(frame, 62, 2);
+    EXPECT_TRUE(boss->bossRig()->glow2->visible());
+    EXPECT_TRUE(boss->bossRig()->roarTimer->timeLeft() > 9.9);
+    f.frames(30);
+    int fan = 0;
+    for (const ThrownLaunch& t : f.links.thrown) fan += t.kind == "q";
+    EXPECT_EQ(fan, 6);
+    f.frames(78);  // 1.8 s
+    EXPECT_EQ(boss->bannerHolder1Z, 3);
+    f.frames(20);
+    EXPECT_TRUE(boss->bannerHolder1Z == 1 || boss->bannerHolder1Z == 2);
+    EXPECT_FALSE(boss->bossRig()->glow2->visible());
+    // The pulse alternates every half second from then on.
+    const double state = boss->bannerHolder1Z;
+    f.frames(30);
+    EXPECT_NE(boss->bannerHolder1Z, state);
+}
+
+TEST(BossTharvel, OnAHostTheArenaHurlsItsObjectsWhenTheFirstJoinedPlayerComesNear) {
+    for (double x : {1700.0, 1300.0}) {
+        BossFixture f(1, 1);
+        f.links.records = {PlayerRecordView{1, {3000, 3000}, 1, false}, PlayerRecordView{4, {x, 740}, 2, false}};
+        auto* desk = f.level->portal()->emplaceChild<rk::Node2D>("Senate_desk");
+        f.level->objSenate.add(desk->instanceId());
+        Enemy* boss = tharvel(f, {1000, 740}, 2500);
+        f.player1()->setPosition({1000, 1000});
+        f.frames(2);
+        const bool near = x == 1300;
+        EXPECT_EQ(f.links.hurled.size(), near ? 1u : 0u) << x;
+        EXPECT_EQ(f.player1()->storyCompleted[7].value, near ? 1 : 0) << x;
+        EXPECT_EQ(f.level->objSenate.empty(), near) << x;
+        (void)boss;
+    }
 }
 
 }  // namespace
