@@ -110,9 +110,13 @@ TEST(BossTharvel, CopiesWithOddAndEvenIdsStrafeToOppositeSides) {
         return f.spawn("EnemyQAnon", at, [](Enemy& u) { u.enemyType = 26, u.movementMode = 26; });
     };
     Enemy* a = copy({400, 0});
-    // One more object in between shifts the parity of the next id when needed.
-    if (a->instanceId() % 2 == 1) f.level->portal()->emplaceChild<rk::Node>("Spacer");
     Enemy* b = copy({400, 300});
+    if (b->instanceId() % 2 == a->instanceId() % 2) {
+        // One more object in between shifts the parity of the next id.
+        b->queueFree();
+        f.level->portal()->emplaceChild<rk::Node>("Spacer");
+        b = copy({400, 300});
+    }
     ASSERT_NE(a->instanceId() % 2, b->instanceId() % 2);
     for (Enemy* e : {a, b}) f.aimAtPlayer(*e), e->bannerHolder2Z = 1.6;
     f.frames(20);
