@@ -50,16 +50,20 @@ rk::Node2D* Enemy::launchObject(std::string_view kind, int status, rk::Vec2 at, 
     return thrown;
 }
 
+double Enemy::nearestRecord(rk::Vec2& at) const {
+    double best = -1;
+    for (const PlayerRecordView& r : enemyLinks().playerRecords()) {
+        const double d = r.position.distanceSquaredTo(position());
+        if (best < 0 || d < best) best = d, at = r.position;
+    }
+    return best;
+}
+
 rk::Vec2 Enemy::throwTarget(bool& found) const {
     found = true;
     if (connectionType() == 1) {
-        double best = -1;
         rk::Vec2 at;
-        for (const PlayerRecordView& r : enemyLinks().playerRecords()) {
-            const double d = r.position.distanceSquaredTo(position());
-            if (best < 0 || d < best) best = d, at = r.position;
-        }
-        if (best >= 0) return at;
+        if (nearestRecord(at) >= 0) return at;
         found = false;
     }
     LevelPlayer* p1 = playernode();

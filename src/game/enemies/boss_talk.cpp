@@ -53,10 +53,8 @@ void Enemy::checkForChatbox() {
     // The nearest distance: -1 on a host without records, which counts as near.
     double nearest = -1;
     if (host) {
-        for (const PlayerRecordView& r : enemyLinks().playerRecords()) {
-            const double d = r.position.distanceSquaredTo(position());
-            if (nearest < 0 || d < nearest) nearest = d;
-        }
+        rk::Vec2 at;
+        nearest = nearestRecord(at);
     } else if (LevelPlayer* p1 = playernode()) {
         nearest = p1->position().distanceSquaredTo(position());
     }

@@ -536,6 +536,8 @@ private:
     rk::Node2D* launchObject(std::string_view kind, int status, rk::Vec2 at, rk::Vec2 velocity);
     // The player a boss throw aims at: the nearest record on the host, the nearer local player offline.
     rk::Vec2 throwTarget(bool& found) const;
+    // The squared distance to the nearest of the host's player records and its position; -1 without records.
+    double nearestRecord(rk::Vec2& at) const;
     void sendEvent(const nlohmann::ordered_json& event) const;
 
     BossRig* rig_ = nullptr;

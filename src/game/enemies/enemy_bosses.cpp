@@ -532,13 +532,8 @@ void Enemy::tharvelRoar() {
 void Enemy::tharvelTileTrigger() {
     auto near = [&](rk::Vec2 at) { return at.distanceSquaredTo(position()) < 250000; };
     if (connectionType() == 1) {
-        double best = -1;
         rk::Vec2 nearest;
-        for (const PlayerRecordView& r : enemyLinks().playerRecords()) {
-            const double d = r.position.distanceSquaredTo(position());
-            if (best < 0 || d < best) best = d, nearest = r.position;
-        }
-        if (best >= 0 && near(nearest)) setStory(7, 1), _on_tileTimer_timeout();
+        if (nearestRecord(nearest) >= 0 && near(nearest)) setStory(7, 1), _on_tileTimer_timeout();
         return;
     }
     if (LevelPlayer* p2 = playernode2(); p2 && master_->TwoPlayerMode != 0 && near(p2->position())) {

@@ -32,16 +32,15 @@ public:
     void hearts(rk::Node2D&) override { ++heartsMade; }
 };
 
-// EnemyFixture's set-up, with the enemy scenes registered before the level opens.
-struct BossFixture : LevelFixture {
+// EnemyFixture's level, opened again once the enemy scenes are in its library, with the bosses' links.
+struct BossFixture : EnemyFixture {
     BossLinks links;
-    rk::SeededRandom draws{4242};
 
-    explicit BossFixture(int whatLevel = 1, int role = 0, int twoPlayer = 0) {
+    explicit BossFixture(int whatLevel = 1, int role = 0, int twoPlayer = 0) : EnemyFixture(whatLevel, 2, twoPlayer) {
+        level->queueFree();
+        tree.frame(1.0 / 60);
         registerEnemyScenes(library);
-        shell.twoPlayer = twoPlayer;
         net.role = role;
-        Enemy::setRandom(&draws);
         setEnemyLinks(&links);
         open(whatLevel);
         for (LevelPlayer* p : {player1(), player2()}) {
@@ -50,22 +49,15 @@ struct BossFixture : LevelFixture {
         player1()->setPosition({0, 0});
     }
     ~BossFixture() {
-        if (level) level->queueFree();
+        // The units go before the links they call.
+        level->queueFree();
         tree.frame(1.0 / 60);
-        setEnemyLinks(nullptr);
-        Enemy::setRandom(nullptr);
+        level = nullptr;
+        setEnemyLinks(&(this->EnemyFixture::links));
     }
 
-    LevelPlayer* player1() const { return level->player1(); }
-    LevelPlayer* player2() const { return level->player2(); }
-
     Enemy* spawn(std::string_view scene, rk::Vec2 at, const std::function<void(Enemy&)>& configure = {}) {
-        std::unique_ptr<Enemy> unit = makeEnemy(scene);
-        unit->setPosition(at);
-        if (configure) configure(*unit);
-        Enemy* e = level->portal()->addChild(std::move(unit));
-        level->registry.add(e->instanceId(), e->enemyType);
-        return e;
+        return EnemyFixture::spawn(scene, at, configure);
     }
     // Points `e` at player 1 as its decision tick would.
     void aimAtPlayer(Enemy& e) const {
@@ -89,10 +81,6 @@ struct BossFixture : LevelFixture {
         }
         return out;
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) tree.frame(1.0 / 60);
-    }
-    bool alive(std::uint64_t id) const { return rk::instanceFromId(id) != nullptr; }
 };
 
 }  // namespace game::testing

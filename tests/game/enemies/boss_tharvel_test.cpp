@@ -110,21 +110,19 @@ TEST(BossTharvel, CopiesWithOddAndEvenIdsStrafeToOppositeSides) {
         return f.spawn("EnemyQAnon", at, [](Enemy& u) { u.enemyType = 26, u.movementMode = 26; });
     };
     Enemy* a = copy({400, 0});
-    Enemy* b = copy({400, 300});
-    if (b->instanceId() % 2 == a->instanceId() % 2) {
-        // One more object in between shifts the parity of the next id.
-        b->queueFree();
-        f.level->portal()->emplaceChild<rk::Node>("Spacer");
-        b = copy({400, 300});
-    }
+    // Ids are handed out in turn: one more object in between gives the next copy the other parity.
+    const std::uint64_t next = f.level->portal()->emplaceChild<rk::Node>("Spacer")->instanceId() + 1;
+    if (next % 2 == a->instanceId() % 2) f.level->portal()->emplaceChild<rk::Node>("Spacer2");
+    Enemy* b = copy({-400, 0});
     ASSERT_NE(a->instanceId() % 2, b->instanceId() % 2);
     for (Enemy* e : {a, b}) f.aimAtPlayer(*e), e->bannerHolder2Z = 1.6;
+    const rk::Vec2 startA = a->position(), startB = b->position();
     f.frames(20);
-    const Enemy* odd = a->instanceId() % 2 == 1 ? a : b;
-    const Enemy* even = odd == a ? b : a;
-    // Toward the target turned +90 degrees heads up the screen, -90 degrees down it.
-    EXPECT_LT(odd->position().y - (odd == a ? 0 : 300), 0);
-    EXPECT_GT(even->position().y - (even == a ? 0 : 300), 0);
+    // The side of the line toward the target each moved to: +90 degrees for the odd id, -90 for the even.
+    auto side = [](const Enemy* e, rk::Vec2 from) { return (-from).cross(e->position() - from); };
+    const double sa = side(a, startA), sb = side(b, startB);
+    EXPECT_LT(sa * sb, 0);
+    EXPECT_GT(a->instanceId() % 2 == 1 ? sa : sb, 0);
 }
 
 TEST(BossTharvel, ACopysFlagSwingHitsThePlayerAndItsCycleRestarts) {
