@@ -500,6 +500,7 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
             } else if (story(15) == 0) {
                 setStory(15, 1);
                 enemyLinks().feedAdd("quote", "bramwick//you just made me mad!\nget em', zombie gators!");
+                addGators();
                 enemyHealth = 300;
                 return;
             }

@@ -60,6 +60,25 @@ TEST(BossTint, AHiddenUnitIsInvisibleToOtherTeamsOutsideCooperative) {
     }
 }
 
+TEST(BossTint, MasksAndTwoPlayerTints) {
+    BossFixture f(1, 1);
+    f.net.mode = 1;
+    f.player1()->team = 1;
+    Enemy* antifa = f.spawn("NPC", {100, 0}, [](Enemy& u) { u.clientSkin = 3; });
+    antifa->isHidden = 1;
+    antifa->setModulate({1, 1, 1, 1});
+    antifa->changeComradeColor(1);
+    EXPECT_EQ(antifa->modulate(), (rk::Color{2, 3, 2, 0.3}));
+    // A comrade masked by a player of another team vanishes in Deathmatch, and is faint in Cooperative.
+    for (int mode : {1, 0}) {
+        f.net.mode = mode;
+        Enemy* e = f.spawn("NPC", {0, 100});
+        e->team = 2;
+        e->startAnonMask();
+        EXPECT_EQ(e->modulate().a, mode == 0 ? 0.3 : 0) << mode;
+    }
+}
+
 TEST(BossTint, ASignKeepsItsColourUnderTheTeamTint) {
     BossFixture f(1, 1);
     auto* sign = f.level->portal()->emplaceChild<rk::Node2D>("Sign");
@@ -109,7 +128,10 @@ TEST(BossGators, EightGatorsPatrolThenTurnOnTheBossAfterFourSeconds) {
     BossFixture f(1, 1);
     Enemy* boss = f.spawn("EnemyPelko", {1100, 5000}, [](Enemy& u) { u.clientSkin = 4; });
     f.frames(1);
-    boss->addGators();
+    // Its first death on a cooperative host looses the gators.
+    boss->enemyHealth = 1;
+    boss->gotShot("explode", {1, 0}, 1);
+    EXPECT_EQ(boss->enemyHealth, 300);
     f.frames(1);
     std::vector<Enemy*> gators = f.units(31);
     ASSERT_EQ(gators.size(), 8u);
