@@ -1,4 +1,4 @@
-// The ends of the bosses' attacks: zaps and beams, the strafing-run timer, flag swings, body contact and the glow.
+// The ends of the bosses' attacks: beams, the strafing-run timer, flag swings, body contact and the glow.
 #include <string>
 
 #include "engine/core/tween.h"
@@ -17,29 +17,6 @@ namespace {
 bool isLocalPlayer(const rk::Node& n) { return n.name() == "Player" || n.name() == "Player2"; }
 
 }  // namespace
-
-void Enemy::laserEnd(rk::Node* target) {
-    auto* line = dynamic_cast<rk::Line2D*>(findChild("laser"));
-    if (target && !target->isQueuedForDeletion()) {
-        if (auto* p = dynamic_cast<LevelPlayer*>(target); p && isLocalPlayer(*p)) {
-            enemyLinks().gotHit(*p, "laser", this);
-        } else if (auto* s = dynamic_cast<Shootable*>(target)) {
-            const auto* t2 = dynamic_cast<rk::Node2D*>(target);
-            s->gotShot("laser", t2 ? t2->position() - position() : rk::Vec2{}, 0);
-        }
-    }
-    if (!line) return;
-    line->show();
-    auto* tween = dynamic_cast<rk::Tween*>(findChild("lasertween"));
-    if (!tween) {
-        line->hide();
-        return;
-    }
-    tween->removeAll();
-    tween->interpolateModulate(line, {1, 1, 1, 1}, {1, 0, 0, 0}, 0.16);
-    tween->interpolateCallback(line, 0.16, "hide", [line] { line->hide(); });
-    tween->start();
-}
 
 void Enemy::murdekLaserEnd() {
     if (!rig_ || !rig_->beam) return;

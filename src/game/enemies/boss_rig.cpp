@@ -72,7 +72,8 @@ BossRig* BossRig::build(Enemy& unit) {
         rig->summonflash = hiddenSprite(unit, "summonflash", "summonflash", "spawn");
         rig->summonflash->animationFinished.connect(&unit, "flash",
                                                     [&unit] { unit._on_summonflash_animation_finished(); });
-        rig->audio = unit.emplaceChild<rk::AudioStreamPlayer>("audio");
+        rig->audio = unit.findChildAs<rk::AudioStreamPlayer>("audio");
+        if (!rig->audio) rig->audio = unit.emplaceChild<rk::AudioStreamPlayer>("audio");
     }
     if (tharvel) {
         rig->flag = contactArea(unit, "flag");
@@ -109,7 +110,11 @@ BossRig* BossRig::build(Enemy& unit) {
         }
     }
     if (t == 50) {
-        if (body) rig->face = hiddenSprite(*body, "face", "boss_vostrel_face", "smile"), rig->face->show();
+        if (body && !(rig->face = body->findChildAs<rk::AnimatedSprite>("face"))) {
+            rig->face = body->emplaceChild<rk::AnimatedSprite>("face");
+            rig->face->setFrames("boss_vostrel_face");
+            rig->face->setAnimation("smile");
+        }
         if (rk::Timer* vt = unit.timer("VostrelTimer")) {
             vt->timeout.connect(&unit, "vostrel", [&unit] { unit._on_VostrelTimer_timeout(); });
         }

@@ -477,7 +477,6 @@ private:
     // --- bosses ---
 public:
     // Laser cycles, flag swings, contact areas and glow (boss_attacks.cpp).
-    void laserEnd(rk::Node* target);
     void murdekLaserEnd();
     void _on_runtimer_timeout();
     void _on_lasertimer_timeout();

@@ -5,8 +5,6 @@
 #include <cmath>
 
 #include "engine/core/timer.h"
-#include "engine/core/tween.h"
-#include "engine/render/line_2d.h"
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/boss_fixture.h"
 #include "game/enemies/boss_rig.h"
@@ -224,31 +222,6 @@ TEST(BossLaser, TheDarkBossSummonsThenHurlsLiberalsFromAlternateHands) {
     EXPECT_EQ(f.links.lateJoin.size(), f.links.thrown.size());
     EXPECT_EQ(f.links.lateJoin[0]["t"], "liberal");
     EXPECT_EQ(f.events("cs").size(), f.links.thrown.size());
-}
-
-TEST(BossLaser, AZapHitsItsTargetOrNothingWhenTheTargetIsGoneAndAlwaysFades) {
-    BossFixture f;
-    Enemy* drone = f.spawn("EnemyDrone", {200, 0});
-    auto* line = drone->emplaceChild<rk::Line2D>("laser");
-    drone->emplaceChild<rk::Tween>("lasertween");
-    line->hide();
-    drone->laserEnd(f.player1());
-    ASSERT_EQ(f.links.playerHits.size(), 1u);
-    EXPECT_EQ(f.links.playerHits[0].byWhat, "laser");
-    EXPECT_EQ(f.links.playerHits[0].attacker, drone->instanceId());
-    EXPECT_TRUE(line->visible());
-    f.frames(12);
-    EXPECT_FALSE(line->visible());
-
-    Enemy* cop = f.spawn("EnemyCop", {300, 0});
-    const double health = cop->enemyHealth;
-    drone->laserEnd(cop);
-    EXPECT_LT(cop->enemyHealth, health);
-    drone->laserEnd(nullptr);
-    EXPECT_EQ(f.links.playerHits.size(), 1u);
-    EXPECT_TRUE(line->visible());
-    f.frames(12);
-    EXPECT_FALSE(line->visible());
 }
 
 }  // namespace
