@@ -145,6 +145,24 @@ TEST(BossTharvel, ACopysFlagSwingHitsThePlayerAndItsCycleRestarts) {
     EXPECT_LT(copy->bannerHolder2Z, 1.5);
 }
 
+TEST(BossTharvel, TouchingTheBossHurtsThePlayerAndItsContactAreaGrowsWithIt) {
+    BossFixture f;
+    Enemy* boss = tharvel(f, {38, 0});
+    boss->enemySpeed = 0;
+    f.frames(3);
+    int cars = 0;
+    for (const auto& h : f.links.playerHits) cars += h.byWhat == "car" && h.attacker == boss->instanceId();
+    EXPECT_EQ(cars, 1);
+    // Grown, it reaches a player 100 px away.
+    f.player1()->setPosition({38, 100});
+    f.frames(2);
+    boss->flagtweenEnableBig();
+    f.frames(2);
+    cars = 0;
+    for (const auto& h : f.links.playerHits) cars += h.byWhat == "car" && h.attacker == boss->instanceId();
+    EXPECT_EQ(cars, 2);
+}
+
 TEST(BossTharvel, TheFlagPushesAFriendlyUnitTowardTheBoss) {
     BossFixture f;
     Enemy* boss = tharvel(f, {0, 300});
