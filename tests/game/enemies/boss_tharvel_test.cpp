@@ -90,6 +90,24 @@ TEST(BossTharvel, GrowthThenSplitIntoEightCopiesThatAreRegisteredAndPlacedInTheA
     EXPECT_FALSE(f.alive(id));
 }
 
+TEST(BossTharvel, TheEighthCopysDeathEndsTheFight) {
+    BossFixture f(1, 1);
+    Enemy* boss = tharvel(f, {1300, 740}, 900);
+    f.player1()->setPosition({1300, 1000});
+    f.frames(1);
+    f.frames(130);  // the boss shrinks away
+    ASSERT_FALSE(f.alive(boss->instanceId()));
+    std::vector<Enemy*> copies = f.units(26);
+    ASSERT_EQ(copies.size(), 8u);
+    for (std::size_t k = 0; k < copies.size(); ++k) {
+        EXPECT_EQ(f.level->levelCompleted, 0) << k;
+        copies[k]->enemyHealth = 1;
+        copies[k]->gotShot("explode", {1, 0}, 1);
+    }
+    EXPECT_EQ(f.player1()->storyCompleted[5].value, -8);
+    EXPECT_NE(f.level->levelCompleted, 0);
+}
+
 TEST(BossTharvel, OneBigHitSkipsTheGrowthAndShrinksFromFourTimesItsSize) {
     BossFixture f(1, 1);
     Enemy* boss = tharvel(f, {1300, 740}, 2500);
