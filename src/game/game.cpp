@@ -5,6 +5,7 @@
 #include "game/level/prepared_scenes.h"
 #include "game/loader/main_game_loader.h"
 #include "game/player/player_scene.h"
+#include "game/shell/slideshow.h"
 #include "game/story/player_story.h"
 #include "game/world/world_scenes.h"
 
@@ -19,6 +20,7 @@ void installGameContent() {
     installWeaponsAndHits(SceneLibrary::global());
     registerEnemyScenes(SceneLibrary::global());
     installLevelStory();
+    registerSlideshow(SceneLibrary::global());
 }
 
 }  // namespace game
