@@ -208,6 +208,8 @@ TEST(BossLaser, TheDarkBossSummonsThenHurlsLiberalsFromAlternateHands) {
     EXPECT_EQ(dark->var6, -1);
     EXPECT_EQ(f.events("bd").size(), 1u);
     EXPECT_TRUE(dark->bossRig()->summonflash->visible());
+    dark->bossRig()->summonflash->animationFinished.emit();
+    EXPECT_FALSE(dark->bossRig()->summonflash->visible());
     dark->var6 = -5;  // the boss's "spawn" animation ended
     f.frames(12);
     ASSERT_GE(f.links.thrown.size(), 2u);

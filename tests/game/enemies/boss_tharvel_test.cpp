@@ -221,6 +221,25 @@ TEST(BossTharvel, TheHornSummonsTwoFollowersAndStopsTheRoaming) {
     EXPECT_NE(boss->position(), at);
 }
 
+TEST(BossTharvel, InThePacingPhaseTheHornCallsRiotersAndFlagWalkers) {
+    BossFixture f;
+    Enemy* boss = tharvel(f, {1300, 740});
+    f.player1()->setPosition({1300, 1100});
+    f.frames(1);
+    int called = 0;
+    for (int kind : {1, 3, 10}) {
+        for (Enemy* e : f.units(kind)) {
+            EXPECT_NE(kind, 10);
+            EXPECT_NEAR(e->position().distanceTo(boss->position()), 600, 1e-6);
+            ++called;
+        }
+    }
+    EXPECT_EQ(called, 2);
+    EXPECT_FALSE(boss->bossRig()->hornTimer->isStopped());
+    EXPECT_GE(boss->bossRig()->hornTimer->timeLeft(), 7.9);
+    EXPECT_LE(boss->bossRig()->hornTimer->timeLeft(), 12);
+}
+
 TEST(BossTharvel, OnLevelEighteenItLeavesAtOnce) {
     BossFixture f(18);
     Enemy* boss = tharvel(f, {1300, 740});
