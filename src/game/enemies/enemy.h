@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/math.h"
 #include "engine/core/node_ref.h"
@@ -27,6 +30,7 @@ struct KinematicCollision;
 
 namespace game {
 
+class BossRig;
 class LevelPlayer;
 class MainGame;
 class UnitIndex;
@@ -526,6 +530,74 @@ private:
     rk::Node* hum_ = nullptr;
     // The rope-pulled statue's tilt in fractions of a unit (`attachedID` holds its whole part).
     double tilt_ = 44;
+
+    // --- bosses ---
+public:
+    // Laser cycles, flag swings, contact areas and glow (boss_attacks.cpp).
+    void murdekLaserEnd();
+    void _on_runtimer_timeout();
+    void _on_lasertimer_timeout();
+    void flagtweenCallback();
+    void flagtweenEnableBig();
+    void _on_flag_body_entered(rk::Node* body);
+    void _on_col_body_entered(rk::Node* body);
+    void glowtween1end();
+    void glowtween2end();
+    // Summons (boss_summons.cpp).
+    void createDrone();
+    void doQMegaphone();
+    void doQSplit();
+    void _on_tvTimer_timeout();
+    void _on_qTimer_timeout();
+    void _on_tileTimer_timeout();
+    void ambrelShoot();
+    void _on_summonflash_animation_finished();
+    void level9cutscene();
+    // Talk and tints (boss_talk.cpp).
+    void checkForChatbox();
+    void changeNetColor(int whichTeam);
+    // The main boss, gators and the hand-over pictures (boss_vostrel.cpp).
+    void vostrelSmile();
+    void vostrelAngry();
+    void vostrelHurt();
+    void _on_VostrelTimer_timeout();
+    void vostrelShoot(double angleMod = 0);
+    void addGators();
+    void finishGators();
+    void doNetMutualAid(std::string_view theStuff);
+    // The boss parts made at set-up (null for other kinds).
+    BossRig* bossRig() const { return rig_; }
+
+private:
+    void setUpBossRig();
+    // One shot or manoeuvre of a laser boss; `variant` 0 drone queen, 1 red, 2 blue.
+    void laserCycle(double delta, int variant);
+    void laserFire(double delta, int variant);
+    void laserManoeuvre(int variant);
+    void laserShotOver(int variant);
+    void darkBossExtras(double delta);
+    void startSummon();
+    void tharvelIntro();
+    void tharvelGrow();
+    void tharvelSplit();
+    void tharvelRoam(double delta);
+    void tharvelPace(double delta);
+    void tharvelRoar();
+    void tharvelTileTrigger();
+    void swingFlag(bool right, bool smallShape);
+    void postQuote(std::string_view speaker, std::string_view text);
+    // Registers a unit made at run time, names it and adds it beside this unit.
+    Enemy* enterSpawn(std::unique_ptr<Enemy> unit, int kind);
+    // A "qball" or other hurled object launched from the boss and announced to late joiners.
+    rk::Node2D* launchObject(std::string_view kind, int status, rk::Vec2 at, rk::Vec2 velocity);
+    // The player a boss throw aims at: the nearest record on the host, the nearer local player offline.
+    rk::Vec2 throwTarget(bool& found) const;
+    // The squared distance to the nearest of the host's player records and its position; -1 without records.
+    double nearestRecord(rk::Vec2& at) const;
+    void sendEvent(const nlohmann::ordered_json& event) const;
+
+    BossRig* rig_ = nullptr;
+    bool ambrelRightHand_ = false;
 };
 
 // The unit behind a node, when it is one.
