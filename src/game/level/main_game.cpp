@@ -10,6 +10,7 @@
 #include "engine/render/animated_sprite.h"
 #include "game/level/level_objects.h"
 #include "game/level/shell_links.h"
+#include "game/shell/network.h"
 #include "game/shell/real_main.h"
 
 namespace game {
@@ -78,7 +79,7 @@ void MainGame::resolveLinks() {
         if (auto* root = dynamic_cast<REALMain*>(parent())) {
             ownLinks_ = std::make_unique<ShellLinks>(*root, *this);
             shell_ = ownLinks_.get();
-            network_ = ownLinks_.get();
+            network_ = &root->network().levelLink();
         }
     }
     if (!random_) random_ = &rk::randomSource();

@@ -1,0 +1,115 @@
+// A host and clients over ENet on 127.0.0.1 in one process: each machine is a root node in its own scene tree,
+// and the trees are stepped in turn with a short sleep so the sockets deliver.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/scene_tree.h"
+#include "engine/net/enet_transport.h"
+#include "game/game.h"
+#include "game/level/main_game.h"
+#include "game/net/network.h"
+#include "game/net/remote_objects.h"
+#include "game/player/player.h"
+#include "game/shell/real_main.h"
+#include "game/shell/slideshow.h"
+
+namespace game::testing {
+
+constexpr double kFrame = 1.0 / 60;
+
+inline int freePort() {
+    rk::EnetTransport probe{"receive"};
+    if (probe.createServer(0, 1, "127.0.0.1") != rk::NetError::Ok) return 50997;
+    const int port = probe.localPort();
+    probe.close();
+    return port;
+}
+
+struct Machine {
+    rk::SceneTree tree;
+    REALMain* root = nullptr;
+
+    explicit Machine(std::vector<std::string> args) {
+        ShellSetup s;
+        s.args = std::move(args);
+        s.keepWindowed = true;
+        s.seed = 11;
+        installGameContent();
+        root = tree.root()->addChild(std::make_unique<REALMain>(std::move(s)));
+    }
+    // A player's machine: through the splash screens and the intro to the title screen, where joins start.
+    static std::unique_ptr<Machine> atTitle() {
+        auto m = std::make_unique<Machine>(std::vector<std::string>{"rackavale"});
+        for (double t = 0; t < 1.0 + 0.6 + 1.0 + 0.6 + 0.1 + Slideshow::kStandInSeconds + 0.2; t += kFrame) {
+            m->tree.frame(kFrame);
+        }
+        return m;
+    }
+    Network& net() { return root->network(); }
+    MainGame* level() { return root->newGame.get(); }
+    rk::Node2D* portal() { return level() ? level()->portal() : nullptr; }
+    Player* player() { return level() ? dynamic_cast<Player*>(level()->player1()) : nullptr; }
+    rk::Node* onPortal(const std::string& name) { return portal() ? portal()->findChild(name) : nullptr; }
+    RemoteAvatar* avatarOf(std::int64_t peer) { return net().avatar(peer); }
+};
+
+// A dedicated server on a free port, and clients that join it.
+struct Match {
+    int port = freePort();
+    std::unique_ptr<Machine> host;
+    std::vector<std::unique_ptr<Machine>> clients;
+
+    explicit Match(int level = 1, int mode = 0, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args{"rackavale", "--server", "LEVEL=" + std::to_string(level),
+                                      "MODE=" + std::to_string(mode), "PORT=" + std::to_string(port)};
+        args.insert(args.end(), extra.begin(), extra.end());
+        host = std::make_unique<Machine>(args);
+        stepFor(0.3);
+    }
+
+    // Steps every machine one frame.
+    void frame() {
+        host->tree.frame(kFrame);
+        for (auto& c : clients) c->tree.frame(kFrame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    void stepFor(double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += kFrame) frame();
+    }
+    // Steps until `done` holds, at most `seconds`; returns whether it held.
+    bool stepUntil(const std::function<bool()>& done, double seconds = 10) {
+        for (double t = 0; t < seconds; t += kFrame) {
+            if (done()) return true;
+            frame();
+        }
+        return done();
+    }
+
+    // A client that starts a join and completes it (snapshot applied).
+    Machine& join() {
+        clients.push_back(Machine::atTitle());
+        Machine& c = *clients.back();
+        c.net().thePort = port;
+        EXPECT_TRUE(c.net().start_client("127.0.0.1"));
+        const bool joined = stepUntil([&] { return c.net().connectionStatus == 2 && c.player(); }, 15);
+        EXPECT_TRUE(joined) << "the join did not complete";
+        return c;
+    }
+
+    // Sends a raw call from a client's transport to the host.
+    static void sendRaw(Machine& from, std::string_view call, std::string_view text) {
+        from.net().transport().send(rk::EnetTransport::kHostId, call, text);
+    }
+};
+
+}  // namespace game::testing
