@@ -7,11 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/io/json.h"
-
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/core/timer.h"
+#include "engine/io/json.h"
 #include "engine/ui/label.h"
 #include "game/level/main_game.h"
 #include "game/net/network.h"
@@ -65,20 +64,6 @@ void insertPlace(std::array<std::pair<std::int64_t, std::size_t>, N>& places, st
             return;
         }
     }
-}
-
-// The record as it travels: points as "(x, y)" texts, no token.
-NetJson travelling(const NetJson& record) {
-    NetJson copy = NetJson::object();
-    for (auto it = record.begin(); it != record.end(); ++it) {
-        if (it.key() == "token") continue;
-        if ((it.key() == "position" || it.key() == "velocity") && it->is_array() && it->size() == 2) {
-            copy[it.key()] = rk::formatPoint(rk::asReal((*it)[0]), rk::asReal((*it)[1]));
-        } else {
-            copy[it.key()] = *it;
-        }
-    }
-    return copy;
 }
 
 }  // namespace
@@ -243,7 +228,7 @@ void Network::sendStats(std::int64_t who) {
     auto messageFor = [&](std::int64_t peer) {
         NetJson m = {{"ac", "rs"}, {"results", results}};
         const int k = find_client_index(peer);
-        if (k >= 0) m["self"] = rk::dumpJson(travelling(totalPlayers[static_cast<std::size_t>(k)]));
+        if (k >= 0) m["self"] = rk::dumpJson(travellingRecord(totalPlayers[static_cast<std::size_t>(k)]));
         m["w"] = theTopScoreTeam;
         return m;
     };

@@ -4,10 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/io/json.h"
-
 #include "engine/core/convert.h"
 #include "engine/core/log.h"
+#include "engine/io/json.h"
 #include "game/level/main_game.h"
 #include "game/net/net_read.h"
 #include "game/net/network.h"

@@ -6,10 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/io/json.h"
-
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/io/json.h"
 #include "engine/render/camera_2d.h"
 #include "game/level/main_game.h"
 #include "game/loader/main_game_loader.h"

@@ -5,9 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/io/json.h"
-
 #include "engine/core/log.h"
+#include "engine/io/json.h"
 
 namespace game::netread {
 

@@ -6,11 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/io/json.h"
-
 #include "engine/core/convert.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/io/json.h"
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy.h"
 #include "game/level/main_game.h"
@@ -104,7 +103,7 @@ void Network::server_receive_position(int sender, std::string_view text) {
     if (auto f = netread::real(m, "f"); f && *f > 0) {
         const double health = rk::getReal(r, "health") - *f;
         r["health"] = health;
-        if (health <= 0) rk::logLine("Player_" + std::to_string(sender) + " went down in the gas");
+        if (health <= 0) playerDied(*av);
     }
     av->setPosition({static_cast<double>(cut(*x)), static_cast<double>(cut(*y))});
     av->velocity = {static_cast<double>(cut(a)), static_cast<double>(cut(b))};

@@ -5,10 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/io/json.h"
-
 #include "engine/core/convert.h"
 #include "engine/core/log.h"
+#include "engine/io/json.h"
 #include "game/enemies/enemy.h"
 #include "game/level/main_game.h"
 #include "game/net/net_read.h"
@@ -41,8 +40,8 @@ void dropped(std::string_view code, std::string_view why) {
 
 void Network::hostRequest(int sender, std::string_view code, const NetJson& m) {
     if (code == "a_t") return requestThrowPose(sender, m);
-    if (code == "t_b") return requestBrick(sender, m);
-    if (code == "t_m") return requestMolotov(sender, m);
+    if (code == "t_b") return requestThrow(sender, m, false);
+    if (code == "t_m") return requestThrow(sender, m, true);
     if (code == "c_s") return requestShot(sender, m);
     if (code == "g_s") return requestHit(sender, m);
     if (code == "a_a") return requestArm(sender, m);
@@ -73,7 +72,10 @@ void Network::requestThrowPose(int sender, const NetJson& m) {
     appendEvent(e);
 }
 
-void Network::requestBrick(int sender, const NetJson& m) {
+// "t_b" (brick, soup, flower bomb) and "t_m" (molotov): the host books the throw on the sender's record, replays
+// it with the sender as the thrower and announces it.
+void Network::requestThrow(int sender, const NetJson& m, bool molotov) {
+    const char* code = molotov ? "t_m" : "t_b";
     RemoteAvatar* a = avatar(sender);
     rk::Node2D* port = portal();
     MainGame* g = level();
@@ -81,53 +83,29 @@ void Network::requestBrick(int sender, const NetJson& m) {
     if (!a || !port || !g || index < 0) return;
     const auto x = netread::real(m, "x"), y = netread::real(m, "y");
     const auto q = netread::real(m, "q"), w = netread::real(m, "w");
-    if (!x || !y || !q || !w) return dropped("t_b", "missing points");
-    const std::int64_t v = m.contains("v") ? netread::wholeIn(m, "v", 1, 2).value_or(-1) : 0;
-    if (v < 0) return dropped("t_b", "unknown variant");
+    if (!x || !y || !q || !w) return dropped(code, "missing points");
+    const std::int64_t v = !molotov && m.contains("v") ? netread::wholeIn(m, "v", 1, 2).value_or(-1) : 0;
+    if (v < 0) return dropped(code, "unknown variant");
     NetJson& r = totalPlayers[static_cast<std::size_t>(index)];
-    const char* ammo = v == 1 ? "ammoSoups" : v == 2 ? "ammoFlowers" : "ammoBricks";
+    const char* ammo = molotov ? "ammoMolotov" : v == 1 ? "ammoSoups" : v == 2 ? "ammoFlowers" : "ammoBricks";
     if (rk::getInt(r, ammo) <= 0) {
-        rk::logLine(std::string("XXXXXXXXXXXXXXXXXX Client ") + rk::getText(r, "name") + " is throwing " +
-                    (v == 1 ? "soups" : v == 2 ? "flower bombs" : "bricks") + " but has no ammo?");
+        const char* what = molotov ? "molotovs" : v == 1 ? "soups" : v == 2 ? "flower bombs" : "bricks";
+        rk::logLine(std::string(molotov ? "XXX" : "XXXXXXXXXXXXXXXXXX") + " Client " + rk::getText(r, "name") +
+                    " is throwing " + what + " but has no ammo?");
     }
-    std::unique_ptr<Brick> b = g->library().get("Brick").instanceAs<Brick>();
-    if (!b) b = std::make_unique<Brick>("brick");
-    if (a->isThrowing != 0) a->isThrowing = 2;
+    r[ammo] = rk::getInt(r, ammo) - 1;
+    std::unique_ptr<Brick> b = g->library().get(molotov ? "Molotov" : "Brick").instanceAs<Brick>();
+    if (!b) b = std::make_unique<Brick>(molotov ? "molotov" : "brick");
+    if (molotov || a->isThrowing != 0) a->isThrowing = 2;
     b->targetPosition = {*q, *w + 0.01};
     b->whatTeam = static_cast<int>(rk::getInt(r, "team"));
     b->whoThrew = -sender;
     b->setPosition({*x, *y});
-    b->objectType = v == 1 ? "soup" : v == 2 ? "flowerbomb" : "brick";
-    r[ammo] = rk::getInt(r, ammo) - 1;
-    NetJson e = {{"a", "tb"}, {"x", cut(*x)}, {"y", cut(*y)}, {"q", cut(*q)}, {"w", cut(*w)}, {"i", -sender}};
+    b->objectType = molotov ? "molotov" : v == 1 ? "soup" : v == 2 ? "flowerbomb" : "brick";
+    NetJson e = {{"a", molotov ? "tm" : "tb"}, {"x", cut(*x)}, {"y", cut(*y)}, {"q", cut(*q)}, {"w", cut(*w)},
+                 {"i", -sender}};
     if (v != 0) e["v"] = v;
     appendEvent(e);
-    if (Brick* added = port->addChild(std::move(b))) added->addCollisionExceptionWith(a);
-}
-
-void Network::requestMolotov(int sender, const NetJson& m) {
-    RemoteAvatar* a = avatar(sender);
-    rk::Node2D* port = portal();
-    MainGame* g = level();
-    const int index = find_client_index(sender);
-    if (!a || !port || !g || index < 0) return;
-    const auto x = netread::real(m, "x"), y = netread::real(m, "y");
-    const auto q = netread::real(m, "q"), w = netread::real(m, "w");
-    if (!x || !y || !q || !w) return dropped("t_m", "missing points");
-    NetJson& r = totalPlayers[static_cast<std::size_t>(index)];
-    if (rk::getInt(r, "ammoMolotov") <= 0) {
-        rk::logLine("XXX Client " + rk::getText(r, "name") + " is throwing molotovs but has no ammo?");
-    }
-    r["ammoMolotov"] = rk::getInt(r, "ammoMolotov") - 1;
-    std::unique_ptr<Brick> b = g->library().get("Molotov").instanceAs<Brick>();
-    if (!b) b = std::make_unique<Brick>("molotov");
-    a->isThrowing = 2;
-    b->targetPosition = {*q, *w + 0.01};
-    b->objectType = "molotov";
-    b->whatTeam = static_cast<int>(rk::getInt(r, "team"));
-    b->whoThrew = -sender;
-    b->setPosition({*x, *y});
-    appendEvent({{"a", "tm"}, {"x", cut(*x)}, {"y", cut(*y)}, {"q", cut(*q)}, {"w", cut(*w)}, {"i", -sender}});
     if (Brick* added = port->addChild(std::move(b))) added->addCollisionExceptionWith(a);
 }
 

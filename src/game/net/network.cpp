@@ -7,12 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/io/json.h"
-
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
 #include "engine/core/timer.h"
+#include "engine/io/json.h"
 #include "game/enemies/enemy.h"
 #include "game/level/main_game.h"
 #include "game/net/net_links.h"
@@ -251,19 +250,21 @@ void Network::server_disconnected() {
 
 void Network::server_send_player_list() {
     NetJson values = NetJson::array();
-    for (const NetJson& record : totalPlayers) {
-        NetJson copy = NetJson::object();
-        for (auto it = record.begin(); it != record.end(); ++it) {
-            if (it.key() == "token") continue;
-            if ((it.key() == "position" || it.key() == "velocity") && it->is_array() && it->size() == 2) {
-                copy[it.key()] = rk::formatPoint(rk::asReal((*it)[0]), rk::asReal((*it)[1]));
-            } else {
-                copy[it.key()] = *it;
-            }
-        }
-        values.push_back(std::move(copy));
-    }
+    for (const NetJson& record : totalPlayers) values.push_back(travellingRecord(record));
     sendTo(rk::EnetTransport::kAllPeers, kReceive, {{"ac", "player_list"}, {"values", rk::dumpJson(values)}});
+}
+
+NetJson Network::travellingRecord(const NetJson& record) {
+    NetJson copy = NetJson::object();
+    for (auto it = record.begin(); it != record.end(); ++it) {
+        if (it.key() == "token") continue;
+        if ((it.key() == "position" || it.key() == "velocity") && it->is_array() && it->size() == 2) {
+            copy[it.key()] = rk::formatPoint(rk::asReal((*it)[0]), rk::asReal((*it)[1]));
+        } else {
+            copy[it.key()] = *it;
+        }
+    }
+    return copy;
 }
 
 void Network::sendTo(std::int64_t peer, int call, const NetJson& message, rk::Delivery delivery) {

@@ -132,6 +132,15 @@ public:
     void creditRecord(std::int64_t peerId, std::string_view counter, int by = 1);
     // The record's "position" (its [x, y] array, or the "(x, y)" text of a client's copy).
     static rk::Vec2 recordPosition(const NetJson& record);
+    // The record as it travels to clients: points as "(x, y)" texts and no login token.
+    static NetJson travellingRecord(const NetJson& record);
+
+    // --- deaths and respawns of remote players (host) ---
+    void playerDied(RemoteAvatar& whatPlayer);
+    // The comrade a dying player goes on as: the nearest eligible within 500 px; -1 when none.
+    std::int64_t findComrade(RemoteAvatar& theplayer);
+    rk::Vec2 respawnPoint(int team, rk::Vec2 at);
+    void relocateComrades(std::int64_t id, rk::Vec2 pos, rk::Vec2 des);
 
     // --- requests and events ---
     void client_send_request(const NetJson& request);
@@ -213,8 +222,7 @@ private:
     // Client requests on the host (S is the sender).
     void hostRequest(int sender, std::string_view code, const NetJson& m);
     void requestThrowPose(int sender, const NetJson& m);
-    void requestBrick(int sender, const NetJson& m);
-    void requestMolotov(int sender, const NetJson& m);
+    void requestThrow(int sender, const NetJson& m, bool molotov);
     void requestShot(int sender, const NetJson& m);
     void requestHit(int sender, const NetJson& m);
     void requestArm(int sender, const NetJson& m);

@@ -2,6 +2,7 @@
 // with the fields the online layer reads and writes. Their full behaviours derive from these.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ public:
     bool hasMace = false, hasSpray = false, isSpraying = false;
     int ammoAntifaShields = 0;
     int hasRiotTruckShield = 0;
+    int deathStatus = 0;  // 1 while down
+    int isHidden = 0;
+    std::array<int, 5> carryingFlag{};  // slot t not 0 while carrying team t's flag
     rk::Color originalColor{};
     double timeLeft = 1.0;  // staleness clock: it glides while positive
     // The last hit the host applied (kind and attacker), for the damage accounting that builds on this.
