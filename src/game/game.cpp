@@ -4,6 +4,7 @@
 #include "game/enemies/enemy_scenes.h"
 #include "game/level/prepared_scenes.h"
 #include "game/loader/main_game_loader.h"
+#include "game/net/server_high_scores.h"
 #include "game/player/player_scene.h"
 #include "game/story/player_story.h"
 #include "game/world/world_scenes.h"
@@ -19,6 +20,7 @@ void installGameContent() {
     installWeaponsAndHits(SceneLibrary::global());
     registerEnemyScenes(SceneLibrary::global());
     installLevelStory();
+    installOnlinePlay(SceneLibrary::global());
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "engine/ui/label.h"
 #include "game/level/main_game.h"
 #include "game/net/network.h"
+#include "game/net/server_high_scores.h"
 #include "game/player/player.h"
 #include "game/shell/real_main.h"
 
@@ -94,7 +95,13 @@ void Network::_on_GameTimer_timeout() {
             appendEvent({{"a", "gd"}});
             sendStats(-1);
             server_send_flush();
-            if (g) g->joystickHide();
+            if (g) {
+                if (std::unique_ptr<rk::Node> panel = g->scenes().serverHighScoresResource.instance()) {
+                    g->serverHighScores = g->addChildNode(std::move(panel));
+                }
+                sendStats(-2);
+                g->joystickHide();
+            }
         }
     }
     if (timeEnd == -10 && connectionType == 1) {
@@ -112,6 +119,13 @@ void Network::clientTimeEnd() {
     gameComplete = 1;
     MainGame* g = level();
     if (!g) return;
+    if (!g->serverHighScores.get()) {
+        if (std::unique_ptr<rk::Node> panel = g->scenes().serverHighScoresResource.instance()) {
+            g->serverHighScores = g->addChildNode(std::move(panel));
+        }
+    }
+    if (rk::SceneTree* t = tree()) t->setPaused(true);
+    if (auto* overlay = dynamic_cast<ServerHighScores*>(g->serverHighScores.get())) overlay->showEmoji();
     g->joystickHide();
     if (rk::Timer* t = g->timer("ReconnectTimer"); t && t->isStopped()) t->start(11);
 }
@@ -232,7 +246,16 @@ void Network::sendStats(std::int64_t who) {
         m["w"] = theTopScoreTeam;
         return m;
     };
-    if (who == -2) return;  // the host's own overlay reads the fields directly
+    if (who == -2) {
+        MainGame* g = level();
+        auto* overlay = g ? dynamic_cast<ServerHighScores*>(g->serverHighScores.get()) : nullptr;
+        const int k = find_client_index(1);
+        if (overlay) {
+            overlay->updateResults(results, k >= 0 ? rk::dumpJson(travellingRecord(totalPlayers[static_cast<std::size_t>(k)])) : "",
+                                   theTopScoreTeam);
+        }
+        return;
+    }
     if (who == -1) {
         for (const NetJson& r : totalPlayers) {
             const std::int64_t id = rk::getInt(r, "id");
@@ -241,6 +264,25 @@ void Network::sendStats(std::int64_t who) {
         return;
     }
     if (find_client_index(who) >= 0) sendTo(who, kReceive, messageFor(who));
+}
+
+void Network::pk(std::int64_t killed, std::int64_t killer) {
+    const int k = find_client_index(killer);
+    const int v = find_client_index(killed);
+    if (k < 0 || v < 0) return;
+    NetJson& K = totalPlayers[static_cast<std::size_t>(k)];
+    const NetJson& V = totalPlayers[static_cast<std::size_t>(v)];
+    int delta = 0;
+    if (connectionGameMode == 1) delta = 1;
+    else if (connectionGameMode == 0) delta = -1;
+    else delta = rk::getInt(K, "team") != rk::getInt(V, "team") ? 1 : -1;
+    K["statsOnlineKills"] = rk::getInt(K, "statsOnlineKills") + delta;
+    const std::string line = rk::getText(K, "name") + "\ndefeated\n" + rk::getText(V, "name");
+    rk::logLine(rk::getText(K, "name") + " defeated " + rk::getText(V, "name"));
+    appendEvent({{"a", "ff"}, {"s", line}});
+    if (killed == 1) {
+        if (Player* host = localPlayer()) host->lastKilledBy = rk::getText(K, "name");
+    }
 }
 
 void Network::clientResults(const NetJson& m) {
@@ -255,6 +297,10 @@ void Network::clientResults(const NetJson& m) {
         if (auto rec = rk::parseJson(self->get_ref<const std::string&>()); rec && rec->is_object()) {
             lastSelf = rk::dumpJson(*rec);
         }
+    }
+    MainGame* g = level();
+    if (auto* overlay = g ? dynamic_cast<ServerHighScores*>(g->serverHighScores.get()) : nullptr) {
+        overlay->updateResults(lastResults, lastSelf, theTopScoreTeam);
     }
 }
 

@@ -120,6 +120,35 @@ void Network::applyEvent(const NetJson& e) {
         if (me && me->team == added->whatTeam) added->addCollisionExceptionWith(me);
         return;
     }
+    if (code == "at" || code == "aa" || code == "ao" || code == "shoot") {
+        const auto peer = netread::id(e, "i");
+        RemoteAvatar* a = peer ? avatar(*peer) : nullptr;
+        if (!a) return;
+        if (code == "at") {
+            const auto w = netread::wholeIn(e, "w", 1, 2);
+            if (w) a->isThrowing = *w == 1 ? 1 : 0;
+            if (w == 1) a->calcAngle(a->gunRotation);
+        } else if (code == "aa") {
+            a->isSpraying = netread::whole(e, "o") == 1;
+            if (const auto w = netread::whole(e, "w"); a->isSpraying && (w == 7 || w == 10)) {
+                a->weaponEquipped = static_cast<int>(*w);
+            }
+        } else if (code == "ao") {
+            const auto w = netread::whole(e, "w");
+            if (w == 7) a->hasMace = false;
+            if (w == 10) a->hasSpray = false;
+        } else if (const auto z = netread::real(e, "z")) {
+            a->gunRotation = *z;
+            a->calcAngle(*z);
+        }
+        return;
+    }
+    if (code == "ff") {
+        if (auto it = e.find("s"); it != e.end() && it->is_string()) {
+            rk::logLine(netread::plainText(it->get_ref<const std::string&>(), netread::kTextCap));
+        }
+        return;
+    }
     if (code == "ce") {
         ReplicaRecord r;
         const auto id = netread::id(e, "i");
@@ -179,6 +208,7 @@ void Network::applyEvent(const NetJson& e) {
     if (code == "gd") {
         gameComplete = 1;
         stopGameTimer();
+        clientTimeEnd();
         return;
     }
     if (code == "dl") {
@@ -186,6 +216,7 @@ void Network::applyEvent(const NetJson& e) {
         if (l == -1) {
             gameComplete = 1;
             stopGameTimer();
+            clientTimeEnd();
         } else if (l == -2) {
             g->completeLevel();
         }

@@ -1,5 +1,6 @@
 // The host's handling of client requests: throw poses, bricks, soups and molotovs, shots, hit reports and the spray
 // arm. The sender is always the transport's peer id; fields outside their fixed sets drop the request.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -46,6 +47,7 @@ void Network::hostRequest(int sender, std::string_view code, const NetJson& m) {
     if (code == "g_s") return requestHit(sender, m);
     if (code == "a_a") return requestArm(sender, m);
     if (code == "a_o") return requestArmOut(sender, m);
+    if (code == "h_c") return requestCarHit(sender, m);
     if (code == "server_info" || code == "server_send_position" || code == "server_assign_team" ||
         code == "player_list" || code == "rs") {
         return dropped(code, "a host-to-client code at the host");
@@ -181,6 +183,23 @@ void Network::requestHit(int sender, const NetJson& m) {
     auto* unit = dynamic_cast<Shootable*>(rk::instanceFromId(static_cast<std::uint64_t>(*target)));
     if (!unit || dynamic_cast<RemoteAvatar*>(unit)) return;
     unit->gotShot(hitKind, push, u ? sender : 0);
+}
+
+void Network::requestCarHit(int sender, const NetJson& m) {
+    rk::Node2D* port = portal();
+    const auto id = netread::id(m, "i");
+    const std::string kind = rk::getText(m, "b");
+    if (!port || !id) return dropped("h_c", "no car id");
+    if (!knownHitKind(kind) && kind != "molotov" && kind != "flowerbomb") return dropped("h_c", "unknown hit kind");
+    auto* car = dynamic_cast<VehicleShootable*>(port->findChild("Car_" + std::to_string(*id)));
+    if (!car) return;
+    car->gotShot(kind, true, sender);
+    // One credit per car, and only for a car the host has.
+    if (netread::whole(m, "d") != 1) return;
+    const auto carId = static_cast<std::uint64_t>(*id);
+    if (std::find(creditedCars_.begin(), creditedCars_.end(), carId) != creditedCars_.end()) return;
+    creditedCars_.push_back(carId);
+    creditRecord(sender, car->isVostrelVehicle() ? "statsVostrelCarsTorched" : "statsNonVostrelCarsTorched");
 }
 
 void Network::requestArm(int sender, const NetJson& m) {

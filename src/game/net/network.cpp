@@ -145,6 +145,7 @@ bool Network::start_server() {
         list->clear();
     }
     totalCarsMoving.clear();
+    creditedCars_.clear();
     if (connectionHeadless != 1) {
         if (!realUsername.empty()) {
             myNickname = realUsername;

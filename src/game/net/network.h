@@ -178,6 +178,8 @@ public:
     // "rank" into the live records.
     std::string resultsText();
     void sendStats(std::int64_t who);
+    // Kill accounting on the host: the killer's balance moves by the mode's rule and the kill line is announced.
+    void pk(std::int64_t killed, std::int64_t killer);
     void clientTimeEnd();
 
     // --- links ---
@@ -227,6 +229,7 @@ private:
     void requestHit(int sender, const NetJson& m);
     void requestArm(int sender, const NetJson& m);
     void requestArmOut(int sender, const NetJson& m);
+    void requestCarHit(int sender, const NetJson& m);
 
     // Client events.
     void applyEvent(const NetJson& e);
@@ -235,6 +238,7 @@ private:
     void releaseComrade(Enemy& unit);
 
     std::unique_ptr<NetworkLink> levelLink_;
+    std::vector<std::uint64_t> creditedCars_;  // cars whose destruction was credited this match
     rk::Timer* gameTimer_ = nullptr;
 };
 

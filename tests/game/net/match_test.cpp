@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "engine/io/json.h"
+#include "engine/ui/label.h"
+#include "game/net/server_high_scores.h"
 #include "game/world/brick.h"
 #include "net_fixture.h"
 
@@ -178,6 +180,18 @@ TEST(MatchClock, EndsTheMatchWithResultsForEveryClient) {
     EXPECT_EQ(rk::getInt(*self, "id"), a.net().myNetworkID) << "each client gets its own record";
     EXPECT_FALSE(self->contains("token"));
     EXPECT_TRUE(match.stepUntil([&] { return a.net().gameComplete == 1; }, 2)) << "the \"gd\" event ends it on clients";
+
+    // Both ends show the overlay: the host fills its own, the client asks for its results and gets them.
+    auto* hostOverlay = dynamic_cast<ServerHighScores*>(match.host->level()->serverHighScores.get());
+    ASSERT_TRUE(hostOverlay);
+    EXPECT_NE(hostOverlay->stats()->text().find("TOP SCORES"), std::string::npos);
+    ASSERT_TRUE(match.stepUntil([&] {
+        auto* o = dynamic_cast<ServerHighScores*>(a.level()->serverHighScores.get());
+        return o && !o->icon()->visible();
+    }, 2));
+    auto* overlay = dynamic_cast<ServerHighScores*>(a.level()->serverHighScores.get());
+    EXPECT_EQ(overlay->stats()->text(), a.net().lastResults);
+    EXPECT_TRUE(a.tree.isPaused()) << "the client waits behind the overlay";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Player records on the host: the defaults, healing caps, item effects on record and avatar, team balancing and the
 // results table.
 #include "engine/io/json.h"
+#include "engine/ui/label.h"
+#include "game/net/server_high_scores.h"
 #include "net_fixture.h"
 
 namespace game {
@@ -104,6 +106,35 @@ TEST(Results, RankingsAndTeamTablesOfTheWholeMatch) {
     const std::string first = text.substr(text.find('\n', header) + 1, 92);
     auto col = [](std::string t) { return t.resize(23, ' '), t; };
     EXPECT_EQ(first, col("p100002 (300)") + col("p1 (2)") + col("") + col("p100002 (1)"));
+}
+
+TEST(Results, KillsCountByTheModesRule) {
+    struct Case {
+        int mode, killerTeam, victimTeam, expected;
+    };
+    for (const Case c : {Case{1, 1, 1, 1}, Case{0, 1, 2, -1}, Case{3, 1, 2, 1}, Case{2, 3, 3, -1}}) {
+        Network net;
+        net.connectionType = 1;
+        net.connectionGameMode = c.mode;
+        net.totalPlayers = {record(100001, c.killerTeam), record(100002, c.victimTeam)};
+        net.pk(100002, 100001);
+        EXPECT_EQ(rk::getInt(net.totalPlayers[0], "statsOnlineKills"), c.expected) << "mode " << c.mode;
+        ASSERT_EQ(net.server_flush.size(), 1u);
+        EXPECT_EQ(rk::getText(net.server_flush[0], "s"), "p100001\ndefeated\np100002");
+        net.pk(100002, 5);  // no such killer: nothing
+        EXPECT_EQ(net.server_flush.size(), 1u);
+    }
+}
+
+TEST(Results, TheOverlayMovesTheTrophyAndTakesTheOwnCounters) {
+    ServerHighScores overlay;
+    overlay.trophy()->setPosition({10, 40});
+    overlay.updateResults("table", "", 0);
+    EXPECT_EQ(overlay.trophy()->position(), (rk::Vec2{10, 40}));
+    overlay.updateResults("table", "{not json", 3);
+    EXPECT_EQ(overlay.trophy()->position(), (rk::Vec2{824, 40}));
+    EXPECT_EQ(overlay.stats()->text(), "table");
+    EXPECT_FALSE(overlay.icon()->visible());
 }
 
 }  // namespace
