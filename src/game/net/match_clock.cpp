@@ -96,6 +96,7 @@ void Network::_on_GameTimer_timeout() {
             sendStats(-1);
             server_send_flush();
             if (g) {
+                if (Feed* f = g->feed.get()) f->makeTop(), f->slideOut();
                 if (std::unique_ptr<rk::Node> panel = g->scenes().serverHighScoresResource.instance()) {
                     g->serverHighScores = g->addChildNode(std::move(panel));
                 }
@@ -119,6 +120,10 @@ void Network::clientTimeEnd() {
     gameComplete = 1;
     MainGame* g = level();
     if (!g) return;
+    for (const char* panel : {"blackbackground", "complete"}) {
+        if (auto* item = dynamic_cast<rk::CanvasItem*>(g->getNodeOrNull(panel))) item->setVisible(false);
+    }
+    if (Feed* f = g->feed.get()) f->makeTop(), f->slideOut();
     if (!g->serverHighScores.get()) {
         if (std::unique_ptr<rk::Node> panel = g->scenes().serverHighScoresResource.instance()) {
             g->serverHighScores = g->addChildNode(std::move(panel));

@@ -1,5 +1,6 @@
 // The host's event batches and their application on clients: the queues, the skip rule, thrown objects replayed
 // from events, comrades changing sides, replicas created and removed, and the match-end codes.
+#include <cmath>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 #include "game/net/remote_objects.h"
 #include "game/player/player.h"
 #include "game/world/brick.h"
+#include "game/world/bullet.h"
 
 namespace game {
 
@@ -118,6 +120,41 @@ void Network::applyEvent(const NetJson& e) {
         if (!added) return;
         if (thrower) added->addCollisionExceptionWith(thrower);
         if (me && me->team == added->whatTeam) added->addCollisionExceptionWith(me);
+        return;
+    }
+    if (code == "bt" || code == "ts" || code == "tt" || code == "es") {
+        const auto thrower = netread::id(e, "i");
+        auto* r = thrower ? dynamic_cast<RemoteReplica*>(port->findChild(std::to_string(*thrower))) : nullptr;
+        if (!r) return;
+        if (code == "es") {
+            const auto z = netread::real(e, "z");
+            if (!z) return;
+            std::unique_ptr<Bullet> b = g->library().get("Bullet").instanceAs<Bullet>();
+            if (!b) b = std::make_unique<Bullet>();
+            b->theDirection = rk::fromAngleDegrees(*z) * (r->enemyType == 35 ? 1400 : 700);
+            b->setRotationDegrees(*z);
+            b->whoShot = static_cast<AttackerCode>(r->instanceId());
+            b->setPosition(r->position());
+            if (Bullet* added = port->addChild(std::move(b))) added->addCollisionExceptionWith(r);
+            return;
+        }
+        const auto q = netread::real(e, "q"), w = netread::real(e, "w");
+        if (!q || !w) return;
+        const bool bottle = code == "bt";
+        std::unique_ptr<Brick> b = g->library().get(bottle ? "Bottle" : code == "ts" ? "Brick" : "Teargas").instanceAs<Brick>();
+        if (!b) b = std::make_unique<Brick>(bottle ? "bottle" : "brick");
+        b->objectType = bottle ? "bottle" : code == "ts" ? "stun" : "teargas";
+        if (bottle) {
+            b->targetPosition = {*q, *w + 0.01};
+            b->setPosition(r->position());
+        } else {
+            b->targetPosition = {std::trunc(*q), std::trunc(*w + 0.01)};
+            b->whoThrew = -1;
+            b->setID = netread::id(e, "z").value_or(-1);
+            b->setPosition({std::trunc(netread::realOr(e, "x", r->position().x)),
+                            std::trunc(netread::realOr(e, "y", r->position().y))});
+        }
+        if (Brick* added = port->addChild(std::move(b))) added->addCollisionExceptionWith(r);
         return;
     }
     if (code == "at" || code == "aa" || code == "ao" || code == "shoot") {

@@ -426,6 +426,13 @@ void Network::hostClientReady(int sender, const NetJson& m) {
     a->setPosition(spawn);
     totalPlayers.back()["position"] = NetJson::array({spawn.x, spawn.y});
     server_send_position(sender, spawn);
+    if (std::unique_ptr<rk::Node> node = g->library().has("Flash") ? g->library().get("Flash").instance() : nullptr) {
+        if (auto* flash = dynamic_cast<rk::Node2D*>(node.get())) {
+            flash->setPosition(spawn);
+            flash->setModulate(a->modulate());
+            port->addChildNode(std::move(node));
+        }
+    }
 
     const Player* host = localPlayer();
     if (g->whatLevel == 13 && storySlot(host, 40) != 0) {

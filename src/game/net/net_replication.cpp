@@ -199,6 +199,15 @@ std::string Network::buildHostUpdate(MainGame& level, const Player* me) {
         } else if (unit->enemyType == 60) {
             e["q"] = unit->enemyCameraStatus;
         }
+        if (unit->enemyType == -2 && unit->umbrella) {
+            auto* u = dynamic_cast<rk::AnimatedSprite*>(unit->umbrella.get());
+            if (u && u->animation().find("_action") != std::string::npos) e["hu"] = 1;
+        }
+        if (unit->movementMode == 13) {
+            if (const rk::Node2D* rope = unit->attachedRope.get(); rope && rope->name().size() > 4) {
+                if (auto n = netread::id(NetJson{{"v", rope->name().substr(4)}}, "v")) e["o"] = *n;
+            }
+        }
         if (unit->clientFacing != rk::Vec2{} && unit->clientFacing != unit->clientDirection) {
             e["f"] = cut(rk::angleDegrees(unit->clientFacing));
         }

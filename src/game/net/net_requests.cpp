@@ -48,6 +48,16 @@ void Network::hostRequest(int sender, std::string_view code, const NetJson& m) {
     if (code == "a_a") return requestArm(sender, m);
     if (code == "a_o") return requestArmOut(sender, m);
     if (code == "h_c") return requestCarHit(sender, m);
+    if (code == "d_m") {
+        const int k = find_client_index(sender);
+        if (!avatar(sender) || k < 0) return;
+        NetJson& r = totalPlayers[static_cast<std::size_t>(k)];
+        if (rk::getInt(r, "ammoMegaphones") <= 0) {
+            rk::logLine("XXX Client " + rk::getText(r, "name") + " is using megaphones but has no ammo?");
+        }
+        r["ammoMegaphones"] = rk::getInt(r, "ammoMegaphones") - 1;
+        return;
+    }
     if (code == "server_info" || code == "server_send_position" || code == "server_assign_team" ||
         code == "player_list" || code == "rs") {
         return dropped(code, "a host-to-client code at the host");

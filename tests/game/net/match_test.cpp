@@ -196,3 +196,57 @@ TEST(MatchClock, EndsTheMatchWithResultsForEveryClient) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+using testing::Machine;
+using testing::Match;
+
+TEST(Join, TheTeamMessageCarriesFlagsStoryAndClockAndIsReadSafely) {
+    Match match;
+    Machine& a = match.join();
+    Network& net = a.net();
+    net.receive(rk::EnetTransport::kHostId,
+                R"({"ac": "server_assign_team", "t": 2, "z": 50, "fl": ":100,200:300,400:500,600:700,800",)"
+                R"( "st": "1,2,x,4"})");
+    EXPECT_EQ(net.flagPositions[1], (rk::Vec2{100, 200}));
+    EXPECT_EQ(net.flagPositions[4], (rk::Vec2{700, 800}));
+    EXPECT_EQ(net.timeEnd, 50);
+    EXPECT_EQ(a.player()->team, 2);
+    EXPECT_EQ(a.player()->storyCompleted[1].value, 2);
+    EXPECT_EQ(a.player()->storyCompleted[2].value, 0) << "a malformed piece leaves its slot";
+    EXPECT_EQ(a.player()->storyCompleted[3].value, 4);
+
+    // Out-of-range pieces: a team outside 1-16 and a broken flag point leave what was there.
+    net.receive(rk::EnetTransport::kHostId, R"({"ac": "server_assign_team", "t": 99, "z": 5, "fl": ":a,b"})");
+    EXPECT_EQ(a.player()->team, 2);
+    EXPECT_EQ(net.flagPositions[1], (rk::Vec2{100, 200}));
+}
+
+TEST(Join, LevelSixSpawnsFollowTheStoryAndTheFireFront) {
+    Match match(6, 0);
+    Network& host = match.host->net();
+    Player* own = match.host->player();
+    ASSERT_TRUE(own);
+    struct Case {
+        double fireX;
+        int slot5;
+        rk::Vec2 around;
+        double within;
+    };
+    const rk::Vec2 levelStart = match.host->level()->startPosition.value_or(rk::Vec2{});
+    for (const Case c : {Case{-1500, 0, {2039, 3142}, 40}, Case{2000, 0, {2645, 1589}, 40},
+                         Case{9000, 0, levelStart, 40}, Case{-1500, 1, {8000, 8250}, 80}}) {
+        own->fireX = c.fireX;
+        own->storyCompleted[5].setValue(c.slot5);
+        for (int k = 0; k < 20; ++k) {
+            const rk::Vec2 p = host.spawnPoint(1);
+            EXPECT_LE(std::fabs(p.x - c.around.x), c.within) << c.fireX;
+            EXPECT_LE(std::fabs(p.y - c.around.y), c.within) << c.fireX;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace game
