@@ -34,12 +34,9 @@ Enemy* addComrade(Machine& host, rk::Vec2 at, int type = -1) {
 
 TEST(Deaths, ARemotePlayerDropsItsInventoryAndRespawnsAfterFiveSeconds) {
     Match match;
-    Machine& a = match.join();
-    Network& host = match.host->net();
-    const std::int64_t id = a.net().myNetworkID;
-    RemoteAvatar* av = match.host->avatarOf(id);
+    auto [a, id, av, r] = match.joinOne();
     ASSERT_TRUE(av);
-    NetJson& r = host.totalPlayers[0];
+    Network& host = match.host->net();
     r["ammoBricks"] = 10;
     r["ammoMolotov"] = 2;
     r["hasWendal"] = true;
@@ -67,11 +64,9 @@ TEST(Deaths, ARemotePlayerDropsItsInventoryAndRespawnsAfterFiveSeconds) {
 
 TEST(Deaths, GasInTheReportsKillsAndANearComradeIsTakenOver) {
     Match match;
-    Machine& a = match.join();
-    Network& host = match.host->net();
-    const std::int64_t id = a.net().myNetworkID;
-    RemoteAvatar* av = match.host->avatarOf(id);
+    auto [a, id, av, r] = match.joinOne();
     ASSERT_TRUE(av);
+    Network& host = match.host->net();
     const rk::Vec2 far{-40000, -40000};  // away from the level's own comrades
     a.player()->setPosition(far);
     ASSERT_TRUE(match.stepUntil([&] { return av->position().distanceTo(far) < 5; }, 2));

@@ -106,6 +106,22 @@ struct Match {
         return c;
     }
 
+    // One joined client with its peer id, and its avatar and record on the host.
+    struct Joined {
+        Machine& client;
+        std::int64_t id;
+        RemoteAvatar* avatar;
+        NetJson& record;
+    };
+    Joined joinOne() {
+        Machine& c = join();
+        const std::int64_t id = c.net().myNetworkID;
+        const int k = host->net().find_client_index(id);
+        EXPECT_GE(k, 0);
+        EXPECT_TRUE(host->avatarOf(id));
+        return {c, id, host->avatarOf(id), host->net().totalPlayers.at(static_cast<std::size_t>(k))};
+    }
+
     // Sends a raw call from a client's transport to the host.
     static void sendRaw(Machine& from, std::string_view call, std::string_view text) {
         from.net().transport().send(rk::EnetTransport::kHostId, call, text);

@@ -54,12 +54,9 @@ TEST(Records, TeamBalancingPicksOnlyTheLeastFilledTeams) {
 
 TEST(Records, ItemsChangeTheRecordAndTheAvatar) {
     Match match;
-    Machine& a = match.join();
-    Network& host = match.host->net();
-    const std::int64_t id = a.net().myNetworkID;
-    RemoteAvatar* av = match.host->avatarOf(id);
+    auto [a, id, av, r] = match.joinOne();
     ASSERT_TRUE(av);
-    NetJson& r = host.totalPlayers[0];
+    Network& host = match.host->net();
     host.client_pickup_item("mittens", id);
     EXPECT_EQ(rk::getInt(r, "ammoBricks"), 9999999);
     EXPECT_TRUE(rk::getBool(r, "hasWendal"));
