@@ -290,8 +290,14 @@ void Network::applyHostUpdate(const NetJson& entries, rk::Node2D& portalNode) {
             if (auto l = netread::whole(e, "l")) {
                 a->gunRotation = static_cast<double>(*l);
                 a->vehicleAngle = static_cast<double>(netread::whole(e, "v").value_or(0));
-            } else if (auto c = netread::whole(e, "c")) {
-                a->gunRotation = static_cast<double>(*c);
+            } else if (auto c = netread::whole(e, "c"); c && static_cast<double>(*c) != a->gunRotation) {
+                // The sweep takes the short way across 180 degrees.
+                const double g = a->gunRotation, to = static_cast<double>(*c);
+                a->startRotation = g;
+                a->endRotation = g > 0 && to < -90 && to < g - 180   ? to + 360
+                                 : g < 0 && to > 90 && to > g + 180 ? to - 360
+                                                                     : to;
+                a->maskRatio = 6.667;
             }
             a->calcAngle(a->gunRotation);
             a->timeLeft = 8 * T;
@@ -304,22 +310,53 @@ void Network::applyHostUpdate(const NetJson& entries, rk::Node2D& portalNode) {
         auto* r = dynamic_cast<RemoteReplica*>(port->findChild(name));
         if (!r) continue;
         r->velocity = ab;
-        if (r->timeLeft > -5 || !e.contains("p")) {
-            if (keyFrame) r->setPosition(at);
-            r->velocity = deadZone((at - r->position()) / T);
-            const rk::Vec2 d = r->position() - at;
-            if (std::fabs(d.x) + std::fabs(d.y) > kSnap) {
+        const bool pinned = r->isRiding != 0 || ((r->enemyType == 13 || r->enemyType == 100) && r->deathStatus != 0);
+        if (!pinned) {
+            if (r->timeLeft > -5 || !e.contains("p")) {
+                if (keyFrame) r->setPosition(at);
+                r->velocity = deadZone((at - r->position()) / T);
+                const rk::Vec2 d = r->position() - at;
+                if (std::fabs(d.x) + std::fabs(d.y) > kSnap) {
+                    r->setPosition(at);
+                    r->velocity = ab;
+                }
+            } else {
                 r->setPosition(at);
                 r->velocity = ab;
             }
-        } else {
-            r->setPosition(at);
-            r->velocity = ab;
         }
         if (r->timeLeft <= -10) r->setVisible(true);
         r->timeLeft = 8 * T;
-        if (auto k = netread::real(e, "k")) r->attachedID = *k;
-        if (auto s = netread::wholeIn(e, "s", 0, 5)) r->serverAnimationCode = static_cast<int>(*s);
+        if (r->enemyType == -2) r->umbrellaAction = static_cast<int>(netread::wholeIn(e, "hu", 0, 2).value_or(0));
+        const auto k = netread::real(e, "k"), l = netread::real(e, "l");
+        if (k && l) {
+            r->attachedID = *k;
+            if (MainGame* g = level()) g->orvantisHealth = *l;
+        }
+        if (r->enemyType == 60) {
+            if (auto q = netread::real(e, "q")) r->turretAngle = *q;
+        } else if (r->enemyType == 55) {
+            if (auto w = netread::real(e, "w")) {
+                r->hoseAngle = *w;
+                r->hoseRate = netread::realOr(e, "u", 0);
+            }
+        }
+        if (e.contains("q") && e.contains("e") && e.contains("r")) {
+            r->cameraSpot = {netread::realOr(e, "q", 0), netread::realOr(e, "w", 0)};
+            r->enemyCameraMovedir = {netread::realOr(e, "e", 0), netread::realOr(e, "r", 0)};
+            r->enemyCameraStatus = static_cast<int>(netread::whole(e, "t").value_or(0));
+        }
+        double angle = 0;
+        if (auto f = netread::real(e, "f")) {
+            angle = *f;
+        } else {
+            angle = rk::angleDegrees(deadZone(r->velocity) == rk::Vec2{} ? ab : r->velocity);
+        }
+        r->calcAngle(angle);
+        if (auto s = netread::wholeIn(e, "s", 0, 5); s && *s != r->serverAnimationCode) {
+            r->serverAnimationCode = static_cast<int>(*s);
+            r->calcAngle(angle, true);
+        }
     }
 }
 

@@ -24,6 +24,8 @@ public:
     double gunRotation = 0;
     int weaponEquipped = 1;
     double vehicleAngle = 0;
+    // The gun's sweep toward a reported angle (the avatar turns by maskRatio of the gap per frame).
+    double startRotation = 0, endRotation = 0, maskRatio = 0;
     int isCart = 0;
     int isThrowing = 0;
     bool hasMace = false, hasSpray = false, isSpraying = false;
@@ -66,6 +68,13 @@ public:
     rk::Vec2 velocity;
     double timeLeft = 1.0;
     int serverAnimationCode = 0;
+    double facing = 0;  // the angle the replica last turned to
+    std::uint64_t isRiding = 0;
+    int deathStatus = 0;
+    int umbrellaAction = 0;
+    double turretAngle = 0, hoseAngle = 0, hoseRate = 0;
+    rk::Vec2 cameraSpot, enemyCameraMovedir;
+    int enemyCameraStatus = 0;
     int clientSkin = 0;
     int isAppearing = 0;
     int isZombie = 0;
@@ -83,6 +92,12 @@ public:
     double attachedID = 0;
     std::string lastHitKind;
     int hitsTaken = 0;
+
+    // Turns to `degrees`; `force` redraws even when the angle is unchanged.
+    virtual void calcAngle(double degrees, bool force = false) {
+        (void)force;
+        facing = degrees;
+    }
 
     void gotShot(std::string_view byWhat, rk::Vec2 pushDir = {}, AttackerCode byWho = 0) override;
     void process(double dt) override;
