@@ -122,8 +122,7 @@ TEST(Replication, ALateClientGetsTheHostsObjectsFromTheSnapshot) {
         EXPECT_EQ(r->enemyType, e.enemyType);
     }
     EXPECT_EQ(built, expected);
-    EXPECT_TRUE(late.level()->registry.empty() || late.level()->registry.size() < entries.size())
-        << "replicas are not entered in the client's registry";
+    EXPECT_TRUE(late.level()->registry.empty()) << "replicas are not entered in the client's registry";
 }
 
 TEST(Requests, AThrownBrickIsBookedReplayedAndSkippedByItsThrower) {
@@ -246,6 +245,34 @@ TEST(Join, LevelSixSpawnsFollowTheStoryAndTheFireFront) {
             EXPECT_LE(std::fabs(p.y - c.around.y), c.within) << c.fireX;
         }
     }
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(Events, BatchesCreateRecolourAndDeleteReplicasInOrder) {
+    testing::Match match;
+    testing::Machine& a = match.join();
+    Network& host = match.host->net();
+    // One batch: a replica made, recoloured, a stray event for nothing, and a second one made.
+    host.appendEvent({{"a", "ce"}, {"t", -1}, {"s", 3}, {"i", 4294990001}, {"x", 5}, {"y", 6}});
+    host.appendEvent({{"a", "ct"}, {"i", 4294990001}, {"t", 7}});
+    host.appendEvent({{"a", "ct"}, {"i", 4294990999}, {"t", 2}});
+    host.appendEvent({{"a", "zz"}});
+    host.appendEvent({{"a", "ce"}, {"t", 42}, {"i", 4294990002}, {"x", 1}, {"y", 1}});  // the bike cop builds nothing
+    host.appendEvent({{"a", "ce"}, {"t", 5}, {"i", 4294990003}, {"x", 9}, {"y", 9}});
+    ASSERT_TRUE(match.stepUntil([&] { return a.onPortal("4294990003") != nullptr; }, 2));
+    auto* comrade = dynamic_cast<RemoteReplica*>(a.onPortal("4294990001"));
+    ASSERT_TRUE(comrade);
+    EXPECT_EQ(comrade->position(), (rk::Vec2{5, 6}));
+    EXPECT_EQ(comrade->team, 7);
+    EXPECT_FALSE(a.onPortal("4294990002"));
+
+    host.appendEvent({{"a", "dp"}, {"x", "4294990001|junk|4294990003"}});
+    ASSERT_TRUE(match.stepUntil([&] { return !a.onPortal("4294990001") && !a.onPortal("4294990003"); }, 2));
 }
 
 }  // namespace
