@@ -118,6 +118,7 @@ void Network::_on_GameTimer_timeout() {
 void Network::clientTimeEnd() {
     rk::logLine("Server sent game time up command.");
     gameComplete = 1;
+    stopGameTimer();
     MainGame* g = level();
     if (!g) return;
     for (const char* panel : {"blackbackground", "complete"}) {

@@ -277,3 +277,25 @@ TEST(Events, BatchesCreateRecolourAndDeleteReplicasInOrder) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST(Join, ALoginTokenStaysInTheHostsRecordAlone) {
+    testing::Match match;
+    match.clients.push_back(testing::Machine::atTitle());
+    testing::Machine& c = *match.clients.back();
+    c.net().realUsername = "alice";
+    c.net().realToken = "tok-123-secret";
+    c.net().thePort = match.port;
+    ASSERT_TRUE(c.net().start_client("127.0.0.1"));
+    ASSERT_TRUE(match.stepUntil([&] { return c.net().connectionStatus == 2 && !c.net().totalPlayers.empty(); }, 15));
+    const NetJson& record = match.host->net().totalPlayers.at(0);
+    EXPECT_EQ(rk::getText(record, "token"), "tok-123-secret") << "kept for the final scores";
+    EXPECT_EQ(record.size(), 57u);
+    for (const NetJson& copy : c.net().totalPlayers) EXPECT_FALSE(copy.contains("token"));
+    EXPECT_EQ(rk::dumpJson(Network::travellingRecord(record)).find("tok-123"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace game
