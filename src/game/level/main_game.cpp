@@ -77,7 +77,7 @@ rk::Timer* MainGame::timer(std::string_view path) const { return dynamic_cast<rk
 void MainGame::resolveLinks() {
     if (!shell_ && !network_) {
         if (auto* root = dynamic_cast<REALMain*>(parent())) {
-            ownLinks_ = std::make_unique<ShellLinks>(*root, *this);
+            ownLinks_ = std::make_unique<ShellLinks>(*root);
             shell_ = ownLinks_.get();
             network_ = &root->network().levelLink();
         }

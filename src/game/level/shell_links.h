@@ -5,12 +5,11 @@
 
 namespace game {
 
-class MainGame;
 class REALMain;
 
 class ShellLinks final : public ShellLink {
 public:
-    ShellLinks(REALMain& root, MainGame& level) : root_(root), level_(level) {}
+    explicit ShellLinks(REALMain& root) : root_(root) {}
 
     // ShellLink
     bool isMobile() const override;
@@ -36,7 +35,6 @@ public:
 
 private:
     REALMain& root_;
-    MainGame& level_;
 };
 
 }  // namespace game
