@@ -22,18 +22,13 @@
 #include "game/player/player.h"
 #include "game/shell/real_main.h"
 #include "game/shell/slideshow.h"
+#include "../shell/shell_test_util.h"
 
 namespace game::testing {
 
 constexpr double kFrame = 1.0 / 60;
 
-inline int freePort() {
-    rk::EnetTransport probe{"receive"};
-    if (probe.createServer(0, 1, "127.0.0.1") != rk::NetError::Ok) return 50997;
-    const int port = probe.localPort();
-    probe.close();
-    return port;
-}
+inline int freePort() { return freeUdpPort(); }
 
 struct Machine {
     rk::SceneTree tree;
