@@ -6,6 +6,7 @@
 #include "game/loader/main_game_loader.h"
 #include "game/net/server_high_scores.h"
 #include "game/player/player_scene.h"
+#include "game/shell/slideshow.h"
 #include "game/story/player_story.h"
 #include "game/world/world_scenes.h"
 
@@ -21,6 +22,7 @@ void installGameContent() {
     registerEnemyScenes(SceneLibrary::global());
     installLevelStory();
     installOnlinePlay(SceneLibrary::global());
+    registerSlideshow(SceneLibrary::global());
 }
 
 }  // namespace game

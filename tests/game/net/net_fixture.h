@@ -45,9 +45,10 @@ struct Machine {
     // A player's machine: through the splash screens and the intro to the title screen, where joins start.
     static std::unique_ptr<Machine> atTitle() {
         auto m = std::make_unique<Machine>(std::vector<std::string>{"rackavale"});
-        for (double t = 0; t < 1.0 + 0.6 + 1.0 + 0.6 + 0.1 + Slideshow::kStandInSeconds + 0.2; t += kFrame) {
-            m->tree.frame(kFrame);
-        }
+        for (double t = 0; t < 1.0 + 0.6 + 1.0 + 0.6 + 0.1; t += kFrame) m->tree.frame(kFrame);
+        // The intro ends as a press would end it.
+        if (Slideshow* show = m->root->theSlideshow.get()) show->loadlevel();
+        for (int k = 0; k < 3; ++k) m->tree.frame(kFrame);
         return m;
     }
     Network& net() { return root->network(); }
