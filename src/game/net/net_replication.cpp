@@ -55,6 +55,61 @@ int animationCode(int current, const std::string& anim) {
     return 0;
 }
 
+// The periodic entry of one unit. `advance` counts its forced move on and works out its animation code, as the
+// update does; the respawn refresh reads without changing either.
+NetJson periodicEntry(Enemy& unit, const MainGame& g, bool advance) {
+    NetJson e;
+    e["i"] = unit.instanceId();
+    e["x"] = cut(unit.position().x);
+    e["y"] = cut(unit.position().y);
+    e["a"] = unit.clientDirection.x;
+    e["b"] = unit.clientDirection.y;
+    if (unit.forceRefresh == 1 || unit.forceRefresh == 2) {
+        e["p"] = 1;
+        if (advance) unit.forceRefresh = unit.forceRefresh == 2 ? 0 : 2;
+    }
+    if (unit.enemyType == 100 && unit.bannerType == 102) {
+        e["k"] = unit.attachedID;
+        e["l"] = g.orvantisHealth;
+    } else if (unit.enemyType == 13 || unit.enemyType == 14) {
+        const auto* spot = dynamic_cast<const rk::Node2D*>(unit.findChild("Camera"));
+        const rk::Vec2 at = spot ? spot->position() : rk::Vec2{};
+        e["q"] = cut(at.x);
+        e["w"] = cut(at.y);
+        e["e"] = cut(unit.enemyCameraMovedir.x);
+        e["r"] = cut(unit.enemyCameraMovedir.y);
+        e["t"] = cut(unit.enemyCameraStatus);
+    } else if (unit.enemyType == 55) {
+        e["q"] = unit.bannerHolder2Z;
+        e["u"] = unit.enemyDroneStatus;
+        e["w"] = cut(unit.enemyCameraStatus);
+    } else if (unit.enemyType == 60) {
+        e["q"] = unit.enemyCameraStatus;
+    }
+    if (unit.enemyType == -2 && unit.umbrella) {
+        auto* u = dynamic_cast<rk::AnimatedSprite*>(unit.umbrella.get());
+        if (u && u->animation().find("_action") != std::string::npos) e["hu"] = 1;
+    }
+    if (unit.movementMode == 13) {
+        if (const rk::Node2D* rope = unit.attachedRope.get(); rope && rope->name().size() > 4) {
+            if (auto n = netread::id(NetJson{{"v", rope->name().substr(4)}}, "v")) e["o"] = *n;
+        }
+    }
+    if (unit.clientFacing != rk::Vec2{} && unit.clientFacing != unit.clientDirection) {
+        e["f"] = cut(rk::angleDegrees(unit.clientFacing));
+    }
+    if (advance) {
+        static const std::string kNone;
+        const std::string& anim = unit.sprite() ? unit.sprite()->animation() : kNone;
+        const int code = animationCode(unit.serverAnimationCode, anim);
+        if (code != unit.serverAnimationCode) {
+            unit.serverAnimationCode = code;
+            e["s"] = code;
+        }
+    }
+    return e;
+}
+
 }  // namespace
 
 // --- client report ---
@@ -171,53 +226,7 @@ std::string Network::buildHostUpdate(MainGame& level, const Player* me) {
     for (const RegistryEntry& entry : g->registry.entries()) {
         auto* unit = dynamic_cast<Enemy*>(rk::instanceFromId(entry.id));
         if (!unit || !nearAny(unit->position())) continue;
-        NetJson e;
-        e["i"] = entry.id;
-        e["x"] = cut(unit->position().x);
-        e["y"] = cut(unit->position().y);
-        e["a"] = unit->clientDirection.x;
-        e["b"] = unit->clientDirection.y;
-        if (unit->forceRefresh == 1 || unit->forceRefresh == 2) {
-            e["p"] = 1;
-            unit->forceRefresh = unit->forceRefresh == 2 ? 0 : 2;
-        }
-        if (unit->enemyType == 100 && unit->bannerType == 102) {
-            e["k"] = unit->attachedID;
-            e["l"] = g->orvantisHealth;
-        } else if (unit->enemyType == 13 || unit->enemyType == 14) {
-            const rk::Node2D* spot = dynamic_cast<const rk::Node2D*>(unit->findChild("Camera"));
-            const rk::Vec2 at = spot ? spot->position() : rk::Vec2{};
-            e["q"] = cut(at.x);
-            e["w"] = cut(at.y);
-            e["e"] = cut(unit->enemyCameraMovedir.x);
-            e["r"] = cut(unit->enemyCameraMovedir.y);
-            e["t"] = cut(unit->enemyCameraStatus);
-        } else if (unit->enemyType == 55) {
-            e["q"] = unit->bannerHolder2Z;
-            e["u"] = unit->enemyDroneStatus;
-            e["w"] = cut(unit->enemyCameraStatus);
-        } else if (unit->enemyType == 60) {
-            e["q"] = unit->enemyCameraStatus;
-        }
-        if (unit->enemyType == -2 && unit->umbrella) {
-            auto* u = dynamic_cast<rk::AnimatedSprite*>(unit->umbrella.get());
-            if (u && u->animation().find("_action") != std::string::npos) e["hu"] = 1;
-        }
-        if (unit->movementMode == 13) {
-            if (const rk::Node2D* rope = unit->attachedRope.get(); rope && rope->name().size() > 4) {
-                if (auto n = netread::id(NetJson{{"v", rope->name().substr(4)}}, "v")) e["o"] = *n;
-            }
-        }
-        if (unit->clientFacing != rk::Vec2{} && unit->clientFacing != unit->clientDirection) {
-            e["f"] = cut(rk::angleDegrees(unit->clientFacing));
-        }
-        const std::string anim = unit->sprite() ? unit->sprite()->animation() : std::string();
-        const int code = animationCode(unit->serverAnimationCode, anim);
-        if (code != unit->serverAnimationCode) {
-            unit->serverAnimationCode = code;
-            e["s"] = code;
-        }
-        out.push_back(std::move(e));
+        out.push_back(periodicEntry(*unit, *g, true));
     }
     rk::Node2D* port = g->portal();
     for (const NetJson& rec : totalSenate) {
@@ -366,6 +375,14 @@ void Network::server_send_full_objects(std::int64_t toWho, bool secondTime) {
     MainGame* g = level();
     if (!g) return;
     NetJson out = NetJson::array();
+    if (secondTime) {
+        // The respawn refresh carries periodic entries, which its receiver reads as an update.
+        for (const RegistryEntry& entry : g->registry.entries()) {
+            if (auto* unit = dynamic_cast<Enemy*>(rk::instanceFromId(entry.id))) out.push_back(periodicEntry(*unit, *g, false));
+        }
+        sendTo(toWho, kPositions, out);
+        return;
+    }
     for (const RegistryEntry& entry : g->registry.entries()) {
         auto* unit = dynamic_cast<Enemy*>(rk::instanceFromId(entry.id));
         if (!unit) continue;
@@ -388,10 +405,6 @@ void Network::server_send_full_objects(std::int64_t toWho, bool secondTime) {
         if ((entry.enemyType < 0 || entry.enemyType == 12) && unit->clientSkin != 0) e["k"] = unit->clientSkin;
         if ((entry.enemyType < 0 || entry.enemyType == 12) && !unit->enemyNPCActivated) e["h"] = 1;
         out.push_back(std::move(e));
-    }
-    if (secondTime) {
-        sendTo(toWho, kPositions, out);
-        return;
     }
     const LoaderRecords* loaded = g->findChildAs<LoaderRecords>("LoaderRecords");
     auto appendList = [&](const std::vector<NetJson>& mine, LateJoinList kind) {
