@@ -29,6 +29,7 @@ constexpr double kNearX = 850;
 constexpr double kNearY = 600;
 constexpr double kDeadZone = 0.3;
 constexpr double kSnap = 70;
+constexpr std::size_t kMaxSnapshotRecords = 65536;
 
 bool near(rk::Vec2 a, rk::Vec2 b) { return std::fabs(a.x - b.x) <= kNearX && std::fabs(a.y - b.y) <= kNearY; }
 
@@ -450,6 +451,10 @@ void Network::client_receive_full_positions(int sender, std::string_view text) {
     connectionStatus = 2;
     auto records = netread::array(text, "snapshot");
     if (!records) return;
+    if (records->size() > kMaxSnapshotRecords) {
+        rk::logLine("Dropped a snapshot of " + std::to_string(records->size()) + " records");
+        return;
+    }
     for (const NetJson& rec : *records) {
         if (!rec.is_object()) continue;
         const auto id = netread::id(rec, "i");

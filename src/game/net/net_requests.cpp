@@ -48,6 +48,17 @@ void Network::hostRequest(int sender, std::string_view code, const NetJson& m) {
     if (code == "a_a") return requestArm(sender, m);
     if (code == "a_o") return requestArmOut(sender, m);
     if (code == "h_c") return requestCarHit(sender, m);
+    if (code == "tr_a") {
+        // Trees offer no burning routine yet: the request is recognised and the tree looked up, nothing more.
+        const auto id = netread::id(m, "i");
+        rk::Node2D* port = portal();
+        if (id && port && netread::whole(m, "w") == 2) {
+            if (rk::Node* tree = port->findChild("Tree_" + std::to_string(*id))) {
+                rk::logLine("Received tree explode signal from client..." + tree->name());
+            }
+        }
+        return;
+    }
     if (code == "d_m") {
         const int k = find_client_index(sender);
         if (!avatar(sender) || k < 0) return;
