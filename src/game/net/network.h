@@ -120,7 +120,7 @@ public:
     void server_send_position(std::int64_t toWho, rk::Vec2 thePosition);
     // The team for a newcomer: the least-filled of 1-16 (modes 0, 1) or 1-4 (modes 2, 3).
     int balancedTeam();
-    // Where a newcomer or a respawning remote player starts.
+    // Where a newcomer starts (by level, mode, team and the host player's story).
     rk::Vec2 spawnPoint(int team);
 
     // --- player records ---
@@ -139,6 +139,7 @@ public:
     void playerDied(RemoteAvatar& whatPlayer);
     // The comrade a dying player goes on as: the nearest eligible within 500 px; -1 when none.
     std::int64_t findComrade(RemoteAvatar& theplayer);
+    // Where a dead remote player standing at `at` comes back when no comrade is taken over.
     rk::Vec2 respawnPoint(int team, rk::Vec2 at);
     void relocateComrades(std::int64_t id, rk::Vec2 pos, rk::Vec2 des);
 
