@@ -299,3 +299,20 @@ TEST(Join, ALoginTokenStaysInTheHostsRecordAlone) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST(Leaving, ALostHostPausesTheClientBehindTheDisconnectionPanel) {
+    testing::Match match;
+    testing::Machine& a = match.join();
+    match.host->net().goOffline();
+    ASSERT_TRUE(match.stepUntil([&] { return a.tree.isPaused(); }, 5));
+    auto* panel = dynamic_cast<rk::CanvasItem*>(a.level()->getNodeOrNull("Disconnected"));
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->visible());
+    EXPECT_FALSE(a.net().transport().isOpen());
+}
+
+}  // namespace
+}  // namespace game
