@@ -153,6 +153,10 @@ void Network::playerDied(RemoteAvatar& a) {
     }
     rk::Node2D* port = portal();
     for (const std::string& kind : dropped) {
+        if (!g->library().has("Item")) {
+            rk::logLine("Player_" + std::to_string(P) + " dropped " + kind + " with no pickup scene to show it");
+            continue;
+        }
         std::unique_ptr<rk::Node> node = g->library().get("Item").instance();
         auto* item = dynamic_cast<rk::Node2D*>(node.get());
         if (!item || !port) break;
