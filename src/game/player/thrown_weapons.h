@@ -36,8 +36,8 @@ public:
     void shootTank(Player& p) override { others_.shootTank(p); }
     void shootWater(Player& p) override { others_.shootWater(p); }
     void doMegaphone(Player& p) override { others_.doMegaphone(p); }
-    void fireMaskShot(Player& p, const MaskShot& shot) override { others_.fireMaskShot(p, shot); }
-    void spray(Player& p, const SprayPuff& puff) override { others_.spray(p, puff); }
+    void fireMaskShot(Player& p, const MaskShot& shot) override;
+    void spray(Player& p, const SprayPuff& puff) override;
 
 private:
     PlayerArsenal& others_;
