@@ -76,10 +76,11 @@ rk::Color Mask::cycleTint(int& counter) {
     static constexpr rk::Color kCycle[] = {{1, 0, 0, 1},   {1, 0, 0.5, 1}, {1, 0, 1, 1},     {0.5, 0, 1, 1},
                                            {0, 0, 1, 1},   {0, 0.5, 1, 1}, {0, 1, 1, 1},     {0, 1, 0.5, 1},
                                            {0, 1, 0, 1},   {0.5, 0.5, 0, 1}, {1, 1, 0, 1},   {1, 0.5, 1, 1}};
+    // The twelfth colour closes the cycle, so the next shot starts it again.
     ++counter;
-    if (counter >= 1 && counter <= 12) return kCycle[counter - 1];
+    if (counter >= 1 && counter < 12) return kCycle[counter - 1];
     counter = 0;
-    return {1, 0.5, 1, 1};
+    return kCycle[11];
 }
 
 bool Mask::maskProof(int t, int mode) {
