@@ -25,6 +25,8 @@ PepperspraySmoke::PepperspraySmoke() : rk::KinematicBody2D("Pepperspray") {
     picture_->setFrames("PepperspraySmoke");
     picture_->setAnimation("pepperspray");
     shape_ = emplaceChild<rk::CollisionShape2D>("CollisionShape2D", rk::CircleShape{10});
+    // A stream's puffs overlap one another; on a layer of their own they only meet the world.
+    setCollisionLayer(kSprayLayer);
 }
 
 void PepperspraySmoke::enterTree() {
@@ -87,7 +89,7 @@ void PepperspraySmoke::process(double dt) {
             motion = hit->remainder;
             continue;
         }
-        contact(body, hit->remainder);
+        contact(body);
     }
 }
 
@@ -112,7 +114,7 @@ rk::Vec2 PepperspraySmoke::toward(const rk::Node* body) const {
     return n2 ? n2->position() - position() : rk::Vec2{};
 }
 
-void PepperspraySmoke::contact(rk::Node* body, rk::Vec2) {
+void PepperspraySmoke::contact(rk::Node* body) {
     const std::string_view name = body->name();
     if (startsWith(name, "Enemy") || startsWith(name, "NPC")) return contactUnit(body);
     if (name == "Player" || name == "Player2") return contactLocalPlayer(body);

@@ -17,6 +17,9 @@ class CollisionShape2D;
 
 namespace game {
 
+// The collision layer of spray puffs (bit 20): they scan the world's layer but not one another.
+inline constexpr std::uint32_t kSprayLayer = 1u << 20;
+
 class PepperspraySmoke : public rk::KinematicBody2D {
 public:
     PepperspraySmoke();
@@ -49,8 +52,7 @@ protected:
 
 private:
     void fork();
-    void contact(rk::Node* body, rk::Vec2 remainder);
-    // The unit rule; true when the name rules that follow still apply.
+    void contact(rk::Node* body);
     void contactUnit(rk::Node* body);
     void contactLocalPlayer(rk::Node* body);
     void contactAvatar(rk::Node* body);

@@ -17,6 +17,7 @@ Spraypaint::Spraypaint() : rk::KinematicBody2D("Spraypaint") {
     picture_ = emplaceChild<rk::AnimatedSprite>("Sprite");
     picture_->setFrames("Spraypaint");
     shape_ = emplaceChild<rk::CollisionShape2D>("CollisionShape2D", rk::CircleShape{8});
+    setCollisionLayer(kSprayLayer);
 }
 
 void Spraypaint::ready() {

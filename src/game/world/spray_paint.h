@@ -8,6 +8,7 @@
 #include "engine/physics/area_2d.h"
 #include "engine/physics/physics_body_2d.h"
 #include "game/hits/hit_codes.h"
+#include "game/world/pepper_spray.h"
 #include "game/world/world_links.h"
 
 namespace rk {
