@@ -16,6 +16,7 @@
 #include "game/world/brick.h"
 #include "game/world/pepper_spray.h"
 #include "game/world/spray_paint.h"
+#include "game/world/tear_gas.h"
 
 namespace game {
 
@@ -200,6 +201,31 @@ void WeaponArsenal::attach(Player& p) {
 void WeaponArsenal::fireCrossbow(Player& p, int mode) { game::fireCrossbow(p, mode); }
 
 void WeaponArsenal::updateAmmo(Player& p) { game::updateAmmo(p); }
+
+void WeaponArsenal::throwTearGas(Player& p) {
+    auto* gas = p.whichTearGas > 0 ? dynamic_cast<Teargas*>(rk::instanceFromId(static_cast<std::uint64_t>(p.whichTearGas)))
+                                   : nullptr;
+    if (gas) {
+        const rk::Vec2 target = aimMarker(p);
+        gas->targetPosition = target;
+        gas->theAngle = rk::angleDegrees(target - p.position());
+        gas->originalDistance = p.position().distanceTo(target);
+        gas->originalLocation = p.position();
+        gas->setPosition(p.position());
+        gas->totalBounces = 0;
+        gas->brickStatus = 0;
+        gas->pickedUp = -2;
+        const Json m{{p.connectionType == kHost ? "a" : "ac", p.connectionType == kHost ? "at" : "a_t"},
+                     {"w", 2}, {"s", 3}, {"z", p.whichTearGas}, {"h", whole(target.x)}, {"j", whole(target.y)}};
+        if (p.connectionType == kHost) {
+            p.network().appendEvent(m);
+        } else if (p.connectionType == kClient) {
+            p.network().client_send_request(m);
+        }
+    }
+    // The pose, the cool-down and the return to the previous weapon.
+    others_.throwTearGas(p);
+}
 
 void WeaponArsenal::fireMaskShot(Player& p, const MaskShot& shot) {
     MainGame* g = levelOf(p);

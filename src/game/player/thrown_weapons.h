@@ -32,7 +32,7 @@ public:
     void fireCrossbow(Player& p, int mode) override;
     void updateAmmo(Player& p) override;
 
-    void throwTearGas(Player& p) override { others_.throwTearGas(p); }
+    void throwTearGas(Player& p) override;
     void shootTank(Player& p) override { others_.shootTank(p); }
     void shootWater(Player& p) override { others_.shootWater(p); }
     void doMegaphone(Player& p) override { others_.doMegaphone(p); }

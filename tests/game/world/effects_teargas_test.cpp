@@ -6,6 +6,7 @@
 #include "effects_fixture.h"
 #include "engine/core/convert.h"
 #include "engine/core/node_ref.h"
+#include "engine/render/animated_sprite.h"
 #include "engine/render/sprite.h"
 #include "game/world/effects.h"
 #include "game/world/tear_gas.h"
@@ -123,6 +124,28 @@ TEST(TearGas, TrailsGasUntilItsEndTimerAndGassesAPlayerWalkingIn) {
     EXPECT_FALSE(t->smoking());
     w.seconds(6);
     EXPECT_TRUE(w.all<Smoke>().empty());
+}
+
+TEST(TearGas, PlayerThrowsAHeldCanisterAgainTowardItsMarker) {
+    EffectsFixture w(0, 0, true);
+    Player* p = w.player();
+    Teargas* t = canister(w, p->position() + rk::Vec2{0, 300}, p->position() + rk::Vec2{0, 300});
+    t->brickStatus = 2;
+    t->pickedUp = 1;
+    t->whoThrew = 0;
+    p->whichTearGas = static_cast<std::int64_t>(t->instanceId());
+    p->weaponEquipped = 8;
+    w.frames(2);
+    EXPECT_EQ(t->position(), p->position());
+    EXPECT_FALSE(t->picture()->visible());
+    p->weaponTarget->setGlobalPosition(p->position() + rk::Vec2{200, 0});
+    playerArsenal().throwTearGas(*p);
+    EXPECT_EQ(t->pickedUp, -2);
+    w.frames(1);
+    EXPECT_EQ(t->pickedUp, -3);
+    EXPECT_TRUE(t->picture()->visible());
+    EXPECT_GT(t->direction.x, 400);
+    EXPECT_EQ(p->whichTearGas, -1);
 }
 
 }  // namespace
