@@ -33,9 +33,6 @@ int typeOf(const rk::Node* body) {
 
 bool isEnemy(std::string_view name) { return startsWith(name, "Enemy"); }
 
-// A name that reads as a non-zero whole number: a host object's replica on a client.
-bool isReplicaName(std::string_view name) { return rk::isWholeNumber(name) && rk::toInt(name) != 0; }
-
 void startSmoker(rk::Node2D& at, double life, double period, int kind) {
     rk::Node* into = at.parent();
     if (!into) return;
@@ -57,6 +54,8 @@ rk::SpriteFramesRef blastFrames(std::string_view set) {
 }
 
 }  // namespace
+
+bool isReplicaName(std::string_view name) { return rk::isWholeNumber(name) && rk::toInt(name) != 0; }
 
 bool blastActsHere(NetRole role, AttackerCode whoThrew) {
     switch (role) {

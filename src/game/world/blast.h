@@ -59,6 +59,9 @@ protected:
     rk::CollisionShape2D* shape_ = nullptr;
 };
 
+// A body name that reads as a non-zero whole number: a host object's replica on a client.
+bool isReplicaName(std::string_view name);
+
 // The counting rule of the two blasts: on a client only a blast of code -2 acts, on the host only -1.
 bool blastActsHere(NetRole role, AttackerCode whoThrew);
 

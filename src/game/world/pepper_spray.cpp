@@ -6,6 +6,7 @@
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
 #include "game/hits/hit_routines.h"
+#include "game/world/blast.h"
 #include "game/world/effects.h"
 
 namespace game {
@@ -15,8 +16,6 @@ namespace {
 bool startsWith(std::string_view s, std::string_view p) { return s.starts_with(p); }
 
 constexpr int kRiotCop = 4, kShieldComrade = -2, kRiotTruck = 55, kLegionary = 56, kPoliceDog = 58;
-
-bool isReplicaName(std::string_view name) { return rk::isWholeNumber(name) && rk::toInt(name) != 0; }
 
 }  // namespace
 

@@ -125,6 +125,32 @@ TEST(Blast, ClientReportsItsOwnBlastOnAvatarsAndReplicasAndSignalsTrees) {
                           R"({"ac":"tr_a","i":77,"w":2})"));
 }
 
+// A hostile flag that records being set alight.
+struct BurnableFlag : Target, FlagBurnable {
+    using Target::Target;
+    int fires = 0;
+    void startFire() override { ++fires; }
+};
+
+TEST(Blast, HostsOwnBlastBreaksWindowsBurnsFlagsAndHitsAvatars) {
+    EffectsFixture w(1);
+    Target* window = w.target("Window_3", kAt + rk::Vec2{30, 0});
+    Target* avatar = w.target("Player_100200", kAt + rk::Vec2{-30, 0});
+    Target* fallen = w.target("Player_100300", kAt + rk::Vec2{0, -30});
+    fallen->standing = false;
+    auto* flag = w.portal()->addChild(std::make_unique<BurnableFlag>("Flag_4"));
+    flag->setPosition(kAt + rk::Vec2{0, 30});
+    bigBlast(w, -1);
+    w.frames(2);
+    EXPECT_THAT(window->calls, ElementsAre("window -1"));
+    EXPECT_THAT(avatar->calls, ElementsAre("gotShot explode -1"));
+    EXPECT_TRUE(fallen->calls.empty());
+    EXPECT_EQ(flag->fires, 1);
+    ASSERT_EQ(w.net.events.size(), 1u);
+    EXPECT_EQ(w.net.events[0]["a"], "pf");
+    EXPECT_EQ(w.net.events[0]["i"], flag->instanceId());
+}
+
 TEST(BiggerBlast, SizeTable) {
     struct Case {
         int car;
