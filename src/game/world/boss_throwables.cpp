@@ -60,6 +60,7 @@ void Senate::exitTree() {
 }
 
 void Senate::ready() {
+    if (!fields_.which.empty()) which = fields_.which;
     if (!setName.empty()) {
         rk::Node::setName(setName);
     } else if (!startsWith(name(), "Senate_")) {

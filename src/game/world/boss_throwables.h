@@ -10,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/physics/physics_body_2d.h"
+#include "game/loader/loaded_objects.h"
 #include "game/world/world_links.h"
 
 namespace rk {
@@ -30,7 +31,7 @@ struct SenateRecords {
     virtual void removeSenateRecord(std::uint64_t id) = 0;
 };
 
-class Senate : public rk::KinematicBody2D {
+class Senate : public rk::KinematicBody2D, public LoadedProp {
 public:
     Senate();
 
@@ -58,6 +59,9 @@ public:
     // The heading of a roaming ball in degrees (kept in `destination.x`).
     double heading() const { return destination.x; }
     double burstTimeLeft() const { return burstLeft_; }
+
+    // The level file's SENATE element sets `which` here.
+    PropFields& propFields() override { return fields_; }
 
     void startRotation();
     void startLaunch();
@@ -90,6 +94,7 @@ private:
     void onScreenSound(std::string_view code) const { links_.playSoundOnScreen(code, position()); }
 
     WorldLinks links_;
+    PropFields fields_;
     rk::AnimatedSprite* picture_ = nullptr;
     rk::Sprite* shadow_ = nullptr;
     rk::CollisionShape2D* shape_ = nullptr;

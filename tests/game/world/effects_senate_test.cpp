@@ -116,6 +116,21 @@ TEST(BossThrow, FurnitureLiftsThenFliesAtTheNearestPlayerAndBurstsIntoRocks) {
     EXPECT_GE(w.all<Shard>().size(), 100u);
 }
 
+TEST(BossThrow, LevelFileFurnitureTakesItsKindFromTheLoader) {
+    EffectsFixture w;
+    auto node = w.library.get("Senate").instance();
+    auto* prop = dynamic_cast<LoadedProp*>(node.get());
+    ASSERT_TRUE(prop);
+    prop->propFields().which = "senate2";
+    node->setName("Senate_77");
+    auto* desk = dynamic_cast<Senate*>(w.portal()->addChildNode(std::move(node)));
+    ASSERT_TRUE(desk);
+    EXPECT_EQ(desk->which, "senate2");
+    EXPECT_EQ(desk->name(), "Senate_77");
+    EXPECT_EQ(desk->status, 0);
+    EXPECT_EQ(desk->shape()->name(), "COLLISION_SENATE2");
+}
+
 TEST(RoamingBall, NeverBurstsAndStaysInTheArena) {
     EffectsFixture w;
     w.level->player1()->setPosition(kAt);
