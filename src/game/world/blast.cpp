@@ -1,7 +1,6 @@
 // Blasts: set-up, animation phases, the counting rule and the hit tables by the entering body's name.
 #include "game/world/blast.h"
 
-#include <cstdlib>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -206,17 +205,10 @@ void ExplosionBig::hit(rk::Node* body) {
 void ExplosionBig::hitCar(rk::Node* body) {
     auto* car = dynamic_cast<VehicleShootable*>(body);
     if (!car) return;
-    // Credited on every contact, standing or burnt.
-    const AttackerCode a = std::llabs(whoThrew);
-    LevelPlayer* p = !links_.twoPlayerMode() ? links_.player(1) : a == 1 ? links_.player(1) : a == 2 ? links_.player(2) : nullptr;
-    if (p) {
-        if (car->isVostrelVehicle()) {
-            ++p->statsVostrelCarsTorched;
-        } else {
-            ++p->statsNonVostrelCarsTorched;
-        }
-    }
+    // One credit per vehicle, for the blast that torches it.
+    const double before = car->vehicleHealth();
     car->gotShot(hit::kExplode);
+    if (before >= 0.0 && car->vehicleHealth() < 0.0) links_.creditTorchedVehicle(whoThrew, car->isVostrelVehicle());
 }
 
 void ExplosionBig::hitFlag(rk::Node* body) {

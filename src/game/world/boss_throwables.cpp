@@ -124,6 +124,10 @@ void Senate::process(double dt) {
     } else if (status == 2) {
         picture_->setRotationDegrees(picture_->rotationDegrees() + spin);
     }
+    if (status == 2 && !isPillar() && isDead == 0) {
+        flight_ += dt;
+        if (flight_ > kMaxFlight) return delete_me();
+    }
     if (status == 3) roam(dt);
     if ((status == 2 || status == 3) && direction.lengthSquared() > 0) {
         const auto hit = moveAndCollide(direction * dt);
@@ -243,7 +247,8 @@ void Senate::touched(rk::Node* body) {
     const std::string_view name = body->name();
     if (startsWith(name, "NPC") || startsWith(name, "Enemy")) {
         if (isShotKind()) return addCollisionExceptionWith(body);
-        if (links_.role() == NetRole::Client) return;
+        // A client's copy is spent without effect; the host's copy bursts and makes the unit.
+        if (links_.role() == NetRole::Client) return delete_me();
         auto* facts = dynamic_cast<ShotFacts*>(body);
         const int type = facts ? facts->shotEnemyType() : 0;
         if ((which == "chud" && type == 1) || (which == "liberal" && (type == -4 || type == -5))) {

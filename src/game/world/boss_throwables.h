@@ -39,6 +39,8 @@ public:
     static constexpr double kLaunchSpeed = 250;
     static constexpr double kShotSpeed = 400;
     static constexpr double kBallSpeed = 300;
+    // Thrown objects and shots in flight are removed after this long whatever the removal window says.
+    static constexpr double kMaxFlight = 20;
     static constexpr double kArenaLeft = 650, kArenaRight = 1900, kArenaTop = 627, kArenaBottom = 1745;
 
     std::string which = "tv";
@@ -99,6 +101,7 @@ private:
     rk::Sprite* shadow_ = nullptr;
     rk::CollisionShape2D* shape_ = nullptr;
     rk::Tween* tween_ = nullptr;
+    double flight_ = 0;
     double burstLeft_ = -1;  // below 0: the burst timer is stopped
     bool deleted_ = false;
 };

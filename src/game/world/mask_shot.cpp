@@ -142,8 +142,10 @@ bool Mask::outOfBounds() const {
     return y < top - boundY || y > bottom + boundY || x < left - boundX || x > right + boundX;
 }
 
-void Mask::process(double) {
+void Mask::process(double dt) {
     if (done_) return;
+    life_ += dt;
+    if (life_ > kMaxLife) return finish();
     if (links_.role() != NetRole::Host && links_.level() && outOfBounds()) return finish();
     moveAndSlide(theDirection);
     for (int k = 0; k < slideCollisionCount() && !done_; ++k) {

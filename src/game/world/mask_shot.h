@@ -25,6 +25,9 @@ public:
     double boundX = 750, boundY = 600;
     double top = 0, bottom = 0, left = 0, right = 0;
 
+    // Beams the box does not cull (the host's) end after this many seconds all the same.
+    static constexpr double kMaxLife = 20;
+
     // The tint of a team (none: the team leaves the tint as it is).
     static std::optional<rk::Color> teamTint(int team);
     // The colour cycle's tint for a counter value after its step, and the counter kept (0 after 12).
@@ -61,6 +64,7 @@ private:
 
     WorldLinks links_;
     rk::AnimatedSprite* picture_ = nullptr;
+    double life_ = 0;
     bool laser_ = false;
     bool done_ = false;
 };

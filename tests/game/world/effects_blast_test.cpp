@@ -84,15 +84,21 @@ TEST(Blast, RiotTruckShieldFacingTheBlastTakesShieldHitBehindItGotShot) {
     }
 }
 
-TEST(Blast, CreditsEveryVehicleContactEvenABurntOne) {
-    EffectsFixture w;
+TEST(Blast, CreditsAVehicleOnceToTheThrowerWhoTorchesIt) {
+    EffectsFixture w(0, 2);
     Target* car = w.target("Car_1", kAt + rk::Vec2{30, 0});
-    car->health = -5;
+    car->health = 10;
+    car->damagePerHit = 20;
     car->vostrel = true;
-    bigBlast(w, 0);
+    Target* burnt = w.target("Car_2", kAt + rk::Vec2{-30, 0});
+    burnt->health = -5;
+    bigBlast(w, -2);
     w.frames(2);
     EXPECT_THAT(car->calls, ElementsAre("car explode send 0"));
-    EXPECT_EQ(w.level->player1()->statsVostrelCarsTorched, 1);
+    EXPECT_THAT(burnt->calls, ElementsAre("car explode send 0"));
+    EXPECT_EQ(w.level->player2()->statsVostrelCarsTorched, 1);
+    EXPECT_EQ(w.level->player2()->statsNonVostrelCarsTorched, 0);
+    EXPECT_EQ(w.level->player1()->statsVostrelCarsTorched, 0);
 }
 
 TEST(Blast, MirroredBlastNegatesItsOffsets) {

@@ -34,6 +34,16 @@ TEST(MaskShot, CulledBeyondTheBoxAroundPlayerOnesLaunchPosition) {
     }
 }
 
+TEST(MaskShot, HostBeamsAreNotCulledByTheBoxButEndAfterTwentySeconds) {
+    EffectsFixture w(1);
+    w.level->player1()->setPosition(kP1);
+    rk::NodeRef<Mask> m(shot(w, kP1 + rk::Vec2{-2000, 0}, {}));
+    w.seconds(Mask::kMaxLife - 0.5);
+    EXPECT_TRUE(m);
+    w.seconds(1);
+    EXPECT_FALSE(m);
+}
+
 TEST(MaskShot, MasksAnOrdinaryUnitAndPushesBackAMaskProofCopWithAnAlert) {
     EffectsFixture w;
     w.level->player1()->setPosition(kP1);

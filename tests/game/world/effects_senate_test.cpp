@@ -70,15 +70,30 @@ TEST(BossThrow, ChudPassesRioterAndLiberalPassesBystandersWithoutBursting) {
     EXPECT_TRUE(bystander->calls.empty());
 }
 
-TEST(BossThrow, OnAClientAChudStrikingAComradeDoesNotBurst) {
+TEST(BossThrow, OnAClientAChudStrikingAComradeIsSpentWithoutBursting) {
     EffectsFixture w(2);
     w.level->player1()->setPosition(kAt);
     Target* comrade = w.target("NPC_5", kAt + rk::Vec2{60, 0});
     comrade->enemyType = -1;
-    Senate* chud = hurl(w, "chud", kAt, {400, 0});
-    w.frames(10);
-    EXPECT_EQ(chud->isDead, 0);
+    rk::NodeRef<Senate> chud(hurl(w, "chud", kAt, {400, 0}));
+    for (int i = 0; i < 10 && chud; ++i) {
+        w.frames(1);
+        if (chud) {
+            EXPECT_EQ(chud->isDead, 0);
+        }
+    }
+    EXPECT_FALSE(chud);
     EXPECT_TRUE(comrade->calls.empty());
+    EXPECT_TRUE(w.all<Shard>().empty());
+}
+
+TEST(BossThrow, AShotThatNeverStrikesIsRemovedAfterItsLongestFlight) {
+    EffectsFixture w(1);
+    rk::NodeRef<Senate> q(hurl(w, "q", {-5000, -5000}, {0, -400}));
+    w.seconds(Senate::kMaxFlight - 0.5);
+    EXPECT_TRUE(q);
+    w.seconds(1);
+    EXPECT_FALSE(q);
 }
 
 TEST(BossThrow, StrikesThePlayerAsAPunchUnlessItsShieldFacesTheThrow) {

@@ -107,20 +107,22 @@ TEST(Smoker, ReleasesAboutOnePuffPerPeriodForItsLife) {
 }
 
 TEST(Smoker, ShortLifeReleasesFourOrFivePuffs) {
-    for (int run = 0; run < 20; ++run) {
-        EffectsFixture w;
-        Smoker* s = w.add<Smoker>("Smoker", kAt, [](Smoker& e) {
-            e.howLong = 0.5;
-            e.howRapid = 0.1;
-        });
-        int released = 0;
-        for (int i = 0; i < 40 && !s->isQueuedForDeletion(); ++i) {
-            w.frames(1);
-            released = s->puffsReleased();
-        }
-        EXPECT_GE(released, 3);
-        EXPECT_LE(released, 6);
+    // Every draw at its middle: a period of exactly 0.1 s.
+    rk::ScriptedRandom middle({0.5});
+    rk::setRandomSource(&middle);
+    EffectsFixture w;
+    Smoker* s = w.add<Smoker>("Smoker", kAt, [](Smoker& e) {
+        e.howLong = 0.5;
+        e.howRapid = 0.1;
+    });
+    int released = 0;
+    for (int i = 0; i < 40 && !s->isQueuedForDeletion(); ++i) {
+        w.frames(1);
+        released = s->puffsReleased();
     }
+    rk::setRandomSource(nullptr);
+    EXPECT_GE(released, 4);
+    EXPECT_LE(released, 5);
 }
 
 TEST(Smoker, VioletGasKeepsItsOwnSlowPeriod) {
