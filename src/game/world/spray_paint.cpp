@@ -40,7 +40,10 @@ void Spraypaint::process(double dt) {
     if (!contact || !contact->collider) return;
     rk::Node* body = contact->collider;
     const std::string_view name = body->name();
-    if (name.starts_with("Enemy")) {
+    // A remote sprayer's puff only shows here; its own machine reports the paint.
+    if (byWho == attacker::kShowOnly) {
+        theDirection = {};
+    } else if (name.starts_with("Enemy")) {
         shape_->setDisabledDeferred(true);
         if (auto* p = dynamic_cast<SprayPaintable*>(body)) p->gotHitSpraypaint();
     } else if (name.starts_with("Tag")) {

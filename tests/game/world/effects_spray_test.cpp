@@ -166,6 +166,10 @@ TEST(SprayPaint, TenPuffsOnASpotAreTenHitsWithTheSprayer) {
             s.byWho = 2;
         });
     }
+    w.add<Spraypaint>("Spraypaint", kAt, [](Spraypaint& s) {
+        s.theDirection = {500, 0};
+        s.byWho = attacker::kShowOnly;  // drawn for a remote sprayer: paints nothing here
+    });
     rk::NodeRef<Spraypaint> onCar(w.add<Spraypaint>("Spraypaint", kAt, [](Spraypaint& s) {
         s.theDirection = {0, 500};
         s.byWho = 2;
