@@ -3,7 +3,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -194,22 +193,11 @@ std::optional<rk::Vec2> Senate::launchTarget() const {
     const LevelPlayer* p1 = links_.player(1);
     const rk::Vec2 at = position();
     if (links_.role() == NetRole::Host) {
-        // The players' records: the host's own player and the remote players' avatars.
-        std::optional<rk::Vec2> best;
-        double bestD = std::numeric_limits<double>::infinity();
-        const auto consider = [&](const rk::Node2D* n) {
-            if (!n) return;
-            const double d = at.distanceSquaredTo(n->position());
-            if (d < bestD) bestD = d, best = n->position();
-        };
-        consider(p1);
-        if (rk::Node2D* portal = links_.portal()) {
-            for (std::size_t i = 0; i < portal->childCount(); ++i) {
-                rk::Node* c = portal->child(i);
-                if (startsWith(c->name(), "Player_")) consider(dynamic_cast<rk::Node2D*>(c));
-            }
+        if (auto* records = dynamic_cast<const SenateRecords*>(links_.network())) {
+            if (auto nearest = records->nearestPlayerRecord(at)) return nearest;
         }
-        return best;
+        if (p1) return p1->position();
+        return std::nullopt;
     }
     const LevelPlayer* p2 = links_.twoPlayerMode() ? links_.player(2) : nullptr;
     if (p1 && p2) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,9 @@ struct SenateRecords {
     virtual void addSenateRecord(const nlohmann::ordered_json& record) = 0;
     // Drops the first record whose "i" is `id`; none changes nothing.
     virtual void removeSenateRecord(std::uint64_t id) = 0;
+    // The position of the player record nearest `from` by squared distance (the first of equals); none without
+    // records.
+    virtual std::optional<rk::Vec2> nearestPlayerRecord(rk::Vec2 from) const = 0;
 };
 
 class Senate : public rk::KinematicBody2D, public LoadedProp {

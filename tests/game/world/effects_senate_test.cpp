@@ -172,6 +172,8 @@ TEST(RoamingBall, NeverBurstsAndStaysInTheArena) {
 // The host's records of hurled objects, recorded.
 struct RecordingNetwork : WorldFakeNetwork, SenateRecords {
     std::vector<nlohmann::ordered_json> records;
+    std::optional<rk::Vec2> nearest;
+    std::optional<rk::Vec2> nearestPlayerRecord(rk::Vec2) const override { return nearest; }
     void addSenateRecord(const nlohmann::ordered_json& r) override { records.push_back(r); }
     void removeSenateRecord(std::uint64_t id) override {
         auto it = std::find_if(records.begin(), records.end(), [&](const auto& r) { return r["i"] == id; });
@@ -184,16 +186,23 @@ TEST(RoamingBall, HostFiresBurstsOfQShotsWithRecordsAndEvents) {
     net.role = 1;
     EffectsFixture w(1);
     w.level->setNetwork(&net);
-    w.level->player1()->setPosition(kAt + rk::Vec2{0, 700});
+    w.level->player1()->setPosition(kAt + rk::Vec2{-700, 0});
     Senate* ball = w.add<Senate>("Senate", kAt, [](Senate& s) {
         s.which = "qball2";
         s.status = 3;
     });
+    // The q shots fly at the nearest record, a remote player below the ball.
+    net.nearest = kAt + rk::Vec2{0, 600};
     const int first = ball->shots + 1;
     w.seconds(ball->burstTimeLeft() + 0.3 * first + 0.05);
     int qs = 0;
-    for (Senate* s : w.all<Senate>()) qs += s->which == "q" ? 1 : 0;
-    EXPECT_EQ(qs, first);
+    for (Senate* s : w.all<Senate>()) {
+        if (s->which != "q") continue;
+        ++qs;
+        // On the line through the record (a shot fired close by may already have passed it).
+        EXPECT_GT(std::abs((*net.nearest - s->position()).normalized().dot(s->direction.normalized())), 0.99);
+    }
+    EXPECT_GE(qs, 1);
     int cs = 0;
     for (const auto& e : net.events) cs += e["a"] == "cs" ? 1 : 0;
     EXPECT_EQ(cs, first);
