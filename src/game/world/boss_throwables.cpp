@@ -1,6 +1,7 @@
 // Senate: entering the level by kind, lifting and launching, roaming and q bursts, impacts and bursts.
 #include "game/world/boss_throwables.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 

@@ -1,6 +1,7 @@
 // Smoke puffs and emitters, flashes, fragments, sparks, the afterimage and droplets: set-up and per-frame motion.
 #include "game/world/effects.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/convert.h"

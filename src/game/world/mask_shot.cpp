@@ -1,6 +1,7 @@
 // Mask: launch, the colour cycle and team tints, culling and the contact rules by the touched body's name.
 #include "game/world/mask_shot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
