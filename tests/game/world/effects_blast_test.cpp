@@ -255,6 +255,17 @@ TEST(FireStrip, HitsAPlayerOnEachEntry) {
     EXPECT_DOUBLE_EQ(p->health, 20);
 }
 
+TEST(FireStrip, OnAClientBurnsTheOwnPlayerAndReportsIt) {
+    EffectsFixture w(2, 0, true);
+    Player* p = w.player();
+    w.add<Fires>("Fires", p->position() + rk::Vec2{10, 0});
+    w.frames(2);
+    EXPECT_DOUBLE_EQ(p->health, 20);
+    ASSERT_EQ(w.net.requests.size(), 1u);
+    EXPECT_EQ(w.net.requests[0]["i"], "Player_100123");
+    EXPECT_EQ(w.net.requests[0]["bw"], "explode");
+}
+
 TEST(MolotovLanding, CreatesARealBlastThatBurnsAUnit) {
     EffectsFixture w;
     Target* unit = w.target("Enemy_1", {400, 340});

@@ -155,6 +155,21 @@ TEST(PepperSpray, RealPlayerBlocksWithAShieldOrTakesTheSpray) {
     }
 }
 
+TEST(WaterJet, PushesARealPlayerAndThePlayersOwnTruckWaterOnlySplashesATruck) {
+    EffectsFixture w(0, 0, true);
+    Player* p = w.player();
+    p->setPosition(kAt);
+    Target* truck = w.target("Enemy_55", kAt + rk::Vec2{0, -200});
+    truck->enemyType = 55;
+    puff(w, {580, 0}, true, 55, 0, kAt + rk::Vec2{-60, 8});
+    puff(w, {0, -580}, true, -1, -1, kAt + rk::Vec2{0, -120});
+    w.frames(8);
+    EXPECT_FALSE(p->PushTimer->isStopped());
+    EXPECT_DOUBLE_EQ(p->health, 100);
+    EXPECT_TRUE(truck->calls.empty());
+    EXPECT_EQ(droplets(w), 6u);
+}
+
 TEST(SprayPaint, TenPuffsOnASpotAreTenHitsWithTheSprayer) {
     EffectsFixture w;
     auto* tag = w.portal()->addChild(std::make_unique<TagSpot>("Tag_1"));
