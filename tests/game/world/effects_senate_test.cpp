@@ -87,6 +87,19 @@ TEST(BossThrow, OnAClientAChudStrikingAComradeIsSpentWithoutBursting) {
     EXPECT_TRUE(w.all<Shard>().empty());
 }
 
+TEST(BossThrow, OnTheSenateLevelObjectsLeavingTheWindowAroundThePlayerAreRemoved) {
+    EffectsFixture w;
+    w.level->whatLevel = 5;
+    w.level->player1()->setPosition(kAt);
+    rk::NodeRef<Senate> near(hurl(w, "q", kAt + rk::Vec2{400, 0}, {0, 0}));
+    rk::NodeRef<Senate> far(hurl(w, "q", kAt + rk::Vec2{430, 0}, {0, 0}));
+    rk::NodeRef<Senate> ball(w.add<Senate>("Senate", kAt + rk::Vec2{0, 600}, [](Senate& s) { s.which = "qball3"; }));
+    w.frames(2);
+    EXPECT_TRUE(near);
+    EXPECT_FALSE(far);
+    EXPECT_TRUE(ball);
+}
+
 TEST(BossThrow, AShotThatNeverStrikesIsRemovedAfterItsLongestFlight) {
     EffectsFixture w(1);
     rk::NodeRef<Senate> q(hurl(w, "q", {-5000, -5000}, {0, -400}));
