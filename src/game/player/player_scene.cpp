@@ -5,11 +5,13 @@
 #include "engine/render/sprite.h"
 #include "game/level/prepared_scenes.h"
 #include "game/player/player.h"
+#include "game/player/player_encounters.h"
 
 namespace game {
 
 void installPlayer(SceneLibrary& library) {
     library.add("player", [] { return std::make_unique<Player>(); });
+    installPlayerEncounters();
     if (!library.has("Item")) library.add("Item", [] { return std::make_unique<StandInPickup>(); });
 }
 
