@@ -8,6 +8,7 @@
 #include "engine/render/animated_sprite.h"
 #include "game/player/item_pickup.h"
 #include "game/player/party_box.h"
+#include "game/player/player_encounters.h"
 #include "game/player/player_health.h"
 #include "game/player/player_scene.h"
 #include "player_fixture.h"
@@ -22,6 +23,7 @@ struct Pickups : PlayerFixture {
     explicit Pickups(int role = kOffline, int whatLevel = 1) {
         static PlayerHealth health;
         life = &health;
+        installPlayerEncounters();
         net.role = role;
         level.level = whatLevel;
         level.makeScene = [](std::string_view scene) -> std::unique_ptr<rk::Node> {
