@@ -185,7 +185,7 @@ void WeaponArsenal::attach(Player& p) {
     p.timer("TimerSoup")->timeout.connect(&p, "throwSoup", [&p] { game::throwSoup(p); });
     p.LaserFlash->animationFinished.connect(&p, "_on_LaserFlash_animation_finished",
                                             [&p] { _on_LaserFlash_animation_finished(p); });
-    others_.attach(p);
+    below_.attach(p);
 }
 
 void WeaponArsenal::fireCrossbow(Player& p, int mode) { game::fireCrossbow(p, mode); }

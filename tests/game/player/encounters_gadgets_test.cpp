@@ -11,34 +11,16 @@
 #include "game/enemies/enemy_links.h"
 #include "game/player/kill_streak.h"
 #include "game/player/mask_stealth.h"
-#include "game/player/player_encounters.h"
-#include "game/player/player_health.h"
 #include "game/player/player_hits.h"
 #include "game/player/tank_cannon.h"
 #include "game/player/tea_aura.h"
-#include "game/world/bullet.h"
-#include "player_fixture.h"
+#include "encounter_fixture.h"
 
 namespace game {
 namespace {
 
-using testing::PlayerFixture;
-
-struct Gadgets : PlayerFixture {
-    explicit Gadgets(int role = kOffline, int twoPlayer = 0) {
-        static PlayerHealth health;
-        life = &health;
-        installPlayerEncounters();
-        net.role = role;
-        level.twoPlayer = twoPlayer;
-        level.makeScene = [](std::string_view scene) -> std::unique_ptr<rk::Node> {
-            if (scene == "Bullet") return std::make_unique<Bullet>();
-            return std::make_unique<rk::Node2D>();
-        };
-        add(1, {100, 100});
-        if (twoPlayer) add(2, {100, 300});
-        frames(1);
-    }
+struct Gadgets : testing::EncounterFixture {
+    explicit Gadgets(int role = kOffline, int twoPlayer = 0) : EncounterFixture(role, 1, twoPlayer) {}
     Bullet* lastShell() const {
         Bullet* b = nullptr;
         for (std::size_t i = 0; i < portal->childCount(); ++i) {

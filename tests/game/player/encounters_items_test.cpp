@@ -8,32 +8,15 @@
 #include "engine/render/animated_sprite.h"
 #include "game/player/item_pickup.h"
 #include "game/player/party_box.h"
-#include "game/player/player_encounters.h"
-#include "game/player/player_health.h"
-#include "game/player/player_scene.h"
-#include "player_fixture.h"
+#include "encounter_fixture.h"
 
 namespace game {
 namespace {
 
-using testing::PlayerFixture;
-
-// A fixture whose level makes stand-in pickups, with player 1 set up.
-struct Pickups : PlayerFixture {
-    explicit Pickups(int role = kOffline, int whatLevel = 1) {
-        static PlayerHealth health;
-        life = &health;
-        installPlayerEncounters();
-        net.role = role;
-        level.level = whatLevel;
-        level.makeScene = [](std::string_view scene) -> std::unique_ptr<rk::Node> {
-            if (scene == "Item") return std::make_unique<StandInPickup>();
-            return std::make_unique<rk::Node2D>();
-        };
-        add(1, {100, 100});
-        frames(1);
-    }
-    // A pickup of `kind` lying at the player's feet but not yet touched.
+// Player 1 with pickups at hand.
+struct Pickups : testing::EncounterFixture {
+    explicit Pickups(int role = kOffline, int whatLevel = 1) : EncounterFixture(role, whatLevel) {}
+    // A pickup of `kind` lying out of the player's reach.
     StandInPickup* item(std::string_view kind) {
         auto owned = std::make_unique<StandInPickup>();
         owned->propFields().itemType = std::string(kind);

@@ -1,5 +1,6 @@
 // Online contacts: capture-the-flag takes, returns and captures on the host and a client, a client's contacts
-// with replicas (recruiting, mutual aid, the nurse, ramming), and a tank against remote avatars on the host.
+// with replicas (recruiting, mutual aid, the nurse, ramming), a tank against remote avatars on the host, and
+// vehicles against trees and cars.
 #include <gtest/gtest.h>
 
 #include "engine/physics/collision_shape_2d.h"
@@ -255,6 +256,53 @@ TEST(AvatarContacts, AHostsTankHurtsOnlyOtherTeamsAvatarsOnFoot) {
             EXPECT_EQ(av->looks, (std::vector<std::string>{"punch"}));
             EXPECT_TRUE(f.p1->hasCollisionExceptionWith(av));
         }
+    }
+}
+
+class Tree final : public rk::StaticBody2D, public FellableTree {
+public:
+    Tree() : rk::StaticBody2D("Tree_1") {}
+    int status = 0;
+    std::vector<int> falls;
+    int treeStatus() const override { return status; }
+    void knockDown(int direction) override {
+        falls.push_back(direction);
+        status = -1;
+    }
+};
+
+class Car final : public rk::StaticBody2D, public VehicleShootable {
+public:
+    Car() : rk::StaticBody2D("Car_1") {}
+    std::vector<std::string> hits;
+    void gotShot(std::string_view byWhat, bool, AttackerCode) override { hits.emplace_back(byWhat); }
+    double vehicleHealth() const override { return 100; }
+    bool isVostrelVehicle() const override { return false; }
+};
+
+TEST(WorldContacts, TanksAndTrucksFellTreesAndTanksBlowUpCars) {
+    struct Case {
+        int vehicle;
+        rk::Vec2 tree;
+        int fall;  // 0 none
+        bool carExplodes;
+    };
+    const Case cases[] = {{kTank, {50, 0}, 1, true},      {kRiotTruck, {-50, 0}, -1, false},
+                          {kGolfCart, {50, 0}, 0, false}, {kOnFoot, {50, 0}, 0, false},
+                          {kCybersuck, {50, 0}, 0, false}};
+    for (const Case& k : cases) {
+        PlayerFixture f;
+        f.add(1, {0, 0});
+        f.p1->isCart = k.vehicle;
+        auto t = std::make_unique<Tree>();
+        t->setPosition(k.tree);
+        Tree* tree = f.portal->addChild(std::move(t));
+        Car* car = f.portal->addChild(std::make_unique<Car>());
+        treeContact(*f.p1, *tree);
+        treeContact(*f.p1, *tree);
+        carContact(*f.p1, *car);
+        EXPECT_EQ(tree->falls, k.fall ? std::vector<int>{k.fall} : std::vector<int>{}) << k.vehicle;
+        EXPECT_EQ(car->hits, k.carExplodes ? std::vector<std::string>{"explode"} : std::vector<std::string>{});
     }
 }
 

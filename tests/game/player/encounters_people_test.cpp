@@ -1,6 +1,6 @@
 // Contacts with people in a real level scene: recruiting comrades (alone, in two-player mode, masked, online),
 // bystanders pushed and talking, the level-1 story bystander's alarm in the real level 1, and ramming enemies
-// with each vehicle.
+// with each vehicle, and what the enemies' blows cost the player.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +9,8 @@
 #include "engine/render/animated_sprite.h"
 #include "game/loader/level_reader.h"
 #include "game/loader/main_game_loader.h"
+#include "game/enemies/enemy_links.h"
+#include "game/player/player_health.h"
 #include "people_world.h"
 
 namespace game {
@@ -193,6 +195,47 @@ TEST(VehicleRamming, AnEnemyTankIsRammedOnlyHeadOnAndNeverShoved) {
     EXPECT_EQ(tank->lastShotByWhat, "car") << "its own damage model decides what a cart does to it";
     EXPECT_EQ(tank->enemyHealth, full);
     EXPECT_EQ(tank->setDirection, rk::Vec2{});
+}
+
+TEST(EnemyBlows, ARealRiotersPunchCostsTheRealPlayerTwenty) {
+    PeopleWorld w;
+    static PlayerHealth health;
+    w.p->setLife(&health);
+    health.attach(*w.p);
+    w.spawn("Enemy", {30, 0});
+    int frames = 0;
+    while (w.p->health == 100 && frames < 180) w.frames(1), ++frames;
+    ASSERT_LT(frames, 180) << "the rioter lands a blow";
+    EXPECT_EQ(w.p->health, 80);
+    EXPECT_EQ(w.shell.sounds.back(), "hurt");
+    EXPECT_FALSE(w.p->PushTimer->isStopped()) << "the blow pushes";
+}
+
+TEST(EnemyBlows, EachKindTheEnemiesPassCostsWhatItShould) {
+    struct Case {
+        const char* kind;
+        double health;
+        bool pushed;
+    };
+    const Case cases[] = {{"punch", 80, true},  {"1776", 80, true},        {"car", 80, true},
+                          {"shield", 100, false}, {"riottruck", 100, true}, {"watercannon", 100, true}};
+    for (const Case& k : cases) {
+        PeopleWorld w;
+        static PlayerHealth health;
+        w.p->setLife(&health);
+        Enemy* attacker = w.spawn("Enemy", {40, 0});
+        enemyLinks().gotHit(*w.p, k.kind, attacker);
+        EXPECT_EQ(w.p->health, k.health) << k.kind;
+        EXPECT_EQ(!w.p->PushTimer->isStopped(), k.pushed) << k.kind;
+    }
+    // A second charge while the first one's push runs is ignored.
+    PeopleWorld w;
+    static PlayerHealth health;
+    w.p->setLife(&health);
+    Enemy* patriot = w.spawn("EnemyPatriot", {40, 0});
+    enemyLinks().gotHit(*w.p, "1776", patriot);
+    enemyLinks().gotHit(*w.p, "1776", patriot);
+    EXPECT_EQ(w.p->health, 80);
 }
 
 }  // namespace
