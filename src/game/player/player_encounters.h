@@ -33,7 +33,6 @@ struct ReplicaFields {
     int var9 = 0;  // -11 a comrade perched in a tree
     int isHidden = 0;
     int team = 0;
-    double enemyHealth = 100;
     virtual void doTween(std::string_view look) { (void)look; }
     virtual void hideTriangle() {}
 };

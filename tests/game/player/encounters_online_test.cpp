@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/collision_shape_2d.h"
+#include "game/player/party_box.h"
 #include "game/player/player_encounters.h"
 #include "player_fixture.h"
 
@@ -257,6 +258,36 @@ TEST(AvatarContacts, AHostsTankHurtsOnlyOtherTeamsAvatarsOnFoot) {
             EXPECT_TRUE(f.p1->hasCollisionExceptionWith(av));
         }
     }
+}
+
+TEST(PizzaSharing, TheHostFeedsTheComradesAroundAClientsAvatarAndItsRecord) {
+    PlayerFixture f;
+    f.net.role = kHost;
+    f.add(1, {0, 0});
+    struct Spot {
+        const char* name;
+        rk::Vec2 at;
+        double health;
+    };
+    const Spot spots[] = {{"Player_100200", {500, 500}, 30}, {"Player_100300", {600, 500}, 90},
+                          {"Player_100400", {900, 900}, 10}};
+    std::vector<Avatar*> avatars;
+    for (const Spot& s : spots) {
+        auto a = std::make_unique<Avatar>(s.name);
+        a->setPosition(s.at);
+        a->enemyHealth = s.health;
+        avatars.push_back(f.portal->addChild(std::move(a)));
+        f.level.characters.emplace_back(avatars.back()->instanceId(), -2);
+    }
+    doNetPizza(*f.p1, 100200);
+    EXPECT_EQ(avatars[0]->enemyHealth, 80) << "the eater's own avatar is a comrade at distance 0";
+    EXPECT_EQ(avatars[1]->enemyHealth, 100);
+    EXPECT_EQ(avatars[2]->enemyHealth, 10);
+    EXPECT_EQ(f.net.healed, (std::vector<std::pair<std::int64_t, double>>{{100200, 50}, {100300, 50}}));
+    ASSERT_EQ(f.net.batch.size(), 2u);
+    EXPECT_EQ(f.net.batch[0].dump(), R"({"a":"tw","t":"pizza","i":-100200})");
+    doNetPizza(*f.p1, 999);  // no such avatar
+    EXPECT_EQ(f.net.batch.size(), 2u);
 }
 
 class Tree final : public rk::StaticBody2D, public FellableTree {
