@@ -455,10 +455,14 @@ void PlayerContacts::itemPickup(Player&, rk::Node& wreck) {
 }
 
 void installPlayerEncounters() {
+    // Once: a second call must not take the guns out from under a layer installed over them since.
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
     static PlayerContacts contacts;
     setPlayerEncounters(&contacts);
     static VehicleGuns guns(playerArsenal());
-    if (&playerArsenal() != &guns) setPlayerArsenal(&guns);
+    setPlayerArsenal(&guns);
 }
 
 }  // namespace game

@@ -193,6 +193,10 @@ void WeaponArsenal::fireCrossbow(Player& p, int mode) { game::fireCrossbow(p, mo
 void WeaponArsenal::updateAmmo(Player& p) { game::updateAmmo(p); }
 
 void installPlayerWeapons() {
+    // Once: a later call must not take out a layer installed over the weapons since.
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
     static WeaponArsenal arsenal(playerArsenal());
     setPlayerArsenal(&arsenal);
 }

@@ -14,6 +14,8 @@
 #include "game/player/player_hits.h"
 #include "game/player/tank_cannon.h"
 #include "game/player/tea_aura.h"
+#include "game/player/thrown_weapons.h"
+#include "game/world/brick.h"
 #include "encounter_fixture.h"
 
 namespace game {
@@ -87,6 +89,26 @@ TEST(TankCannon, AClientAsksTheHostForTheSameShell) {
     shootTank(*g.p1);
     ASSERT_EQ(g.net.requests.size(), 1u);
     EXPECT_EQ(g.net.requests[0].dump(), R"({"ac":"p_v","t":2,"l":90,"md":200.0})");
+}
+
+TEST(TankCannon, InstallingThePartsTwiceInAnyOrderKeepsEveryLayer) {
+    installPlayerWeapons();
+    installPlayerEncounters();
+    installPlayerWeapons();
+    installPlayerEncounters();
+    Gadgets g;
+    Player& p = *g.p1;
+    p.setArsenal(&playerArsenal());
+    p.ammoBricks = 3;
+    p.arsenal().throwBrick(p);
+    EXPECT_EQ(p.ammoBricks, 2);
+    bool brick = false;
+    for (std::size_t i = 0; i < g.portal->childCount(); ++i) brick |= dynamic_cast<Brick*>(g.portal->child(i)) != nullptr;
+    EXPECT_TRUE(brick) << "the thrown weapons answer";
+    p.becomeTank("5", "5");
+    p.weaponTarget->setPosition({200, 0});
+    p.arsenal().shootTank(p);
+    EXPECT_NE(g.lastShell(), nullptr) << "the vehicle guns answer";
 }
 
 TEST(RiotTruck, TheHoseStopsAndTellsTheOthersByRole) {
