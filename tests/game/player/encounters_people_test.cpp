@@ -111,44 +111,82 @@ TEST(BystanderContacts, ABystanderIsPushedAsideSpeaksItsLineAndTurnsToThePlayer)
     EXPECT_EQ(sitter->setDirection, rk::Vec2{}) << "one perched in a tree is only passed";
 }
 
-TEST(BystanderContacts, TheLevelOneStoryBystanderRaisesTheAlarmOnceInTheRealLevel) {
-    namespace fs = std::filesystem;
-    setLevelFolder(fs::path(RK_TEST_DIR) / ".." / "data" / "levels");
-    {
-        SceneLibrary library;
+// The real level 1 from its files, with the real player and units.
+struct RealLevelOne {
+    SceneLibrary library;
+    rk::SceneTree tree;
+    ScriptedController pad;
+    MainGame* level = nullptr;
+    Player* p = nullptr;
+
+    RealLevelOne() {
+        setLevelFolder(std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels");
         installLevelLoader(library);
         installPlayer(library);
         registerEnemyScenes(library);
         installPlayerEncounters();
-        rk::SceneTree tree;
         auto owned = std::make_unique<MainGame>(&library);
         owned->whatLevel = 1;
-        MainGame* level = tree.root()->addChild(std::move(owned));
+        level = tree.root()->addChild(std::move(owned));
         tree.frame(1.0 / 60);
-        auto* p = dynamic_cast<Player*>(level->player1());
-        ASSERT_NE(p, nullptr);
-        Enemy* bystander = nullptr;
-        for (const RegistryEntry& e : level->registry.entries()) {
-            if (e.mapId == 10029) bystander = dynamic_cast<Enemy*>(rk::instanceFromId(e.id));
-        }
-        ASSERT_NE(bystander, nullptr) << "the level file's story comrade";
-        EXPECT_EQ(bystander->storyStatus, "1");
-        const std::size_t before = level->registry.size();
-        for (int status : {0, 1, 2}) {
-            p->policeStatus = status;
-            p->storyCompleted[11].setValue(0);
-            npcContact(*p, *bystander, touch(bystander));
-            EXPECT_EQ(p->policeStatus, status == 0 ? 1 : status == 1 ? 3 : 4);
-            EXPECT_EQ(p->storyCompleted[11].value, 1);
-            npcContact(*p, *bystander, touch(bystander));
-            EXPECT_EQ(p->policeStatus, status == 0 ? 1 : status == 1 ? 3 : 4) << "once per level";
-        }
-        EXPECT_GT(level->registry.size(), before) << "the second stage of the level arrives";
+        p = dynamic_cast<Player*>(level->player1());
+        if (p) p->setController(&pad);
+    }
+    ~RealLevelOne() {
         level->queueFree();
         tree.frame(1.0 / 60);
+        setLevelLoader(nullptr);
+        setLevelFolder({});
     }
-    setLevelLoader(nullptr);
-    setLevelFolder({});
+    Enemy* byLevelId(LevelId id) const {
+        for (const RegistryEntry& e : level->registry.entries()) {
+            if (e.mapId == id) return dynamic_cast<Enemy*>(rk::instanceFromId(e.id));
+        }
+        return nullptr;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) tree.frame(1.0 / 60);
+    }
+};
+
+TEST(ComradeContacts, WalkingIntoTheRealLevelOnesHarassedComradeRecruitsItAndRaisesTheAlarm) {
+    RealLevelOne L;
+    ASSERT_NE(L.p, nullptr);
+    Enemy* c = L.byLevelId(10029);
+    ASSERT_NE(c, nullptr) << "the comrade the police harass in the south-east lot";
+    EXPECT_FALSE(c->enemyNPCActivated);
+    const std::size_t before = L.level->registry.size();
+    L.p->setPosition(c->position() + rk::Vec2{-60, -14});
+    L.pad.hold(Act::Right);
+    int frames = 0;
+    while (!c->enemyNPCActivated && frames < 120) L.frames(1), ++frames;
+    EXPECT_LT(frames, 120);
+    EXPECT_EQ(c->teamleader, 1);
+    EXPECT_TRUE(L.p->hasCollisionExceptionWith(c));
+    EXPECT_EQ(L.p->policeStatus, 1);
+    EXPECT_EQ(L.p->storyCompleted[11].value, 1);
+    L.frames(1);
+    EXPECT_GT(L.level->registry.size(), before) << "the second stage of the level arrives";
+}
+
+TEST(BystanderContacts, TheLevelOneStoryBystanderRaisesTheAlarmOnceInTheRealLevel) {
+    RealLevelOne L;
+    Player* p = L.p;
+    ASSERT_NE(p, nullptr);
+    Enemy* bystander = L.byLevelId(10029);
+    ASSERT_NE(bystander, nullptr) << "the level file's story comrade";
+    EXPECT_EQ(bystander->storyStatus, "1");
+    const std::size_t before = L.level->registry.size();
+    for (int status : {0, 1, 2}) {
+        p->policeStatus = status;
+        p->storyCompleted[11].setValue(0);
+        npcContact(*p, *bystander, touch(bystander));
+        EXPECT_EQ(p->policeStatus, status == 0 ? 1 : status == 1 ? 3 : 4);
+        EXPECT_EQ(p->storyCompleted[11].value, 1);
+        npcContact(*p, *bystander, touch(bystander));
+        EXPECT_EQ(p->policeStatus, status == 0 ? 1 : status == 1 ? 3 : 4) << "once per level";
+    }
+    EXPECT_GT(L.level->registry.size(), before) << "the second stage of the level arrives";
 }
 
 TEST(VehicleRamming, EachVehicleAgainstAnEnemy) {
