@@ -284,6 +284,37 @@ TEST(ItemPickup, TwoPlayersTouchingOneItemInOneFrameTakeItOnce) {
     EXPECT_EQ(left, 0);
 }
 
+// A boardable wreck as the world's objects make it: its kind through the pickup view, its own hook.
+class Wreck final : public rk::StaticBody2D, public PickupView, public ItemPickupHook {
+public:
+    explicit Wreck(std::string kind) : rk::StaticBody2D("Item_5"), kind_(std::move(kind)) {
+        emplaceChild<rk::CollisionShape2D>("Shape", rk::RectangleShape{{40, 40}});
+    }
+    std::string_view itemKind() const override { return kind_; }
+    void itemPickup() override {
+        ++hooked;
+        queueFree();
+    }
+    int hooked = 0;
+
+private:
+    std::string kind_;
+};
+
+TEST(ItemPickup, WalkingIntoAWreckRunsItsHookThenBoardsIt) {
+    Pickups f;
+    auto owned = std::make_unique<Wreck>("tank");
+    owned->setPosition({100, 160});
+    Wreck* wreck = f.portal->addChild(std::move(owned));
+    const std::uint64_t id = wreck->instanceId();
+    f.pad1.hold(Act::Down);
+    for (int i = 0; i < 60 && f.p1->isCart == 0; ++i) f.frames(1);
+    EXPECT_EQ(f.p1->isCart, kTank);
+    EXPECT_EQ(f.level.count("feed text You found Tank"), 1);
+    f.frames(1);
+    EXPECT_FALSE(rk::isInstanceIdValid(id)) << "the wreck freed itself";
+}
+
 TEST(PartyBox, NineUsefulItemsEachFlyingOffItsOwnWay) {
     Pickups f(kHost);
     doPartyBox(*f.p1, {300, 400});
