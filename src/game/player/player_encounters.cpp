@@ -46,9 +46,13 @@ void setOpacity(rk::CanvasItem& item, double a) {
     item.setModulate(c);
 }
 
-rk::Node* sibling(const Player& p, const std::string& name) {
+// The team flag of `team` (1 to 4) beside the player; none for other teams. The names are fixed, so a contact
+// held frame after frame builds no text.
+rk::Node* teamFlag(const Player& p, int team) {
+    static constexpr std::string_view kNames[] = {"", "Trophy_1", "Trophy_2", "Trophy_3", "Trophy_4"};
     rk::Node* portal = p.parent();
-    return portal ? portal->findChild(name) : nullptr;
+    if (!portal || team < 1 || team > 4) return nullptr;
+    return portal->findChild(kNames[team]);
 }
 
 // The comrade's triangle shows while it can be recruited.
@@ -336,7 +340,7 @@ bool trophyContact(Player& p, rk::Node& body) {
     // 1. and 2.
     if (p.isDead != 0) return false;
     if (flag->carriedBy == me || (host && flag->carriedBy == 1)) p.addCollisionExceptionWith(&body);
-    rk::Node* own = sibling(p, "Trophy_" + std::to_string(p.team));
+    rk::Node* own = teamFlag(p, p.team);
     // 3. An enemy team's free flag.
     if (t != p.team) {
         if (flag->carriedBy > 0) return false;
@@ -378,7 +382,7 @@ bool trophyContact(Player& p, rk::Node& body) {
     for (int u = 1; u <= 4; ++u) {
         int& carrying = p.carryingFlag[static_cast<std::size_t>(u)];
         if (carrying == 0) continue;
-        rk::Node* capturedNode = sibling(p, "Trophy_" + std::to_string(u));
+        rk::Node* capturedNode = teamFlag(p, u);
         auto* captured = dynamic_cast<TeamFlagFields*>(capturedNode);
         auto* capturedAt = dynamic_cast<rk::Node2D*>(capturedNode);
         if (!captured || !capturedAt) continue;
@@ -426,7 +430,7 @@ bool trophyContact(Player& p, rk::Node& body) {
 }
 
 void resetTheFlag(Player& p, int team) {
-    if (rk::Node* flag = sibling(p, "Trophy_" + std::to_string(team))) p.removeCollisionExceptionWith(flag);
+    if (rk::Node* flag = teamFlag(p, team)) p.removeCollisionExceptionWith(flag);
 }
 
 void PlayerContacts::attach(Player& p) {
