@@ -224,6 +224,7 @@ void npcContact(Player& p, rk::Node& body, const rk::KinematicCollision& c) {
             recruit(p, *npc);
         }
     } else if (isComradeType(npc->enemyType) && npc->doingMutualAid == 0 && carriesLoot(p)) {
+        if (p.connectionType == kHost) p.story().serverSendMutualAid(p, npc->instanceId());
         if (auto* station = dynamic_cast<MutualAidStation*>(npc)) station->doMutualAid(p.whichPlayer);
     }
     // 7.

@@ -144,6 +144,8 @@ public:
     virtual void doDisk(Player& p) = 0;
     // The police alert at a point: police near it that witness a crime give chase.
     virtual void illegal(Player& p, rk::Vec2 position) { (void)p, (void)position; }
+    // The host tells the clients that its player hands its loot to the station `who` (event "ma").
+    virtual void serverSendMutualAid(Player& p, std::uint64_t who);
     // Moves the comrades within 300 px of the player to random points within `size` of `destination`.
     virtual void moveComrades(Player& p, rk::Vec2 destination, double size) = 0;
     // The story events of a door destination, when the fade has placed the player there.

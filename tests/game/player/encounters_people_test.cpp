@@ -94,6 +94,30 @@ TEST(ComradeContacts, InCaptureTheFlagAnEnemyTeamsComradeBlocks) {
     EXPECT_EQ(w.eventCount("ct"), 0) << "already recruited: no new recruit";
 }
 
+TEST(ComradeContacts, AHostCarryingLootTellsTheClientsOfTheHandOverButAGasMaskIsNoLoot) {
+    PeopleWorld w(kHost);
+    Player& p = *w.p;
+    Enemy* station = w.spawn("NPC", {500, 500}, [](Enemy& u) { u.movementMode = 10; });
+    w.frames(1);
+    station->movementMode = 10;
+    w.net.events.clear();
+    p.haveGasmask = 1;
+    npcContact(p, *station, touch(station));
+    EXPECT_EQ(w.eventCount("ma"), 0);
+    p.ammoSoups = 1;
+    p.haveDiapers = 2;
+    p.haveCash = 3;
+    npcContact(p, *station, touch(station));
+    ASSERT_EQ(w.eventCount("ma"), 1);
+    for (const auto& e : w.net.events) {
+        if (e["a"] == "ma") {
+            EXPECT_EQ(e["i"], station->instanceId());
+            EXPECT_EQ(e["w"], "1,2,0,0,0,0,3,2,0");
+        }
+    }
+    EXPECT_FALSE(station->enemyNPCActivated && station->teamleader == 1) << "a station is not recruited";
+}
+
 TEST(BystanderContacts, ABystanderIsPushedAsideSpeaksItsLineAndTurnsToThePlayer) {
     PeopleWorld w;
     Enemy* liberal = w.spawn("NPC", {100, 0}, [](Enemy& u) {
