@@ -3,14 +3,11 @@
 // with each vehicle, and what the enemies' blows cost the player.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "engine/core/timer.h"
 #include "engine/render/animated_sprite.h"
-#include "game/loader/level_reader.h"
-#include "game/loader/main_game_loader.h"
 #include "game/enemies/enemy_links.h"
 #include "game/player/player_health.h"
+#include "level_one_world.h"
 #include "people_world.h"
 
 namespace game {
@@ -135,42 +132,9 @@ TEST(BystanderContacts, ABystanderIsPushedAsideSpeaksItsLineAndTurnsToThePlayer)
     EXPECT_EQ(sitter->setDirection, rk::Vec2{}) << "one perched in a tree is only passed";
 }
 
-// The real level 1 from its files, with the real player and units.
-struct RealLevelOne {
-    SceneLibrary library;
-    rk::SceneTree tree;
-    ScriptedController pad;
-    MainGame* level = nullptr;
-    Player* p = nullptr;
-
-    RealLevelOne() {
-        setLevelFolder(std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels");
-        installLevelLoader(library);
-        installPlayer(library);
-        registerEnemyScenes(library);
-        installPlayerEncounters();
-        auto owned = std::make_unique<MainGame>(&library);
-        owned->whatLevel = 1;
-        level = tree.root()->addChild(std::move(owned));
-        tree.frame(1.0 / 60);
-        p = dynamic_cast<Player*>(level->player1());
-        if (p) p->setController(&pad);
-    }
-    ~RealLevelOne() {
-        level->queueFree();
-        tree.frame(1.0 / 60);
-        setLevelLoader(nullptr);
-        setLevelFolder({});
-    }
-    Enemy* byLevelId(LevelId id) const {
-        for (const RegistryEntry& e : level->registry.entries()) {
-            if (e.mapId == id) return dynamic_cast<Enemy*>(rk::instanceFromId(e.id));
-        }
-        return nullptr;
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) tree.frame(1.0 / 60);
-    }
+// The real level 1 with its units.
+struct RealLevelOne : testing::LevelOneWorld {
+    RealLevelOne() : LevelOneWorld(true, 1) {}
 };
 
 TEST(ComradeContacts, WalkingIntoTheRealLevelOnesHarassedComradeRecruitsItAndRaisesTheAlarm) {
