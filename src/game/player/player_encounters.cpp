@@ -225,7 +225,7 @@ void npcContact(Player& p, rk::Node& body, const rk::KinematicCollision& c) {
         }
     } else if (isComradeType(npc->enemyType) && npc->doingMutualAid == 0 && carriesLoot(p)) {
         if (p.connectionType == kHost) p.story().serverSendMutualAid(p, npc->instanceId());
-        if (auto* station = dynamic_cast<MutualAidStation*>(npc)) station->doMutualAid(p.whichPlayer);
+        npc->doMutualAid(p.whichPlayer);
     }
     // 7.
     if (npc->enemyType == -3 && lvl == 1) {

@@ -54,12 +54,6 @@ struct FellableTree {
     virtual void knockDown(int direction) = 0;  // 1 to the right, -1 to the left
 };
 
-// A comrade at a mutual-aid station hands the carried loot over piece by piece (`doMutualAid`).
-struct MutualAidStation {
-    virtual ~MutualAidStation() = default;
-    virtual void doMutualAid(int whichPlayer) = 0;
-};
-
 class PlayerContacts final : public PlayerEncounters {
 public:
     void attach(Player& p) override;

@@ -112,7 +112,13 @@ TEST(ComradeContacts, AHostCarryingLootTellsTheClientsOfTheHandOverButAGasMaskIs
             EXPECT_EQ(e["w"], "1,2,0,0,0,0,3,2,0");
         }
     }
-    EXPECT_FALSE(station->enemyNPCActivated && station->teamleader == 1) << "a station is not recruited";
+    EXPECT_EQ(p.ammoSoups, 0) << "the station takes the soup first";
+    EXPECT_EQ(p.statsSoupsDelivered, 1);
+    EXPECT_EQ(station->doingMutualAid, 1) << "the hand-over goes on piece by piece";
+    w.frames(120);  // six pieces 0.2 s apart
+    EXPECT_EQ(p.haveDiapers + p.haveCash, 0);
+    EXPECT_EQ(station->doingMutualAid, 0);
+    EXPECT_NE(station->teamleader, 1) << "a station is not recruited";
 }
 
 TEST(BystanderContacts, ABystanderIsPushedAsideSpeaksItsLineAndTurnsToThePlayer) {
