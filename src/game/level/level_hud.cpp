@@ -312,12 +312,10 @@ void MainGame::_on_WeaponChange_pressed(const rk::InputEvent* event) {
     equip(*p, weaponAfterChange(*p, code));
 }
 
-// The vehicle exit proper (the wreck left behind, the push, the host's event) belongs to the vehicle exit
-// routine; here the player is put back on foot with the weapon held before.
+// The player's own routine leaves the vehicle behind; pressing exit on foot does nothing and sends nothing.
 void MainGame::leaveVehicle(LevelPlayer* p) {
     if (!p || p->isCart == 0) return;
-    p->isCart = 0;
-    if (p->weaponEquipped == kTank || p->weaponEquipped == kRiotTruck) p->weaponEquipped = p->previousWeapon;
+    p->exitVehicle();
     if (p->whichPlayer == 1) setShown(hudOne_.exitcart, false);
     updateHUD();
 }

@@ -80,6 +80,12 @@ void LevelPlayer::chatBox(std::string_view text, int) {
     rk::logLine(std::string(text));
 }
 
+void LevelPlayer::exitVehicle() {
+    if (isCart == 0) return;
+    isCart = 0;
+    if (weaponEquipped == kTank || weaponEquipped == kRiotTruck) weaponEquipped = previousWeapon;
+}
+
 void LevelPlayer::snapCamera() {
     if (rk::Node2D* holder = cameraPosition()) {
         holder->setPosition({});

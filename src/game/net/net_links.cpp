@@ -78,6 +78,12 @@ void NetPlayerLink::setHostRecordPosition(rk::Vec2 position) {
     pos[1] = position.y;
 }
 
+void NetPlayerLink::setHostRecordVehicle(int isCart) {
+    if (!net_.totalPlayers.empty()) net_.totalPlayers.front()["isCart"] = isCart;
+}
+
+void NetPlayerLink::addItemRecord(const nlohmann::ordered_json& record) { net_.totalItems.push_back(record); }
+
 std::optional<rk::Color> NetPlayerLink::colorTeam(int team) const {
     if (team < 1 || team > 16) return std::nullopt;
     return Network::colorTeam[static_cast<std::size_t>(team)];

@@ -59,6 +59,8 @@ public:
     double newFireX() const override;
     int hostRecordTeam() const override;
     void setHostRecordPosition(rk::Vec2 position) override;
+    void setHostRecordVehicle(int isCart) override;
+    void addItemRecord(const nlohmann::ordered_json& record) override;
     std::optional<rk::Color> colorTeam(int team) const override;
     bool hasPendingEvents() const override;
     bool pendingHasOwnEvent(std::string_view code) const override;

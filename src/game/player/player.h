@@ -192,6 +192,10 @@ public:
     void updateHealth(double change, std::int64_t realByWho = -999);
     // Boards a vehicle pickup: `kind` 1 golf cart, 2 bike, 3 air, 10 cybersuck, facing `direction`.
     void boardVehicle(int kind, std::string_view direction);
+    // Back on foot, the vehicle left behind (the level's exit buttons, the "r" action, gamepad buttons 2 / 6).
+    void exitVehicle() override;
+    // `recentlyExited` of both players back to 0 (items ignore a player who just left a vehicle).
+    void unsetRecently();
     // Boards a riot truck facing frame `tt` (a leading "riottruck" is ignored).
     void becomeRiotTruck(std::string_view tt = "5");
     void hideForCart();
@@ -311,6 +315,7 @@ private:
     void boardWreck(rk::Node& wreck);
     void switchShape(std::string_view from, std::string_view to);
     void leftVehicle();
+    void leaveBehind(int kind, const std::string& body, const std::string& turret, bool recordsOwn);
     void loadSounds();
     void setShapeEnabled(std::string_view name, bool on);
 

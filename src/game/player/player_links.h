@@ -52,6 +52,8 @@ public:
     // The exit-vehicle button of `whichPlayer`'s half (`HUD1/exitcart`, `HUD2/exitcart`) pressed by a gamepad.
     virtual void exitVehicle(int whichPlayer) { (void)whichPlayer; }
     // Shows `HUD/exitcart` (or, with `ownHalf`, the picking player's `HUD1/` or `HUD2/exitcart`) with an icon.
+    // Hides the one-player HUD's exit-vehicle button once player `whichPlayer` has left its vehicle.
+    virtual void hideExitVehicleButton(int whichPlayer) { (void)whichPlayer; }
     virtual void showExitVehicleButton(int whichPlayer, std::string_view icon, double scale, bool ownHalf) {
         (void)whichPlayer, (void)icon, (void)scale, (void)ownHalf;
     }
@@ -143,6 +145,10 @@ public:
     // The host's own record, the first of `totalPlayers`: its team (0 without one), and its position.
     virtual int hostRecordTeam() const { return 0; }
     virtual void setHostRecordPosition(rk::Vec2 position) { (void)position; }
+    // The host's own record: its vehicle kind (0 on foot).
+    virtual void setHostRecordVehicle(int isCart) { (void)isCart; }
+    // A join-snapshot record of a vehicle left behind (`totalItems`).
+    virtual void addItemRecord(const nlohmann::ordered_json& record) { (void)record; }
     // `colorTeam<team>` for teams 1 to 16; none otherwise.
     virtual std::optional<rk::Color> colorTeam(int team) const { (void)team; return std::nullopt; }
 

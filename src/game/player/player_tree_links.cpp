@@ -58,6 +58,9 @@ public:
             g_._on_exitcart_pressed(nullptr, "gamepad");
         }
     }
+    void hideExitVehicleButton(int) override {
+        if (rk::CanvasItem* w = quiet("HUD/exitcart")) w->hide();
+    }
     void showExitVehicleButton(int whichPlayer, std::string_view icon, double scale, bool ownHalf) override {
         const char* button = !ownHalf ? "HUD/exitcart" : whichPlayer == 2 ? "HUD2/exitcart" : "HUD1/exitcart";
         rk::CanvasItem* w = quiet(button);
