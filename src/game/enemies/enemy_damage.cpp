@@ -117,6 +117,7 @@ void Enemy::gotShot(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
             doTween("virus");
             break;
         case Hit::Flowerbomb:
+            if (enemyType == 59) stopCutting();
             isStunned = 1;
             startTimer(deathTimer_, 200000);
             if (enemyType != 100) {
