@@ -920,8 +920,8 @@ void Enemy::riotTruck(double delta) {
         if (bannerOffsetY1 > 0 && bannerOffsetY1 > machineStateLength) {
             bannerOffsetY1 = -10;
             hostEvent(*this, Json{{"a", "rt"}, {"t", 4}, {"i", idOf(*this)}});
-        }
-        if (bannerOffsetY1 > -10 && bannerOffsetY1 < -9) {
+        } else if (bannerOffsetY1 > -9 && bannerOffsetY1 < 0) {
+            // The wind-up's second has passed.
             bannerOffsetY1 = 0;
             bannerHolder1Z = state = 5;
             playOn(audio_, "Sounds/newsounds/rt - lunge 1.wav");
