@@ -1420,8 +1420,6 @@ void Enemy::ripperChoose() {
 void Enemy::treeRipper(double delta) {
     if (enemyType != 59 || isStunned != 0) return;
     const int startMode = movementMode;
-    // The arm is drawn on the side the body faces.
-    if (arm_ && sprite_) arm_->setFlipH(sprite_->flipH());
     // 1. The engine drones near its target.
     if (target() && distanceToPlayer < 80000 && audio_ && !audio_->playing()) {
         playOn(audio_, "Sounds/newsounds/ripper - engine.wav");
@@ -1442,6 +1440,8 @@ void Enemy::treeRipper(double delta) {
         }
         direction = (node->position() - position()).normalized() * enemySpeed;
         direction.y *= 0.5;
+        // The arm is mirrored while the ripper faces left.
+        if (arm_ && direction.x != 0) arm_->setFlipH(direction.x < 0);
         if (tree->treeStatus() < 0) movementMode = 59;
         if (movementMode != 161 && tree->treeStatus() >= 0 && position().distanceSquaredTo(node->position()) < 2500) {
             movementMode = 161;
@@ -1493,7 +1493,8 @@ void Enemy::stopCutting() {
     movementMode = 59;
     if (auto* tree = dynamic_cast<CuttableTree*>(ripperTree.get())) {
         tree->stopCut();
-        tree->setTreeStatus(0);
+        // A felled tree stays felled; one left standing is no longer being sawn.
+        if (tree->treeStatus() >= 0) tree->setTreeStatus(0);
     }
     hostEvent(*this, Json{{"a", "rp"}, {"w", 2}, {"i", nameNumber()}});
     if (arm_ && armTween_) {
