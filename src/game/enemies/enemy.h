@@ -518,7 +518,7 @@ private:
     void vostrelRoam(double delta);
     void vostrelAfterimage();
     void legionaryRing();
-    void dogLatched();
+    void dogLatched(double delta);
     void truckCannon(double delta);
     void truckLunge(double delta);
     void bikeSteer(rk::Vec2 goal, double delta);
@@ -550,7 +550,8 @@ private:
     rk::Timer* phrases_ = nullptr;
     // The route walk's verdict for a bike this frame: 1 it may ride to its point, -1 it waits, 0 not on a route.
     int bikeOnRoute_ = 0;
-    double frameDelta_ = 0;
+    // The main boss's face, over its spinning body.
+    rk::AnimatedSprite* face_ = nullptr;
 };
 
 // The unit behind a node, when it is one.

@@ -162,10 +162,10 @@ void Enemy::machinesSetUp() {
         case 12: audio_ = sound("audio"); break;
         case 50:
             audio_ = sound("audio");
-            if (sprite_ && !sprite_->findChild("face")) {
-                auto* face = sprite_->emplaceChild<rk::AnimatedSprite>("face");
-                face->setFrames("boss_vostrel_face");
-                face->setAnimation("none");
+            if (sprite_ && !(face_ = sprite_->findChildAs<rk::AnimatedSprite>("face"))) {
+                face_ = sprite_->emplaceChild<rk::AnimatedSprite>("face");
+                face_->setFrames("boss_vostrel_face");
+                face_->setAnimation("none");
             }
             if (rk::Timer* t = timer("VostrelTimer")) {
                 t->timeout.connect(this, "smile", [this] { machineLinks().vostrelSmile(*this); });
@@ -279,9 +279,7 @@ void Enemy::vostrelFace(double delta) {
     if (bannerHolder1Z == 0) bannerHolder1Z = 100;
     if (!sprite_) return;
     sprite_->setRotationDegrees(sprite_->rotationDegrees() + bannerHolder1Z * delta);
-    if (auto* face = sprite_->findChildAs<rk::AnimatedSprite>("face"); face && face->animation() != "angry") {
-        face->setRotationDegrees(-sprite_->rotationDegrees());
-    }
+    if (face_ && face_->animation() != "angry") face_->setRotationDegrees(-sprite_->rotationDegrees());
 }
 
 void Enemy::vostrelBoss(double delta) {
@@ -289,7 +287,7 @@ void Enemy::vostrelBoss(double delta) {
     MachineLinks& links = machineLinks();
     rk::RandomSource& rnd = random();
     const Arena* arena = arenaOf(level());
-    auto* face = sprite_ ? sprite_->findChildAs<rk::AnimatedSprite>("face") : nullptr;
+    rk::AnimatedSprite* face = face_;
     // The boss moves only as this stage says (no generic chase).
     direction = {};
     // 1. Frames are chosen, never animated.
@@ -347,7 +345,7 @@ void Enemy::vostrelRoam(double delta) {
     MachineLinks& links = machineLinks();
     rk::RandomSource& rnd = random();
     const Arena* arena = arenaOf(level());
-    auto* face = sprite_ ? sprite_->findChildAs<rk::AnimatedSprite>("face") : nullptr;
+    rk::AnimatedSprite* face = face_;
     auto faceIs = [&](std::string_view a) { return face && face->animation() == a; };
     const rk::Vec2 toTarget = target() ? (targetPosition() - position()).normalized() : rk::Vec2{};
     // 1. The end of a spell: a spin-shoot (inside the start box, one time in two) or a dash.
@@ -713,14 +711,14 @@ void Enemy::legionaryRing() {
 // ---------------------------------------------------------------------------------------------------------
 // The police dog.
 
-void Enemy::dogLatched() {
+void Enemy::dogLatched(double delta) {
     Node2D* t = target();
     LevelPlayer* player = targetPlayer();
     Enemy* unit = targetUnit();
     bool letGo = !t;
     if (t) {
         setPosition(t->position() - enemyDroneMovedir);
-        bannerHolder1Z += frameDelta_;
+        bannerHolder1Z += delta;
         if (player) {
             letGo = player->isHidden == 1 || player->isDead != 0;
         } else if (unit) {
@@ -755,7 +753,6 @@ void Enemy::policeDog(double delta) {
     const bool hidden = targetHidden();
     LevelPlayer* p1 = playernode();
     LevelPlayer* p2 = playernode2();
-    frameDelta_ = delta;
     // 1. Barks near the players.
     auto bark = [&](LevelPlayer* p) {
         if (p && within(p->position(), position(), 600, 350) && rk::randReal(rnd, 0, 90) < 2) {
@@ -777,7 +774,7 @@ void Enemy::policeDog(double delta) {
         const double d = distanceToPlayer;
         auto send = [&](int t) { hostEvent(*this, Json{{"a", "dx"}, {"i", idOf(*this)}, {"t", t}}); };
         // 4. Latched.
-        if (enemyDroneStatus == 4) dogLatched();
+        if (enemyDroneStatus == 4) dogLatched(delta);
         // 5.
         const int state = static_cast<int>(enemyDroneStatus);
         if (state == 2) {
@@ -873,7 +870,7 @@ void Enemy::riotTruck(double delta) {
     const bool hoseNear = p1 && within(p1->position(), position(), 600, 350);
     int state = static_cast<int>(bannerHolder1Z);
     // 2. The engine.
-    if (state != 2 && state != 4 && near && audio_ && !audio_->playing()) audio_->play();
+    if (state != 2 && state != 4 && near && audio_ && audio_->stream().valid() && !audio_->playing()) audio_->play();
     // 3. Start.
     if (state == 0) {
         bannerHolder1Z = state = 1;
@@ -1110,7 +1107,8 @@ void Enemy::bikeCop(double delta) {
     double e = 0;
     bool found = false;
     if (movementMode == 46) {
-        if (protectID != 0 && master_) {
+        // The registry is searched only once the unit's level id has been created.
+        if (protectID != 0 && master_ && master_->registry.objMapID().contains(protectID)) {
             for (const RegistryEntry& r : master_->registry.entries()) {
                 if (r.mapId != protectID) continue;
                 Enemy* u = asEnemy(rk::instanceFromId(r.id));
