@@ -11,7 +11,7 @@ namespace {
 
 // A parked vehicle of `scene` at the origin facing away from player 1 (it does not wake), the player beside it.
 Enemy* parked(MachineFixture& f, const char* scene) {
-    f.player1()->setPosition({90, 0});
+    f.player1()->setPosition({95, 10});
     return f.spawn(scene, {0, 0}, [](Enemy& u) {
         u.movementMode = 0;
         u.deg = 180;
@@ -32,8 +32,6 @@ TEST(MachinesCapture, FiveSecondsBesideATankMakeThePlayerItsDriver) {
         f.net.role = role;
         Enemy* t = parked(f, "EnemyTank");
         const std::uint64_t id = t->instanceId();
-        f.frames(1);
-        f.player1()->setPosition({95, 10});
         f.run(2.5);
         ASSERT_NE(label(*t), nullptr);
         EXPECT_TRUE(label(*t)->visible());
@@ -57,8 +55,6 @@ TEST(MachinesCapture, FiveSecondsBesideATankMakeThePlayerItsDriver) {
 TEST(MachinesCapture, ARiotTruckIsTakenWithItsFrame) {
     MachineFixture f;
     Enemy* t = parked(f, "RiotTruck");
-    f.frames(1);
-    f.player1()->setPosition({100, 10});
     f.run(5.2);
     ASSERT_EQ(f.machines.trucks.size(), 1u);
     EXPECT_EQ(f.machines.trucks[0], "11");
@@ -68,8 +64,6 @@ TEST(MachinesCapture, ARiotTruckIsTakenWithItsFrame) {
 TEST(MachinesCapture, SteppingOutStartsTheCountAgain) {
     MachineFixture f;
     Enemy* t = parked(f, "EnemyTank");
-    f.frames(1);
-    f.player1()->setPosition({95, 10});
     f.run(3.5);
     f.player1()->setPosition({600, 0});
     f.frames(2);
@@ -85,8 +79,6 @@ TEST(MachinesCapture, ASecondPlayerEnteringTakesOverTheCount) {
     MachineFixture f(1, true, 1);
     Enemy* t = parked(f, "EnemyTank");
     f.player2()->setPosition({-600, 0});
-    f.frames(1);
-    f.player1()->setPosition({95, 10});
     f.run(3);
     f.player2()->setPosition({95, -35});
     f.run(3);
@@ -101,8 +93,6 @@ TEST(MachinesCapture, ASecondPlayerEnteringTakesOverTheCount) {
 TEST(MachinesCapture, TheSecondTimerParksTheCountAtThree) {
     MachineFixture f;
     Enemy* t = parked(f, "EnemyTank");
-    f.frames(1);
-    f.player1()->setPosition({95, 10});
     f.run(1.5);
     t->_on_takeoverTimer2_timeout();
     EXPECT_EQ(t->var5, 3);
