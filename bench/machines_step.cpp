@@ -77,6 +77,7 @@ struct Squads {
                 level->registry.add(e->instanceId(), e->enemyType);
             }
             auto t = std::make_unique<Tree>();
+            t->setName("Tree_" + std::to_string(g));
             t->setPosition(base + rk::Vec2{0, 420});
             level->objTrees.add(level->portal()->addChild(std::move(t))->instanceId());
         }

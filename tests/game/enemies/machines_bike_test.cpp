@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/convert.h"
+#include "engine/core/timer.h"
 #include "game/enemies/machines_fixture.h"
 
 namespace game::testing {
@@ -123,6 +124,28 @@ TEST(MachinesBike, AnEscortWaitsForItsUnitThenCreepsOrRidesToIt) {
     vip->delete_enemy();
     f.frames(2);
     EXPECT_EQ(b->movementMode, 42);
+}
+
+TEST(MachinesBike, OnARouteItSteersToItsPointAndCoastsWhileItWaits) {
+    MachineFixture f;
+    f.player1()->setPosition({200, 300});
+    f.level->paths.append("BEAT", "PATH_ABSOLUTE", {1, 2, {0, 0}, 0, ""});
+    f.level->paths.append("BEAT", "PATH_ABSOLUTE", {2, 1, {600, 0}, 0, "WAIT 3"});
+    Enemy* b = f.spawn("EnemyBikecop", {0, 0}, [](Enemy& u) {
+        u.movementMode = 3;
+        u.pathIndexOld = "BEAT";
+    });
+    f.frames(60);
+    EXPECT_NEAR(b->var5, 30, 1) << "the throttle opens toward the point";
+    EXPECT_GT(b->direction.x, 0);
+    EXPECT_NEAR(b->bannerHolder2Z, 0, 1);
+    // At the far point it waits: the bike coasts.
+    int frames = 0;
+    while ((!b->pathTimer || b->pathTimer->isStopped()) && frames++ < 900) f.frames(1);
+    ASSERT_FALSE(b->pathTimer->isStopped());
+    const double throttle = b->var5;
+    f.frames(30);
+    EXPECT_LT(b->var5, throttle);
 }
 
 }  // namespace
