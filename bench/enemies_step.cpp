@@ -3,6 +3,8 @@
 // headless. The per-unit figure should stay flat as the level grows.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <memory>
 #include <string>
 
@@ -62,9 +64,13 @@ struct Crowd {
 
 void BM_EnemyFrame(benchmark::State& state) {
     const int units = static_cast<int>(state.range(0));
+    const std::size_t heapBefore = mallinfo2().uordblks;
     Crowd crowd(units);
+    const std::size_t heapAfter = mallinfo2().uordblks;
     for (auto _ : state) crowd.tree.frame(1.0 / 60);
     state.SetItemsProcessed(state.iterations() * units);
+    state.counters["heap_bytes_per_unit"] = static_cast<double>(heapAfter - heapBefore) / units;
+    state.counters["tickers_per_unit"] = static_cast<double>(crowd.tree.tickerCount()) / units;
     state.counters["ns_per_unit"] = benchmark::Counter(static_cast<double>(units) * state.iterations() * 1e-9,
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

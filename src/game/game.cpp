@@ -1,10 +1,13 @@
 // Start-up of the game library.
 #include "game/game.h"
 
+#include "game/enemies/airstrike.h"
 #include "game/enemies/enemy_scenes.h"
 #include "game/level/prepared_scenes.h"
 #include "game/loader/main_game_loader.h"
+#include "game/net/score_screen.h"
 #include "game/player/player_scene.h"
+#include "game/shell/slideshow.h"
 #include "game/story/player_story.h"
 #include "game/world/world_scenes.h"
 
@@ -18,7 +21,10 @@ void installGameContent() {
     installPlayer(SceneLibrary::global());
     installWeaponsAndHits(SceneLibrary::global());
     registerEnemyScenes(SceneLibrary::global());
+    installAirstrike(SceneLibrary::global());
     installLevelStory();
+    registerSlideshow(SceneLibrary::global());
+    installScoreScreens(SceneLibrary::global());
 }
 
 }  // namespace game

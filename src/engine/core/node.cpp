@@ -15,6 +15,7 @@ constexpr std::uint64_t kInstanceIdLimit = std::uint64_t{1} << 53;
 
 struct Registry {
     std::unordered_map<std::uint64_t, Node*> nodes;
+    std::vector<std::uint32_t> freeSlots;
     std::uint64_t next = kFirstInstanceId;
     std::uint64_t nameCounter = 0;
 };
@@ -38,12 +39,23 @@ Node::Node(std::string_view name) {
     if (r.next >= kInstanceIdLimit) logError("Instance ids exhausted below 2^53");
     id_ = r.next++;
     r.nodes.emplace(id_, this);
+    auto& generations = detail::liveGenerations;
+    if (!r.freeSlots.empty()) {
+        liveSlot_ = r.freeSlots.back();
+        r.freeSlots.pop_back();
+    } else {
+        liveSlot_ = static_cast<std::uint32_t>(generations.size());
+        generations.push_back(0);
+    }
     name_ = name;
     std::replace(name_.begin(), name_.end(), '/', '_');
 }
 
 Node::~Node() {
     expireLifeToken();
+    // Handles go null from here on, as the lookup by id would no longer give the derived kind either.
+    ++detail::liveGenerations[liveSlot_];
+    registry().freeSlots.push_back(liveSlot_);
     // Only reached inside a tree when a tree is torn down abnormally; keep its bookkeeping straight.
     if (tree_) tree_->onNodeExit(this);
     SceneTree::releaseTickersOf(this);
@@ -276,6 +288,11 @@ void Node::callDeferred(std::function<void()> fn) {
 }
 
 void Node::setProcessing(bool on) { processing_ = on; }
+
+void Node::process(double) {
+    baseProcess_ = true;
+    if (tree_) tree_->passOver(this);
+}
 
 void Node::setPauseMode(PauseMode mode) {
     if (pauseMode_ == mode) return;

@@ -16,6 +16,12 @@ namespace rk {
 class SceneTree;
 class FrameTicker;
 
+namespace detail {
+// Liveness by slot: a node holds a slot while it lives, and the slot's generation moves on when it goes, so a
+// handle checks one dense entry instead of looking its id up. Slots are reused; generations are not (per slot).
+inline std::vector<std::uint32_t> liveGenerations;
+}  // namespace detail
+
 enum class PauseMode : std::uint8_t {
     Inherit,  // as the parent; the root stops when paused
     Stop,     // stops while the tree is paused
@@ -29,6 +35,8 @@ public:
 
     // Unique for the whole run, never reused, at least 2^32 and below 2^53 (exact as a JSON number).
     std::uint64_t instanceId() const { return id_; }
+    // The liveness slot behind handles (see detail::liveGenerations).
+    std::uint32_t liveSlot() const { return liveSlot_; }
 
     const std::string& name() const { return name_; }
     // A name holds no '/' (each becomes '_'). An empty name gets a generated one that starts with '@'. A name
@@ -128,7 +136,8 @@ public:
     // Called once, the first time the node enters a tree, after its children.
     virtual void ready() {}
     // Called once per frame in tree order (parents first) while processing is on and the pause state allows.
-    virtual void process(double dt) { (void)dt; }
+    // The base does nothing and tells the tree, which then passes over the node without touching it.
+    virtual void process(double dt);
     // Called on entering (parents first) and leaving (children first) a tree, also when reparented.
     virtual void enterTree() {}
     virtual void exitTree() {}
@@ -162,6 +171,7 @@ private:
     static void destroy(std::unique_ptr<Node> node);
 
     std::uint64_t id_ = 0;
+    std::uint32_t liveSlot_ = 0;
     std::string name_;
     Node* parent_ = nullptr;
     SceneTree* tree_ = nullptr;
@@ -174,6 +184,7 @@ private:
     bool processing_ = true;
     bool readyDone_ = false;
     bool queuedForDeletion_ = false;
+    bool baseProcess_ = false;  // its process() is the base one: nothing to call per frame
     // Filled when the tree rebuilds its processing order.
     bool effectiveProcessWhilePaused_ = false;
     std::int32_t orderSlot_ = -1;

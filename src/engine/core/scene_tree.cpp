@@ -17,6 +17,16 @@ constexpr int kMaxSettleRounds = 100;
 
 FrameTicker::~FrameTicker() { SceneTree::unlinkTicker(this); }
 
+void FrameTicker::setTickerIdle(bool idle) {
+    if (idle_ == idle) return;
+    idle_ = idle;
+    if (idle) {
+        if (tickTree_) tickTree_->deactivateTicker(this);
+    } else if (SceneTree* tree = tickOwner_ ? tickOwner_->tree() : nullptr) {
+        tree->activateTicker(this);
+    }
+}
+
 SceneTree::SceneTree() : root_(std::make_unique<Node>("root")) {
     root_->propagateEnter(this);
     root_->propagateReady();
@@ -112,7 +122,7 @@ void SceneTree::removeTicker(FrameTicker* ticker) {
 }
 
 void SceneTree::activateTicker(FrameTicker* ticker) {
-    if (ticker->tickTree_) return;
+    if (ticker->tickTree_ || ticker->idle_) return;
     ticker->tickTree_ = this;
     ticker->tickSlot_ = static_cast<std::uint32_t>(tickers_.size());
     // Coming from another tree, its stamp must not lie in this tree's future.
@@ -182,7 +192,7 @@ void SceneTree::rebuildOrder() {
                                                                     : parentRunsPaused;
         n->effectiveProcessWhilePaused_ = runsPaused;
         n->orderSlot_ = static_cast<std::int32_t>(order_.size());
-        order_.push_back({n, runsPaused});
+        order_.push_back({n, runsPaused, n->baseProcess_});
         for (std::size_t i = n->children_.size(); i-- > 0;) orderStack_.emplace_back(n->children_[i].get(), runsPaused);
     }
     orderDirty_ = false;
@@ -196,6 +206,11 @@ void SceneTree::onNodeExit(Node* node) {
     node->orderSlot_ = -1;
     orderDirty_ = true;
     for (FrameTicker* t = node->firstTicker_; t; t = t->nextOfOwner_) deactivateTicker(t);
+}
+
+void SceneTree::passOver(Node* node) {
+    const auto slot = static_cast<std::size_t>(node->orderSlot_);
+    if (node->orderSlot_ >= 0 && slot < order_.size() && order_[slot].node == node) order_[slot].passOver = true;
 }
 
 void SceneTree::queueFree(Node* node) { freeQueue_.push_back(node->instanceId()); }
@@ -218,7 +233,7 @@ void SceneTree::frame(double dt) {
     const std::size_t n = order_.size();
     for (std::size_t i = 0; i < n; ++i) {
         const OrderEntry e = order_[i];
-        if (!e.node || (paused_ && !e.runsPaused)) continue;
+        if (!e.node || e.passOver || (paused_ && !e.runsPaused)) continue;
         Node* node = e.node;
         if (!node->processing_ || node->queuedForDeletion_) continue;
         node->process(dt);

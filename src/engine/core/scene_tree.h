@@ -42,6 +42,10 @@ public:
     virtual ~FrameTicker();
     virtual void tick(double dt) = 0;
     bool isTickerRegistered() const { return tickOwner_ != nullptr; }
+    // An idle ticker stays registered but leaves its tree's run list until it wakes: stopped timers and still
+    // sprites cost nothing per frame. A ticker woken during the ticker pass ticks in that pass.
+    void setTickerIdle(bool idle);
+    bool isTickerIdle() const { return idle_; }
 
 private:
     friend class SceneTree;
@@ -50,6 +54,7 @@ private:
     FrameTicker* nextOfOwner_ = nullptr;
     std::uint64_t lastTick_ = 0;  // frame count of its last tick, or of its registration
     std::uint32_t tickSlot_ = 0;
+    bool idle_ = false;
 };
 
 class SceneTree {
@@ -174,7 +179,10 @@ private:
     struct OrderEntry {
         Node* node;
         bool runsPaused;  // copied here so that a paused frame skips stopped nodes without touching them
+        bool passOver;    // the node has nothing to run per frame
     };
+    // The base process() ran: the node's entry is passed over from now on.
+    void passOver(Node* node);
     std::vector<OrderEntry> order_;  // processing order; entries are nulled when their node leaves mid-frame
     std::vector<std::pair<Node*, bool>> orderStack_;  // scratch of rebuildOrder
     bool orderDirty_ = true;

@@ -6,7 +6,7 @@
 #include "engine/core/log.h"
 
 namespace rk {
-Timer::Timer(std::string_view name) : Node(name) {}
+Timer::Timer(std::string_view name) : Node(name) { setTickerIdle(true); }
 
 void Timer::enterTree() {
     SceneTree* t = tree();
@@ -25,11 +25,13 @@ void Timer::start(double seconds) {
     left_ = period_;
     running_ = true;
     startedFrame_ = tree() ? tree()->frameCount() : 0;
+    setTickerIdle(false);
 }
 
 void Timer::stop() {
     running_ = false;
     left_ = 0.0;
+    setTickerIdle(true);
 }
 
 double Timer::timeLeft() const { return running_ ? std::max(left_, 0.0) : 0.0; }
@@ -41,6 +43,7 @@ void Timer::tick(double dt) {
     if (oneShot_) {
         running_ = false;
         left_ = 0.0;
+        setTickerIdle(true);
     } else {
         left_ += period_;
         // Overshooting by more than a period drops the excess: one timeout per frame at most.

@@ -78,7 +78,7 @@ double ease(Transition transition, Ease easing, double t) {
     return t;
 }
 
-Tween::Tween(std::string_view name) : Node(name) {}
+Tween::Tween(std::string_view name) : Node(name) { setTickerIdle(true); }
 
 void Tween::enterTree() {
     SceneTree* t = tree();
@@ -185,6 +185,7 @@ bool Tween::start() {
     if (active_) return true;
     active_ = true;
     startedFrame_ = tree() ? tree()->frameCount() : 0;
+    setTickerIdle(false);
     return true;
 }
 
@@ -203,6 +204,7 @@ bool Tween::stop(const Object* owner, std::string_view property) {
 bool Tween::stopAll() {
     for (Item& it : items_) it.done = true;
     active_ = false;
+    setTickerIdle(true);
     compact();
     return true;
 }
@@ -285,6 +287,7 @@ void Tween::tick(double dt) {
     if (dirty_) compact();
     if (completed && active_ && !isActive()) {
         active_ = false;
+        setTickerIdle(true);
         tweenAllCompleted.emit();
     }
 }

@@ -21,11 +21,11 @@ void AnimatedSprite::enterTree() { tree()->addTicker(this, this); }
 
 const SpriteAnimation* AnimatedSprite::current() const {
     if (!frames_) return nullptr;
-    if (cachedSet_ != frames_.get() || cachedVersion_ != frames_->version() || cachedName_ != animation_) {
+    if (cachedSet_ != frames_.get() || cachedVersion_ != frames_->version() || cachedNameVersion_ != nameVersion_) {
         cached_ = frames_->animation(animation_);
         cachedSet_ = frames_.get();
         cachedVersion_ = frames_->version();
-        cachedName_ = animation_;
+        cachedNameVersion_ = nameVersion_;
     }
     return cached_;
 }
@@ -61,6 +61,7 @@ void AnimatedSprite::setAnimation(std::string_view name) {
     if (name == animation_) return;
     ++changes_;
     animation_ = std::string(name);
+    ++nameVersion_;
     resetTimeout();
     setFrame(0);
 }
@@ -81,6 +82,7 @@ void AnimatedSprite::play(std::string_view name) {
     if (playing_) return;
     ++changes_;
     playing_ = true;
+    setTickerIdle(false);
     resetTimeout();
 }
 
@@ -88,6 +90,7 @@ void AnimatedSprite::stop() {
     if (!playing_) return;
     ++changes_;
     playing_ = false;
+    setTickerIdle(true);
 }
 
 TextureRef AnimatedSprite::currentTexture() const {

@@ -15,7 +15,8 @@ namespace rk {
 
 class AnimatedSprite : public Node2D, public FrameTicker {
 public:
-    using Node2D::Node2D;
+    // Idle in the ticker list until it plays.
+    explicit AnimatedSprite(std::string_view name = {}) : Node2D(name) { setTickerIdle(true); }
     ~AnimatedSprite() override;
 
     const SpriteFramesRef& frames() const { return frames_; }
@@ -83,7 +84,8 @@ private:
     mutable const SpriteAnimation* cached_ = nullptr;
     mutable const SpriteFrames* cachedSet_ = nullptr;
     mutable std::uint64_t cachedVersion_ = ~0ull;
-    mutable std::string cachedName_;
+    std::uint64_t nameVersion_ = 0;  // bumped whenever the animation name changes
+    mutable std::uint64_t cachedNameVersion_ = ~0ull;
 };
 
 }  // namespace rk

@@ -71,7 +71,7 @@ void Enemy::resolveTarget() const {
     const std::uint64_t frame = tree() ? tree()->frameCount() : 0;
     if (inFrame_ && id == seenTargetId_ && frame == seenFrame_) return;
     seenFrame_ = frame;
-    rk::Node* n = id != 0 ? rk::instanceFromId(id) : nullptr;
+    rk::Node* n = theTarget.get();
     // Ids are never reused, so the same id on a live node is the same node: its views stay good.
     if (id == seenTargetId_ && n == seenTarget_) return;
     seenTargetId_ = id;
@@ -659,6 +659,7 @@ void Enemy::ready() {
     // 24. The start values.
     enemyMaxHealth = enemyHealth;
     oldMovementMode = movementMode;
+    fieldSetUp();
     // 25. Appearing units flicker without collision.
     if (isAppearing == 1 || isAppearing == 2) {
         startTimer(flickerTimer_, 0.1);

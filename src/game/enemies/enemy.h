@@ -471,6 +471,63 @@ private:
     bool fieldsTaken_ = false;
     int tintBeforeSetup_ = 0;
 
+    // --- cameras, drones, ranged units, banners, statues, airstrike ---
+public:
+    // Hand-over of looted goods at a mutual-aid station; -1 keeps the giver recorded before.
+    void doMutualAid(int whichPlayer = -1);
+    // The level-2 statue's pulse and end sequence, and the rock shower of a fallen statue.
+    void startGlow();
+    void endGlow();
+    void statueDown();
+    // Camera light: its blink, its alarm tint and its fall.
+    void swapCameraRates();
+    void _on_Camera_frame_changed();
+    void cameraDie();
+    void _on_LaserFlash_animation_finished();
+    // The camera's light spot (offset from the unit), sweep vector and state, for the host's updates.
+    rk::Vec2 spotOffset() const;
+    // A drone launched toward `toward`: its drift chosen, its sweep that way and a 5 s search first.
+    void launchDrone(rk::Vec2 toward);
+
+private:
+    // Children the field kinds use that their prepared scenes may lack.
+    void fieldSetUp();
+    void watchSetUp();
+    // Throws a projectile of `scene` at the target; `event` is the host's announcement ("bt", "ts", "tt").
+    void throwAtTarget(std::string_view scene, std::string_view objectType, std::string_view event);
+    // Line of sight to the target: the first body on layers 1 and 2 is named after the target's type.
+    bool targetInSight(bool rideExceptions) const;
+    void gunStage(double delta);
+    void sprayStage();
+    void agentGun();
+    // The camera's and drone's choice of the watched player; the squared distance from the spot to it.
+    double watchTarget(bool drone);
+    void spotStage(double delta, double targetDistance, bool drone);
+    void zap();
+    // The end of a camera's or drone's zap on `target`.
+    void zapLands(rk::Node2D* target);
+    void setSpotScale(rk::Vec2 from, rk::Vec2 to);
+    // The statue-102 tilt and hint of the banners' stage.
+    void statueTilt(double delta);
+    void bindHolders();
+    void bannerFacing();
+
+    Countdown gasTimer_;
+    Countdown bottleTimer_;
+    Countdown weaponCooldown_;
+    bool weaponCooling_ = false;
+    rk::AnimatedSprite* laserFlash_ = nullptr;
+    rk::AnimatedSprite* spot_ = nullptr;
+    rk::Node2D* cone_ = nullptr;
+    rk::Node2D* laser_ = nullptr;
+    rk::Tween* laserTween_ = nullptr;
+    rk::Tween* camTween_ = nullptr;
+    rk::Tween* scaleTween_ = nullptr;
+    rk::Tween* glowTween_ = nullptr;
+    rk::Node* hum_ = nullptr;
+    // The rope-pulled statue's tilt in fractions of a unit (`attachedID` holds its whole part).
+    double tilt_ = 44;
+
     // --- machines, legion, dogs, tree ripper ---
 public:
     // The hijack of an enemy riot truck or tank: its take-over area's handlers and timers.

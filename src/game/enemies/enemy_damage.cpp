@@ -536,6 +536,7 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
     if (enemyType == 100 && (bannerType == 102 || enemy::isStatue(bannerType)) && sprite_ && ensureTween1()) {
         const double drop = bannerType == 102 || bannerType <= 105 ? 120 : 40;
         if (bannerType == 102) {
+            endGlow();
             glowStatus = 2;
             sprite_->setModulate({1, 1, 1, 1});
         }
@@ -543,6 +544,13 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
         tween1->interpolatePosition(this, position(), position() + rk::Vec2{0, drop}, 0.5, rk::Transition::Bounce,
                                     rk::Ease::Out);
         tween1->interpolateRotationDegrees(sprite_, 45, 90, 0.5, rk::Transition::Bounce, rk::Ease::Out);
+        tween1->interpolateCallback(this, 0.5, "fallen", [this] {
+            if (bannerType == 102) {
+                startGlow();
+            } else {
+                statueDown();
+            }
+        });
         tween1->start();
         if (bannerType == 133 && level() == 16) {
             setStory(24, story(24) + 1);
@@ -595,6 +603,7 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
     } else if (enemyType == 14) {
         const bool box = support_ && support_->animation() == "box";
         startTimer(deathTimer_, box ? 1.25 : 2);
+        cameraDie();
     } else if (enemyType == 15) {
         if (sprite_) sprite_->setAnimation("dead");
         startTimer(deathTimer_, 3);

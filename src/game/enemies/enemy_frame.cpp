@@ -69,6 +69,8 @@ void Enemy::process(double delta) {
     if (index_) index_->update(*this);
     // 1. Idle route walkers far from every player do nothing at all.
     if (cullIdleRoute()) return;
+    // A comrade a player took over is an inert body.
+    if (movementMode == -1) return;
     // 2.
     direction = {};
     facing = {};
@@ -318,13 +320,17 @@ void Enemy::targetUpkeep() {
     } else {
         auto lookup = [&]() -> rk::Node2D* {
             if (enemyTargetting <= 0) return nullptr;
-            return dynamic_cast<rk::Node2D*>(rk::instanceFromId(static_cast<std::uint64_t>(enemyTargetting)));
+            const auto id = static_cast<std::uint64_t>(enemyTargetting);
+            // Usually the current target: its handle answers without a lookup.
+            if (theTarget.id() == id) return target();
+            return dynamic_cast<rk::Node2D*>(rk::instanceFromId(id));
         };
         rk::Node2D* t = lookup();
         bool deadChase = false;
         if (t && movementMode == 1) {
             if (targetType == TargetType::Player) {
-                if (auto* lp = dynamic_cast<LevelPlayer*>(t); lp && lp->isDead != 0) deadChase = true;
+                LevelPlayer* lp = t == target() ? targetPlayer() : dynamic_cast<LevelPlayer*>(t);
+                if (lp && lp->isDead != 0) deadChase = true;
                 if (!host && p1 && p1->isDead != 0) deadChase = true;
             }
             if (targetType == TargetType::Player2 && p2 && p2->isDead != 0) deadChase = true;

@@ -18,6 +18,7 @@
 
 #include "game/level/level_controls.h"
 #include "game/level/main_game.h"
+#include "game/shell/joystick.h"
 
 namespace game {
 namespace {
@@ -383,8 +384,14 @@ void MainGame::buildLayout() {
     }
 
     rk::Control* ui = group(this, "UI");
-    group(ui, "JoystickLeft", true, {0, 0, 667, rk::kDesignHeight});
-    group(ui, "JoystickRight", true, {667, 0, 667, rk::kDesignHeight});
+    // Each stick takes its half of the screen; the base jumps under the finger that lands there.
+    for (const bool right : {false, true}) {
+        auto* stick = ui->emplaceChild<Joystick>(right ? "JoystickRight" : "JoystickLeft", rk::Vec2{200, 200},
+                                                 rk::Vec2{right ? 387.0 : 80.0, 470});
+        stick->setRect({right ? 667.0 : 0.0, 0, 667, rk::kDesignHeight});
+        stick->joystick_mode = Joystick::JoystickMode::DYNAMIC;
+        if (right) stick->dead_zone = 0.2;
+    }
 
     rk::Control* mapMenu = keepsRunning(group(this, "MapMenu", false));
     backdrop(mapMenu, "frame", corners(280, 55, 1300, 700));

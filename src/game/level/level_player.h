@@ -106,6 +106,9 @@ public:
     virtual void chatBox(std::string_view text, int speaker = 1);
     // Snaps the camera to its target without smoothing, the holder back at (0, 0).
     virtual void snapCamera();
+    // Taps of the right touch stick: the crossbow's quick volley and the megaphone's call.
+    virtual void rapidFire() {}
+    virtual void doMegaphone() {}
     std::uint64_t cameraSnaps() const { return cameraSnaps_; }
     const std::string& lastChatBox() const { return lastChatBox_; }
 

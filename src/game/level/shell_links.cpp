@@ -9,6 +9,8 @@
 #include "engine/render/display.h"
 #include "engine/ui/label.h"
 #include "game/level/main_game.h"
+#include "game/net/lobby_shell.h"
+#include "game/net/web_posts.h"
 #include "game/shell/audio.h"
 #include "game/shell/network.h"
 #include "game/shell/real_main.h"
@@ -74,6 +76,14 @@ int ShellLinks::connectionType() const { return root_.network().connectionType; 
 int ShellLinks::connectionGameMode() const { return root_.network().connectionGameMode; }
 int ShellLinks::connectionHeadless() const { return root_.network().connectionHeadless; }
 rk::Vec2 ShellLinks::startPosition(int) const { return {}; }
+
+void ShellLinks::update_server_listing() {
+    if (WebPosts* w = webPostsOf(root_)) w->update_server_listing();
+}
+
+void ShellLinks::sendFinalScores() {
+    if (WebPosts* w = webPostsOf(root_)) w->sendFinalScores();
+}
 
 void ShellLinks::startGameTimer(double period) {
     rk::Timer* t = level_.findChildAs<rk::Timer>("GameTimer");

@@ -42,6 +42,9 @@ public:
     // The match clock: one second off the match time per tick, shown as minutes and seconds; a host whose match
     // runs out moves to the next map 10 s later.
     void startGameTimer(double period) override;
+    // The network node's web posts: the host's server listing and the final scores.
+    void update_server_listing() override;
+    void sendFinalScores() override;
 
 private:
     void onGameTimer();

@@ -630,6 +630,8 @@ void Player::gotHit(std::string_view byWhat, const HitSource& byWho, rk::Vec2 ne
 void Player::updateHealth(double change, std::int64_t realByWho) { life().updateHealth(*this, change, realByWho); }
 
 void Player::updateAmmo() { arsenal().updateAmmo(*this); }
+void Player::rapidFire() { arsenal().fireCrossbow(*this, 1); }
+void Player::doMegaphone() { arsenal().doMegaphone(*this); }
 
 void Player::chatBox(std::string_view text, int speaker) { story().chatBox(*this, text, speaker); }
 

@@ -207,6 +207,8 @@ public:
     // --- routines of the level scene's view ---
     void updateAmmo() override;
     void becomeTank(std::string_view tt = "5", std::string_view ta = "7") override;
+    void rapidFire() override;
+    void doMegaphone() override;
     void chatBox(std::string_view text, int speaker = 1) override;
     void snapCamera() override;
 

@@ -10,6 +10,7 @@
 #include "game/level/main_game.h"
 #include "game/level/prepared_scenes.h"
 #include "game/player/player.h"
+#include "game/shell/joystick.h"
 #include "game/shell/network.h"
 #include "game/shell/real_main.h"
 
@@ -37,6 +38,14 @@ public:
     rk::Node2D* portal() const override { return g_.portal(); }
     int enteredPasswordReal() const override { return g_.enteredPasswordReal; }
     void setEnteredPasswordReal(int on) override { g_.enteredPasswordReal = on; }
+
+    TouchStick touchStick(TouchSide side) const override {
+        const Joystick* j = stick(side);
+        return j ? TouchStick{j->is_working, j->output} : TouchStick{};
+    }
+    void setTouchDeadZone(TouchSide side, double deadZone) override {
+        if (Joystick* j = stick(side)) j->dead_zone = deadZone;
+    }
 
     void updateHUD() override { g_.updateHUD(); }
     void weaponShift(int dir, int whichPlayer) override { g_.weaponShift(dir, whichPlayer); }
@@ -92,6 +101,10 @@ public:
     }
 
 private:
+    Joystick* stick(TouchSide side) const {
+        const char* path = side == TouchSide::Left ? "UI/JoystickLeft" : "UI/JoystickRight";
+        return dynamic_cast<Joystick*>(g_.getNodeOrNull(path));
+    }
     rk::CanvasItem* quiet(std::string_view path) const {
         return dynamic_cast<rk::CanvasItem*>(g_.getNodeOrNull(path));
     }

@@ -18,6 +18,7 @@
 #include "engine/ui/panel.h"
 #include "engine/video/video_player.h"
 #include "game/level/main_game.h"
+#include "game/net/lobby_shell.h"
 #include "game/shell/audio.h"
 #include "game/shell/launch_table.h"
 #include "game/shell/map_rotation.h"
@@ -51,6 +52,7 @@ REALMain::REALMain(ShellSetup setup) : rk::Node("REALMain"), setup_(std::move(se
     configLevel.fill(true);
     soundCode_ = emplaceChild<Audio>();
     network_ = emplaceChild<Network>();
+    installOnlineServices(*this);
     music_ = emplaceChild<rk::AudioStreamPlayer>("Music");
     startScreen_ = emplaceChild<StartScreen>();
     auto* black = emplaceChild<rk::ColorRect>("black");
@@ -363,10 +365,10 @@ void REALMain::_on_twoplayer_pressed() {
 }
 
 void REALMain::_on_playonline_pressed() {
-    // The lobby belongs to online play; until it exists the button stays on the first menu.
     freeGamepadMenu();
     TwoPlayerMode = 0;
-    rk::logLine("Online play: the lobby is not available in this build");
+    startScreen_->firstmenu->hide();
+    openLobby(*this);
 }
 
 void REALMain::_on_About_pressed() {

@@ -132,6 +132,29 @@ TEST_F(TimerTest, AHandlerMayDestroyItOutrightMidTick) {
     EXPECT_EQ(tree.tickerCount(), 1u);
 }
 
+TEST_F(TimerTest, OnlyRunningTimersAreTicked) {
+    // Stopped and finished timers leave the run list, so a level full of idle timers costs nothing per frame.
+    Timer* once = addTimer(0.1, true);
+    Timer* idle = addTimer(0.1, false);
+    (void)idle;
+    EXPECT_EQ(tree.tickerCount(), 0u);
+    once->start();
+    EXPECT_EQ(tree.tickerCount(), 1u);
+    run(10);
+    EXPECT_EQ(fired, (std::vector<std::uint64_t>{6}));
+    EXPECT_EQ(tree.tickerCount(), 0u) << "a one-shot that fired is idle";
+    // Restarted from outside, and restarted from its own handler, it ticks again.
+    once->timeout.connect(once, "again", [&] {
+        if (fired.size() < 3) once->start();
+    });
+    once->start();
+    run(30);
+    EXPECT_EQ(fired, (std::vector<std::uint64_t>{6, 16, 22}));
+    once->start();
+    once->stop();
+    EXPECT_EQ(tree.tickerCount(), 0u);
+}
+
 TEST_F(TimerTest, SeveralHandlersRunInOrderAndMoreCanBeAddedAtRunTime) {
     Timer* t = addTimer(0.5, false);
     std::vector<int> order;

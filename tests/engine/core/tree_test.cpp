@@ -179,6 +179,24 @@ TEST(SceneTree, QueueFreeWaitsForFrameEndIsIdempotentAndHandlesGoNull) {
     EXPECT_EQ(tree.root()->childCount(), 0u);
 }
 
+TEST(SceneTree, NodeRefStaysNullWhenItsNodesPlaceIsTakenByANewNode) {
+    SceneTree tree;
+    std::vector<NodeRef<Node2D>> gone;
+    for (int i = 0; i < 50; ++i) gone.emplace_back(tree.root()->emplaceChild<Node2D>("Gone" + std::to_string(i)));
+    for (auto& r : gone) r->queueFree();
+    tree.frame(kDt);
+    // The new nodes take the freed places; the old handles must not see them.
+    std::vector<NodeRef<Node2D>> fresh;
+    for (int i = 0; i < 50; ++i) fresh.emplace_back(tree.root()->emplaceChild<Node2D>("Fresh" + std::to_string(i)));
+    for (std::size_t i = 0; i < gone.size(); ++i) {
+        EXPECT_EQ(gone[i].get(), nullptr);
+        ASSERT_NE(fresh[i].get(), nullptr);
+        EXPECT_NE(fresh[i].id(), gone[i].id());
+        EXPECT_EQ(NodeRef<Node2D>::fromId(fresh[i].id()).get(), fresh[i].get());
+    }
+    EXPECT_EQ(NodeRef<Node2D>::fromId(gone[0].id()).get(), nullptr);
+}
+
 TEST(SceneTree, NodeRefOfTheWrongKindIsNull) {
     SceneTree tree;
     Node* plain = tree.root()->emplaceChild<Node>("Plain");

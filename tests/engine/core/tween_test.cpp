@@ -249,7 +249,7 @@ TEST_F(TweenFixture, FreedWithItsParentMidTween) {
     const double last = seen;
     run(60);
     EXPECT_EQ(seen, last);
-    EXPECT_EQ(tree.tickerCount(), 1u) << "only the fixture's tween is left";
+    EXPECT_EQ(tree.tickerCount(), 0u) << "the freed tween left; the fixture's own is idle";
 }
 
 TEST_F(TweenFixture, ASetterMayFreeTheTweenOutright) {

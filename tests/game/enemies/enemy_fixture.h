@@ -74,6 +74,14 @@ struct EnemyFixture : LevelFixture {
     rk::SeededRandom draws{12345};
 
     explicit EnemyFixture(int whatLevel = 1, int difficulty = 2, int twoPlayer = 0) {
+        start(whatLevel, difficulty, twoPlayer);
+    }
+    // `prepare` fills the scene library (world objects, the player character) before the level opens.
+    EnemyFixture(const std::function<void(SceneLibrary&)>& prepare, int whatLevel, int twoPlayer = 0) {
+        prepare(library);
+        start(whatLevel, 2, twoPlayer);
+    }
+    void start(int whatLevel, int difficulty, int twoPlayer) {
         shell.twoPlayer = twoPlayer;
         Enemy::setRandom(&draws);
         setEnemyLinks(&links);

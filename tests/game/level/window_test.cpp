@@ -111,7 +111,13 @@ TEST(LevelOnScreen, OpensFromTheTitlePausesResumesCompletesAndReturns) {
     Window w;
     ASSERT_TRUE(w.display->hasWindow()) << "video driver: "
                                         << (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none");
-    w.run(1.0 + 0.6 + 1.0 + 0.6 + 0.1 + Slideshow::kStandInSeconds + 0.1);  // the splash chain and the intro
+    w.run(1.0 + 0.6 + 1.0 + 0.6 + 0.1 + 3.0);  // the splash chain, then three seconds of the intro
+    ASSERT_TRUE(w.root->theSlideshow);
+    w.shot("intro");
+    // The first slide's text has scrolled up from the bottom edge over its dark backing.
+    EXPECT_LT(w.root->theSlideshow->textnode()->position().y, 750);
+    w.click(w.root->theSlideshow.get());
+    EXPECT_FALSE(w.root->theSlideshow);
     StartScreen& title = w.root->startScreen();
     ASSERT_TRUE(title.firstmenu->visible());
     w.click(title.button("singleplayer"));

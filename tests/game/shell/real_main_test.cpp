@@ -68,7 +68,8 @@ struct Shell {
     void toTitle() {
         step(1.0 + 0.6 + 1.0 + 0.6 + 0.1);
         ASSERT_TRUE(root->theSlideshow);
-        step(Slideshow::kStandInSeconds + 0.1);
+        // A press on the show skips it.
+        click(root->theSlideshow.get());
         ASSERT_FALSE(root->theSlideshow);
     }
     bool playing(std::string_view prefix) {
@@ -295,7 +296,7 @@ TEST(REALMain, LevelSixOfflineShowsTheStoryFirstOnlineItDoesNot) {
     EXPECT_EQ(s.root->theSlideshow->level, 2);
     s.step(0.5);
     EXPECT_FALSE(s.level());
-    s.root->theSlideshow->skip();
+    s.root->theSlideshow->loadlevel();
     s.step(0.2);
     ASSERT_TRUE(s.level());
     EXPECT_EQ(s.level()->whatLevel, 6);

@@ -1,0 +1,66 @@
+// The lobby and the score form drawn offscreen with the software renderer: rows, join buttons and fields show.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "engine/render/renderer.h"
+#include "engine/ui/label.h"
+#include "game/net/lobby.h"
+#include "game/net/lobby_shell.h"
+#include "game/shell/real_main.h"
+#include "game/shell/slideshow.h"
+#include "game/shell/start_screen.h"
+#include "support/picture_support.h"
+#include "web_test_util.h"
+
+namespace game {
+namespace {
+
+TEST(LobbyPicture, PublicListIsDrawn) {
+    rk::test::WebDouble web;
+    ASSERT_TRUE(web.start()) << web.error();
+    rk::Json list = rk::Json::array();
+    for (int i = 1; i <= 6; ++i) {
+        list.push_back({{"name", "Server " + std::to_string(i)}, {"level", i}, {"type", i % 4}, {"players", i},
+                        {"url", "10.0.0.1:50000"}});
+    }
+    web.setScript({{"motd", "Message of the day"}, {"servers", list}});
+    test::WebSettingsScope settings(web);
+    auto display = rk::test::offscreenDisplay();
+    ASSERT_TRUE(display);
+    rk::SceneTree tree;
+    ShellSetup s;
+    s.args = {"rackavale"};
+    s.keepWindowed = true;
+    REALMain* root = tree.root()->addChild(std::make_unique<REALMain>(std::move(s)));
+    test::stepFor(tree, 1.0 + 0.6 + 1.0 + 0.6 + 0.1);
+    if (Slideshow* show = root->theSlideshow.get()) show->loadlevel();  // past the intro to the title
+    test::stepFor(tree, 0.1);
+    ServerBrowser* lobby = openLobby(*root);
+    test::stepUntil(tree, [&] { return !lobby->stats().text().empty(); });
+    rk::Renderer renderer(*display);
+    display->beginFrame(rk::Color(0.1, 0.1, 0.12));
+    renderer.drawTree(tree, display->canvas());
+    const auto file = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_rk_lobby.png");
+    EXPECT_TRUE(display->saveScreenshot(file));
+    std::cout << "screenshot " << file.string() << "\n";
+    // Light text on the dark backdrop in the first row, and the first join button's frame beside it.
+    const rk::test::Frame frame(*display);
+    ASSERT_TRUE(frame.valid());
+    const auto brightIn = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) n += frame.at(x, y).r > 180;
+        }
+        return n;
+    };
+    EXPECT_GT(brightIn(60, 40, 400, 95), 200) << "row text";
+    EXPECT_GT(brightIn(940, 50, 1050, 100), 50) << "join button";
+    EXPECT_EQ(brightIn(60, 470, 400, 520), 0) << "nothing below the fifth entry";
+    display->endFrame();
+}
+
+}  // namespace
+}  // namespace game
