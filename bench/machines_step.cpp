@@ -1,5 +1,5 @@
 // Cost of the enemy frame per unit for the machine kinds: squads of a riot truck, a tank, a police dog, a legionary,
-// a lance leader, a bike cop, a tree ripper with its tree and a comrade they fight, at 160, 800 and 4,000 units at
+// a lance leader, a bike cop, a tree ripper with a tree to saw and a comrade they fight, at 160, 800 and 4,000 units at
 // the same local density, stepped headless. The per-unit figure should stay flat as the level grows.
 #include <benchmark/benchmark.h>
 
@@ -8,28 +8,12 @@
 
 #include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
-#include "engine/physics/collision_shape_2d.h"
-#include "engine/physics/physics_body_2d.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
-#include "game/enemies/machines_links.h"
 #include "game/level/main_game.h"
+#include "game/world/tree.h"
 
 namespace {
-
-// A tree that stands however long it is sawn.
-class Tree : public rk::StaticBody2D, public game::CuttableTree {
-public:
-    Tree() : rk::StaticBody2D("Tree") { emplaceChild<rk::CollisionShape2D>("CollisionShape2D", rk::CircleShape{16}); }
-    int treeStatus() const override { return status_; }
-    void setTreeStatus(int s) override { status_ = s; }
-    int treeType() const override { return 1; }
-    void startCut(int) override { ++status_; }
-    void stopCut() override {}
-
-private:
-    int status_ = 0;
-};
 
 // Puffs, smoke and afterimages live one frame here, as their own scenes free themselves in play.
 class Transient : public rk::Node2D {
@@ -76,7 +60,7 @@ struct Squads {
                 e->enemyHealth = e->enemyMaxHealth = 1e12;
                 level->registry.add(e->instanceId(), e->enemyType);
             }
-            auto t = std::make_unique<Tree>();
+            auto t = std::make_unique<game::Tree>();
             t->setName("Tree_" + std::to_string(g));
             t->setPosition(base + rk::Vec2{0, 420});
             level->objTrees.add(level->portal()->addChild(std::move(t))->instanceId());

@@ -600,6 +600,7 @@ void Enemy::ready() {
     }
     if (index_) index_->setLevel(master_);
     connectTimers();
+    setUpBossRig();
 
     // 2. Tweens and the quest marker; the speech bubble is made now too, so that talking changes no tree
     // structure.

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/math.h"
 #include "engine/core/node_ref.h"
@@ -14,6 +17,7 @@
 #include "game/hits/hit_routines.h"
 #include "game/loader/loaded_objects.h"
 #include "game/story/story_links.h"
+#include "game/world/tree.h"
 
 namespace rk {
 class AnimatedSprite;
@@ -28,6 +32,7 @@ struct KinematicCollision;
 
 namespace game {
 
+class BossRig;
 class LevelPlayer;
 class MainGame;
 class UnitIndex;
@@ -72,7 +77,8 @@ class Enemy : public rk::KinematicBody2D,
               public SprayPaintable,
               public PushBackable,
               public LoadedCharacter,
-              public StoryUnitBridge {
+              public StoryUnitBridge,
+              public TreeCutter {
 public:
     // `enemyType` is the prepared scene's own code; creators set the exported settings before adding the unit.
     explicit Enemy(int enemyType = 1);
@@ -528,6 +534,74 @@ private:
     // The rope-pulled statue's tilt in fractions of a unit (`attachedID` holds its whole part).
     double tilt_ = 44;
 
+    // --- bosses ---
+public:
+    // Laser cycles, flag swings, contact areas and glow (boss_attacks.cpp).
+    void murdekLaserEnd();
+    void _on_runtimer_timeout();
+    void _on_lasertimer_timeout();
+    void flagtweenCallback();
+    void flagtweenEnableBig();
+    void _on_flag_body_entered(rk::Node* body);
+    void _on_col_body_entered(rk::Node* body);
+    void glowtween1end();
+    void glowtween2end();
+    // Summons (boss_summons.cpp).
+    void createDrone();
+    void doQMegaphone();
+    void doQSplit();
+    void _on_tvTimer_timeout();
+    void _on_qTimer_timeout();
+    void _on_tileTimer_timeout();
+    void ambrelShoot();
+    void _on_summonflash_animation_finished();
+    void level9cutscene();
+    // Talk and tints (boss_talk.cpp).
+    void checkForChatbox();
+    void changeNetColor(int whichTeam);
+    // The main boss, gators and the hand-over pictures (boss_vostrel.cpp).
+    void vostrelSmile();
+    void vostrelAngry();
+    void vostrelHurt();
+    void _on_VostrelTimer_timeout();
+    void vostrelShoot(double angleMod = 0);
+    void addGators();
+    void finishGators();
+    void doNetMutualAid(std::string_view theStuff);
+    // The boss parts made at set-up (null for other kinds).
+    BossRig* bossRig() const { return rig_; }
+
+private:
+    void setUpBossRig();
+    // One shot or manoeuvre of a laser boss; `variant` 0 drone queen, 1 red, 2 blue.
+    void laserCycle(double delta, int variant);
+    void laserFire(double delta, int variant);
+    void laserManoeuvre(int variant);
+    void laserShotOver(int variant);
+    void darkBossExtras(double delta);
+    void startSummon();
+    void tharvelIntro();
+    void tharvelGrow();
+    void tharvelSplit();
+    void tharvelRoam(double delta);
+    void tharvelPace(double delta);
+    void tharvelRoar();
+    void tharvelTileTrigger();
+    void swingFlag(bool right, bool smallShape);
+    void postQuote(std::string_view speaker, std::string_view text);
+    // Registers a unit made at run time, names it and adds it beside this unit.
+    Enemy* enterSpawn(std::unique_ptr<Enemy> unit, int kind);
+    // A "qball" or other hurled object launched from the boss and announced to late joiners.
+    rk::Node2D* launchObject(std::string_view kind, int status, rk::Vec2 at, rk::Vec2 velocity);
+    // The player a boss throw aims at: the nearest record on the host, the nearer local player offline.
+    rk::Vec2 throwTarget(bool& found) const;
+    // The squared distance to the nearest of the host's player records and its position; -1 without records.
+    double nearestRecord(rk::Vec2& at) const;
+    void sendEvent(const nlohmann::ordered_json& event) const;
+
+    BossRig* rig_ = nullptr;
+    bool ambrelRightHand_ = false;
+
     // --- machines, legion, dogs, tree ripper ---
 public:
     // The hijack of an enemy riot truck or tank: its take-over area's handlers and timers.
@@ -538,8 +612,9 @@ public:
     // The riot truck's shield and the tank's turret spring back after a thrust or a shot.
     void riottruckReturnShield(rk::Vec2 newpos, rk::Vec2 startpos);
     void tankEndRecoil(rk::Vec2 thePos);
-    // The tree ripper's saw.
+    // The tree ripper's saw; a tree's rip area hands itself over with the ripper already in mode 161.
     void startCutting();
+    void startCutting(Tree& tree) override;
     void endCutting();
     void stopCutting();
     void _on_ctimer_timeout();

@@ -10,7 +10,6 @@
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_codes.h"
 #include "game/enemies/enemy_links.h"
-#include "game/enemies/machines_links.h"
 #include "game/level/main_game.h"
 
 namespace game {
@@ -158,11 +157,7 @@ bool Enemy::contactRules(const rk::KinematicCollision& c) {
     // 7. Trees are felled by the world's tree script, which sees the machines touch them; a ripper that bumps into
     // a standing tree saws it.
     if (enemyType == 59 && movementMode != 161 && startsWith(name, "Tree")) {
-        if (auto* tree = dynamic_cast<CuttableTree*>(col); tree && tree->treeStatus() >= 0) {
-            ripperTree = colNode;
-            movementMode = 161;
-            startCutting();
-        }
+        if (auto* tree = dynamic_cast<Tree*>(col); tree && tree->status >= 0) startCutting(*tree);
     }
     // 8. Props are shoved along.
     if (startsWith(name, "Movable") && setDirection == rk::Vec2{}) {

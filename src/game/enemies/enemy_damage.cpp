@@ -76,7 +76,7 @@ void Enemy::gotShot(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
         if (host && enemyType != 59) net->appendEvent(Json{{"a", enemyType == 55 ? "rt" : "tk"}, {"i", id}, {"t", "5"}});
     }
     if (enemyType == 50) {
-        if (!extraMem.empty() && playerNear(1200, 700)) playSound(extraMem.front());
+        vostrelHurt();
         if (host) net->appendEvent(Json{{"a", "tr"}, {"t", 0}});
         const rk::Vec2 away = pushDir == rk::Vec2{} ? rk::Vec2{1, 1} : pushDir;
         ItemDrop coin{"vostrelcoin", position(), rk::angleDegrees(-away), 0.6, 2};
@@ -351,7 +351,7 @@ void Enemy::deathLook() {
     };
     auto bossEnd = [&](std::int64_t partner) {
         if (level() == 9) {
-            if (bossGone(partner)) rk::logLine("Level 9 cutscene"), master_->completeLevel();
+            if (bossGone(partner)) level9cutscene();
         } else if (level() == 19) {
             if (bossGone(partner)) master_->completeLevel();
         } else {
@@ -501,6 +501,7 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
             } else if (story(15) == 0) {
                 setStory(15, 1);
                 enemyLinks().feedAdd("quote", "bramwick//you just made me mad!\nget em', zombie gators!");
+                addGators();
                 enemyHealth = 300;
                 return;
             }

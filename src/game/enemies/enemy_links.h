@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/math.h"
 
@@ -28,6 +31,16 @@ struct PlayerRecordView {
 };
 
 // A loot or coin drop (`Item`): kind, position, launch angle in degrees, flight time and height factor.
+// A boss-thrown object (`Senate`): its kind ("chud", "liberal", "qball1", "q", ...), status (2 launched, 3
+// roaming), start point, velocity in px/s and turn in degrees.
+struct ThrownLaunch {
+    std::string kind;
+    int status = 2;
+    rk::Vec2 position;
+    rk::Vec2 velocity;
+    double rotationDegrees = 0;
+};
+
 struct ItemDrop {
     std::string itemType;
     rk::Vec2 position;
@@ -94,6 +107,22 @@ public:
     virtual void creditRecord(std::int64_t recordId, std::string_view counter, int by);
     // The current boss (`theBoss`), -1 when none.
     virtual std::int64_t theBoss() const;
+
+    // --- bosses ---
+    // Makes the thrown object under the level portal, never colliding with `from`; null when none was made.
+    virtual rk::Node2D* launchThrown(Enemy& from, const ThrownLaunch& launch);
+    // Lifts an object of the level's list and hurls it at the nearest player (`startRotation`).
+    virtual void startRotation(rk::Node2D& object);
+    // A late-join record of a hurled object (the network node's `totalSenate`).
+    virtual void addLateJoinObject(const nlohmann::ordered_json& record);
+    // The spark burst at a beam's end (`Particles`), tinted when `tint` is given; it burns what enters it.
+    virtual rk::Node2D* laserSparks(Enemy& from, rk::Vec2 at, const rk::Color* tint);
+    // A flying screen (`Window`) of `screenKind`, made but not yet added; null when the scene is missing.
+    virtual std::unique_ptr<rk::Node2D> flyingScreen(Enemy& from, std::string_view screenKind);
+    // Floating hearts (`Hearts`) on a character.
+    virtual void hearts(rk::Node2D& on);
+    // The online team colours (`colorTeam1` to `colorTeam16`); white outside 1 to 16.
+    virtual rk::Color teamColor(int team) const;
 };
 
 // The installed links; the stand-ins until their subsystems install theirs (null restores them).

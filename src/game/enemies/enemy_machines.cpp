@@ -133,9 +133,6 @@ void Enemy::machinesSetUp() {
                 face_->setFrames("boss_vostrel_face");
                 face_->setAnimation("none");
             }
-            if (rk::Timer* t = timer("VostrelTimer")) {
-                t->timeout.connect(this, "smile", [this] { machineLinks().vostrelSmile(*this); });
-            }
             break;
         case 55: {
             audio_ = sound("audio");

@@ -17,6 +17,7 @@
 #include "game/enemies/machines_links.h"
 #include "game/enemies/machines_rules.h"
 #include "game/level/main_game.h"
+#include "game/world/tree.h"
 
 namespace game {
 namespace {
@@ -53,8 +54,8 @@ void Enemy::ripperChoose() {
         for (std::uint64_t g : ripperGivenUp) givenUp = givenUp || g == id;
         if (givenUp) continue;
         auto* node = dynamic_cast<rk::Node2D*>(rk::instanceFromId(id));
-        auto* tree = dynamic_cast<CuttableTree*>(node);
-        if (!tree || tree->treeStatus() < 0 || isFlower(tree->treeType())) continue;
+        auto* tree = dynamic_cast<Tree*>(node);
+        if (!tree || tree->status < 0 || tree->isFlower()) continue;
         const double dd = position().distanceSquaredTo(node->position());
         if (!best || dd < bestD) best = node, bestD = dd;
     }
@@ -76,7 +77,7 @@ void Enemy::treeRipper(double delta) {
         playOn(audio_, "Sounds/newsounds/ripper - engine.wav");
     }
     rk::Node2D* node = ripperTree.get();
-    auto* tree = dynamic_cast<CuttableTree*>(node);
+    auto* tree = dynamic_cast<Tree*>(node);
     // 2. Driving to the tree.
     if (movementMode == 159 && tree) {
         ripperStuckClock += delta;
@@ -93,15 +94,15 @@ void Enemy::treeRipper(double delta) {
         direction.y *= 0.5;
         // The arm is mirrored while the ripper faces left.
         if (arm_ && direction.x != 0) arm_->setFlipH(direction.x < 0);
-        if (tree->treeStatus() < 0) movementMode = 59;
-        if (movementMode != 161 && tree->treeStatus() >= 0 && position().distanceSquaredTo(node->position()) < 2500) {
+        if (tree->status < 0) movementMode = 59;
+        if (movementMode != 161 && tree->status >= 0 && position().distanceSquaredTo(node->position()) < 2500) {
             movementMode = 161;
             startCutting();
         }
     }
     // 3. Sawing.
     if (movementMode == 161 && tree) {
-        if (tree->treeStatus() < 0) {
+        if (tree->status < 0) {
             stopCutting();
         } else if (onScreen(position())) {
             ripperChipClock += delta;
@@ -135,17 +136,23 @@ void Enemy::startCutting() {
     arm_->setSpeedScale(3);
 }
 
+void Enemy::startCutting(Tree& tree) {
+    ripperTree = &tree;
+    movementMode = 161;
+    startCutting();
+}
+
 void Enemy::endCutting() {
     rk::Node2D* node = ripperTree.get();
-    if (auto* tree = dynamic_cast<CuttableTree*>(node)) tree->startCut(node->position().x < position().x ? -1 : 1);
+    if (auto* tree = dynamic_cast<Tree*>(node)) tree->startCut(node->position().x < position().x ? -1 : 1);
 }
 
 void Enemy::stopCutting() {
     movementMode = 59;
-    if (auto* tree = dynamic_cast<CuttableTree*>(ripperTree.get())) {
+    // A standing tree is no longer being sawn; a felled one is left to fall (stopping it would stand it up again).
+    if (auto* tree = dynamic_cast<Tree*>(ripperTree.get()); tree && tree->status >= 0) {
         tree->stopCut();
-        // A felled tree stays felled; one left standing is no longer being sawn.
-        if (tree->treeStatus() >= 0) tree->setTreeStatus(0);
+        tree->status = 0;
     }
     hostEvent(*this, Json{{"a", "rp"}, {"w", 2}, {"i", nameNumber()}});
     if (arm_ && armTween_) {

@@ -654,7 +654,6 @@ void Call::item() {
     PropFields& f = prop->propFields();
     f.itemType = pickupKind(kind);
     const std::string placed = f.itemType;
-    const double moveAngle = f.moveAngle;
     addToPortal(std::move(owned));
     L.noteCreated(levelId_);
     if (placed == "molotov" || placed == "pizza" || placed == "bricks") L.addRespawnItem(id, placed, at);
@@ -668,9 +667,8 @@ void Call::item() {
         e["a"] = "ci";
         e["i"] = id;
         e["t"] = placed;
-        e = whole(at, std::move(e));
-        e["d"] = rk::radToDeg(moveAngle);
-        pushEvent(std::move(e));
+        // A placed pickup rests: without "d" its copies do not fly.
+        pushEvent(whole(at, std::move(e)));
     }
 }
 

@@ -5,12 +5,13 @@
 #include "engine/render/sprite.h"
 #include "game/level/prepared_scenes.h"
 #include "game/player/player.h"
+#include "game/world/item.h"
 
 namespace game {
 
 void installPlayer(SceneLibrary& library) {
     library.add("player", [] { return std::make_unique<Player>(); });
-    if (!library.has("Item")) library.add("Item", [] { return std::make_unique<StandInPickup>(); });
+    if (!library.has("Item")) library.add("Item", [] { return std::make_unique<Item>(); });
 }
 
 // The children are made here, not on entering the tree: a child added while its parent enters would enter twice.

@@ -14,10 +14,10 @@ namespace game {
 
 class SceneLibrary;
 
-// Registers "player" (the real player), and "Item" (a stand-in pickup) when the library has none yet.
+// Registers "player" (the real player), and "Item" (the pickup) when the library has none yet.
 void installPlayer(SceneLibrary& library);
 
-// A pickup until the world objects make theirs: a touch area that hands itself to the player that walks in.
+// A bare pickup for tests of the player alone: a touch area that hands itself to the player that walks in.
 class StandInPickup final : public rk::Area2D, public LoadedProp {
 public:
     StandInPickup();

@@ -1,4 +1,4 @@
-// The enemy fixture with the machines' links recorded, fixed draws on request and a tree that can be sawn.
+// The enemy fixture with the machines' links recorded, fixed draws on request and trees to saw.
 #pragma once
 
 #include <memory>
@@ -6,10 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/physics/collision_shape_2d.h"
-#include "engine/physics/physics_body_2d.h"
 #include "game/enemies/enemy_fixture.h"
 #include "game/enemies/machines_links.h"
+#include "game/world/tree.h"
 
 namespace game::testing {
 
@@ -37,25 +36,6 @@ public:
     void startZap(LevelPlayer&) override { ++zaps; }
 };
 
-// A standing tree that records the cuts it is given.
-class FakeTree : public rk::StaticBody2D, public CuttableTree {
-public:
-    int status = 0;
-    int kind = 1;
-    std::vector<int> cuts;
-    int stops = 0;
-
-    FakeTree() : rk::StaticBody2D("Tree") { emplaceChild<rk::CollisionShape2D>("CollisionShape2D", rk::CircleShape{16}); }
-    int treeStatus() const override { return status; }
-    void setTreeStatus(int s) override { status = s; }
-    int treeType() const override { return kind; }
-    void startCut(int side) override {
-        cuts.push_back(side);
-        ++status;
-    }
-    void stopCut() override { ++stops; }
-};
-
 struct MachineFixture : EnemyFixture {
     RecordingMachineLinks machines;
     // Every draw 0.5 when fixed: no heading wobble, middle values for every choice.
@@ -74,11 +54,12 @@ struct MachineFixture : EnemyFixture {
         setMachineLinks(nullptr);
     }
 
-    FakeTree* plant(rk::Vec2 at, int kind = 1) {
-        auto t = std::make_unique<FakeTree>();
-        t->kind = kind;
+    // A tree of `kind` (43 and up are flowers) in the level's list of trees.
+    Tree* plant(rk::Vec2 at, int kind = 1) {
+        auto t = std::make_unique<Tree>();
+        t->treeType = kind;
         t->setPosition(at);
-        FakeTree* added = level->portal()->addChild(std::move(t));
+        Tree* added = level->portal()->addChild(std::move(t));
         added->setName("Tree_" + std::to_string(added->instanceId()));
         level->objTrees.add(added->instanceId());
         return added;

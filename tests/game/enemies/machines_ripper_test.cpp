@@ -40,8 +40,8 @@ TEST(MachinesRipper, SawsTheNearestTreeUntilItFallsThenMovesOn) {
         f.net.role = 1;
         f.player1()->setPosition({0, -300});
         const double side = west ? -1 : 1;
-        FakeTree* near = f.plant({side * 150, 0});
-        FakeTree* far = f.plant({-side * 400, 0});
+        Tree* near = f.plant({side * 150, 0});
+        Tree* far = f.plant({-side * 400, 0});
         Enemy* r = ripper(f, {0, 0});
         f.frames(2);
         EXPECT_EQ(r->movementMode, 159);
@@ -58,18 +58,21 @@ TEST(MachinesRipper, SawsTheNearestTreeUntilItFallsThenMovesOn) {
         EXPECT_EQ(started[0]["i"].get<std::int64_t>(), std::stoll(r->name().substr(6)));
         f.run(0.35);
         EXPECT_FALSE(blade(*r)->disabled()) << "live 0.3 s into the cut";
-        EXPECT_TRUE(near->cuts.empty());
+        EXPECT_EQ(near->status, 0) << "the arm is still swinging";
         f.run(0.4);
-        ASSERT_EQ(near->cuts.size(), 1u);
-        EXPECT_EQ(near->cuts[0], west ? -1 : 1) << "the side the tree stands on";
+        ASSERT_EQ(near->status, 1) << "one cutter at work";
+        EXPECT_EQ(near->attackedFrom, west ? -1 : 1) << "the side the tree stands on";
         EXPECT_NEAR(arm(*r)->rotationDegrees(), side * 90, 1e-6);
         f.run(1);
         EXPECT_GT(chips.chips, 0);
         // Felled: the cut stops, the arm swings back and the other tree is next.
-        near->status = -1;
+        const std::uint64_t nearId = near->instanceId();
+        int frames2 = 0;
+        while (near->status >= 0 && frames2++ < 60 * 6) f.frames(1);
+        ASSERT_LT(near->status, 0) << "sawn through";
         f.frames(2);
-        EXPECT_EQ(near->stops, 1);
-        EXPECT_EQ(near->status, -1) << "it stays felled";
+        ASSERT_TRUE(f.alive(nearId));
+        EXPECT_LT(near->status, 0) << "it stays felled";
         EXPECT_EQ(r->movementMode, 159);
         EXPECT_EQ(r->ripperTree.get(), far);
         EXPECT_EQ(f.events("rp").back()["w"], 2);
@@ -83,8 +86,8 @@ TEST(MachinesRipper, SawsTheNearestTreeUntilItFallsThenMovesOn) {
 TEST(MachinesRipper, GivesUpATreeItCannotReachInTenSeconds) {
     MachineFixture f;
     f.player1()->setPosition({0, -300});
-    FakeTree* blocked = f.plant({400, 0});
-    FakeTree* other = f.plant({-500, 0});
+    Tree* blocked = f.plant({400, 0});
+    Tree* other = f.plant({-500, 0});
     auto wall = std::make_unique<rk::StaticBody2D>("Wall");
     wall->emplaceChild<rk::CollisionShape2D>("CollisionShape2D", rk::RectangleShape{{10, 600}});
     wall->setPosition({70, 0});
@@ -102,7 +105,7 @@ TEST(MachinesRipper, GivesUpATreeItCannotReachInTenSeconds) {
 
 TEST(MachinesRipper, IdlesWhenOnlyFlowersOrFelledTreesAreLeft) {
     MachineFixture f;
-    f.plant({200, 0}, 50)->kind = 50;
+    f.plant({200, 0}, 50);
     f.plant({-200, 0})->status = -1;
     Enemy* r = ripper(f, {0, 0});
     f.frames(3);
@@ -129,11 +132,11 @@ TEST(MachinesRipper, OffScreenItSawsWithoutChips) {
     MachineFixture f;
     setEnemyLinks(&chips);
     f.player1()->setPosition({3000, 0});
-    FakeTree* t = f.plant({60, 0});
+    Tree* t = f.plant({60, 0});
     Enemy* r = ripper(f, {0, 0});
     f.run(2);
     EXPECT_EQ(r->movementMode, 161);
-    EXPECT_EQ(t->cuts.size(), 1u);
+    EXPECT_EQ(t->status, 1);
     EXPECT_EQ(chips.chips, 0);
     setEnemyLinks(&f.links);
 }
@@ -142,14 +145,13 @@ TEST(MachinesRipper, AFlowerBombStopsTheCutAndTheBlade) {
     MachineFixture f;
     f.net.role = 1;
     f.player1()->setPosition({0, -300});
-    FakeTree* t = f.plant({60, 0});
+    Tree* t = f.plant({60, 0});
     Enemy* r = ripper(f, {0, 0});
     f.run(1);
     ASSERT_EQ(r->movementMode, 161);
     r->gotShot("flowerbomb", {}, -1);
     EXPECT_EQ(r->movementMode, 59);
-    EXPECT_EQ(t->stops, 1);
-    EXPECT_EQ(t->status, 0);
+    EXPECT_EQ(t->status, 0) << "no longer sawn";
     EXPECT_EQ(f.events("rp").back()["w"], 2);
     f.run(0.5);
     EXPECT_TRUE(blade(*r)->disabled());
@@ -171,7 +173,7 @@ TEST(MachinesRipper, TheBladeHurtsWhoeverItTouchesButMachines) {
         f.level->enteredPasswordReal = r.cheat;
         f.player1()->setPosition({0, -400});
         if (f.player2()) f.player2()->setPosition({300, -400});
-        FakeTree* t = f.plant({60, 0});
+        Tree* t = f.plant({60, 0});
         Enemy* rip = ripper(f, {0, 0});
         for (int n = 0; n < 60 && rip->movementMode != 161; ++n) f.frames(1);
         ASSERT_EQ(rip->movementMode, 161);
