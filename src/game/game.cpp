@@ -6,6 +6,7 @@
 #include "game/level/prepared_scenes.h"
 #include "game/loader/main_game_loader.h"
 #include "game/net/score_screen.h"
+#include "game/net/server_high_scores.h"
 #include "game/player/player_scene.h"
 #include "game/shell/slideshow.h"
 #include "game/story/player_story.h"
@@ -23,6 +24,7 @@ void installGameContent() {
     registerEnemyScenes(SceneLibrary::global());
     installAirstrike(SceneLibrary::global());
     installLevelStory();
+    installOnlinePlay(SceneLibrary::global());
     registerSlideshow(SceneLibrary::global());
     installScoreScreens(SceneLibrary::global());
 }

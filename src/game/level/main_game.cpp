@@ -10,6 +10,7 @@
 #include "engine/render/animated_sprite.h"
 #include "game/level/level_objects.h"
 #include "game/level/shell_links.h"
+#include "game/shell/network.h"
 #include "game/shell/real_main.h"
 
 namespace game {
@@ -76,9 +77,9 @@ rk::Timer* MainGame::timer(std::string_view path) const { return dynamic_cast<rk
 void MainGame::resolveLinks() {
     if (!shell_ && !network_) {
         if (auto* root = dynamic_cast<REALMain*>(parent())) {
-            ownLinks_ = std::make_unique<ShellLinks>(*root, *this);
+            ownLinks_ = std::make_unique<ShellLinks>(*root);
             shell_ = ownLinks_.get();
-            network_ = ownLinks_.get();
+            network_ = &root->network().levelLink();
         }
     }
     if (!random_) random_ = &rk::randomSource();

@@ -1,18 +1,9 @@
-// The level scene's links to the root node and the network node.
+// The level scene's links to the root node.
 #include "game/level/shell_links.h"
 
-#include <cstdio>
-#include <string>
-
-#include "engine/core/log.h"
-#include "engine/core/timer.h"
 #include "engine/render/display.h"
-#include "engine/ui/label.h"
 #include "game/level/main_game.h"
-#include "game/net/lobby_shell.h"
-#include "game/net/web_posts.h"
 #include "game/shell/audio.h"
-#include "game/shell/network.h"
 #include "game/shell/real_main.h"
 
 namespace game {
@@ -71,46 +62,5 @@ rk::Vec2 ShellLinks::windowSize() const {
 void ShellLinks::mainScreen() { root_.mainScreen(); }
 void ShellLinks::loadLevelfrommap(int level, int difficulty) { root_.loadLevelfrommap(level, difficulty); }
 void ShellLinks::nextMap() { root_.nextMap(); }
-
-int ShellLinks::connectionType() const { return root_.network().connectionType; }
-int ShellLinks::connectionGameMode() const { return root_.network().connectionGameMode; }
-int ShellLinks::connectionHeadless() const { return root_.network().connectionHeadless; }
-rk::Vec2 ShellLinks::startPosition(int) const { return {}; }
-
-void ShellLinks::update_server_listing() {
-    if (WebPosts* w = webPostsOf(root_)) w->update_server_listing();
-}
-
-void ShellLinks::sendFinalScores() {
-    if (WebPosts* w = webPostsOf(root_)) w->sendFinalScores();
-}
-
-void ShellLinks::startGameTimer(double period) {
-    rk::Timer* t = level_.findChildAs<rk::Timer>("GameTimer");
-    if (!t) {
-        t = level_.emplaceChild<rk::Timer>("GameTimer");
-        t->timeout.connect(&level_, "GameTimer", [this] { onGameTimer(); });
-    }
-    t->setOneShot(false);
-    t->start(period);
-}
-
-void ShellLinks::onGameTimer() {
-    Network& net = root_.network();
-    if (level_.whatLevel == 13 && net.connectionGameMode == 0) {
-        if (auto* t = level_.findChildAs<rk::Timer>("GameTimer")) t->stop();
-        return;
-    }
-    if (net.gameComplete != 0) return;
-    --net.timeEnd;
-    const int left = net.timeEnd > 0 ? net.timeEnd : 0;
-    char text[16];
-    std::snprintf(text, sizeof text, "%d:%02d", left / 60, left % 60);
-    if (auto* clock = level_.element<rk::Label>("HUD/TimeLeft/t1")) clock->setText(text);
-    if (net.timeEnd > 0 || net.connectionType != 1) return;
-    net.gameComplete = 1;
-    rk::logLine("Match over on level " + std::to_string(level_.whatLevel));
-    rk::after(level_, 10.0, &level_, [this] { root_.nextMap(); });
-}
 
 }  // namespace game

@@ -1,16 +1,15 @@
-// ShellLinks: the level scene's links to the program's root node and its network node.
+// ShellLinks: the level scene's links to the program's root node.
 #pragma once
 
 #include "game/level/level_links.h"
 
 namespace game {
 
-class MainGame;
 class REALMain;
 
-class ShellLinks final : public ShellLink, public NetworkLink {
+class ShellLinks final : public ShellLink {
 public:
-    ShellLinks(REALMain& root, MainGame& level) : root_(root), level_(level) {}
+    explicit ShellLinks(REALMain& root) : root_(root) {}
 
     // ShellLink
     bool isMobile() const override;
@@ -34,23 +33,8 @@ public:
     void loadLevelfrommap(int level, int difficulty) override;
     void nextMap() override;
 
-    // NetworkLink
-    int connectionType() const override;
-    int connectionGameMode() const override;
-    int connectionHeadless() const override;
-    rk::Vec2 startPosition(int k) const override;
-    // The match clock: one second off the match time per tick, shown as minutes and seconds; a host whose match
-    // runs out moves to the next map 10 s later.
-    void startGameTimer(double period) override;
-    // The network node's web posts: the host's server listing and the final scores.
-    void update_server_listing() override;
-    void sendFinalScores() override;
-
 private:
-    void onGameTimer();
-
     REALMain& root_;
-    MainGame& level_;
 };
 
 }  // namespace game

@@ -15,7 +15,7 @@
 namespace game {
 namespace {
 
-// The records come from the network node once it keeps them; until then a playing host lists itself.
+// The host's records are the network node's own.
 class ShellWebSource final : public WebPostsSource {
 public:
     explicit ShellWebSource(REALMain& root) : root_(root) {}
@@ -33,18 +33,8 @@ public:
     int thePort() const override { return root_.network().thePort; }
     int connectionGameMode() const override { return root_.network().connectionGameMode; }
     std::string theKey() const override { return root_.network().theKey; }
-    std::vector<rk::Json>& totalPlayers() override {
-        players_.clear();
-        if (hosting() && root_.network().connectionHeadless == 0) {
-            rk::Json own = rk::Json::object();
-            own["name"] = root_.configUsername;
-            own["id"] = 1;
-            if (const WebPosts* w = webPostsOf(root_); w && !w->realUsername.empty()) own["token"] = w->realToken;
-            players_.push_back(std::move(own));
-        }
-        return players_;
-    }
-    std::vector<rk::Json>& totalPlayersThatLeft() override { return left_; }
+    std::vector<rk::Json>& totalPlayers() override { return root_.network().totalPlayers; }
+    std::vector<rk::Json>& totalPlayersThatLeft() override { return root_.network().totalPlayersThatLeft; }
 
 private:
     // The running level; during its own set-up the root does not hold it yet.
@@ -57,7 +47,6 @@ private:
     }
 
     REALMain& root_;
-    std::vector<rk::Json> players_, left_;
 };
 
 class ShellLobbyLinks final : public LobbyLinks {

@@ -141,18 +141,16 @@ private:
 
 class MainGameNetwork final : public PlayerNetwork {
 public:
-    MainGameNetwork(NetworkLink& link, Network* node) : link_(link), node_(node) {}
+    explicit MainGameNetwork(NetworkLink& link) : link_(link) {}
 
     int connectionType() const override { return link_.connectionType(); }
     int connectionHeadless() const override { return link_.connectionHeadless(); }
     int connectionGameMode() const override { return link_.connectionGameMode(); }
-    double connectionTimeMax() const override { return node_ ? node_->connectionTimeMax : 0.15; }
     void appendEvent(const nlohmann::ordered_json& event) override { link_.appendEvent(event); }
     void server_send_flush() override { link_.server_send_flush(); }
 
 private:
     NetworkLink& link_;
-    Network* node_;
 };
 
 }  // namespace
@@ -163,7 +161,11 @@ PlayerTreeLinks::PlayerTreeLinks(Player& player) {
     auto* root = dynamic_cast<REALMain*>(g->parent());
     level_ = std::make_unique<MainGameLevel>(*g);
     shell_ = std::make_unique<MainGameShell>(g->shell(), root);
-    network_ = std::make_unique<MainGameNetwork>(g->network(), root ? &root->network() : nullptr);
+    if (root) {
+        network_ = root->network().makePlayerLink();
+    } else {
+        network_ = std::make_unique<MainGameNetwork>(g->network());
+    }
 }
 
 PlayerTreeLinks::~PlayerTreeLinks() = default;

@@ -14,6 +14,9 @@
 #include "game/player/crossbow.h"
 #include "game/player/player.h"
 #include "game/world/brick.h"
+#include "game/world/pepper_spray.h"
+#include "game/world/spray_paint.h"
+#include "game/world/tear_gas.h"
 
 namespace game {
 
@@ -22,6 +25,13 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 std::int64_t whole(double v) { return static_cast<std::int64_t>(rk::cutTowardZero(v)); }
+
+MainGame* levelOf(const Player& p) {
+    for (rk::Node* n = p.parent(); n; n = n->parent()) {
+        if (auto* g = dynamic_cast<MainGame*>(n)) return g;
+    }
+    return nullptr;
+}
 
 // A thrown object from the level's prepared scene (a bare one outside a level scene).
 std::unique_ptr<Brick> makeThrow(const Player& p, std::string_view scene) {
@@ -191,6 +201,75 @@ void WeaponArsenal::attach(Player& p) {
 void WeaponArsenal::fireCrossbow(Player& p, int mode) { game::fireCrossbow(p, mode); }
 
 void WeaponArsenal::updateAmmo(Player& p) { game::updateAmmo(p); }
+
+void WeaponArsenal::throwTearGas(Player& p) {
+    auto* gas = p.whichTearGas > 0 ? dynamic_cast<Teargas*>(rk::instanceFromId(static_cast<std::uint64_t>(p.whichTearGas)))
+                                   : nullptr;
+    if (gas) {
+        const rk::Vec2 target = aimMarker(p);
+        gas->targetPosition = target;
+        gas->theAngle = rk::angleDegrees(target - p.position());
+        gas->originalDistance = p.position().distanceTo(target);
+        gas->originalLocation = p.position();
+        gas->setPosition(p.position());
+        gas->totalBounces = 0;
+        gas->brickStatus = 0;
+        gas->pickedUp = -2;
+        const Json m{{p.connectionType == kHost ? "a" : "ac", p.connectionType == kHost ? "at" : "a_t"},
+                     {"w", 2}, {"s", 3}, {"z", p.whichTearGas}, {"h", whole(target.x)}, {"j", whole(target.y)}};
+        if (p.connectionType == kHost) {
+            p.network().appendEvent(m);
+        } else if (p.connectionType == kClient) {
+            p.network().client_send_request(m);
+        }
+    }
+    // The pose, the cool-down and the return to the previous weapon.
+    others_.throwTearGas(p);
+}
+
+void WeaponArsenal::fireMaskShot(Player& p, const MaskShot& shot) {
+    MainGame* g = levelOf(p);
+    rk::Node2D* portal = g ? g->portal() : nullptr;
+    std::unique_ptr<rk::Node> node = portal ? g->library().get("Mask").instance() : nullptr;
+    auto* bolt = dynamic_cast<rk::Node2D*>(node.get());
+    if (!bolt) return;
+    bolt->setPosition(shot.position);
+    bolt->setRotationDegrees(shot.rotation);
+    auto* setup = dynamic_cast<MaskSetup*>(node.get());
+    if (setup) setup->setShot(shot.theDirection, shot.whoShot);
+    if (portal->addChildNode(std::move(node)) && setup && shot.laser) setup->setColor(shot.team);
+}
+
+void WeaponArsenal::spray(Player& p, const SprayPuff& puff) {
+    MainGame* g = levelOf(p);
+    rk::Node2D* portal = g ? g->portal() : nullptr;
+    if (!portal) return;
+    std::unique_ptr<rk::Node> node;
+    if (puff.kind == SprayPuff::Kind::Paint) {
+        auto paint = g->library().get("Spraypaint").instanceAs<Spraypaint>();
+        if (!paint) return;
+        paint->theDirection = puff.theDirection;
+        paint->exceptInstanceID = p.instanceId();
+        paint->byWho = puff.byWho;
+        paint->setPosition(puff.position);
+        node = std::move(paint);
+    } else {
+        auto smoke = g->library().get("PepperspraySmoke").instanceAs<PepperspraySmoke>();
+        if (!smoke) return;
+        smoke->theDirection = puff.theDirection;
+        smoke->exceptInstanceID = p.instanceId();
+        smoke->byWho = puff.byWho;
+        smoke->realByWho = puff.realByWho;
+        if (puff.kind == SprayPuff::Kind::WaterCannon) smoke->theType = "watercannon";
+        smoke->setPosition(puff.position);
+        node = std::move(smoke);
+    }
+    if (puff.addNow) {
+        portal->addChildNode(std::move(node));
+    } else {
+        portal->addChildNodeDeferred(std::move(node));
+    }
+}
 
 void installPlayerWeapons() {
     static WeaponArsenal arsenal(playerArsenal());

@@ -32,12 +32,12 @@ public:
     void fireCrossbow(Player& p, int mode) override;
     void updateAmmo(Player& p) override;
 
-    void throwTearGas(Player& p) override { others_.throwTearGas(p); }
+    void throwTearGas(Player& p) override;
     void shootTank(Player& p) override { others_.shootTank(p); }
     void shootWater(Player& p) override { others_.shootWater(p); }
     void doMegaphone(Player& p) override { others_.doMegaphone(p); }
-    void fireMaskShot(Player& p, const MaskShot& shot) override { others_.fireMaskShot(p, shot); }
-    void spray(Player& p, const SprayPuff& puff) override { others_.spray(p, puff); }
+    void fireMaskShot(Player& p, const MaskShot& shot) override;
+    void spray(Player& p, const SprayPuff& puff) override;
 
 private:
     PlayerArsenal& others_;

@@ -6,6 +6,7 @@
 #include "game/player/thrown_weapons.h"
 #include "game/world/brick.h"
 #include "game/world/bullet.h"
+#include "game/world/effect_scenes.h"
 #include "game/world/prop_scenes.h"
 
 namespace game {
@@ -20,6 +21,7 @@ void registerWorldScenes(SceneLibrary& library) {
 void installWeaponsAndHits(SceneLibrary& library) {
     registerWorldScenes(library);
     registerPropScenes(library);
+    registerEffectScenes(library);
     installPlayerWeapons();
     installPlayerHealth();
 }

@@ -1,0 +1,313 @@
+// The match clock, the results table and its delivery: each second off the clock, the warning at 5, the end at 0
+// and the next map at -10 on the host; the fixed-width results text and the "rs" message.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
+#include "engine/core/timer.h"
+#include "engine/io/json.h"
+#include "engine/ui/label.h"
+#include "game/level/main_game.h"
+#include "game/net/network.h"
+#include "game/net/server_high_scores.h"
+#include "game/player/player.h"
+#include "game/shell/real_main.h"
+
+namespace game {
+
+namespace {
+
+std::string pad(std::string text, std::size_t n) {
+    text.resize(n, ' ');
+    return text;
+}
+
+struct Weighted {
+    const char* key;
+    int weight;
+};
+
+constexpr std::array<Weighted, 14> kScore{{{"statsOnlineKills", 100},
+                                           {"statsCaptures", 300},
+                                           {"statsTotalDead", 3},
+                                           {"statsPigsOffed", 6},
+                                           {"statsVostrelCarsTorched", 15},
+                                           {"statsStoresLooted", 15},
+                                           {"statsGraffiti", 15},
+                                           {"statsFlagsRecovered", 9},
+                                           {"statsSmashedTVs", 9},
+                                           {"statsStreak", 9},
+                                           {"statsActions", 200},
+                                           {"statsComradesLost", -3},
+                                           {"statsNonVostrelCarsTorched", -10},
+                                           {"statsFriendlyStoresLooted", -10}}};
+
+constexpr std::array<const char*, 8> kLoot{"statsCash",  "statsDiapers",     "statsFlatscreens", "statsJewels",
+                                           "statsShoes", "statsSmartphones", "statsHoverboards", "statsSoupsDelivered"};
+
+// Places ordered best first; an equal later value goes ahead of the earlier one.
+template <std::size_t N>
+void insertPlace(std::array<std::pair<std::int64_t, std::size_t>, N>& places, std::array<bool, N>& used,
+                 std::int64_t value, std::size_t who) {
+    for (std::size_t k = 0; k < N; ++k) {
+        if (places[k].first <= value) {
+            for (std::size_t m = N - 1; m > k; --m) {
+                places[m] = places[m - 1];
+                used[m] = used[m - 1];
+            }
+            places[k] = {value, who};
+            used[k] = true;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void Network::startGameTimer(double period) {
+    gameTimer_->setOneShot(false);
+    gameTimer_->start(period);
+}
+
+void Network::stopGameTimer() { gameTimer_->stop(); }
+
+void Network::_on_GameTimer_timeout() {
+    MainGame* g = level();
+    if (g && g->whatLevel == 13 && connectionGameMode == 0) {
+        stopGameTimer();
+        return;
+    }
+    --timeEnd;
+    if (g && timeEnd >= 0) {
+        char text[24];
+        std::snprintf(text, sizeof text, "%d:%02d", timeEnd / 60, timeEnd % 60);
+        if (auto* clock = dynamic_cast<rk::Label*>(g->getNodeOrNull("HUD/TimeLeft/t1"))) clock->setText(text);
+    }
+    if (timeEnd == 5) rk::logLine("Five Seconds Remaining!");
+    if (timeEnd == 0) {
+        gameComplete = 1;
+        if (connectionType == 1) {
+            appendEvent({{"a", "gd"}});
+            sendStats(-1);
+            server_send_flush();
+            if (g) {
+                if (Feed* f = g->feed.get()) f->makeTop(), f->slideOut();
+                if (std::unique_ptr<rk::Node> panel = g->scenes().serverHighScoresResource.instance()) {
+                    g->serverHighScores = g->addChildNode(std::move(panel));
+                }
+                sendStats(-2);
+                g->joystickHide();
+            }
+        }
+    }
+    if (timeEnd == -10 && connectionType == 1) {
+        if (rk::SceneTree* t = tree()) t->setPaused(false);
+        appendEvent({{"a", "gd"}});
+        sendStats(-1);
+        server_send_flush();
+        stopGameTimer();
+        if (REALMain* r = root()) r->nextMap();
+    }
+}
+
+void Network::clientTimeEnd() {
+    rk::logLine("Server sent game time up command.");
+    gameComplete = 1;
+    stopGameTimer();
+    MainGame* g = level();
+    if (!g) return;
+    for (const char* panel : {"blackbackground", "complete"}) {
+        if (auto* item = dynamic_cast<rk::CanvasItem*>(g->getNodeOrNull(panel))) item->setVisible(false);
+    }
+    if (Feed* f = g->feed.get()) f->makeTop(), f->slideOut();
+    if (!g->serverHighScores.get()) {
+        if (std::unique_ptr<rk::Node> panel = g->scenes().serverHighScoresResource.instance()) {
+            g->serverHighScores = g->addChildNode(std::move(panel));
+        }
+    }
+    if (rk::SceneTree* t = tree()) t->setPaused(true);
+    if (auto* overlay = dynamic_cast<ServerHighScores*>(g->serverHighScores.get())) overlay->showEmoji();
+    g->joystickHide();
+    if (rk::Timer* t = g->timer("ReconnectTimer"); t && t->isStopped()) t->start(11);
+}
+
+std::string Network::resultsText() {
+    realTotalPlayers = totalPlayers;
+    for (const NetJson& left : totalPlayersThatLeft) {
+        if (find_client_index(rk::getInt(left, "id")) < 0) realTotalPlayers.push_back(left);
+    }
+    const bool teams = connectionGameMode == 2 || connectionGameMode == 3;
+    std::array<std::int64_t, 5> teamTotal{};
+    std::array<std::array<std::pair<std::int64_t, std::size_t>, 5>, 5> teamPlaces{};
+    std::array<std::array<bool, 5>, 5> teamUsed{};
+    std::array<std::array<std::pair<std::int64_t, std::size_t>, 16>, 4> rank{};
+    std::array<std::array<bool, 16>, 4> rankUsed{};
+    int top = 0;
+    for (std::size_t k = 0; k < realTotalPlayers.size(); ++k) {
+        NetJson& r = realTotalPlayers[k];
+        std::int64_t loot = 0, score = 0;
+        for (const char* key : kLoot) loot += rk::getInt(r, key);
+        for (const Weighted& w : kScore) score += w.weight * rk::getInt(r, w.key);
+        score += 3 * loot;
+        r["statsTotalLoot"] = loot;
+        r["totalScore"] = score;
+        const std::int64_t team = rk::getInt(r, "team");
+        if (teams && team >= 1 && team <= 4) {
+            const auto t = static_cast<std::size_t>(team);
+            teamTotal[t] += score;
+            insertPlace(teamPlaces[t], teamUsed[t], score, k);
+        }
+        const std::array<std::int64_t, 4> values{score, rk::getInt(r, "statsOnlineKills"), rk::getInt(r, "statsTotalDead"),
+                                                 connectionGameMode == 2 ? rk::getInt(r, "statsCaptures") : loot};
+        for (std::size_t l = 0; l < 4; ++l) insertPlace(rank[l], rankUsed[l], values[l], k);
+    }
+    if (teams) {
+        std::int64_t best = 0;
+        for (int t = 1; t <= 4; ++t) {
+            if (teamTotal[static_cast<std::size_t>(t)] > best) best = teamTotal[static_cast<std::size_t>(t)], top = t;
+        }
+        for (NetJson& r : realTotalPlayers) r["rank"] = top != 0 && rk::getInt(r, "team") == top ? 1 : 0;
+    } else {
+        for (NetJson& r : realTotalPlayers) r["rank"] = 0;
+        if (rankUsed[0][0]) realTotalPlayers[rank[0][0].second]["rank"] = 1;
+    }
+    theTopScoreTeam = top;
+    // The results write into the live records.
+    for (const NetJson& r : realTotalPlayers) {
+        const int k = find_client_index(rk::getInt(r, "id"));
+        NetJson* live = k >= 0 ? &totalPlayers[static_cast<std::size_t>(k)] : nullptr;
+        if (!live) {
+            for (NetJson& left : totalPlayersThatLeft) {
+                if (rk::getInt(left, "id") == rk::getInt(r, "id")) live = &left;
+            }
+        }
+        if (live) {
+            (*live)["statsTotalLoot"] = r["statsTotalLoot"];
+            (*live)["totalScore"] = r["totalScore"];
+            (*live)["rank"] = r["rank"];
+        }
+    }
+
+    auto entry = [&](std::size_t who, std::int64_t value) {
+        return rk::getText(realTotalPlayers[who], "name") + " (" + std::to_string(value) + ")";
+    };
+    std::string text;
+    MainGame* g = level();
+    if (g && g->whatLevel == 14) {
+        const LevelPlayer* host = g->player1();
+        text += "TREES DEFORESTED: " + std::to_string(host ? host->statsTreesKilled : 0) + "\n\n";
+    }
+    if (teams) {
+        text += " ";
+        for (int t = 1; t <= 4; ++t) {
+            if (t > 1) text += "      ";
+            text += pad(std::string(teamName[static_cast<std::size_t>(t)]) + " TEAM", 17);
+        }
+        text += "\n ";
+        for (int t = 1; t <= 4; ++t) {
+            if (t > 1) text += "   ";
+            text += pad("SCORE: " + std::to_string(teamTotal[static_cast<std::size_t>(t)]) + " FLAGS: " +
+                            std::to_string(teamScore[static_cast<std::size_t>(t)]),
+                        20);
+        }
+        text += "\n";
+        for (std::size_t place = 0; place < 5; ++place) {
+            for (std::size_t t = 1; t <= 4; ++t) {
+                if (t > 1) text += "   ";
+                if (teamUsed[t][place]) {
+                    text += pad(entry(teamPlaces[t][place].second, teamPlaces[t][place].first), 20);
+                } else if (t < 4) {
+                    text += std::string(20, ' ');
+                }
+            }
+            text += "\n";
+        }
+        text += "\n\n\n";
+    }
+    text += connectionGameMode == 2
+                ? "TOP SCORES             RIVALS DEFEATED        ZOMBIES DEFEATED       FLAGS CAPTURED\n"
+                : "TOP SCORES             RIVALS DEFEATED        ZOMBIES DEFEATED       LOOT REDISTRIBUTED\n";
+    for (std::size_t place = 0; place < 16; ++place) {
+        for (std::size_t l = 0; l < 4; ++l) {
+            const auto& [value, who] = rank[l][place];
+            text += rankUsed[l][place] && value != 0 ? pad(entry(who, value), 23) : std::string(23, ' ');
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+void Network::sendStats(std::int64_t who) {
+    if (connectionType != 1) return;
+    const std::string results = resultsText();
+    auto messageFor = [&](std::int64_t peer) {
+        NetJson m = {{"ac", "rs"}, {"results", results}};
+        const int k = find_client_index(peer);
+        if (k >= 0) m["self"] = rk::dumpJson(travellingRecord(totalPlayers[static_cast<std::size_t>(k)]));
+        m["w"] = theTopScoreTeam;
+        return m;
+    };
+    if (who == -2) {
+        MainGame* g = level();
+        auto* overlay = g ? dynamic_cast<ServerHighScores*>(g->serverHighScores.get()) : nullptr;
+        const int k = find_client_index(1);
+        if (overlay) {
+            overlay->updateResults(results, k >= 0 ? rk::dumpJson(travellingRecord(totalPlayers[static_cast<std::size_t>(k)])) : "",
+                                   theTopScoreTeam);
+        }
+        return;
+    }
+    if (who == -1) {
+        for (const NetJson& r : totalPlayers) {
+            const std::int64_t id = rk::getInt(r, "id");
+            if (id != 1) sendTo(id, kReceive, messageFor(id));
+        }
+        return;
+    }
+    if (find_client_index(who) >= 0) sendTo(who, kReceive, messageFor(who));
+}
+
+void Network::pk(std::int64_t killed, std::int64_t killer) {
+    const int k = find_client_index(killer);
+    const int v = find_client_index(killed);
+    if (k < 0 || v < 0) return;
+    NetJson& K = totalPlayers[static_cast<std::size_t>(k)];
+    const NetJson& V = totalPlayers[static_cast<std::size_t>(v)];
+    int delta = 0;
+    if (connectionGameMode == 1) delta = 1;
+    else if (connectionGameMode == 0) delta = -1;
+    else delta = rk::getInt(K, "team") != rk::getInt(V, "team") ? 1 : -1;
+    K["statsOnlineKills"] = rk::getInt(K, "statsOnlineKills") + delta;
+    const std::string line = rk::getText(K, "name") + "\ndefeated\n" + rk::getText(V, "name");
+    rk::logLine(rk::getText(K, "name") + " defeated " + rk::getText(V, "name"));
+    appendEvent({{"a", "ff"}, {"s", line}});
+    if (killed == 1) {
+        if (Player* host = localPlayer()) host->lastKilledBy = rk::getText(K, "name");
+    }
+}
+
+void Network::clientResults(const NetJson& m) {
+    auto it = m.find("results");
+    if (it == m.end() || !it->is_string()) return;
+    lastResults = it->get_ref<const std::string&>().substr(0, 64 * 1024);
+    if (auto w = m.find("w"); w != m.end() && w->is_number()) {
+        const auto t = rk::asInt(*w);
+        theTopScoreTeam = t >= 0 && t <= 4 ? static_cast<int>(t) : 0;
+    }
+    if (auto self = m.find("self"); self != m.end() && self->is_string()) {
+        if (auto rec = rk::parseJson(self->get_ref<const std::string&>()); rec && rec->is_object()) {
+            lastSelf = rk::dumpJson(*rec);
+        }
+    }
+    MainGame* g = level();
+    if (auto* overlay = g ? dynamic_cast<ServerHighScores*>(g->serverHighScores.get()) : nullptr) {
+        overlay->updateResults(lastResults, lastSelf, theTopScoreTeam);
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,190 @@
+// Deaths and respawns of remote players on the host: the comrade taken over, the respawn point, dropped flags and
+// the inventory thrown out; and comrades taken along through a door.
+#include <cmath>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/timer.h"
+#include "engine/io/json.h"
+#include "engine/render/animated_sprite.h"
+#include "game/enemies/enemy.h"
+#include "game/level/main_game.h"
+#include "game/loader/main_game_loader.h"
+#include "game/net/net_read.h"
+#include "game/net/network.h"
+#include "game/net/remote_objects.h"
+#include "game/player/player.h"
+
+namespace game {
+
+namespace {
+
+rk::Vec2 jitter40() { return {static_cast<double>(rk::roundDraw(-40, 40)), static_cast<double>(rk::roundDraw(-40, 40))}; }
+rk::Vec2 jitter80() { return {rk::randReal(-80, 80), rk::randReal(-80, 80)}; }
+
+bool inside(rk::Vec2 p, double x0, double x1, double y0, double y1) { return p.x > x0 && p.x < x1 && p.y > y0 && p.y < y1; }
+
+int slot(const Player* p, int k) { return p ? static_cast<int>(p->storyCompleted[static_cast<std::size_t>(k)].value) : 0; }
+
+}  // namespace
+
+std::int64_t Network::findComrade(RemoteAvatar& theplayer) {
+    MainGame* g = level();
+    if (!g) return -1;
+    double best = 250000;
+    Enemy* chosen = nullptr;
+    for (const RegistryEntry& e : g->registry.entries()) {
+        if (e.enemyType != -1 && e.enemyType != -2) continue;
+        auto* c = dynamic_cast<Enemy*>(rk::instanceFromId(e.id));
+        if (!c || c->movementMode == 10 || c->movementMode == -1 || !c->enemyNPCActivated || c->isAppearing != 0 ||
+            c->deathStatus != 0 || c->name().find("Player_") != std::string::npos) {
+            continue;
+        }
+        if (c->triangle() && c->triangle()->visible()) continue;
+        if (connectionGameMode != 0 && c->team != theplayer.team) continue;
+        const double d = c->position().distanceSquaredTo(theplayer.position());
+        if (d < best) best = d, chosen = c;
+    }
+    if (!chosen) return -1;
+    const int mode = chosen->movementMode;
+    if (mode == 13) chosen->unattachRope();
+    if (mode == 13 || mode == 14) {
+        chosen->movementMode = -1;
+        chosen->theTarget = rk::NodeRef<rk::Node2D>(&theplayer);
+        chosen->enemyTargetting = -1;
+        chosen->targetType = TargetType::Player;
+    }
+    if (chosen->holdingBanner == 1) chosen->bannerFall();
+    return static_cast<std::int64_t>(chosen->instanceId());
+}
+
+rk::Vec2 Network::respawnPoint(int team, rk::Vec2 p) {
+    MainGame* g = level();
+    const Player* host = localPlayer();
+    const int lvl = g ? g->whatLevel : 0;
+    const LoaderRecords* records = g ? g->findChildAs<LoaderRecords>("LoaderRecords") : nullptr;
+    auto start = [&](std::int64_t k) -> rk::Vec2 {
+        if (k < 1 || k > 9) return {};
+        const auto i = static_cast<std::size_t>(k);
+        if (records && records->startPositions[i]) return *records->startPositions[i];
+        return startPositions[i];
+    };
+    const int mode = connectionGameMode;
+    if (mode == 2) return start(std::clamp(team, 1, 4)) + jitter40();
+    if (lvl == 6 && mode != 0) return start(rk::roundDraw(1, 4)) + jitter40();
+    if (lvl == 6) {
+        if (inside(p, 512, 1664, 4680, 5904) || inside(p, 2392, 5616, 6816, 10096)) return rk::Vec2{4376, 9520} + jitter80();
+        if (inside(p, 344, 2352, 5936, 9568)) return rk::Vec2{928, 8600} + jitter80();
+        if (slot(host, 13) == 1) return rk::Vec2{970, 8500} + jitter80();
+        if (slot(host, 5) == 1) return rk::Vec2{8000, 8250} + jitter80();
+        const double fireX = host ? host->fireX : -1500;
+        const rk::Vec2* best = nullptr;
+        for (const rk::Vec2& f : fireStartPoints) {
+            if (f.x > fireX + 550 && (!best || f.distanceSquaredTo(p) < best->distanceSquaredTo(p))) best = &f;
+        }
+        return (best ? *best : rk::Vec2{8000, 8250}) + jitter40();
+    }
+    if (mode == 1 || mode == 3) return start(rk::roundDraw(1, lvl == 13 ? 7 : lvl == 10 ? 6 : 4)) + jitter40();
+    if (lvl == 8 && slot(host, 14) == 1) return rk::Vec2{2800, 2400} + jitter40();
+    if (lvl == 13 || lvl == 10) return start(rk::roundDraw(1, 7)) + jitter40();
+    if (lvl == 12) return start(rk::roundDraw(1, 4)) + jitter40();
+    return (g && g->startPosition ? *g->startPosition : rk::Vec2{}) + jitter40();
+}
+
+void Network::playerDied(RemoteAvatar& a) {
+    if (connectionType != 1) return;
+    const auto peer = netread::id(NetJson{{"v", a.name().substr(a.name().find('_') + 1)}}, "v");
+    const int index = peer ? find_client_index(*peer) : -1;
+    MainGame* g = level();
+    Player* host = localPlayer();
+    if (g && g->whatLevel == 11 && host) host->storyCompleted[31].setValue(0);
+    if (a.deathStatus != 0 || index < 0 || !g) return;
+    const std::int64_t P = *peer;
+    const std::int64_t comrade = findComrade(a);
+    NetJson& r = totalPlayers[static_cast<std::size_t>(index)];
+    r["health"] = 100;
+    a.setVisible(false);
+    a.isHidden = 0;
+    if (a.isCart != 0) rk::logLine("Player_" + std::to_string(P) + " lost its vehicle");
+    r["isCart"] = 0;
+    a.isCart = 0;
+    a.deathStatus = 1;
+
+    if (comrade >= 0) {
+        appendEvent({{"a", "pd"}, {"i", P}, {"w", comrade}});
+        if (auto* c = dynamic_cast<Enemy*>(rk::instanceFromId(static_cast<std::uint64_t>(comrade)))) c->becomePlayer();
+    } else {
+        const rk::Vec2 at = respawnPoint(a.team, a.position());
+        appendEvent({{"a", "pd"}, {"i", P}, {"x", at.x}, {"y", at.y}});
+        rk::after(a, 5.0, &a, [this, &a, P, at] {
+            a.deathStatus = 0;
+            a.setPosition(at);
+            a.setVisible(true);
+            server_send_full_objects(P, true);
+        });
+    }
+    for (std::size_t t = 1; t < a.carryingFlag.size(); ++t) {
+        if (a.carryingFlag[t] == 0) continue;
+        a.carryingFlag[t] = 0;
+        appendEvent({{"a", "fd"}, {"i", t}});
+        rk::logLine(std::string(teamName[t]) + " flag dropped!");
+    }
+
+    auto above = [&](const char* key) { return rk::getInt(r, key) > 0; };
+    std::vector<std::string> dropped;
+    if (above("ammoMolotov")) dropped.push_back("molotov");
+    if (rk::getBool(r, "hasWendal")) {
+        r["hasWendal"] = false;
+        dropped.push_back("mittens");
+    }
+    if (rk::getInt(r, "haveGasmask") == 1) dropped.push_back("gasmask");
+    if (above("ammoBricks")) dropped.push_back("bricks");
+    if (above("ammoMace")) dropped.push_back("mace");
+    if (above("ammoCrossbow")) dropped.push_back("triplecrossbow");
+    if (above("ammoSpraypaint")) dropped.push_back("spraypaint");
+    if (above("ammoMegaphones")) dropped.push_back("megaphone");
+    if (above("ammoSoups")) dropped.push_back("soup");
+    if (above("ammoAntifaShields")) {
+        const auto kind = rk::getInt(r, "ammoAntifaShields");
+        dropped.push_back(kind == 2 ? "copshield" : kind == 3 ? "legionshield" : "antifashield");
+    }
+    rk::Node2D* port = portal();
+    for (const std::string& kind : dropped) {
+        if (!g->library().has("Item")) {
+            rk::logLine("Player_" + std::to_string(P) + " dropped " + kind + " with no pickup scene to show it");
+            continue;
+        }
+        std::unique_ptr<rk::Node> node = g->library().get("Item").instance();
+        auto* item = dynamic_cast<rk::Node2D*>(node.get());
+        if (!item || !port) break;
+        item->setName("Item_" + std::to_string(item->instanceId()));
+        item->setPosition(a.position());
+        const double angle = rk::randReal(0, 360);
+        appendEvent({{"a", "ci"}, {"i", item->instanceId()}, {"t", kind}, {"x", netread::cut(a.position().x)},
+                     {"y", netread::cut(a.position().y)}, {"d", angle}});
+        port->addChildNodeDeferred(std::move(node));
+    }
+    r["haveGasmask"] = 0;
+    for (const char* key : {"ammoBanners", "ammoMace", "ammoMolotov", "ammoBricks", "ammoFlowers", "ammoSoups",
+                            "ammoMegaphones", "ammoSpraypaint", "ammoAntifaShields", "ammoCrossbow"}) {
+        r[key] = 0;
+    }
+    r["hasDisk"] = false;
+}
+
+void Network::relocateComrades(std::int64_t id, rk::Vec2 pos, rk::Vec2 des) {
+    MainGame* g = level();
+    if (!g) return;
+    for (const RegistryEntry& e : g->registry.entries()) {
+        if (e.enemyType != -1 && e.enemyType != -2) continue;
+        auto* c = dynamic_cast<Enemy*>(rk::instanceFromId(e.id));
+        if (!c || c->teamleader != id || c->deathStatus != 0 || c->position().distanceSquaredTo(pos) >= 90000) continue;
+        c->forceRefresh = 1;
+        c->setPosition({rk::randReal(des.x - 60, des.x + 60), rk::randReal(des.y - 60, des.y + 60)});
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,472 @@
+// The two-step join: registration, level hand-over, readiness, teams, spawn points and avatars from the player
+// list; and the host's player records with their item effects.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/io/json.h"
+#include "engine/render/camera_2d.h"
+#include "game/level/main_game.h"
+#include "game/loader/main_game_loader.h"
+#include "game/net/net_read.h"
+#include "game/net/network.h"
+#include "game/net/remote_objects.h"
+#include "game/player/player.h"
+#include "game/shell/real_main.h"
+#include "game/shell/start_screen.h"
+
+namespace game {
+
+namespace {
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return s;
+}
+
+std::string randomDigits(int n) {
+    std::string s;
+    for (int k = 0; k < n; ++k) s += std::to_string(rk::cutDraw(0, 8.999999));
+    return s;
+}
+
+int storySlot(const Player* p, int k) {
+    return p && k >= 0 && k < 48 ? static_cast<int>(p->storyCompleted[static_cast<std::size_t>(k)].value) : 0;
+}
+
+// A coordinate as decimal text, without a fraction when it is whole.
+std::string decimal(double v) {
+    if (v == std::trunc(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<std::int64_t>(v));
+    return rk::dumpJson(v);
+}
+
+rk::Vec2 offset40() { return {static_cast<double>(rk::roundDraw(-40, 40)), static_cast<double>(rk::roundDraw(-40, 40))}; }
+
+}  // namespace
+
+// --- player records ---
+
+void Network::add_defaults(NetJson& r) {
+    r["health"] = 100;
+    r["rank"] = 0;
+    r["isCart"] = 0;
+    r["statsOnlineKills"] = 0;
+    r["shieldhealth"] = 300;
+    r["statsCaptures"] = 0;
+    for (const char* k :
+         {"statsMasksDistributed", "statsVostrelCarsTorched", "statsNonVostrelCarsTorched", "statsStoresLooted",
+          "statsPigsOffed", "statsTotalDead", "statsFriendlyStoresLooted", "statsComradesLost", "statsSmashedTVs",
+          "statsActions", "statsStreak", "ammoMace", "ammoMolotov", "ammoBricks", "ammoFlowers", "ammoSoups",
+          "ammoMegaphones", "ammoSpraypaint", "ammoBanners", "ammoAntifaShields", "ammoCrossbow", "statsDiapers",
+          "statsFlatscreens", "statsJewels", "statsShoes", "statsSmartphones", "statsHoverboards", "statsCash",
+          "statsSoupsDelivered", "statsFlagsRecovered", "statsGraffiti", "haveDiapers", "haveFlatscreens",
+          "haveJewels", "haveShoes", "haveSmartphones", "haveHoverboards", "haveCash", "haveGasmask"}) {
+        r[k] = 0;
+    }
+    r["hasWendal"] = false;
+    r["hasDisk"] = false;
+}
+
+int Network::find_client_index(std::int64_t peerId) const {
+    for (std::size_t k = 0; k < totalPlayers.size(); ++k) {
+        if (rk::getInt(totalPlayers[k], "id") == peerId) return static_cast<int>(k);
+    }
+    return -1;
+}
+
+rk::Vec2 Network::recordPosition(const NetJson& record) {
+    auto it = record.find("position");
+    if (it == record.end()) return {};
+    if (it->is_array() && it->size() == 2) return {rk::asReal((*it)[0]), rk::asReal((*it)[1])};
+    if (it->is_string()) {
+        if (auto p = rk::parsePoint(it->get_ref<const std::string&>())) return {p->x, p->y};
+    }
+    return {};
+}
+
+void Network::creditRecord(std::int64_t peerId, std::string_view counter, int by) {
+    const int k = find_client_index(peerId);
+    if (k < 0) return;
+    NetJson& r = totalPlayers[static_cast<std::size_t>(k)];
+    r[std::string(counter)] = rk::getInt(r, counter) + by;
+}
+
+void Network::client_update_health(int amount, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= totalPlayers.size()) return;
+    NetJson& r = totalPlayers[static_cast<std::size_t>(index)];
+    std::int64_t health = rk::getInt(r, "health") + amount;
+    const std::int64_t cart = rk::getInt(r, "isCart");
+    if (health > 100 && cart != 4 && cart != 5) health = 100;
+    r["health"] = health;
+}
+
+void Network::client_pickup_item(std::string_view kind, std::int64_t peerId) {
+    RemoteAvatar* a = avatar(peerId);
+    const int index = find_client_index(peerId);
+    if (!a || index < 0) return;
+    NetJson& r = totalPlayers[static_cast<std::size_t>(index)];
+    auto add = [&](const char* key, int n) { r[key] = rk::getInt(r, key) + n; };
+    auto vehicle = [&](int cart) { a->isCart = cart; };
+    const auto startsWith = [&](std::string_view p) { return kind.substr(0, p.size()) == p; };
+
+    if (kind == "bannerdrop") add("ammoBanners", 1);
+    else if (kind == "burger" || kind == "pizza") client_update_health(50, index);
+    else if (kind == "vostrelcoin") add("statsCash", 1);
+    else if (kind == "riottruck") { r["isCart"] = 5; r["shieldhealth"] = 8000; vehicle(5); a->hasRiotTruckShield = 1; }
+    else if (kind == "tank") { r["isCart"] = 4; r["health"] = 3200; vehicle(4); }
+    else if (startsWith("cartbike")) vehicle(2);
+    else if (startsWith("cartair")) vehicle(3);
+    else if (startsWith("cart")) vehicle(1);
+    else if (kind == "copshield") { r["ammoAntifaShields"] = 2; a->ammoAntifaShields = 2; }
+    else if (kind == "legionshield") { r["ammoAntifaShields"] = 3; a->ammoAntifaShields = 3; }
+    else if (kind == "antifashield") r["ammoAntifaShields"] = 1;
+    else if (kind == "gasmask") r["haveGasmask"] = 1;
+    else if (kind == "disk") r["hasDisk"] = true;
+    else if (kind == "mittens") { r["hasWendal"] = true; r["ammoBricks"] = 9999999; }
+    else if (kind == "flowerbomb") add("ammoFlowers", 3);
+    else if (kind == "flatscreen") add("haveFlatscreens", 1);
+    else if (kind == "diapers") add("haveDiapers", 1);
+    else if (kind == "jewels") add("haveJewels", 1);
+    else if (kind == "shoes") add("haveShoes", 1);
+    else if (kind == "smartphone") add("haveSmartphones", 1);
+    else if (kind == "hoverboard") add("haveHoverboards", 1);
+    else if (kind == "cash") add("haveCash", 1);
+    else if (kind == "bricks") add("ammoBricks", 10);
+    else if (kind == "mace") add("ammoMace", 40);
+    else if (kind == "molotov") add("ammoMolotov", 2);
+    else if (kind == "spraypaint") add("ammoSpraypaint", 100);
+    else if (kind == "megaphone") add("ammoMegaphones", 1);
+    else if (kind == "soup") add("ammoSoups", 1);
+    else if (kind == "triplecrossbow") add("ammoCrossbow", 1);
+    else if (kind == "cheetos") client_update_health(15, index);
+    else if (kind == "fruit" || kind == "cbdsoda") client_update_health(35, index);
+    else if (kind == "burrito") client_update_health(75, index);
+    // The shared pizza adds 50 more to the taker and caps it.
+    if (kind == "pizza") {
+        r["health"] = std::min<std::int64_t>(rk::getInt(r, "health") + 50, 100);
+    }
+}
+
+// --- teams and spawn points ---
+
+int Network::balancedTeam() {
+    const int teams = connectionGameMode >= 2 ? 4 : 16;
+    std::array<int, 17> count{};
+    for (const NetJson& r : totalPlayers) {
+        const std::int64_t t = rk::getInt(r, "team");
+        if (t >= 1 && t <= teams) ++count[static_cast<std::size_t>(t)];
+    }
+    int least = count[1];
+    for (int t = 2; t <= teams; ++t) least = std::min(least, count[static_cast<std::size_t>(t)]);
+    std::vector<int> candidates;
+    for (int t = 1; t <= teams; ++t) {
+        if (count[static_cast<std::size_t>(t)] == least) candidates.push_back(t);
+    }
+    const auto pick = rk::roundDraw(0, static_cast<double>(candidates.size() - 1));
+    return candidates[static_cast<std::size_t>(std::clamp<std::int64_t>(pick, 0, static_cast<std::int64_t>(candidates.size()) - 1))];
+}
+
+rk::Vec2 Network::spawnPoint(int team) {
+    MainGame* g = level();
+    const Player* host = localPlayer();
+    const int lvl = g ? g->whatLevel : 0;
+    const LoaderRecords* records = g ? g->findChildAs<LoaderRecords>("LoaderRecords") : nullptr;
+    auto start = [&](int k) -> rk::Vec2 {
+        if (k < 1 || k > 9) return {};
+        if (records && records->startPositions[static_cast<std::size_t>(k)]) {
+            return *records->startPositions[static_cast<std::size_t>(k)];
+        }
+        return startPositions[static_cast<std::size_t>(k)];
+    };
+    auto startDraw = [&](int n, int m) { return start(static_cast<int>(rk::roundDraw(n, m))); };
+    const rk::Vec2 levelStart = g && g->startPosition ? *g->startPosition : rk::Vec2{};
+    const int mode = connectionGameMode;
+
+    if (mode == 2) return start(std::clamp(team, 1, 4)) + offset40();
+    if (lvl == 6) {
+        if (mode == 0) {
+            auto jitter = [] { return rk::Vec2{rk::randReal(-80, 80), rk::randReal(-80, 80)}; };
+            if (storySlot(host, 13) == 1) return rk::Vec2{970, 8500} + jitter();
+            if (storySlot(host, 5) == 1) return rk::Vec2{8000, 8250} + jitter();
+            const double fireX = host ? host->fireX : -1500;
+            const rk::Vec2* best = nullptr;
+            double bestD = 0;
+            for (const rk::Vec2& p : fireStartPoints) {
+                if (p.x <= fireX + 550) continue;
+                const double d = p.x * p.x + (p.y - 3000) * (p.y - 3000);
+                if (!best || d < bestD) best = &p, bestD = d;
+            }
+            return (best ? *best : levelStart) + offset40();
+        }
+        return startDraw(1, 4) + offset40();
+    }
+    if (mode == 1) {
+        const int last = lvl == 13 ? 7 : lvl == 10 ? 6 : 4;
+        return startDraw(1, last) + offset40();
+    }
+    if (mode == 3) return startDraw(1, 4) + offset40();
+    if (lvl == 8 && storySlot(host, 14) == 1) return rk::Vec2{2800, 2400} + offset40();
+    if (lvl == 13) return startDraw(1, 7) + offset40();
+    if (lvl == 10) return startDraw(1, 6) + offset40();
+    if (lvl == 12) return startDraw(1, 4) + offset40();
+    return levelStart + offset40();
+}
+
+// --- client side ---
+
+void Network::connected_ok() {
+    if (connectionType != 2) return;
+    myNetworkID = net->uniqueId();
+    if (REALMain* r = root(); r && r->servers) r->servers->queueFree();
+    if (connectionStatus != 1) {
+        myNickname = !realUsername.empty() ? realUsername : "anon" + randomDigits(3);
+        NetJson m = {{"ac", "register"}, {"name", myNickname}};
+        if (!realUsername.empty()) m["token"] = realToken;
+        client_send_request(m);
+        connectionStatus = 1;
+        return;
+    }
+    net->setCompression(true);
+    NetJson m = {{"ac", "client_ready"}, {"name", myNickname}};
+    if (!realUsername.empty()) m["token"] = realToken;
+    client_send_request(m);
+}
+
+void Network::clientServerInfo(const NetJson& m) {
+    const auto lvl = netread::wholeIn(m, "level", 1, 20);
+    const auto mode = netread::wholeIn(m, "mode", 0, 3);
+    if (!lvl || !mode) {
+        rk::logLine("The host sent a level or mode out of range; leaving");
+        net->close();
+        return;
+    }
+    REALMain* r = root();
+    if (r) r->startScreen().stopVideo();
+    replaceTransport();
+    connectionType = 2;
+    newFireX = static_cast<int>(netread::whole(m, "fx").value_or(-1));
+    connectionGameMode = static_cast<int>(*mode);
+    if (r) {
+        r->whatLevel = static_cast<int>(*lvl);
+        r->loadLevelfrommap(static_cast<int>(*lvl), 1);
+    }
+}
+
+void Network::client_loaded() {
+    if (connectionType != 2) return;
+    REALMain* r = root();
+    myNickname = r && !r->configUsername.empty() ? netread::nickname(r->configUsername) : "USER_" + randomDigits(2);
+    net->setCompression(true);
+    const bool portOk = connectedPort >= 1 && connectedPort <= 65535;
+    const rk::NetError err = portOk ? net->createClient(connectedIP, static_cast<std::uint16_t>(connectedPort))
+                                    : rk::NetError::BadArgument;
+    if (err != rk::NetError::Ok) rk::logLine(" err code " + std::to_string(static_cast<int>(err)));
+}
+
+void Network::clientServerPosition(const NetJson& m) {
+    Player* p = localPlayer();
+    const auto x = netread::real(m, "x");
+    const auto y = netread::real(m, "y");
+    if (!p || !x || !y) return;
+    p->setPosition({*x, *y});
+    if (rk::Camera2D* cam = p->camera()) {
+        cam->forceUpdateScroll();
+        cam->resetSmoothing();
+        cam->setPosition({0, 0});
+    }
+    if (std::trunc(*x) == 2800 && std::trunc(*y) == 2400) rk::logLine("Spawned in the throne room");
+}
+
+void Network::clientAssignTeam(const NetJson& m) {
+    Player* p = localPlayer();
+    if (!p) return;
+    if (auto z = netread::whole(m, "z")) timeEnd = static_cast<int>(std::clamp<std::int64_t>(*z, -100000, 100000));
+    if (auto it = m.find("st"); it != m.end() && it->is_string()) {
+        const std::string& st = it->get_ref<const std::string&>();
+        std::size_t k = 0, from = 0;
+        while (k < static_cast<std::size_t>(netread::kStorySlots) && from <= st.size()) {
+            const std::size_t comma = std::min(st.find(',', from), st.size());
+            const NetJson piece = st.substr(from, comma - from);
+            if (auto v = netread::whole(NetJson{{"v", piece}}, "v")) {
+                p->storyCompleted[k].setValue(static_cast<double>(*v));
+            }
+            ++k;
+            from = comma + 1;
+        }
+    }
+    if (auto t = netread::wholeIn(m, "t", 1, 16)) {
+        p->team = static_cast<int>(*t);
+        p->setModulate(colorTeam[static_cast<std::size_t>(*t)]);
+    }
+    if (auto it = m.find("fl"); it != m.end() && it->is_string()) {
+        const std::string& fl = it->get_ref<const std::string&>();
+        std::size_t from = fl.find(':');
+        for (int team = 1; team <= 4 && from != std::string::npos; ++team) {
+            const std::size_t next = fl.find(':', from + 1);
+            const std::string piece = fl.substr(from + 1, next == std::string::npos ? std::string::npos : next - from - 1);
+            if (auto pt = rk::parsePoint(piece)) flagPositions[static_cast<std::size_t>(team)] = {pt->x, pt->y};
+            from = next;
+        }
+    }
+    client_send_request({{"ac", "client_joined"}});
+}
+
+RemoteAvatar* Network::buildAvatar(const NetJson& record, bool onHost) {
+    rk::Node2D* port = portal();
+    MainGame* g = level();
+    if (!port || !g) return nullptr;
+    const auto id = netread::id(record, "id");
+    if (!id || *id < 1) return nullptr;
+    std::unique_ptr<RemoteAvatar> a;
+    if (g->library().has("ClonePlayer")) a = g->library().get("ClonePlayer").instanceAs<RemoteAvatar>();
+    if (!a) a = std::make_unique<RemoteAvatar>();
+    a->setName("Player_" + std::to_string(*id));
+    a->displayName = upper(netread::nickname(rk::getText(record, "name")));
+    const auto team = netread::wholeIn(record, "team", 1, 16);
+    a->team = team ? static_cast<int>(*team) : 0;
+    a->originalColor = colorTeam[team ? static_cast<std::size_t>(*team) : 0];
+    a->setModulate(a->originalColor);
+    a->setPosition(recordPosition(record));
+    if (onHost) return port->addChild(std::move(a));
+    if (const auto cart = netread::whole(record, "isCart"); cart && (*cart == 4 || *cart == 5)) {
+        a->isCart = static_cast<int>(*cart);
+    }
+    if (netread::whole(record, "isHidden").value_or(0) == 1) {
+        Player* me = localPlayer();
+        const bool friendly = connectionGameMode == 0 || (me && me->team == a->team);
+        rk::Color c = a->modulate();
+        c.a = friendly ? 0.3 : 0;
+        a->setModulate(c);
+    }
+    RemoteAvatar* added = port->addChild(std::move(a));
+    Player* me = localPlayer();
+    if (added && me && added->isCart != 4 && added->isCart != 5 &&
+        (connectionGameMode == 0 || me->team == added->team)) {
+        me->addCollisionExceptionWith(added);
+    }
+    return added;
+}
+
+void Network::clientPlayerList(const NetJson& m) {
+    auto it = m.find("values");
+    if (it == m.end() || !it->is_string()) return;
+    auto values = rk::parseJson(it->get_ref<const std::string&>());
+    if (!values || !values->is_array() || values->size() > 64) {
+        rk::logLine("Dropped a malformed player list");
+        return;
+    }
+    totalPlayers.clear();
+    for (const NetJson& r : *values) {
+        if (!r.is_object()) continue;
+        totalPlayers.push_back(r);
+    }
+    for (const NetJson& r : totalPlayers) {
+        const auto id = netread::id(r, "id");
+        if (!id || *id == myNetworkID || avatar(*id)) continue;
+        buildAvatar(r, false);
+    }
+}
+
+// --- host side ---
+
+void Network::hostRegister(int sender, const NetJson&) {
+    const std::string address = net->peerAddress(sender);
+    if (std::find(banned.begin(), banned.end(), address) != banned.end()) {
+        net->disconnectPeer(sender);
+        rk::logLine("****** A BANNED IP ADDRESS ATTEMPTED TO CONNECT : " + address);
+        return;
+    }
+    REALMain* r = root();
+    const int lvl = r ? r->whatLevel : 0;
+    NetJson reply = {{"ac", "server_info"}, {"level", lvl}, {"mode", connectionGameMode}};
+    if (lvl == 6) {
+        const Player* host = localPlayer();
+        reply["fx"] = static_cast<std::int64_t>(host ? host->fireX : -1500);
+    }
+    sendTo(sender, kReceive, reply);
+}
+
+void Network::hostClientReady(int sender, const NetJson& m) {
+    MainGame* g = level();
+    rk::Node2D* port = portal();
+    if (!g || !port) return;
+    if (find_client_index(sender) >= 0) {
+        rk::logLine("Ignored a second ready message from Player_" + std::to_string(sender));
+        return;
+    }
+    const int team = balancedTeam();
+    std::string name = netread::nickname(rk::getText(m, "name"));
+    if (name.empty()) name = "USER_" + randomDigits(2);
+    NetJson record = {{"name", name},
+                      {"id", sender},
+                      {"status", 1},
+                      {"position", NetJson::array({100, 100})},
+                      {"velocity", NetJson::array({1, 1})},
+                      {"gunRotation", 0},
+                      {"weaponEquipped", 1},
+                      {"team", team},
+                      {"health", 100},
+                      {"started", rk::unixTime()}};
+    add_defaults(record);
+    const auto token = m.find("token");
+    const bool hasToken = token != m.end() && token->is_string();
+    if (hasToken) record["token"] = token->get_ref<const std::string&>().substr(0, 512);
+    rk::logLine("    Client " + name + (hasToken ? " (token) connected and is ready to play." : " connected and is ready to play."));
+    totalPlayers.push_back(record);
+
+    RemoteAvatar* a = buildAvatar(totalPlayers.back(), true);
+    if (!a) return;
+    a->velocity = {1, 1};
+    g->registry.add(a->instanceId(), -2, 200 + g->enemyCounter);
+    const rk::Vec2 spawn = spawnPoint(team);
+    a->setPosition(spawn);
+    totalPlayers.back()["position"] = NetJson::array({spawn.x, spawn.y});
+    server_send_position(sender, spawn);
+    if (std::unique_ptr<rk::Node> node = g->library().has("Flash") ? g->library().get("Flash").instance() : nullptr) {
+        if (auto* flash = dynamic_cast<rk::Node2D*>(node.get())) {
+            flash->setPosition(spawn);
+            flash->setModulate(a->modulate());
+            port->addChildNode(std::move(node));
+        }
+    }
+
+    const Player* host = localPlayer();
+    if (g->whatLevel == 13 && storySlot(host, 40) != 0) {
+        appendEvent({{"a", "dl"}, {"l", 10}, {"lll", storySlot(host, 40)}});
+    }
+    NetJson reply = {{"ac", "server_assign_team"}, {"t", team}, {"z", timeEnd}};
+    if (connectionGameMode == 2) {
+        const LoaderRecords* records = g->findChildAs<LoaderRecords>("LoaderRecords");
+        std::string fl;
+        for (std::size_t t = 1; t <= 4; ++t) {
+            const rk::Vec2 p = records && records->flagPositions[t] != rk::Vec2{} ? records->flagPositions[t]
+                                                                                 : flagPositions[t];
+            fl += ":" + decimal(p.x) + "," + decimal(p.y);
+        }
+        reply["fl"] = fl;
+    }
+    if (g->whatLevel == 6 && host) {
+        std::string st;
+        for (std::size_t k = 0; k < host->storyCompleted.size(); ++k) {
+            if (k) st += ",";
+            st += std::to_string(static_cast<std::int64_t>(host->storyCompleted[k].value));
+        }
+        reply["st"] = st;
+    }
+    sendTo(sender, kReceive, reply);
+}
+
+void Network::server_send_position(std::int64_t toWho, rk::Vec2 thePosition) {
+    sendTo(toWho, kReceive, {{"ac", "server_send_position"}, {"x", thePosition.x}, {"y", thePosition.y}});
+}
+
+void Network::hostClientJoined(int sender) {
+    server_send_full_objects(sender);
+    server_send_player_list();
+}
+
+}  // namespace game

@@ -1,0 +1,78 @@
+// The views of the online-play node that the level scene, the world objects, the level scripting and the player
+// hold: thin forwarders to the one `Network`.
+#pragma once
+
+#include "game/level/level_links.h"
+#include "game/player/player_links.h"
+#include "game/story/story_links.h"
+#include "game/world/world_links.h"
+
+namespace game {
+
+class Network;
+
+class NetLevelLink final : public NetworkLink, public WorldNetwork, public StoryNetwork {
+public:
+    explicit NetLevelLink(Network& net) : net_(net) {}
+
+    // NetworkLink
+    int connectionType() const override;
+    int connectionGameMode() const override;
+    int connectionHeadless() const override;
+    rk::Vec2 startPosition(int k) const override;
+    void startGameTimer(double period) override;
+    void appendEvent(const nlohmann::ordered_json& event) override;
+    void server_send_flush() override;
+    void sendStats(int who) override;
+    void clientTimeEnd() override;
+    // The root's web posts: the host's server listing and the final scores.
+    void update_server_listing() override;
+    void sendFinalScores() override;
+
+    // WorldNetwork
+    std::int64_t myNetworkID() const override;
+    void client_send_request(const nlohmann::ordered_json& request) override;
+    void creditRecord(std::int64_t peerId, std::string_view counter) override;
+    void addTreeRecord(const nlohmann::ordered_json& record) override;
+
+    // StoryNetwork
+    std::size_t playerRecordCount() const override;
+    rk::Vec2 playerRecordPosition(std::size_t k) const override;
+    void addLateJoinCar(const nlohmann::ordered_json& record) override;
+    void addMovingCar(std::uint64_t instanceId) override;
+
+private:
+    Network& net_;
+};
+
+class NetPlayerLink final : public PlayerNetwork {
+public:
+    explicit NetPlayerLink(Network& net) : net_(net) {}
+
+    int connectionType() const override;
+    int connectionStatus() const override;
+    int connectionHeadless() const override;
+    int connectionGameMode() const override;
+    double connectionTimeMax() const override;
+    double connectionClientTimeMax() const override;
+    std::int64_t myNetworkID() const override;
+    double newFireX() const override;
+    int hostRecordTeam() const override;
+    void setHostRecordPosition(rk::Vec2 position) override;
+    std::optional<rk::Color> colorTeam(int team) const override;
+    bool hasPendingEvents() const override;
+    bool pendingHasOwnEvent(std::string_view code) const override;
+    void appendEvent(const nlohmann::ordered_json& event) override;
+    void appendNextEvent(const nlohmann::ordered_json& event) override;
+    void removeFlagRecord(std::uint64_t flagId) override;
+    void server_send_position_update() override;
+    void server_send_flush() override;
+    void client_send_position_update() override;
+    void client_send_request(const nlohmann::ordered_json& request) override;
+    void client_loaded() override;
+
+private:
+    Network& net_;
+};
+
+}  // namespace game

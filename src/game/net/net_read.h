@@ -1,0 +1,43 @@
+// Reading values that came over the wire: bounded whole numbers, ids, plain text and the message envelope.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/math.h"
+#include "engine/io/json.h"
+
+namespace game::netread {
+
+inline constexpr std::size_t kChatCap = 109;
+inline constexpr std::size_t kNameCap = 24;
+inline constexpr std::size_t kTextCap = 512;
+inline constexpr std::size_t kMaxIdList = 1024;
+inline constexpr int kStorySlots = 48;
+
+// A member that holds a number (or numeric text), cut toward zero; nothing when absent or not numeric.
+std::optional<std::int64_t> whole(const rk::Json& m, std::string_view key);
+// The same, kept only inside [lo, hi].
+std::optional<std::int64_t> wholeIn(const rk::Json& m, std::string_view key, std::int64_t lo, std::int64_t hi);
+// A finite real; nothing when absent, not numeric or not finite.
+std::optional<double> real(const rk::Json& m, std::string_view key);
+double realOr(const rk::Json& m, std::string_view key, double def);
+// An id given as a JSON number or as a text of decimal digits only; nothing for anything else.
+std::optional<std::int64_t> id(const rk::Json& m, std::string_view key);
+// Plain text: control characters and the "//" separator removed, cut at `cap` characters (whole UTF-8
+// sequences), never markup.
+std::string plainText(std::string_view text, std::size_t cap = kTextCap);
+// A received nickname: plain text capped at 24 characters, with line breaks removed.
+std::string nickname(std::string_view text);
+// The JSON object of a received call, or nothing (with a console line naming `what`) for text that is not one.
+std::optional<rk::Json> object(std::string_view text, std::string_view what);
+// The JSON array of a received call, or nothing (with a console line) for text that is not one.
+std::optional<rk::Json> array(std::string_view text, std::string_view what);
+
+// Whole pixels, cut toward zero.
+inline std::int64_t cut(double v) { return static_cast<std::int64_t>(v); }
+
+}  // namespace game::netread

@@ -1,0 +1,568 @@
+// Replication: clients' position reports, the host's periodic update and its application on clients, the join
+// snapshot, and the factory that builds replicas from creation records.
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/convert.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/io/json.h"
+#include "engine/render/animated_sprite.h"
+#include "game/enemies/enemy.h"
+#include "game/level/main_game.h"
+#include "game/loader/main_game_loader.h"
+#include "game/net/net_read.h"
+#include "game/net/network.h"
+#include "game/net/remote_objects.h"
+#include "game/player/player.h"
+
+namespace game {
+
+namespace {
+
+using netread::cut;
+
+constexpr double kNearX = 850;
+constexpr double kNearY = 600;
+constexpr double kDeadZone = 0.3;
+constexpr double kSnap = 70;
+constexpr std::size_t kMaxSnapshotRecords = 65536;
+
+bool near(rk::Vec2 a, rk::Vec2 b) { return std::fabs(a.x - b.x) <= kNearX && std::fabs(a.y - b.y) <= kNearY; }
+
+rk::Vec2 deadZone(rk::Vec2 v) { return std::fabs(v.x) < kDeadZone && std::fabs(v.y) < kDeadZone ? rk::Vec2{} : v; }
+
+bool isKnownWeapon(std::int64_t w) { return (w >= 1 && w <= 11) || w == 15 || w == 16 || w == 25; }
+
+// The animation code from the body sprite's animation, leaving an action only through 0.
+int animationCode(int current, const std::string& anim) {
+    auto holds = [&](int code) {
+        switch (code) {
+            case 1: return anim.find("throwing") != std::string::npos;
+            case 2: return anim.find("punching") != std::string::npos;
+            case 3: return anim == "roar";
+            case 4: return anim == "horn";
+            case 5: return anim == "attack";
+            default: return false;
+        }
+    };
+    if (current != 0) return holds(current) ? current : 0;
+    for (int code = 1; code <= 5; ++code) {
+        if (holds(code)) return code;
+    }
+    return 0;
+}
+
+// The periodic entry of one unit. `advance` counts its forced move on and works out its animation code, as the
+// update does; the respawn refresh reads without changing either.
+NetJson periodicEntry(Enemy& unit, const MainGame& g, bool advance) {
+    NetJson e;
+    e["i"] = unit.instanceId();
+    e["x"] = cut(unit.position().x);
+    e["y"] = cut(unit.position().y);
+    e["a"] = unit.clientDirection.x;
+    e["b"] = unit.clientDirection.y;
+    if (unit.forceRefresh == 1 || unit.forceRefresh == 2) {
+        e["p"] = 1;
+        if (advance) unit.forceRefresh = unit.forceRefresh == 2 ? 0 : 2;
+    }
+    if (unit.enemyType == 100 && unit.bannerType == 102) {
+        e["k"] = unit.attachedID;
+        e["l"] = g.orvantisHealth;
+    } else if (unit.enemyType == 13 || unit.enemyType == 14) {
+        const auto* spot = dynamic_cast<const rk::Node2D*>(unit.findChild("Camera"));
+        const rk::Vec2 at = spot ? spot->position() : rk::Vec2{};
+        e["q"] = cut(at.x);
+        e["w"] = cut(at.y);
+        e["e"] = cut(unit.enemyCameraMovedir.x);
+        e["r"] = cut(unit.enemyCameraMovedir.y);
+        e["t"] = cut(unit.enemyCameraStatus);
+    } else if (unit.enemyType == 55) {
+        e["q"] = unit.bannerHolder2Z;
+        e["u"] = unit.enemyDroneStatus;
+        e["w"] = cut(unit.enemyCameraStatus);
+    } else if (unit.enemyType == 60) {
+        e["q"] = unit.enemyCameraStatus;
+    }
+    if (unit.enemyType == -2 && unit.umbrella) {
+        auto* u = dynamic_cast<rk::AnimatedSprite*>(unit.umbrella.get());
+        if (u && u->animation().find("_action") != std::string::npos) e["hu"] = 1;
+    }
+    if (unit.movementMode == 13) {
+        if (const rk::Node2D* rope = unit.attachedRope.get(); rope && rope->name().size() > 4) {
+            if (auto n = netread::id(NetJson{{"v", rope->name().substr(4)}}, "v")) e["o"] = *n;
+        }
+    }
+    if (unit.clientFacing != rk::Vec2{} && unit.clientFacing != unit.clientDirection) {
+        e["f"] = cut(rk::angleDegrees(unit.clientFacing));
+    }
+    if (advance) {
+        static const std::string kNone;
+        const std::string& anim = unit.sprite() ? unit.sprite()->animation() : kNone;
+        const int code = animationCode(unit.serverAnimationCode, anim);
+        if (code != unit.serverAnimationCode) {
+            unit.serverAnimationCode = code;
+            e["s"] = code;
+        }
+    }
+    return e;
+}
+
+}  // namespace
+
+// --- client report ---
+
+void Network::client_send_position_update() {
+    Player* p = localPlayer();
+    if (!p || connectionType != 2) return;
+    NetJson m = {{"x", cut(p->position().x)},
+                 {"y", cut(p->position().y)},
+                 {"a", cut(p->velocity.x)},
+                 {"b", cut(p->velocity.y)},
+                 {"c", cut(p->gunRotation)},
+                 {"d", p->weaponEquipped}};
+    if (p->clientFogDamage != 0) {
+        m["f"] = p->clientFogDamage;
+        p->clientFogDamage = 0;
+    }
+    if (p->isCart == 4 || p->isCart == 5) {
+        m["l"] = cut(p->tankAngle);
+        m["v"] = cut(p->cartDeg);
+    }
+    sendTo(rk::EnetTransport::kHostId, kServerPosition, m, rk::Delivery::Unreliable);
+}
+
+void Network::server_receive_position(int sender, std::string_view text) {
+    if (connectionType != 1) return;
+    const int index = find_client_index(sender);
+    if (index < 0) return;
+    auto parsed = netread::object(text, "position report");
+    if (!parsed) return;
+    const NetJson& m = *parsed;
+    const auto x = netread::real(m, "x"), y = netread::real(m, "y");
+    if (!x || !y) {
+        rk::logLine("Dropped a position report without a position");
+        return;
+    }
+    NetJson& r = totalPlayers[static_cast<std::size_t>(index)];
+    const double a = netread::realOr(m, "a", 0), b = netread::realOr(m, "b", 0);
+    r["position"] = NetJson::array({cut(*x), cut(*y)});
+    r["velocity"] = NetJson::array({cut(a), cut(b)});
+    r["gunRotation"] = cut(netread::realOr(m, "c", 0));
+    if (auto d = netread::whole(m, "d"); d && isKnownWeapon(*d)) r["weaponEquipped"] = *d;
+
+    RemoteAvatar* av = avatar(sender);
+    if (!av) return;
+    if (auto f = netread::real(m, "f"); f && *f > 0) {
+        const double health = rk::getReal(r, "health") - *f;
+        r["health"] = health;
+        if (health <= 0) playerDied(*av);
+    }
+    av->setPosition({static_cast<double>(cut(*x)), static_cast<double>(cut(*y))});
+    av->velocity = {static_cast<double>(cut(a)), static_cast<double>(cut(b))};
+    av->timeLeft = 8 * connectionTimeMax;
+    const int weapon = static_cast<int>(rk::getInt(r, "weaponEquipped", 1));
+    if (av->weaponEquipped != weapon) av->changeWeapon(weapon);
+    if (auto l = netread::whole(m, "l")) {
+        r["gunRotation"] = *l;
+        av->vehicleAngle = static_cast<double>(netread::whole(m, "v").value_or(0));
+    }
+    av->gunRotation = static_cast<double>(rk::getInt(r, "gunRotation"));
+    av->calcAngle(rk::angleDegrees(av->velocity));
+}
+
+// --- host update ---
+
+std::string Network::buildHostUpdate(MainGame& level, const Player* me) {
+    MainGame* g = &level;
+    if (connectionHeadless == 0 ? totalPlayers.size() < 2 : totalPlayers.empty()) return {};
+    NetJson out = NetJson::array();
+    for (const NetJson& r : totalPlayers) {
+        const std::int64_t id = rk::getInt(r, "id");
+        NetJson e;
+        e["i"] = -id;
+        if (id == 1 && me) {
+            e["x"] = me->position().x;
+            e["y"] = me->position().y;
+            e["a"] = me->velocity.x;
+            e["b"] = me->velocity.y;
+            e["c"] = cut(me->gunRotation);
+            e["d"] = me->weaponEquipped;
+            if (me->isCart == 4 || me->isCart == 5) {
+                e["l"] = cut(me->tankAngle);
+                e["v"] = cut(me->cartDeg);
+            }
+        } else {
+            const rk::Vec2 p = recordPosition(r);
+            e["x"] = cut(p.x);
+            e["y"] = cut(p.y);
+            const auto& v = r.find("velocity");
+            const bool hasV = v != r.end() && v->is_array() && v->size() == 2;
+            e["a"] = hasV ? rk::asReal((*v)[0]) : 0.0;
+            e["b"] = hasV ? rk::asReal((*v)[1]) : 0.0;
+            e["c"] = rk::getInt(r, "gunRotation");
+            e["d"] = rk::getInt(r, "weaponEquipped", 1);
+            const std::int64_t cart = rk::getInt(r, "isCart");
+            if (cart == 4 || cart == 5) {
+                const RemoteAvatar* av = avatar(id);
+                e["l"] = cut(av ? av->gunRotation : 0);
+                e["v"] = cut(av ? av->vehicleAngle : 0);
+            }
+        }
+        out.push_back(std::move(e));
+    }
+    // Positions of every record, read once.
+    std::array<rk::Vec2, 32> where{};
+    const std::size_t players = std::min(totalPlayers.size(), where.size());
+    for (std::size_t k = 0; k < players; ++k) where[k] = recordPosition(totalPlayers[k]);
+    auto nearAny = [&](rk::Vec2 p) {
+        for (std::size_t k = 0; k < players; ++k) {
+            if (near(p, where[k])) return true;
+        }
+        return false;
+    };
+    for (const RegistryEntry& entry : g->registry.entries()) {
+        auto* unit = dynamic_cast<Enemy*>(rk::instanceFromId(entry.id));
+        if (!unit || !nearAny(unit->position())) continue;
+        out.push_back(periodicEntry(*unit, *g, true));
+    }
+    rk::Node2D* port = g->portal();
+    for (const NetJson& rec : totalSenate) {
+        const auto id = netread::id(rec, "i");
+        auto* obj = id && port ? dynamic_cast<rk::Node2D*>(port->findChild("Senate_" + std::to_string(*id))) : nullptr;
+        if (!obj) continue;
+        out.push_back({{"j", 8}, {"i", *id}, {"x", cut(obj->position().x)}, {"y", cut(obj->position().y)},
+                       {"v", rk::getReal(rec, "v")}, {"b", rk::getReal(rec, "b")}, {"s", rk::getInt(rec, "s")}});
+    }
+    for (std::uint64_t id : totalCarsMoving) {
+        auto* car = port ? dynamic_cast<rk::Node2D*>(port->findChild("Car_" + std::to_string(id))) : nullptr;
+        if (!car || !nearAny(car->position())) continue;
+        out.push_back({{"j", 6}, {"i", id}, {"x", cut(car->position().x)}, {"y", cut(car->position().y)}, {"a", 0.0},
+                       {"b", 0.0}});
+    }
+    return rk::dumpJson(out);
+}
+
+void Network::server_send_position_update() {
+    if (connectionType != 1) return;
+    MainGame* g = level();
+    if (!g) return;
+    const std::string update = buildHostUpdate(*g, localPlayer());
+    if (update.empty() || !net->isOpen()) return;
+    net->send(rk::EnetTransport::kAllPeers, kPositions, update, rk::Delivery::Unreliable);
+}
+
+// --- client use of the update ---
+
+void Network::client_receive_positions(int sender, std::string_view text) {
+    if (connectionType != 2 || sender != rk::EnetTransport::kHostId) {
+        rk::logLine("Dropped positions from a peer that is not the host");
+        return;
+    }
+    if (!level() || connectionStatus != 2) return;
+    auto entries = netread::array(text, "positions");
+    if (!entries) return;
+    if (rk::Node2D* port = portal()) applyHostUpdate(*entries, *port);
+}
+
+void Network::applyHostUpdate(const NetJson& entries, rk::Node2D& portalNode) {
+    rk::Node2D* port = &portalNode;
+    if (!entries.is_array()) return;
+    const double T = connectionTimeMax > 0 ? connectionTimeMax : 0.15;
+    const bool keyFrame = rk::randReal(0, 560) <= 1;
+    totalSprites.clear();
+    std::string name;
+    for (const NetJson& e : entries) {
+        if (!e.is_object()) continue;
+        const auto id = netread::whole(e, "i");
+        const auto x = netread::real(e, "x"), y = netread::real(e, "y");
+        if (!id || !x || !y) continue;
+        const rk::Vec2 at{std::trunc(*x), std::trunc(*y)};
+        const rk::Vec2 ab{netread::realOr(e, "a", 0), netread::realOr(e, "b", 0)};
+        const auto j = netread::whole(e, "j");
+        if (j == 8 || j == 6) {
+            name = (j == 8 ? "Senate_" : "Car_") + std::to_string(*id);
+            if (auto* obj = dynamic_cast<rk::Node2D*>(port->findChild(name))) {
+                if (j == 8 || keyFrame) obj->setPosition(at);
+            }
+            continue;
+        }
+        if (*id < 0) {
+            if (-*id == myNetworkID) continue;
+            name = "Player_" + std::to_string(-*id);
+            auto* a = dynamic_cast<RemoteAvatar*>(port->findChild(name));
+            if (!a) continue;
+            if (keyFrame) a->setPosition(at);
+            a->velocity = deadZone((at - a->position()) / T);
+            if (auto l = netread::whole(e, "l")) {
+                a->gunRotation = static_cast<double>(*l);
+                a->vehicleAngle = static_cast<double>(netread::whole(e, "v").value_or(0));
+            } else if (auto c = netread::whole(e, "c"); c && static_cast<double>(*c) != a->gunRotation) {
+                // The sweep takes the short way across 180 degrees.
+                const double g = a->gunRotation, to = static_cast<double>(*c);
+                a->startRotation = g;
+                a->endRotation = g > 0 && to < -90 && to < g - 180   ? to + 360
+                                 : g < 0 && to > 90 && to > g + 180 ? to - 360
+                                                                     : to;
+                a->maskRatio = 6.667;
+            }
+            a->calcAngle(a->gunRotation);
+            a->timeLeft = 8 * T;
+            if (auto d = netread::whole(e, "d"); d && isKnownWeapon(*d) && *d != a->weaponEquipped) {
+                a->changeWeapon(static_cast<int>(*d));
+            }
+            continue;
+        }
+        name = std::to_string(*id);
+        auto* r = dynamic_cast<RemoteReplica*>(port->findChild(name));
+        if (!r) continue;
+        r->velocity = ab;
+        const bool pinned = r->isRiding != 0 || ((r->enemyType == 13 || r->enemyType == 100) && r->deathStatus != 0);
+        if (!pinned) {
+            if (r->timeLeft > -5 || !e.contains("p")) {
+                if (keyFrame) r->setPosition(at);
+                r->velocity = deadZone((at - r->position()) / T);
+                const rk::Vec2 d = r->position() - at;
+                if (std::fabs(d.x) + std::fabs(d.y) > kSnap) {
+                    r->setPosition(at);
+                    r->velocity = ab;
+                }
+            } else {
+                r->setPosition(at);
+                r->velocity = ab;
+            }
+        }
+        if (r->timeLeft <= -10) r->setVisible(true);
+        r->timeLeft = 8 * T;
+        if (r->enemyType == -2) r->umbrellaAction = static_cast<int>(netread::wholeIn(e, "hu", 0, 2).value_or(0));
+        const auto k = netread::real(e, "k"), l = netread::real(e, "l");
+        if (k && l) {
+            r->attachedID = *k;
+            if (MainGame* g = level()) g->orvantisHealth = *l;
+        }
+        if (r->enemyType == 60) {
+            if (auto q = netread::real(e, "q")) r->turretAngle = *q;
+        } else if (r->enemyType == 55) {
+            if (auto w = netread::real(e, "w")) {
+                r->hoseAngle = *w;
+                r->hoseRate = netread::realOr(e, "u", 0);
+            }
+        }
+        if (e.contains("q") && e.contains("e") && e.contains("r")) {
+            r->cameraSpot = {netread::realOr(e, "q", 0), netread::realOr(e, "w", 0)};
+            r->enemyCameraMovedir = {netread::realOr(e, "e", 0), netread::realOr(e, "r", 0)};
+            r->enemyCameraStatus = static_cast<int>(netread::whole(e, "t").value_or(0));
+        }
+        double angle = 0;
+        if (auto f = netread::real(e, "f")) {
+            angle = *f;
+        } else {
+            angle = rk::angleDegrees(deadZone(r->velocity) == rk::Vec2{} ? ab : r->velocity);
+        }
+        r->calcAngle(angle);
+        if (auto s = netread::wholeIn(e, "s", 0, 5); s && *s != r->serverAnimationCode) {
+            r->serverAnimationCode = static_cast<int>(*s);
+            r->calcAngle(angle, true);
+        }
+    }
+}
+
+// --- join snapshot ---
+
+void Network::server_send_full_objects(std::int64_t toWho, bool secondTime) {
+    MainGame* g = level();
+    if (!g) return;
+    NetJson out = NetJson::array();
+    if (secondTime) {
+        // The respawn refresh carries periodic entries, which its receiver reads as an update.
+        for (const RegistryEntry& entry : g->registry.entries()) {
+            if (auto* unit = dynamic_cast<Enemy*>(rk::instanceFromId(entry.id))) out.push_back(periodicEntry(*unit, *g, false));
+        }
+        sendTo(toWho, kPositions, out);
+        return;
+    }
+    for (const RegistryEntry& entry : g->registry.entries()) {
+        auto* unit = dynamic_cast<Enemy*>(rk::instanceFromId(entry.id));
+        if (!unit) continue;
+        NetJson e = {{"i", entry.id},
+                     {"x", cut(unit->position().x)},
+                     {"y", cut(unit->position().y)},
+                     {"a", unit->clientDirection.x},
+                     {"b", unit->clientDirection.y},
+                     {"t", entry.enemyType},
+                     {"s", unit->team}};
+        if (unit->movementMode == 10) e["r"] = 1;
+        if (unit->isHidden == 1) e["ii"] = 1;
+        if (unit->isSitting != -1) e["iss"] = 1;
+        if (unit->enemyType == 60 && unit->enemyHealth < unit->enemyMaxHealth / 4) e["ts"] = 1;
+        if (unit->enemyType == 55 && unit->bannerOffsetX2 != 0) e["ts"] = cut(unit->bannerOffsetX2);
+        if (unit->enemyType == 100) {
+            e["v"] = unit->bannerType;
+            e["n"] = unit->enemyHealth;
+        }
+        if ((entry.enemyType < 0 || entry.enemyType == 12) && unit->clientSkin != 0) e["k"] = unit->clientSkin;
+        if ((entry.enemyType < 0 || entry.enemyType == 12) && !unit->enemyNPCActivated) e["h"] = 1;
+        out.push_back(std::move(e));
+    }
+    const LoaderRecords* loaded = g->findChildAs<LoaderRecords>("LoaderRecords");
+    auto appendList = [&](const std::vector<NetJson>& mine, LateJoinList kind) {
+        if (loaded) {
+            const NetJson& l = loaded->lateJoin[static_cast<std::size_t>(kind)];
+            if (l.is_array()) {
+                for (const NetJson& rec : l) out.push_back(rec);
+            }
+        }
+        for (const NetJson& rec : mine) out.push_back(rec);
+    };
+    appendList(totalFlags, LateJoinList::totalFlags);
+    appendList(totalWindows, LateJoinList::totalWindows);
+    appendList(totalItems, LateJoinList::totalItems);
+    appendList(totalBanners, LateJoinList::totalBanners);
+    appendList(totalTrophies, LateJoinList::totalTrophies);
+    appendList(totalCars, LateJoinList::totalCars);
+    appendList(totalTags, LateJoinList::totalTags);
+    appendList(totalSenate, LateJoinList::totalSenate);
+    rk::Node2D* port = portal();
+    for (const NetJson& tree : totalTrees) {
+        const auto id = netread::id(tree, "i");
+        auto* node = id && port ? dynamic_cast<rk::Node2D*>(port->findChild("Tree_" + std::to_string(*id))) : nullptr;
+        if (node) {
+            out.push_back({{"j", 11}, {"i", *id}, {"x", cut(node->position().x)}, {"y", cut(node->position().y)},
+                           {"t", rk::getInt(tree, "t")}, {"s", rk::getInt(tree, "s", -1)}, {"d", 0}});
+        } else {
+            out.push_back({{"j", 11}, {"i", id.value_or(0)}, {"x", rk::getInt(tree, "x")}, {"y", rk::getInt(tree, "y")},
+                           {"t", -1}, {"s", -1}, {"d", -1}});
+        }
+    }
+    sendTo(toWho, kFullPositions, out);
+}
+
+void Network::client_receive_full_positions(int sender, std::string_view text) {
+    if (connectionType != 2 || sender != rk::EnetTransport::kHostId) {
+        rk::logLine("Dropped a snapshot from a peer that is not the host");
+        return;
+    }
+    MainGame* g = level();
+    rk::Node2D* port = portal();
+    if (!g || !port) return;
+    connectionStatus = 2;
+    auto records = netread::array(text, "snapshot");
+    if (!records) return;
+    if (records->size() > kMaxSnapshotRecords) {
+        rk::logLine("Dropped a snapshot of " + std::to_string(records->size()) + " records");
+        return;
+    }
+    for (const NetJson& rec : *records) {
+        if (!rec.is_object()) continue;
+        const auto id = netread::id(rec, "i");
+        if (!id || *id < 0) continue;
+        if (const auto j = netread::wholeIn(rec, "j", 1, 11)) {
+            static constexpr std::array<std::string_view, 12> prefix{
+                "", "Window_", "Item_", "Trophy_", "Flag_", "Door_", "Car_", "Tag_", "Senate_", "", "Item_", "Tree_"};
+            static constexpr std::array<std::string_view, 12> scene{
+                "", "Window", "Item", "Trophy", "Flag", "Door", "Car", "Tag", "Senate", "", "BannerDrop", "tree"};
+            const auto k = static_cast<std::size_t>(*j);
+            if (prefix[k].empty()) continue;
+            if (k == 11 && rk::getInt(rec, "d") == -1) continue;  // a burnt tree leaves only remains
+            const std::string name = std::string(prefix[k]) + std::to_string(*id);
+            if (port->findChild(name)) continue;
+            std::unique_ptr<rk::Node> node = g->library().get(scene[k]).instance();
+            auto* body = dynamic_cast<rk::Node2D*>(node.get());
+            if (!body) continue;
+            body->setName(name);
+            body->setPosition({static_cast<double>(netread::whole(rec, "x").value_or(0)),
+                               static_cast<double>(netread::whole(rec, "y").value_or(0))});
+            port->addChildNode(std::move(node));
+            continue;
+        }
+        const auto t = netread::whole(rec, "t");
+        if (!t) continue;
+        ReplicaRecord r;
+        r.t = static_cast<int>(*t);
+        r.id = static_cast<std::uint64_t>(*id);
+        r.s = static_cast<int>(netread::whole(rec, "s").value_or(0));
+        r.x = static_cast<double>(netread::whole(rec, "x").value_or(0));
+        r.y = static_cast<double>(netread::whole(rec, "y").value_or(0));
+        r.a = static_cast<double>(netread::whole(rec, "a").value_or(0));
+        r.b = static_cast<double>(netread::whole(rec, "b").value_or(0));
+        r.k = static_cast<int>(netread::whole(rec, "k").value_or(-1));
+        r.h = static_cast<int>(netread::whole(rec, "h").value_or(0));
+        r.q = static_cast<int>(netread::whole(rec, "q").value_or(0));
+        r.v = static_cast<int>(netread::whole(rec, "v").value_or(0));
+        r.sk = static_cast<int>(netread::whole(rec, "sk").value_or(0));
+        r.ii = static_cast<int>(netread::whole(rec, "ii").value_or(0));
+        r.hu = static_cast<int>(netread::whole(rec, "hu").value_or(0));
+        r.n = netread::realOr(rec, "n", -1);
+        r.r = static_cast<int>(netread::whole(rec, "r").value_or(0));
+        r.ts = (r.t == 55 || r.t == 60) && netread::whole(rec, "ts") == 1 ? 1 : 0;
+        r.iss = rec.contains("iss") ? -11 : 0;
+        client_create_enemy(r);
+    }
+}
+
+// --- factory ---
+
+bool replicaTypeBuilds(int t) {
+    switch (t) {
+        case -5: case -4: case -3: case -2: case -1:
+        case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13:
+        case 14: case 15: case 16: case 17: case 26: case 29: case 31: case 35: case 40: case 41: case 50: case 55:
+        case 56: case 57: case 58: case 59: case 60: case 61: case 100:
+            return true;
+        default:
+            return false;
+    }
+}
+
+RemoteReplica* Network::client_create_enemy(const ReplicaRecord& rec) {
+    rk::Node2D* port = portal();
+    MainGame* g = level();
+    if (!port || !g || !replicaTypeBuilds(rec.t)) return nullptr;
+    const std::string name = std::to_string(rec.id);
+    if (port->findChild(name)) return nullptr;
+    std::unique_ptr<RemoteReplica> r;
+    if (g->library().has("Clone")) r = g->library().get("Clone").instanceAs<RemoteReplica>();
+    if (!r) r = std::make_unique<RemoteReplica>();
+    r->setName(name);
+    r->enemyType = rec.hu != 0 ? -2 : rec.t;
+    if (rec.zo != 0) r->isZombie = rec.zo;
+    r->signType = rec.sk;
+    r->shieldUp = rec.t == 55 && rec.ts == 1 ? 1 : 0;
+    r->smokeTime = rec.t == 60 && rec.ts == 1 ? 0.01 : 0;
+    r->cameraMount = rec.t == 14 ? rec.q : 0;
+    r->team = -1;
+    if (rec.t == -1 || rec.t == -2) {
+        int s = rec.s;
+        if (rec.iss == -11) {
+            r->sitMarker = -11;
+        } else if (s == -1 || rec.h == 1) {
+            s = 0;
+            r->enemyNPCActivated = false;
+        }
+        if (rec.r == 1) {
+            r->movementMode = 10;
+            r->enemyNPCActivated = false;
+        }
+        r->team = s;
+        if (s >= 1 && s <= 16) r->setModulate(colorTeam[static_cast<std::size_t>(s)]);
+        r->isHidden = rec.ii == 1 ? 1 : 0;
+        r->umbrellaKind = rec.hu;
+    }
+    if (rec.v != 0) {
+        r->bannerType = rec.v;
+        r->bannerModifier = rec.n;
+    }
+    r->clientSkin = rec.k;
+    r->isAppearing = rec.p == 1 ? 1 : 0;
+    r->timeLeft = 1;
+    r->velocity = {rec.a, rec.b};
+    r->setPosition({rec.x, rec.y});
+    RemoteReplica* added = port->addChild(std::move(r));
+    if (added && (rec.t == 15 || rec.t == 50 || rec.t == 61)) theBoss = static_cast<std::int64_t>(added->instanceId());
+    return added;
+}
+
+}  // namespace game

@@ -1,0 +1,258 @@
+// The host's handling of client requests: throw poses, bricks, soups and molotovs, shots, hit reports and the spray
+// arm. The sender is always the transport's peer id; fields outside their fixed sets drop the request.
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/convert.h"
+#include "engine/core/log.h"
+#include "engine/io/json.h"
+#include "game/enemies/enemy.h"
+#include "game/level/main_game.h"
+#include "game/net/net_read.h"
+#include "game/net/network.h"
+#include "game/net/remote_objects.h"
+#include "game/player/player.h"
+#include "game/world/brick.h"
+
+namespace game {
+
+namespace {
+
+using netread::cut;
+
+constexpr std::array<std::string_view, 12> kHitKinds{"brick", "wclw", "mask",    "lasertag", "ps",     "wc",
+                                                     "exla",  "explode", "stun", "punch",    "bullet", "car"};
+
+bool knownHitKind(std::string_view k) {
+    for (std::string_view h : kHitKinds) {
+        if (h == k) return true;
+    }
+    return false;
+}
+
+void dropped(std::string_view code, std::string_view why) {
+    rk::logLine("Dropped \"" + std::string(code) + "\": " + std::string(why));
+}
+
+}  // namespace
+
+void Network::hostRequest(int sender, std::string_view code, const NetJson& m) {
+    if (code == "a_t") return requestThrowPose(sender, m);
+    if (code == "t_b") return requestThrow(sender, m, false);
+    if (code == "t_m") return requestThrow(sender, m, true);
+    if (code == "c_s") return requestShot(sender, m);
+    if (code == "g_s") return requestHit(sender, m);
+    if (code == "a_a") return requestArm(sender, m);
+    if (code == "a_o") return requestArmOut(sender, m);
+    if (code == "h_c") return requestCarHit(sender, m);
+    if (code == "tr_a") {
+        // Trees offer no burning routine yet: the request is recognised and the tree looked up, nothing more.
+        const auto id = netread::id(m, "i");
+        rk::Node2D* port = portal();
+        if (id && port && netread::whole(m, "w") == 2) {
+            if (rk::Node* tree = port->findChild("Tree_" + std::to_string(*id))) {
+                rk::logLine("Received tree explode signal from client..." + tree->name());
+            }
+        }
+        return;
+    }
+    if (code == "d_m") {
+        const int k = find_client_index(sender);
+        if (!avatar(sender) || k < 0) return;
+        NetJson& r = totalPlayers[static_cast<std::size_t>(k)];
+        if (rk::getInt(r, "ammoMegaphones") <= 0) {
+            rk::logLine("XXX Client " + rk::getText(r, "name") + " is using megaphones but has no ammo?");
+        }
+        r["ammoMegaphones"] = rk::getInt(r, "ammoMegaphones") - 1;
+        return;
+    }
+    if (code == "server_info" || code == "server_send_position" || code == "server_assign_team" ||
+        code == "player_list" || code == "rs") {
+        return dropped(code, "a host-to-client code at the host");
+    }
+    rk::logLine("Ignored the request \"" + netread::plainText(code, 24) + "\"");
+}
+
+void Network::requestThrowPose(int sender, const NetJson& m) {
+    RemoteAvatar* a = avatar(sender);
+    if (!a) return;
+    const auto w = netread::wholeIn(m, "w", 1, 2);
+    const auto s = m.contains("s") ? netread::wholeIn(m, "s", 0, 4) : std::optional<std::int64_t>(0);
+    if (!w || !s) return dropped("a_t", "pose or object out of range");
+    NetJson e = {{"a", "at"}, {"i", sender}, {"w", *w}, {"s", *s}};
+    if (*s == 3) {
+        if (auto z = netread::id(m, "z")) e["z"] = *z;
+        if (*w == 2) {
+            e["h"] = netread::whole(m, "h").value_or(0);
+            e["j"] = netread::whole(m, "j").value_or(0);
+        }
+    }
+    a->isThrowing = *w == 1 ? 1 : 0;
+    if (*w == 1) a->calcAngle(a->gunRotation);
+    appendEvent(e);
+}
+
+// "t_b" (brick, soup, flower bomb) and "t_m" (molotov): the host books the throw on the sender's record, replays
+// it with the sender as the thrower and announces it.
+void Network::requestThrow(int sender, const NetJson& m, bool molotov) {
+    const char* code = molotov ? "t_m" : "t_b";
+    RemoteAvatar* a = avatar(sender);
+    rk::Node2D* port = portal();
+    MainGame* g = level();
+    const int index = find_client_index(sender);
+    if (!a || !port || !g || index < 0) return;
+    const auto x = netread::real(m, "x"), y = netread::real(m, "y");
+    const auto q = netread::real(m, "q"), w = netread::real(m, "w");
+    if (!x || !y || !q || !w) return dropped(code, "missing points");
+    const std::int64_t v = !molotov && m.contains("v") ? netread::wholeIn(m, "v", 1, 2).value_or(-1) : 0;
+    if (v < 0) return dropped(code, "unknown variant");
+    NetJson& r = totalPlayers[static_cast<std::size_t>(index)];
+    const char* ammo = molotov ? "ammoMolotov" : v == 1 ? "ammoSoups" : v == 2 ? "ammoFlowers" : "ammoBricks";
+    if (rk::getInt(r, ammo) <= 0) {
+        const char* what = molotov ? "molotovs" : v == 1 ? "soups" : v == 2 ? "flower bombs" : "bricks";
+        rk::logLine(std::string(molotov ? "XXX" : "XXXXXXXXXXXXXXXXXX") + " Client " + rk::getText(r, "name") +
+                    " is throwing " + what + " but has no ammo?");
+    }
+    r[ammo] = rk::getInt(r, ammo) - 1;
+    std::unique_ptr<Brick> b = g->library().get(molotov ? "Molotov" : "Brick").instanceAs<Brick>();
+    if (!b) b = std::make_unique<Brick>(molotov ? "molotov" : "brick");
+    if (molotov || a->isThrowing != 0) a->isThrowing = 2;
+    b->targetPosition = {*q, *w + 0.01};
+    b->whatTeam = static_cast<int>(rk::getInt(r, "team"));
+    b->whoThrew = -sender;
+    b->setPosition({*x, *y});
+    b->objectType = molotov ? "molotov" : v == 1 ? "soup" : v == 2 ? "flowerbomb" : "brick";
+    NetJson e = {{"a", molotov ? "tm" : "tb"}, {"x", cut(*x)}, {"y", cut(*y)}, {"q", cut(*q)}, {"w", cut(*w)},
+                 {"i", -sender}};
+    if (v != 0) e["v"] = v;
+    appendEvent(e);
+    if (Brick* added = port->addChild(std::move(b))) added->addCollisionExceptionWith(a);
+}
+
+void Network::requestShot(int sender, const NetJson& m) {
+    RemoteAvatar* a = avatar(sender);
+    rk::Node2D* port = portal();
+    MainGame* g = level();
+    if (!a || !port || !g) return;
+    const auto x = netread::real(m, "x"), y = netread::real(m, "y"), z = netread::real(m, "z");
+    if (!x || !y || !z) return dropped("c_s", "missing origin or angle");
+    if (a->weaponEquipped != 1 && a->weaponEquipped != 2) return;
+    const bool cross = a->weaponEquipped == 2;
+    const double reach = connectionGameMode == 2 ? 50 : 25;
+    // Without a mask scene there is nothing to fly; the others still see the shot.
+    const bool masks = g->library().has("Mask");
+    for (double turn : cross ? std::array<double, 3>{0, -15, 15} : std::array<double, 3>{0, 0, 0}) {
+        if (!masks) break;
+        const rk::Vec2 d = rk::fromAngleDegrees(*z + turn);
+        std::unique_ptr<rk::Node> node = g->library().get("Mask").instance();
+        if (auto* mask = dynamic_cast<rk::Node2D*>(node.get())) {
+            mask->setRotationDegrees(*z + turn);
+            mask->setPosition(rk::Vec2{*x, *y} + d * reach);
+            port->addChildNodeDeferred(std::move(node));
+        }
+        if (!cross) break;
+    }
+    appendEvent({{"a", "shoot"}, {"w", cross ? "cross" : "mask"}, {"x", cut(*x)}, {"y", cut(*y)}, {"z", cut(*z)},
+                 {"i", sender}});
+}
+
+void Network::requestHit(int sender, const NetJson& m) {
+    RemoteAvatar* a = avatar(sender);
+    MainGame* g = level();
+    rk::Node2D* port = portal();
+    if (!a || !g || !port) return;
+    const std::string kind = rk::getText(m, "bw");
+    if (!knownHitKind(kind)) return dropped("g_s", "unknown hit kind");
+    const std::string_view hitKind = kind == "ps" ? std::string_view("pepperspray") : std::string_view(kind);
+    const rk::Vec2 push{netread::realOr(m, "x", 0), netread::realOr(m, "y", 0)};
+    const auto u = netread::whole(m, "u");
+
+    // The target: the host's own player, an avatar by peer id, or a registered unit by instance id.
+    auto it = m.find("i");
+    if (it == m.end()) return dropped("g_s", "no target");
+    std::optional<std::int64_t> target;
+    if (it->is_string()) {
+        const std::string& text = it->get_ref<const std::string&>();
+        if (text.rfind("Player_", 0) == 0) {
+            target = netread::id(NetJson{{"v", text.substr(7)}}, "v");
+            if (!target) return dropped("g_s", "bad player target");
+        }
+    }
+    if (!target) target = netread::id(m, "i");
+    if (!target) return dropped("g_s", "bad target");
+
+    if (*target == 1) {
+        if (auto* host = dynamic_cast<PlayerHittable*>(localPlayer()); host && connectionHeadless == 0) {
+            host->gotHit(hitKind, HitSource{nullptr, -1}, push, sender);
+        }
+        return;
+    }
+    if (find_client_index(*target) >= 0) {
+        RemoteAvatar* victim = avatar(*target);
+        if (!victim) return;
+        AttackerCode by = 0;
+        if (*target == sender) {
+            // A hit on the sender's own player names its attacker only as the host or another player.
+            if (u && (*u == 1 || (*u != sender && find_client_index(*u) >= 0))) by = *u;
+        } else if (u) {
+            by = sender;
+        }
+        victim->gotShot(hitKind, push, by);
+        return;
+    }
+    if (*target < 0 || !g->registry.contains(static_cast<InstanceId>(*target))) return;
+    auto* unit = dynamic_cast<Shootable*>(rk::instanceFromId(static_cast<std::uint64_t>(*target)));
+    if (!unit || dynamic_cast<RemoteAvatar*>(unit)) return;
+    unit->gotShot(hitKind, push, u ? sender : 0);
+}
+
+void Network::requestCarHit(int sender, const NetJson& m) {
+    rk::Node2D* port = portal();
+    const auto id = netread::id(m, "i");
+    const std::string kind = rk::getText(m, "b");
+    if (!port || !id) return dropped("h_c", "no car id");
+    if (!knownHitKind(kind) && kind != "molotov" && kind != "flowerbomb") return dropped("h_c", "unknown hit kind");
+    auto* car = dynamic_cast<VehicleShootable*>(port->findChild("Car_" + std::to_string(*id)));
+    if (!car) return;
+    car->gotShot(kind, true, sender);
+    // One credit per car, and only for a car the host has.
+    if (netread::whole(m, "d") != 1) return;
+    const auto carId = static_cast<std::uint64_t>(*id);
+    if (std::find(creditedCars_.begin(), creditedCars_.end(), carId) != creditedCars_.end()) return;
+    creditedCars_.push_back(carId);
+    creditRecord(sender, car->isVostrelVehicle() ? "statsVostrelCarsTorched" : "statsNonVostrelCarsTorched");
+}
+
+void Network::requestArm(int sender, const NetJson& m) {
+    RemoteAvatar* a = avatar(sender);
+    if (!a) return;
+    const auto o = netread::wholeIn(m, "o", 0, 1);
+    if (!o) return dropped("a_a", "bad switch");
+    if (*o == 0) {
+        a->isSpraying = false;
+        appendArmDown(sender);
+        return;
+    }
+    const auto w = netread::whole(m, "w");
+    if (!w || (*w != 7 && *w != 10)) return dropped("a_a", "weapon out of range");
+    a->weaponEquipped = static_cast<int>(*w);
+    if (*w == 7) a->hasMace = !m.contains("g");
+    if (*w == 10) a->hasSpray = !m.contains("g");
+    a->isSpraying = true;
+    appendEvent({{"a", "aa"}, {"i", sender}, {"o", 1}, {"w", a->weaponEquipped}});
+}
+
+void Network::requestArmOut(int sender, const NetJson& m) {
+    RemoteAvatar* a = avatar(sender);
+    if (!a) return;
+    const auto w = netread::whole(m, "w");
+    if (!w || (*w != 7 && *w != 10)) return dropped("a_o", "weapon out of range");
+    if (*w == 7) a->hasMace = false;
+    if (*w == 10) a->hasSpray = false;
+    appendEvent({{"a", "ao"}, {"i", sender}, {"w", *w}});
+}
+
+}  // namespace game

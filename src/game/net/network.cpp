@@ -1,0 +1,330 @@
+// The online-play node: set-up, opening and closing connections, transport events, the player list and the
+// dispatch of remote calls.
+#include "game/net/network.h"
+
+#include <algorithm>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_tree.h"
+#include "engine/core/timer.h"
+#include "engine/io/json.h"
+#include "game/enemies/enemy.h"
+#include "game/level/main_game.h"
+#include "game/net/net_links.h"
+#include "game/net/net_read.h"
+#include "game/net/remote_objects.h"
+#include "game/player/player.h"
+#include "game/shell/real_main.h"
+#include "game/shell/start_screen.h"
+
+namespace game {
+
+const std::initializer_list<std::string_view> Network::kCalls = {
+    "receive", "s_flush", "client_receive_full_positions", "client_receive_positions", "server_receive_position"};
+
+namespace {
+
+// White plus three times a byte colour: its alpha becomes 4 as well.
+constexpr rk::Color brightened(int r, int g, int b) {
+    return {1 + 3 * r / 255.0, 1 + 3 * g / 255.0, 1 + 3 * b / 255.0, 4};
+}
+
+}  // namespace
+
+const std::array<rk::Color, 17> Network::colorTeam = {
+    rk::Color{1, 1, 1, 1},        rk::Color{1, 1, 3, 1},        rk::Color{3, 1, 3, 1},
+    rk::Color{3, 3, 1, 1},        rk::Color{1, 3, 1, 1},        brightened(168, 255, 194),
+    brightened(230, 25, 76),      brightened(127, 128, 255),    brightened(67, 212, 244),
+    brightened(245, 132, 50),     rk::Color{6, 6, 6, 1},        rk::Color{0.3, 0.3, 0.3, 1},
+    brightened(220, 189, 255),    brightened(250, 189, 211),    brightened(153, 98, 36),
+    brightened(128, 0, 0),        brightened(190, 239, 67)};
+
+Network::Network() : rk::Node("Network"), net(std::make_unique<rk::EnetTransport>(kCalls)) {
+    setPauseMode(rk::PauseMode::Process);
+    levelLink_ = std::make_unique<NetLevelLink>(*this);
+    fireStartPoints = {{2572, 6344}, {2039, 3142}, {2645, 1589}, {4180, 947},  {4144, 2638}, {4727, 4005},
+                       {6656, 3876}, {6263, 1119}, {8765, 1116}, {7554, 4152}, {5863, 5714}};
+    connectTransport();
+    gameTimer_ = emplaceChild<rk::Timer>("GameTimer");
+    gameTimer_->setOneShot(false);
+    gameTimer_->timeout.connect(this, "GameTimer", [this] { _on_GameTimer_timeout(); });
+}
+
+Network::~Network() = default;
+
+void Network::ready() {
+    connectionServerName += std::to_string(rk::cutDraw(0, 99.999999));
+}
+
+void Network::process(double) { net->poll(); }
+
+NetworkLink& Network::levelLink() { return *levelLink_; }
+
+std::unique_ptr<PlayerNetwork> Network::makePlayerLink() { return std::make_unique<NetPlayerLink>(*this); }
+
+REALMain* Network::root() const { return dynamic_cast<REALMain*>(parent()); }
+
+MainGame* Network::level() const {
+    REALMain* r = root();
+    return r ? r->newGame.get() : nullptr;
+}
+
+rk::Node2D* Network::portal() const {
+    MainGame* g = level();
+    return g ? g->portal() : nullptr;
+}
+
+Player* Network::localPlayer() const {
+    MainGame* g = level();
+    return g ? dynamic_cast<Player*>(g->player1()) : nullptr;
+}
+
+RemoteAvatar* Network::avatar(std::int64_t peerId) const {
+    rk::Node2D* p = portal();
+    return p ? dynamic_cast<RemoteAvatar*>(p->findChild("Player_" + std::to_string(peerId))) : nullptr;
+}
+
+void Network::connectTransport() {
+    net->peerConnected().connect(this, [this](int peer) { new_connection(peer); });
+    net->peerDisconnected().connect(this, [this](int peer) { peer_disconnected(peer); });
+    net->connectedToServer().connect(this, [this] { connected_ok(); });
+    net->connectionFailed().connect(this, [this] { connected_fail(); });
+    net->serverDisconnected().connect(this, [this] { server_disconnected(); });
+    net->callReceived().connect(this, [this](int sender, int call, std::string_view text) { onCall(sender, call, text); });
+}
+
+void Network::replaceTransport() {
+    net->close();
+    net->setCompression(false);
+    net = std::make_unique<rk::EnetTransport>(kCalls);
+    connectTransport();
+}
+
+void Network::tearDown(bool keepMode) {
+    if (!keepMode) connectionGameMode = 0;
+    connectionType = 0;
+    replaceTransport();
+    // Batches of a closed match never reach the next one.
+    server_flush.clear();
+    server_flush_next.clear();
+    stopGameTimer();
+}
+
+void Network::goOffline() { tearDown(false); }
+
+bool Network::start_server() {
+    if (connectionType == 1 || connectionType == 2 || net->isOpen()) tearDown(true);
+    server_flush.clear();
+    server_flush_next.clear();
+    if (REALMain* r = root()) r->startScreen().stopVideo();
+    connectionStatus = 0;
+    net->setCompression(true);
+    const bool portOk = thePort >= 1 && thePort <= 65535;
+    const rk::NetError err = portOk ? net->createServer(static_cast<std::uint16_t>(thePort), rk::EnetTransport::kMaxClients)
+                                    : rk::NetError::BadArgument;
+    if (err != rk::NetError::Ok) {
+        rk::logError("Cannot open a server on port " + std::to_string(thePort) + ": error " +
+                     std::to_string(static_cast<int>(err)));
+        connectionType = 0;
+        return false;
+    }
+    connectionType = 1;
+    if (REALMain* r = root()) timeEnd = r->defaultTime;
+    gameComplete = 0;
+    startPositions.fill({});
+    flagPositions.fill({});
+    teamScore.fill(0);
+    totalPlayers.clear();
+    totalPlayersThatLeft.clear();
+    for (auto* list : {&totalWindows, &totalItems, &totalTrophies, &totalFlags, &totalCars, &totalTags, &totalSenate,
+                       &totalBanners, &totalTrees}) {
+        list->clear();
+    }
+    totalCarsMoving.clear();
+    creditedCars_.clear();
+    if (connectionHeadless != 1) {
+        if (!realUsername.empty()) {
+            myNickname = realUsername;
+        } else {
+            myNickname = "anon";
+            for (int k = 0; k < 3; ++k) myNickname += std::to_string(rk::cutDraw(0, 8.999999));
+        }
+        const int team = static_cast<int>(rk::roundDraw(1, connectionGameMode >= 2 ? 4 : 16));
+        NetJson record = {{"name", myNickname},       {"id", 1},
+                          {"status", 1},             {"position", NetJson::array({100, 100})},
+                          {"velocity", NetJson::array({1, 1})}, {"team", team},
+                          {"health", 100},           {"started", rk::unixTime()}};
+        add_defaults(record);
+        if (!realUsername.empty()) record["token"] = realToken;
+        totalPlayers.push_back(std::move(record));
+    }
+    return true;
+}
+
+bool Network::start_client(const std::string& address) {
+    if (connectionType == 1 || connectionType == 2 || net->isOpen()) tearDown(false);
+    connectionStatus = 0;
+    connectedIP = address;
+    connectedPort = thePort;
+    connectionType = 2;
+    net->setCompression(true);
+    const bool portOk = thePort >= 1 && thePort <= 65535;
+    const rk::NetError err =
+        portOk ? net->createClient(address, static_cast<std::uint16_t>(thePort)) : rk::NetError::BadArgument;
+    if (err != rk::NetError::Ok) {
+        rk::logLine(" err code " + std::to_string(static_cast<int>(err)));
+        connectionType = 0;
+        return false;
+    }
+    return true;
+}
+
+void Network::new_connection(int peer) {
+    if (connectionType != 1) return;
+    rk::logLine("****** SERVER RECEIVED INCOMING CONNECTION FROM : " + net->peerAddress(peer) + " Player_" +
+                std::to_string(peer));
+}
+
+void Network::peer_disconnected(int peer) {
+    rk::logLine("Disconnected peer: " + std::to_string(peer));
+    const int index = find_client_index(peer);
+    if (index < 0) return;
+    totalPlayersThatLeft.push_back(totalPlayers[static_cast<std::size_t>(index)]);
+    MainGame* g = level();
+    RemoteAvatar* a = avatar(peer);
+    if (g && a) g->registry.remove(a->instanceId());
+    if (g && connectionType == 1) {
+        // Comrades led by the leaver become free bystanders again.
+        for (const RegistryEntry& e : g->registry.entries()) {
+            if (e.enemyType != -1 && e.enemyType != -2) continue;
+            auto* unit = dynamic_cast<Enemy*>(rk::instanceFromId(e.id));
+            if (!unit || unit->teamleader != peer) continue;
+            releaseComrade(*unit);
+            appendEvent({{"a", "ct"}, {"i", e.id}, {"t", 0}});
+        }
+    }
+    totalPlayers.erase(totalPlayers.begin() + index);
+    if (a) a->queueFree();
+    if (connectionType == 1) server_send_player_list();
+}
+
+void Network::releaseComrade(Enemy& unit) {
+    unit.teamleader = 0;
+    unit.team = 0;
+    unit.movementMode = 3;
+    unit.oldMovementMode = 3;
+    unit.pathIndex = 0;
+    unit.pathNext = 0;
+    unit.currentPathPoint = unit.position();
+    unit.currentPathComplete = 0;
+    unit.pathAction = 0;
+    unit.enemyNPCActivated = false;
+    unit.setModulate({1, 1, 1, 1});
+    unit.showTriangle();
+    unit.theTarget = rk::NodeRef<rk::Node2D>(localPlayer());
+    unit.enemyTargetting = -1;
+    unit.targetType = TargetType::Player;
+}
+
+void Network::connected_fail() {
+    if (rk::SceneTree* t = tree()) t->setPaused(false);
+    if (REALMain* r = root()) r->mainScreen();
+}
+
+void Network::server_disconnected() {
+    MainGame* g = level();
+    rk::Timer* reconnect = g ? g->timer("ReconnectTimer") : nullptr;
+    if (g && !(reconnect && !reconnect->isStopped())) {
+        if (rk::SceneTree* t = tree()) t->setPaused(true);
+        if (auto* panel = dynamic_cast<rk::CanvasItem*>(g->getNodeOrNull("Disconnected"))) panel->setVisible(true);
+        rk::logLine("Lost the connection to the host");
+    } else {
+        if (rk::SceneTree* t = tree()) t->setPaused(false);
+        if (REALMain* r = root()) r->mainScreen();
+    }
+    net->close();
+}
+
+void Network::server_send_player_list() {
+    NetJson values = NetJson::array();
+    for (const NetJson& record : totalPlayers) values.push_back(travellingRecord(record));
+    sendTo(rk::EnetTransport::kAllPeers, kReceive, {{"ac", "player_list"}, {"values", rk::dumpJson(values)}});
+}
+
+NetJson Network::travellingRecord(const NetJson& record) {
+    NetJson copy = NetJson::object();
+    for (auto it = record.begin(); it != record.end(); ++it) {
+        if (it.key() == "token") continue;
+        if ((it.key() == "position" || it.key() == "velocity") && it->is_array() && it->size() == 2) {
+            copy[it.key()] = rk::formatPoint(rk::asReal((*it)[0]), rk::asReal((*it)[1]));
+        } else {
+            copy[it.key()] = *it;
+        }
+    }
+    return copy;
+}
+
+void Network::sendTo(std::int64_t peer, int call, const NetJson& message, rk::Delivery delivery) {
+    if (!net->isOpen()) return;
+    net->send(static_cast<int>(peer), call, rk::dumpJson(message), delivery);
+}
+
+void Network::client_send_request(const NetJson& request) {
+    if (connectionType != 2) return;
+    sendTo(rk::EnetTransport::kHostId, kReceive, request);
+}
+
+void Network::onCall(int sender, int call, std::string_view text) {
+    switch (call) {
+        case kReceive: receive(sender, text); break;
+        case kFlush: s_flush(sender, text); break;
+        case kFullPositions: client_receive_full_positions(sender, text); break;
+        case kPositions: client_receive_positions(sender, text); break;
+        case kServerPosition: server_receive_position(sender, text); break;
+        default: rk::logLine("Dropped an unknown remote call " + std::to_string(call)); break;
+    }
+}
+
+void Network::receive(int sender, std::string_view text) {
+    auto parsed = netread::object(text, "receive");
+    if (!parsed) return;
+    const NetJson& m = *parsed;
+    auto it = m.find("ac");
+    if (it == m.end() || !it->is_string()) {
+        rk::logLine("Dropped a message without a code");
+        return;
+    }
+    const std::string& code = it->get_ref<const std::string&>();
+    const bool haveLevel = level() != nullptr;
+    if (!haveLevel && code != "register" && code != "server_info") return;
+
+    if (connectionType == 2) {
+        if (sender != rk::EnetTransport::kHostId) {
+            rk::logLine("Dropped \"" + netread::plainText(code, 24) + "\" from a peer that is not the host");
+            return;
+        }
+        if (code == "server_info") return clientServerInfo(m);
+        if (code == "server_send_position") return clientServerPosition(m);
+        if (code == "server_assign_team") return clientAssignTeam(m);
+        if (code == "player_list") return clientPlayerList(m);
+        if (code == "rs") return clientResults(m);
+        rk::logLine("Dropped \"" + netread::plainText(code, 24) + "\" at a client");
+        return;
+    }
+    if (connectionType != 1) return;
+    if (code == "register") return hostRegister(sender, m);
+    if (code == "client_ready") return hostClientReady(sender, m);
+    if (find_client_index(sender) < 0) return;  // no record: nothing else is acted on
+    if (code == "client_joined") return hostClientJoined(sender);
+    if (code == "r_s") {
+        sendStats(sender);
+        return;
+    }
+    hostRequest(sender, code, m);
+}
+
+}  // namespace game

@@ -1,0 +1,246 @@
+// Network: the online-play node under the root: roles and connections, the join handshake, player records, the
+// host's event batches, position replication, the join snapshot, the remote-object factory and the match clock.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/math.h"
+#include "engine/core/node.h"
+#include "engine/net/enet_transport.h"
+
+namespace rk {
+class Node2D;
+class Timer;
+}  // namespace rk
+
+namespace game {
+
+class MainGame;
+class Player;
+class PlayerNetwork;
+class NetworkLink;
+class REALMain;
+class RemoteAvatar;
+class RemoteReplica;
+class Enemy;
+struct ReplicaRecord;
+
+using NetJson = nlohmann::ordered_json;
+
+class Network : public rk::Node {
+public:
+    Network();
+    ~Network() override;
+
+    // The remote calls both ends know, in table order.
+    static const std::initializer_list<std::string_view> kCalls;
+    enum Call : int { kReceive = 0, kFlush = 1, kFullPositions = 2, kPositions = 3, kServerPosition = 4 };
+
+    // --- connection ---
+    int connectionType = 0;      // 0 offline, 1 host or dedicated server, 2 client
+    int connectionStatus = 0;    // client: 0 transport opened, 1 registered, 2 in the game
+    int connectionGameMode = 0;  // 0 to 3
+    int connectionHeadless = 0;  // 1 for the dedicated server
+    int thePort = 50000;
+    double connectionTimeMax = 0.15;
+    double connectionClientTimeMax = 0.15;
+    std::int64_t myNetworkID = 0;
+    std::string connectedIP;
+    int connectedPort = 0;
+    std::string myNickname;
+    // The title screen's JoinServer button joins this host (a setting).
+    std::string defaultServerHost = "127.0.0.1";
+
+    // --- a hosted game's identity ---
+    std::string connectionServerName = "Rackavale official server #";
+    std::string connectionVersion = "1.1";
+    std::string connectionLocation = "USA";
+    std::string theKey = "no";  // sent with the server listing only; never printed
+    std::vector<std::string> banned;
+    std::string realUsername;
+    std::string realToken;  // never logged, shown or sent to another player
+
+    // --- match ---
+    int timeEnd = 300;
+    int gameComplete = 0;
+    std::array<int, 5> teamScore{};
+    int theTopScoreTeam = 0;
+    // On a client, the latest results from the host: the table's text and the own record's JSON text.
+    std::string lastResults, lastSelf;
+    int anonTime = 40;
+    int serverFlagReturnTimer = 30;
+    int newFireX = -1;
+    std::vector<rk::Vec2> fireStartPoints;
+    std::array<rk::Vec2, 10> startPositions{};
+    std::array<rk::Vec2, 5> flagPositions{};
+    std::int64_t theBoss = -1;
+
+    static constexpr std::array<std::string_view, 5> teamName{"", "Blue", "Pink", "Yellow", "Green"};
+    // colorTeam1 to colorTeam16 at their numbers; index 0 is white.
+    static const std::array<rk::Color, 17> colorTeam;
+
+    // --- lists (records are JSON objects; "position" and "velocity" are [x, y] arrays inside the host) ---
+    std::vector<NetJson> totalPlayers;
+    std::vector<NetJson> totalPlayersThatLeft;
+    std::vector<NetJson> realTotalPlayers;
+    std::vector<NetJson> server_flush;
+    std::vector<NetJson> server_flush_next;
+    std::vector<NetJson> totalWindows, totalItems, totalTrophies, totalFlags, totalCars, totalTags, totalSenate,
+        totalBanners, totalTrees;
+    std::vector<std::uint64_t> totalCarsMoving;
+    std::vector<std::uint64_t> totalSprites;
+
+    // --- connections ---
+    // Tears down an open connection (the game mode kept), opens a host on thePort for 16 clients and takes role 1.
+    // False, with a console line, when the port cannot be opened; the role is then 0.
+    bool start_server();
+    // Role 2 towards `address` on thePort; false with " err code " on the console when the transport cannot start.
+    bool start_client(const std::string& address);
+    // Closes the transport, sets its compression to none and installs a fresh, unopened one.
+    void replaceTransport();
+    // Back offline: mode 0, role 0, a fresh transport, both event queues emptied, the match clock stopped.
+    void goOffline();
+
+    void new_connection(int peer);
+    void peer_disconnected(int peer);
+    void connected_ok();
+    void connected_fail();
+    void server_disconnected();
+    void server_send_player_list();
+
+    // --- join handshake ---
+    void client_loaded();
+    void server_send_position(std::int64_t toWho, rk::Vec2 thePosition);
+    // The team for a newcomer: the least-filled of 1-16 (modes 0, 1) or 1-4 (modes 2, 3).
+    int balancedTeam();
+    // Where a newcomer starts (by level, mode, team and the host player's story).
+    rk::Vec2 spawnPoint(int team);
+
+    // --- player records ---
+    static void add_defaults(NetJson& record);
+    int find_client_index(std::int64_t peerId) const;
+    void client_update_health(int amount, int index);
+    void client_pickup_item(std::string_view kind, std::int64_t peerId);
+    // Raises `counter` of the record of `peerId` by `by`; nothing without a record.
+    void creditRecord(std::int64_t peerId, std::string_view counter, int by = 1);
+    // The record's "position" (its [x, y] array, or the "(x, y)" text of a client's copy).
+    static rk::Vec2 recordPosition(const NetJson& record);
+    // The record as it travels to clients: points as "(x, y)" texts and no login token.
+    static NetJson travellingRecord(const NetJson& record);
+
+    // --- deaths and respawns of remote players (host) ---
+    void playerDied(RemoteAvatar& whatPlayer);
+    // The comrade a dying player goes on as: the nearest eligible within 500 px; -1 when none.
+    std::int64_t findComrade(RemoteAvatar& theplayer);
+    // Where a dead remote player standing at `at` comes back when no comrade is taken over.
+    rk::Vec2 respawnPoint(int team, rk::Vec2 at);
+    void relocateComrades(std::int64_t id, rk::Vec2 pos, rk::Vec2 des);
+
+    // --- requests and events ---
+    void client_send_request(const NetJson& request);
+    // Appends to `server_flush` while hosting; nothing otherwise.
+    void appendEvent(const NetJson& event);
+    // The lowering of a spray arm: into the next batch when this one already holds an "aa" of the same player.
+    void appendArmDown(std::int64_t peerId);
+    void server_send_flush();
+    // Remote calls, as the transport delivers them: `sender` is the transport's peer id.
+    void receive(int sender, std::string_view text);
+    void s_flush(int sender, std::string_view text);
+
+    // --- replication ---
+    void client_send_position_update();
+    void server_receive_position(int sender, std::string_view text);
+    void server_send_position_update();
+    void client_receive_positions(int sender, std::string_view text);
+    void server_send_full_objects(std::int64_t toWho, bool secondTime = false);
+    void client_receive_full_positions(int sender, std::string_view text);
+    // The host update of `level` as it would be sent now (empty when nothing is to be sent); `me` is the host's
+    // own player, null on a dedicated server.
+    std::string buildHostUpdate(MainGame& level, const Player* me);
+    // Applies one host update to the objects under `portal` (the receive path after its sender checks).
+    void applyHostUpdate(const NetJson& entries, rk::Node2D& portal);
+    // The factory: builds the replica of one host object under the portal, named by its host id; null when the
+    // type builds nothing or the name is taken.
+    RemoteReplica* client_create_enemy(const ReplicaRecord& record);
+
+    // --- match clock and results ---
+    // The repeating `GameTimer` child with `period`, started by the level's set-up.
+    void startGameTimer(double period);
+    void stopGameTimer();
+    void _on_GameTimer_timeout();
+    // The results table of every record that took part, best first; writes "totalScore", "statsTotalLoot" and
+    // "rank" into the live records.
+    std::string resultsText();
+    void sendStats(std::int64_t who);
+    // Kill accounting on the host: the killer's balance moves by the mode's rule and the kill line is announced.
+    void pk(std::int64_t killed, std::int64_t killer);
+    void clientTimeEnd();
+
+    // --- links ---
+    // The level scene's view of this node (role, mode, batches, records); lives as long as the node.
+    NetworkLink& levelLink();
+    // A player's view of this node.
+    std::unique_ptr<PlayerNetwork> makePlayerLink();
+    rk::EnetTransport& transport() { return *net; }
+    std::unique_ptr<rk::EnetTransport> net;
+
+    // The running level scene, its portal and the local player; null when absent.
+    MainGame* level() const;
+    rk::Node2D* portal() const;
+    Player* localPlayer() const;
+    REALMain* root() const;
+    RemoteAvatar* avatar(std::int64_t peerId) const;
+
+    void ready() override;
+    // Polls the transport every frame, paused or not.
+    void process(double dt) override;
+
+protected:
+    std::string_view nameHint() const override { return "Network"; }
+
+private:
+    void connectTransport();
+    void tearDown(bool keepMode);
+    void onCall(int sender, int call, std::string_view text);
+    void sendTo(std::int64_t peer, int call, const NetJson& message, rk::Delivery delivery = rk::Delivery::Reliable);
+
+    // Handshake and results, by side.
+    void hostRegister(int sender, const NetJson& m);
+    void hostClientReady(int sender, const NetJson& m);
+    void hostClientJoined(int sender);
+    void clientServerInfo(const NetJson& m);
+    void clientServerPosition(const NetJson& m);
+    void clientAssignTeam(const NetJson& m);
+    void clientPlayerList(const NetJson& m);
+    void clientResults(const NetJson& m);
+    RemoteAvatar* buildAvatar(const NetJson& record, bool onHost);
+
+    // Client requests on the host (S is the sender).
+    void hostRequest(int sender, std::string_view code, const NetJson& m);
+    void requestThrowPose(int sender, const NetJson& m);
+    void requestThrow(int sender, const NetJson& m, bool molotov);
+    void requestShot(int sender, const NetJson& m);
+    void requestHit(int sender, const NetJson& m);
+    void requestArm(int sender, const NetJson& m);
+    void requestArmOut(int sender, const NetJson& m);
+    void requestCarHit(int sender, const NetJson& m);
+
+    // Client events.
+    void applyEvent(const NetJson& e);
+
+    // A comrade whose leader left walks its route again as a free bystander.
+    void releaseComrade(Enemy& unit);
+
+    std::unique_ptr<NetworkLink> levelLink_;
+    std::vector<std::uint64_t> creditedCars_;  // cars whose destruction was credited this match
+    rk::Timer* gameTimer_ = nullptr;
+};
+
+}  // namespace game

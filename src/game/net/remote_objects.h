@@ -1,0 +1,122 @@
+// The nodes that stand for objects another machine simulates: a remote player's avatar and an enemy replica,
+// with the fields the online layer reads and writes. Their full behaviours derive from these.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/core/node2d.h"
+#include "game/hits/hit_routines.h"
+
+namespace game {
+
+// Avatar `Player_<peer id>` of a remote player, under the level portal.
+class RemoteAvatar : public rk::Node2D, public Shootable, public ShotFacts {
+public:
+    explicit RemoteAvatar(std::string_view name = "ClonePlayer") : rk::Node2D(name) {}
+
+    int enemyType = -2;
+    int team = 0;
+    std::string displayName;  // the label text, in upper case
+    rk::Vec2 velocity;
+    double gunRotation = 0;
+    int weaponEquipped = 1;
+    double vehicleAngle = 0;
+    // The gun's sweep toward a reported angle (the avatar turns by maskRatio of the gap per frame).
+    double startRotation = 0, endRotation = 0, maskRatio = 0;
+    int isCart = 0;
+    int isThrowing = 0;
+    bool hasMace = false, hasSpray = false, isSpraying = false;
+    int ammoAntifaShields = 0;
+    int hasRiotTruckShield = 0;
+    int deathStatus = 0;  // 1 while down
+    int isHidden = 0;
+    std::array<int, 5> carryingFlag{};  // slot t not 0 while carrying team t's flag
+    rk::Color originalColor{};
+    double timeLeft = 1.0;  // staleness clock: it glides while positive
+    // The last hit the host applied (kind and attacker), for the damage accounting that builds on this.
+    std::string lastHitKind;
+    AttackerCode lastHitBy = 0;
+    int hitsTaken = 0;
+
+    virtual void changeWeapon(int weapon) { weaponEquipped = weapon; }
+    virtual void calcAngle(double degrees) { (void)degrees; }
+
+    // Shootable
+    void gotShot(std::string_view byWhat, rk::Vec2 pushDir = {}, AttackerCode byWho = 0) override;
+    // ShotFacts
+    int shotEnemyType() const override { return 0; }
+    double shotFacing() const override { return gunRotation; }
+    int shotTeam() const override { return team; }
+    int shotWeapon() const override { return weaponEquipped; }
+
+    void process(double dt) override;
+
+protected:
+    std::string_view nameHint() const override { return "ClonePlayer"; }
+};
+
+// Replica of a host-simulated enemy, NPC, statue or boss, named by the host's instance id in decimal.
+class RemoteReplica : public rk::Node2D, public Shootable {
+public:
+    explicit RemoteReplica(std::string_view name = "Clone") : rk::Node2D(name) {}
+
+    int enemyType = 0;
+    int team = -1;
+    rk::Vec2 velocity;
+    double timeLeft = 1.0;
+    int serverAnimationCode = 0;
+    double facing = 0;  // the angle the replica last turned to
+    std::uint64_t isRiding = 0;
+    int deathStatus = 0;
+    int umbrellaAction = 0;
+    double turretAngle = 0, hoseAngle = 0, hoseRate = 0;
+    rk::Vec2 cameraSpot, enemyCameraMovedir;
+    int enemyCameraStatus = 0;
+    int clientSkin = 0;
+    int isAppearing = 0;
+    int isZombie = 0;
+    int isHidden = 0;
+    int movementMode = 0;
+    int bannerType = 0;
+    double bannerModifier = 0;
+    int signType = 0;
+    int shieldUp = 0;
+    double smokeTime = 0;
+    int sitMarker = 0;
+    int umbrellaKind = 0;
+    int cameraMount = 0;
+    bool enemyNPCActivated = true;
+    double attachedID = 0;
+    std::string lastHitKind;
+    int hitsTaken = 0;
+
+    // Turns to `degrees`; `force` redraws even when the angle is unchanged.
+    virtual void calcAngle(double degrees, bool force = false) {
+        (void)force;
+        facing = degrees;
+    }
+
+    void gotShot(std::string_view byWhat, rk::Vec2 pushDir = {}, AttackerCode byWho = 0) override;
+    void process(double dt) override;
+
+protected:
+    std::string_view nameHint() const override { return "Clone"; }
+};
+
+// The creation record of a replica, as the snapshot and the "ce" event carry it.
+struct ReplicaRecord {
+    int t = 0, s = 0;
+    std::uint64_t id = 0;
+    double x = 0, y = 0, a = 0, b = 0;
+    int k = 0, p = 0, h = 0, q = 0, v = 0;
+    double n = 0;
+    int sk = 0, r = 0, ii = 0, m = 0, zo = 0, ts = 0, iss = 0, hu = 0;
+};
+
+// Whether the factory builds a replica for this enemy type.
+bool replicaTypeBuilds(int enemyType);
+
+}  // namespace game

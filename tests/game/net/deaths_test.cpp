@@ -1,0 +1,133 @@
+// Deaths of remote players on the host, the playing host's own record, the spray-arm batching rule and comrades
+// freed when their leader leaves.
+#include "engine/io/json.h"
+#include "engine/render/animated_sprite.h"
+#include "game/enemies/enemy.h"
+#include "game/enemies/enemy_scenes.h"
+#include "net_fixture.h"
+
+namespace game {
+namespace {
+
+using testing::Machine;
+using testing::Match;
+
+std::vector<std::string> codes(const std::vector<NetJson>& batch) {
+    std::vector<std::string> out;
+    for (const NetJson& e : batch) {
+        const std::string a = rk::getText(e, "a");
+        out.push_back(a == "ci" ? "ci " + rk::getText(e, "t") : a);
+    }
+    return out;
+}
+
+Enemy* addComrade(Machine& host, rk::Vec2 at, int type = -1) {
+    std::unique_ptr<Enemy> u = makeEnemy("NPC");
+    u->setPosition(at);
+    Enemy* c = host.portal()->addChild(std::move(u));
+    c->enemyType = type;
+    c->enemyNPCActivated = true;
+    if (c->triangle()) c->triangle()->hide();
+    host.level()->registry.add(c->instanceId(), type);
+    return c;
+}
+
+TEST(Deaths, ARemotePlayerDropsItsInventoryAndRespawnsAfterFiveSeconds) {
+    Match match;
+    auto [a, id, av, r] = match.joinOne();
+    ASSERT_TRUE(av);
+    Network& host = match.host->net();
+    r["ammoBricks"] = 10;
+    r["ammoMolotov"] = 2;
+    r["hasWendal"] = true;
+    r["statsCash"] = 4;
+    r["isCart"] = 4;
+    av->setPosition({-40000, -40000});  // far from the level's comrades
+    host.server_flush.clear();
+    host.playerDied(*av);
+    EXPECT_EQ(codes(host.server_flush), (std::vector<std::string>{"pd", "ci molotov", "ci mittens", "ci bricks"}));
+    EXPECT_TRUE(host.server_flush[0].contains("x")) << "no comrade near: a respawn point";
+    EXPECT_EQ(rk::getInt(r, "ammoBricks"), 0);
+    EXPECT_EQ(rk::getInt(r, "isCart"), 0);
+    EXPECT_FALSE(rk::getBool(r, "hasWendal"));
+    EXPECT_EQ(rk::getInt(r, "statsCash"), 4) << "counters stay";
+    EXPECT_EQ(av->deathStatus, 1);
+    EXPECT_FALSE(av->visible());
+
+    host.server_flush.clear();
+    host.playerDied(*av);
+    EXPECT_TRUE(host.server_flush.empty()) << "a second death report changes nothing";
+    match.stepFor(5.2);
+    EXPECT_EQ(av->deathStatus, 0);
+    EXPECT_TRUE(av->visible());
+}
+
+TEST(Deaths, GasInTheReportsKillsAndANearComradeIsTakenOver) {
+    Match match;
+    auto [a, id, av, r] = match.joinOne();
+    ASSERT_TRUE(av);
+    Network& host = match.host->net();
+    const rk::Vec2 far{-40000, -40000};  // away from the level's own comrades
+    a.player()->setPosition(far);
+    ASSERT_TRUE(match.stepUntil([&] { return av->position().distanceTo(far) < 5; }, 2));
+    Enemy* near = addComrade(*match.host, av->position() + rk::Vec2{300, 0});
+    addComrade(*match.host, av->position() + rk::Vec2{600, 0});
+    host.server_flush.clear();
+    a.player()->clientFogDamage = 150;
+    ASSERT_TRUE(match.stepUntil([&] { return av->deathStatus == 1; }, 2)) << "reported gas took the health below 0";
+    ASSERT_FALSE(host.server_flush.empty());
+    const NetJson& pd = host.server_flush.front();
+    EXPECT_EQ(rk::getText(pd, "a"), "pd");
+    EXPECT_EQ(rk::getInt(pd, "w"), static_cast<std::int64_t>(near->instanceId()));
+    EXPECT_FALSE(pd.contains("x"));
+}
+
+TEST(Leaving, ComradesOfTheLeaverBecomeFreeBystanders) {
+    Match match;
+    Machine& a = match.join();
+    const std::int64_t id = a.net().myNetworkID;
+    Enemy* c = addComrade(*match.host, {500, 500}, -2);
+    c->teamleader = id;
+    c->team = 3;
+    match.host->net().server_flush.clear();
+    a.net().goOffline();
+    ASSERT_TRUE(match.stepUntil([&] { return match.host->net().totalPlayers.empty(); }, 5));
+    EXPECT_EQ(c->teamleader, 0);
+    EXPECT_EQ(c->team, 0);
+    EXPECT_EQ(c->movementMode, 3);
+    EXPECT_FALSE(c->enemyNPCActivated);
+}
+
+TEST(Host, APlayingHostHasItsOwnRecordAndBatchesTheArmApart) {
+    auto m = Machine::atTitle();
+    Network& net = m->net();
+    net.thePort = testing::freePort();
+    for (int mode : {0, 2}) {
+        net.connectionGameMode = mode;
+        ASSERT_TRUE(net.start_server());
+        ASSERT_EQ(net.totalPlayers.size(), 1u);
+        const NetJson& own = net.totalPlayers[0];
+        EXPECT_EQ(own.size(), 54u);
+        EXPECT_EQ(rk::getInt(own, "id"), 1);
+        EXPECT_FALSE(own.contains("gunRotation"));
+        const std::string name = rk::getText(own, "name");
+        ASSERT_EQ(name.size(), 7u);
+        EXPECT_EQ(name.substr(0, 4), "anon");
+        EXPECT_EQ(name.find('9'), std::string::npos);
+        EXPECT_LE(rk::getInt(own, "team"), mode == 2 ? 4 : 16);
+        EXPECT_EQ(net.connectionGameMode, mode) << "the host keeps the chosen mode";
+    }
+    net.appendEvent({{"a", "aa"}, {"i", 100001}, {"o", 1}, {"w", 7}});
+    net.appendArmDown(100001);
+    net.appendArmDown(100002);
+    EXPECT_EQ(net.server_flush.size(), 2u);
+    ASSERT_EQ(net.server_flush_next.size(), 1u) << "a raise and a lowering in one tick go out in two batches";
+    net.server_send_flush();
+    ASSERT_EQ(net.server_flush.size(), 1u);
+    EXPECT_EQ(rk::getInt(net.server_flush[0], "o"), 0);
+    net.goOffline();
+    EXPECT_TRUE(net.server_flush.empty()) << "a closed match leaves nothing for the next";
+}
+
+}  // namespace
+}  // namespace game

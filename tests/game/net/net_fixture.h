@@ -1,0 +1,127 @@
+// A host and clients over ENet on 127.0.0.1 in one process: each machine is a root node in its own scene tree,
+// and the trees are stepped in turn with a short sleep so the sockets deliver.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/scene_tree.h"
+#include "engine/net/enet_transport.h"
+#include "game/game.h"
+#include "game/level/main_game.h"
+#include "game/net/network.h"
+#include "game/net/remote_objects.h"
+#include "game/player/player.h"
+#include "game/shell/real_main.h"
+#include "game/shell/slideshow.h"
+#include "../shell/shell_test_util.h"
+
+namespace game::testing {
+
+constexpr double kFrame = 1.0 / 60;
+
+inline int freePort() { return freeUdpPort(); }
+
+struct Machine {
+    rk::SceneTree tree;
+    REALMain* root = nullptr;
+
+    explicit Machine(std::vector<std::string> args) {
+        ShellSetup s;
+        s.args = std::move(args);
+        s.keepWindowed = true;
+        s.seed = 11;
+        installGameContent();
+        root = tree.root()->addChild(std::make_unique<REALMain>(std::move(s)));
+    }
+    // A player's machine: through the splash screens and the intro to the title screen, where joins start.
+    static std::unique_ptr<Machine> atTitle() {
+        auto m = std::make_unique<Machine>(std::vector<std::string>{"rackavale"});
+        for (double t = 0; t < 1.0 + 0.6 + 1.0 + 0.6 + 0.1; t += kFrame) m->tree.frame(kFrame);
+        // The intro ends as a press would end it.
+        if (Slideshow* show = m->root->theSlideshow.get()) show->loadlevel();
+        for (int k = 0; k < 3; ++k) m->tree.frame(kFrame);
+        return m;
+    }
+    Network& net() { return root->network(); }
+    MainGame* level() { return root->newGame.get(); }
+    rk::Node2D* portal() { return level() ? level()->portal() : nullptr; }
+    Player* player() { return level() ? dynamic_cast<Player*>(level()->player1()) : nullptr; }
+    rk::Node* onPortal(const std::string& name) { return portal() ? portal()->findChild(name) : nullptr; }
+    RemoteAvatar* avatarOf(std::int64_t peer) { return net().avatar(peer); }
+};
+
+// A dedicated server on a free port, and clients that join it.
+struct Match {
+    int port = freePort();
+    std::unique_ptr<Machine> host;
+    std::vector<std::unique_ptr<Machine>> clients;
+
+    explicit Match(int level = 1, int mode = 0, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args{"rackavale", "--server", "LEVEL=" + std::to_string(level),
+                                      "MODE=" + std::to_string(mode), "PORT=" + std::to_string(port)};
+        args.insert(args.end(), extra.begin(), extra.end());
+        host = std::make_unique<Machine>(args);
+        stepFor(0.3);
+    }
+
+    // Steps every machine one frame.
+    void frame() {
+        host->tree.frame(kFrame);
+        for (auto& c : clients) c->tree.frame(kFrame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    void stepFor(double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += kFrame) frame();
+    }
+    // Steps until `done` holds, at most `seconds`; returns whether it held.
+    bool stepUntil(const std::function<bool()>& done, double seconds = 10) {
+        for (double t = 0; t < seconds; t += kFrame) {
+            if (done()) return true;
+            frame();
+        }
+        return done();
+    }
+
+    // A client that starts a join and completes it (snapshot applied).
+    Machine& join() {
+        clients.push_back(Machine::atTitle());
+        Machine& c = *clients.back();
+        c.net().thePort = port;
+        EXPECT_TRUE(c.net().start_client("127.0.0.1"));
+        const bool joined = stepUntil([&] { return c.net().connectionStatus == 2 && c.player(); }, 15);
+        EXPECT_TRUE(joined) << "the join did not complete";
+        return c;
+    }
+
+    // One joined client with its peer id, and its avatar and record on the host.
+    struct Joined {
+        Machine& client;
+        std::int64_t id;
+        RemoteAvatar* avatar;
+        NetJson& record;
+    };
+    Joined joinOne() {
+        Machine& c = join();
+        const std::int64_t id = c.net().myNetworkID;
+        const int k = host->net().find_client_index(id);
+        EXPECT_GE(k, 0);
+        EXPECT_TRUE(host->avatarOf(id));
+        return {c, id, host->avatarOf(id), host->net().totalPlayers.at(static_cast<std::size_t>(k))};
+    }
+
+    // Sends a raw call from a client's transport to the host.
+    static void sendRaw(Machine& from, std::string_view call, std::string_view text) {
+        from.net().transport().send(rk::EnetTransport::kHostId, call, text);
+    }
+};
+
+}  // namespace game::testing
