@@ -1,6 +1,5 @@
 // What the machines, the legion, the dogs, the main boss's roaming stage and the tree ripper ask of neighbours
-// that are built elsewhere: the set-up of the water puffs they spray, and one link class whose defaults call the
-// real routines (tests record them).
+// that are built elsewhere, in one link class whose defaults call the real routines (tests record them).
 #pragma once
 
 #include <cstdint>
@@ -17,14 +16,6 @@ namespace game {
 
 class Enemy;
 class LevelPlayer;
-
-// Set-up of a spray puff (`PepperspraySmoke`): "watercannon" from an enemy riot truck, its velocity, the
-// attacker code and the instance id the puff passes through.
-struct SprayPuffSetup {
-    virtual ~SprayPuffSetup() = default;
-    virtual void setSprayPuff(std::string_view theType, rk::Vec2 theDirection, int byWho,
-                              std::uint64_t exceptInstanceID) = 0;
-};
 
 class MachineLinks {
 public:

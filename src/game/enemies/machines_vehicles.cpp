@@ -21,6 +21,7 @@
 #include "game/level/main_game.h"
 #include "game/player/contact_reads.h"
 #include "game/world/bullet.h"
+#include "game/world/pepper_spray.h"
 
 namespace game {
 namespace {
@@ -188,12 +189,13 @@ void Enemy::truckCannon(double delta) {
     truckPuffClock += delta;
     if (truckPuffClock > 0.045 && portal()) {
         truckPuffClock = 0;
-        std::unique_ptr<rk::Node> puff = master_->library().get("PepperspraySmoke").instance();
-        if (auto* node = dynamic_cast<rk::Node2D*>(puff.get())) {
-            if (auto* setup = dynamic_cast<SprayPuffSetup*>(puff.get())) {
-                setup->setSprayPuff("watercannon", jet * 580, enemyType, instanceId());
-            }
-            node->setPosition(position() + rk::Vec2{0, 8} + byFrame(kNozzle, sprite_) + jet * 20);
+        auto puff = master_->library().get("PepperspraySmoke").instanceAs<PepperspraySmoke>();
+        if (puff) {
+            puff->theType = "watercannon";
+            puff->theDirection = jet * 580;
+            puff->byWho = enemyType;
+            puff->exceptInstanceID = instanceId();
+            puff->setPosition(position() + rk::Vec2{0, 8} + byFrame(kNozzle, sprite_) + jet * 20);
             portal()->addChildDeferred(std::move(puff));
         }
     }

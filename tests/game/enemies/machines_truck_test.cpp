@@ -9,6 +9,7 @@
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/machines_fixture.h"
 #include "game/enemies/machines_rules.h"
+#include "game/world/pepper_spray.h"
 
 namespace game::testing {
 namespace {
@@ -32,16 +33,18 @@ TEST(MachinesHeading, TurnsTheShorterWayAcrossTheSeam) {
     }
 }
 
-// A puff of the water cannon, recorded.
-struct Puff : rk::Node2D, SprayPuffSetup {
-    static inline std::vector<Puff*> made;
+// The puffs of the water cannon, recorded as they enter the level (they free themselves).
+struct PuffRecord {
     std::string type;
     rk::Vec2 dir;
-    int byWho = 0;
+    AttackerCode who = 0;
     std::uint64_t except = 0;
-    void setSprayPuff(std::string_view t, rk::Vec2 d, int b, std::uint64_t e) override {
-        type = t, dir = d, byWho = b, except = e;
-        made.push_back(this);
+};
+struct Puff : PepperspraySmoke {
+    static inline std::vector<PuffRecord> made;
+    void ready() override {
+        made.push_back({theType, theDirection, byWho, exceptInstanceID});
+        PepperspraySmoke::ready();
     }
 };
 
@@ -100,9 +103,9 @@ TEST(MachinesTruck, TheCannonLocksOnOrSwingsPastAndSpraysForItsPeriod) {
         EXPECT_FALSE(t->findChildAs<rk::Node2D>("Hose")->visible());
         ASSERT_FALSE(Puff::made.empty());
         EXPECT_NEAR(Puff::made.size(), 15.4 / 0.05, 4);
-        const Puff* p = Puff::made.back();
+        const PuffRecord* p = &Puff::made.back();
         EXPECT_EQ(p->type, "watercannon");
-        EXPECT_EQ(p->byWho, 55);
+        EXPECT_EQ(p->who, 55);
         EXPECT_EQ(p->except, t->instanceId());
         EXPECT_NEAR(p->dir.length(), 580, 1e-6);
     }
