@@ -17,18 +17,6 @@ class CollisionShape2D;
 
 namespace game {
 
-// A tree that a blast blows up.
-struct TreeExplodable {
-    virtual ~TreeExplodable() = default;
-    virtual void explode() = 0;
-};
-
-// A hostile flag that a blast sets alight.
-struct FlagBurnable {
-    virtual ~FlagBurnable() = default;
-    virtual void startFire() = 0;
-};
-
 // What the blasts and fire strips share: the links, the area's report and the body's offset.
 class AreaHitter : public rk::Area2D {
 public:

@@ -18,7 +18,7 @@ class CollisionShape2D;
 
 namespace game {
 
-class Flag : public rk::StaticBody2D, public LoadedProp {
+class Flag : public rk::StaticBody2D, public LoadedProp, public FlagBurnable {
     PropFields fields_;  // first: the named fields below refer into it
 
 public:
@@ -35,7 +35,7 @@ public:
     // Friendly flags cannot be touched; "palestine" and "pride" cannot be pulled down.
     bool friendlyKind() const;
     // Burns the flag, once.
-    void startFire();
+    void startFire() override;
 
     rk::AnimatedSprite* image() const { return image_; }
     rk::AnimatedSprite* fire() const { return fire_; }

@@ -34,7 +34,7 @@ struct TreeCutter {
 // "flower 13", 56 to 60 "flower 15" to "flower 19".
 std::string treeTexture(int treeType);
 
-class Tree : public rk::StaticBody2D, public LoadedProp, public ThrownTreeSetup {
+class Tree : public rk::StaticBody2D, public LoadedProp, public ThrownTreeSetup, public TreeExplodable {
     PropFields fields_;  // first: the named fields below refer into it
 
 public:
@@ -66,7 +66,7 @@ public:
     void stopCut();
     void knockDown(int whichDirr);
     void cutDown(int doAnyway = -1);
-    void explode();
+    void explode() override;
     void set_health_bar();
 
     bool burning() const;

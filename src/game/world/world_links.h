@@ -161,4 +161,16 @@ private:
     MainGame* level_ = nullptr;
 };
 
+// A tree that a blast blows up.
+struct TreeExplodable {
+    virtual ~TreeExplodable() = default;
+    virtual void explode() = 0;
+};
+
+// A hostile flag that a blast sets alight.
+struct FlagBurnable {
+    virtual ~FlagBurnable() = default;
+    virtual void startFire() = 0;
+};
+
 }  // namespace game
