@@ -147,5 +147,22 @@ TEST(MachinesTank, ABadlyDamagedTankSmokesNearThePlayerAndReportsItOnce) {
     }
 }
 
+TEST(MachinesTank, ADrivingTankRunsATreeOverAwayFromItself) {
+    for (const double side : {1.0, -1.0}) {
+        SCOPED_TRACE(side);
+        MachineFixture f;
+        f.player1()->setPosition({side * 500, 0});
+        Tree* tree = f.plant({side * 90, 0});
+        tank(f, {0, 0}, [&](Enemy& u) {
+            u.bannerHolder1Z = 3;  // driving at the player, through the tree
+            u.machineStateLength = 100;
+            u.bannerHolder2Z = side > 0 ? 0 : 180;
+        });
+        f.run(1);
+        EXPECT_LT(tree->status, 0) << "felled";
+        EXPECT_EQ(tree->attackedFrom, side > 0 ? 1 : -1);
+    }
+}
+
 }  // namespace
 }  // namespace game::testing
