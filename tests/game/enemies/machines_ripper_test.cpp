@@ -204,5 +204,21 @@ TEST(MachinesRipper, TheBladeHurtsWhoeverItTouchesButMachines) {
     }
 }
 
+TEST(MachinesRipper, ADestroyedRipperLeavesItsTreeStandingAndFallsSilent) {
+    MachineFixture f;
+    f.player1()->setPosition({0, -300});
+    Tree* t = f.plant({60, 0});
+    Enemy* r = ripper(f, {0, 0});
+    f.run(1);
+    ASSERT_EQ(t->status, 1);
+    for (const char* sound : {"rip", "audio"}) r->findChildAs<rk::AudioStreamPlayer>(sound)->play();
+    r->enemyHealth = 1;
+    r->gotShot("explode", {}, -1);
+    ASSERT_NE(r->deathStatus, 0);
+    EXPECT_EQ(t->status, 0);
+    EXPECT_FALSE(r->findChildAs<rk::AudioStreamPlayer>("rip")->playing());
+    EXPECT_FALSE(r->findChildAs<rk::AudioStreamPlayer>("audio")->playing());
+}
+
 }  // namespace
 }  // namespace game::testing
