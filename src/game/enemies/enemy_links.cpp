@@ -13,6 +13,7 @@
 #include "game/level/main_game.h"
 #include "game/loader/loaded_objects.h"
 #include "game/enemies/player_reads.h"
+#include "game/player/kill_streak.h"
 #include "game/story/level_story.h"
 #include "game/world/brick.h"
 #include "game/world/world_links.h"
@@ -61,7 +62,7 @@ void EnemyLinks::illegal(LevelPlayer& player, rk::Vec2 at) {
     if (LevelStory* story = storyOf(player)) story->illegal(at);
 }
 
-void EnemyLinks::updateStreak(LevelPlayer&) {}
+void EnemyLinks::updateStreak(LevelPlayer& player) { updateStreakOf(player); }
 
 double EnemyLinks::gunRotation(const LevelPlayer& player) const { return player_reads::gunRotation(player); }
 bool EnemyLinks::isVulnerable(const LevelPlayer& player) const { return player_reads::isVulnerable(player); }

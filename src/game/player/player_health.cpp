@@ -18,6 +18,7 @@
 #include "engine/render/sprite.h"
 #include "game/level/main_game.h"
 #include "game/loader/loaded_objects.h"
+#include "game/player/mask_stealth.h"
 #include "game/player/player.h"
 #include "game/player/player_angles.h"
 #include "game/player/player_hits.h"
@@ -447,6 +448,7 @@ void PlayerHealth::updateHealth(Player& p, double change, std::int64_t realByWho
         // 8.
         p.startAim = 0;
         p.weaponTarget->hide();
+        if (p.isHidden == 1) _on_MaskTimer_timeout(p);
         p.isHidden = 0;
         p.speedFactor = 1;
         // 9.

@@ -15,6 +15,7 @@
 #include "engine/audio/audio_stream_player.h"
 #include "engine/render/sprite.h"
 #include "game/player/player.h"
+#include "game/player/tank_cannon.h"
 #include "game/world/world_links.h"
 
 namespace game {
@@ -145,6 +146,7 @@ void applyPlayerHit(Player& p, std::string_view byWhat, const HitSource& byWho, 
         if (p.isCart == kRiotTruck) {
             if (fromTheFront(p, attacker)) {
                 p.shell().playSound("shieldclash");
+                shieldtween_Start(p);
                 if (p.hasRiotTruckShield == 1) {
                     if (kind == hit::kBullet || kind == hit::kBrick) p.hasRiotTruckShieldHealth -= 50;
                     if (kind == hit::kExplode || kind == hit::kExla) p.hasRiotTruckShieldHealth -= 200;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -85,6 +86,18 @@ public:
     virtual rk::CanvasItem* blackbackground() const { return nullptr; }
     virtual void feedAdd(std::string_view kind, std::string_view text) { (void)kind, (void)text; }
     virtual void loadXML(std::string_view file, bool alsoAdd) { (void)file, (void)alsoAdd; }
+    // The item pause panel of a first pickup ("molotov", "mace").
+    virtual void itemPause(std::string_view kind) { (void)kind; }
+    // The banner message (`newMessage`).
+    virtual void newMessage(std::string_view text) { (void)text; }
+    // The level picture (`levelHandle`); null when none.
+    virtual rk::CanvasItem* levelPicture() const { return nullptr; }
+    // Every entry of the live-character registry in order: instance id and enemy type.
+    virtual void forEachCharacter(const std::function<void(std::uint64_t id, int enemyType)>& visit) const {
+        (void)visit;
+    }
+    // Crosses a unit out of its portal's list of units (its id becomes -1).
+    virtual void crossOutPortalUnit(int portal, std::uint64_t id) { (void)portal, (void)id; }
     // A fresh instance of a prepared scene of the level ("Fires", "Smoker"); null when the level has none.
     virtual std::unique_ptr<rk::Node> instance(std::string_view scene) const {
         (void)scene;
@@ -108,6 +121,9 @@ public:
     // Writes the carried fields of `player` onto the shell's copies: `slot` 1 the plain names, 2 those ending in 2.
     virtual void writeCarried(int slot, const Player& player) { (void)slot, (void)player; }
     virtual void writeCheatFlag(int enteredPasswordReal) { (void)enteredPasswordReal; }
+    // The first-time markers (`previousItems`): present when the text holds `marker` anywhere.
+    virtual bool hasMarker(std::string_view marker) const { (void)marker; return false; }
+    virtual void addMarker(std::string_view marker) { (void)marker; }
 };
 
 // The network node (`Network`, `connectionHandle`).
@@ -137,6 +153,26 @@ public:
     virtual void appendEvent(const nlohmann::ordered_json& event) { (void)event; }
     virtual void appendNextEvent(const nlohmann::ordered_json& event) { (void)event; }
     virtual void removeFlagRecord(std::uint64_t flagId) { (void)flagId; }
+    // Drops the first entry of `totalItems` whose "i" is the item's instance id.
+    virtual void removeItemRecord(std::uint64_t itemId) { (void)itemId; }
+    // The host's own record's "isHidden".
+    virtual void setHostRecordHidden(bool hidden) { (void)hidden; }
+    // Raises a remote player's record "health" by `by`, capped at 100.
+    virtual void healRecord(std::int64_t peerId, double by) { (void)peerId, (void)by; }
+    // The mask's length (`anonTime`).
+    virtual double anonTime() const { return 40; }
+    // Capture the flag: `teamName` (1 to 4), `flagPositions`, `teamScore`, the own record's "statsCaptures",
+    // `myNickname` and the score display.
+    virtual std::string_view teamName(int team) const {
+        static constexpr std::string_view kNames[] = {"", "Blue", "Pink", "Yellow", "Green"};
+        return team >= 0 && team <= 4 ? kNames[team] : std::string_view{};
+    }
+    virtual std::optional<rk::Vec2> flagPosition(int team) const { (void)team; return std::nullopt; }
+    virtual int teamScore(int team) const { (void)team; return 0; }
+    virtual void addTeamScore(int team, int by) { (void)team, (void)by; }
+    virtual void addOwnCapture() {}
+    virtual std::string_view myNickname() const { return {}; }
+    virtual void updateScore() {}
 
     virtual void server_send_position_update() {}
     virtual void server_send_flush() {}

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/render/animated_sprite.h"
 #include "game/player/contact_reads.h"
+#include "game/player/item_pickup.h"
 #include "game/player/player.h"
 #include "game/player/vehicle_drive.h"
 
@@ -191,7 +192,7 @@ void Player::takeFlag(rk::Node& flag, const rk::KinematicCollision& c) {
 }
 
 void Player::boardWreck(rk::Node& wreck) {
-    const std::string_view kind = itemTypeOf(wreck);
+    const std::string_view kind = pickupKindOf(wreck);
     if (isCart != 0 && (kind == "tank" || kind == "riottruck" || kind.find("cart") != std::string_view::npos ||
                         kind.find("bike") != std::string_view::npos)) {
         return;

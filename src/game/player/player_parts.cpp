@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "engine/core/timer.h"
 #include "engine/render/animated_sprite.h"
@@ -149,6 +151,17 @@ PlayerStory& playerStory() { return g_story.get(); }
 void setPlayerStory(PlayerStory* story) { g_story.part = story; }
 PlayerLife& playerLife() { return g_life.get(); }
 void setPlayerLife(PlayerLife* life) { g_life.part = life; }
+
+void PlayerStory::serverSendMutualAid(Player& p, std::uint64_t who) {
+    // Nine counts in the clients' order; the diapers come twice.
+    std::string loot;
+    for (int n : {p.ammoSoups, p.haveDiapers, p.haveJewels, p.haveShoes, p.haveSmartphones, p.haveHoverboards,
+                  p.haveCash, p.haveDiapers, p.haveFlatscreens}) {
+        if (!loot.empty()) loot += ',';
+        loot += std::to_string(n);
+    }
+    p.network().appendEvent(nlohmann::ordered_json{{"a", "ma"}, {"i", who}, {"w", loot}});
+}
 
 std::string_view levelRoutineName(LevelRoutine r) {
     static constexpr std::array<std::string_view, static_cast<std::size_t>(LevelRoutine::Count)> kNames = {

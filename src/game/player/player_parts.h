@@ -64,6 +64,29 @@ public:
     virtual void spray(Player& p, const SprayPuff& puff) = 0;
 };
 
+// An arsenal over the one installed before it: every weapon goes down to that one unless a layer overrides it.
+class ArsenalLayer : public PlayerArsenal {
+public:
+    explicit ArsenalLayer(PlayerArsenal& below) : below_(below) {}
+
+    void attach(Player& p) override { below_.attach(p); }
+    void throwBrick(Player& p) override { below_.throwBrick(p); }
+    void throwSoup(Player& p) override { below_.throwSoup(p); }
+    void launchMolotov(Player& p) override { below_.launchMolotov(p); }
+    void launchFlowerbomb(Player& p) override { below_.launchFlowerbomb(p); }
+    void throwTearGas(Player& p) override { below_.throwTearGas(p); }
+    void fireCrossbow(Player& p, int mode) override { below_.fireCrossbow(p, mode); }
+    void shootTank(Player& p) override { below_.shootTank(p); }
+    void shootWater(Player& p) override { below_.shootWater(p); }
+    void doMegaphone(Player& p) override { below_.doMegaphone(p); }
+    void updateAmmo(Player& p) override { below_.updateAmmo(p); }
+    void fireMaskShot(Player& p, const MaskShot& shot) override { below_.fireMaskShot(p, shot); }
+    void spray(Player& p, const SprayPuff& puff) override { below_.spray(p, puff); }
+
+protected:
+    PlayerArsenal& below_;
+};
+
 // What a contact hands over, by the touched body's name prefix.
 enum class ContactKind : std::uint8_t {
     Tree,      // "Tree": a tank or riot truck knocks it down
@@ -121,6 +144,8 @@ public:
     virtual void doDisk(Player& p) = 0;
     // The police alert at a point: police near it that witness a crime give chase.
     virtual void illegal(Player& p, rk::Vec2 position) { (void)p, (void)position; }
+    // The host tells the clients that its player hands its loot to the station `who` (event "ma").
+    virtual void serverSendMutualAid(Player& p, std::uint64_t who);
     // Moves the comrades within 300 px of the player to random points within `size` of `destination`.
     virtual void moveComrades(Player& p, rk::Vec2 destination, double size) = 0;
     // The story events of a door destination, when the fade has placed the player there.

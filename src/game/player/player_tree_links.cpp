@@ -5,10 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/log.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/sprite.h"
 #include "game/level/main_game.h"
 #include "game/level/prepared_scenes.h"
+#include "game/player/player_health.h"
 #include "game/player/player.h"
 #include "game/shell/joystick.h"
 #include "game/shell/network.h"
@@ -99,6 +101,23 @@ public:
     std::unique_ptr<rk::Node> instance(std::string_view scene) const override {
         return g_.library().get(scene).instance();
     }
+    void itemPause(std::string_view kind) override { rk::logLine("Item pause " + std::string(kind)); }
+    void newMessage(std::string_view text) override {
+        if (auto* messages = dynamic_cast<LevelMessages*>(&g_)) {
+            messages->newMessage(text);
+        } else {
+            rk::logLine(std::string(text));
+        }
+    }
+    rk::CanvasItem* levelPicture() const override { return dynamic_cast<rk::CanvasItem*>(g_.levelHandle.get()); }
+    void forEachCharacter(const std::function<void(std::uint64_t, int)>& visit) const override {
+        // By index: a visit may take an entry out of the registry.
+        for (std::size_t k = 0; k < g_.registry.size(); ++k) {
+            const RegistryEntry e = g_.registry[k];
+            visit(e.id, e.enemyType);
+        }
+    }
+    void crossOutPortalUnit(int, std::uint64_t id) override { g_.portals.release(id); }
 
 private:
     Joystick* stick(TouchSide side) const {
@@ -132,6 +151,14 @@ public:
     }
     void writeCheatFlag(int on) override {
         if (root_) root_->enteredPasswordReal = on;
+    }
+    bool hasMarker(std::string_view marker) const override {
+        return root_ && root_->previousItems.find(marker) != std::string::npos;
+    }
+    void addMarker(std::string_view marker) override {
+        if (!root_) return;
+        root_->previousItems += ", ";
+        root_->previousItems += marker;
     }
 
 private:

@@ -195,7 +195,7 @@ void WeaponArsenal::attach(Player& p) {
     p.timer("TimerSoup")->timeout.connect(&p, "throwSoup", [&p] { game::throwSoup(p); });
     p.LaserFlash->animationFinished.connect(&p, "_on_LaserFlash_animation_finished",
                                             [&p] { _on_LaserFlash_animation_finished(p); });
-    others_.attach(p);
+    below_.attach(p);
 }
 
 void WeaponArsenal::fireCrossbow(Player& p, int mode) { game::fireCrossbow(p, mode); }
@@ -224,7 +224,7 @@ void WeaponArsenal::throwTearGas(Player& p) {
         }
     }
     // The pose, the cool-down and the return to the previous weapon.
-    others_.throwTearGas(p);
+    below_.throwTearGas(p);
 }
 
 void WeaponArsenal::fireMaskShot(Player& p, const MaskShot& shot) {
@@ -272,6 +272,10 @@ void WeaponArsenal::spray(Player& p, const SprayPuff& puff) {
 }
 
 void installPlayerWeapons() {
+    // Once: a later call must not take out a layer installed over the weapons since.
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
     static WeaponArsenal arsenal(playerArsenal());
     setPlayerArsenal(&arsenal);
 }

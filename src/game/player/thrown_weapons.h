@@ -20,9 +20,9 @@ void _on_MolotovTimer_timeout(Player& p);
 void throwAnimationReset(Player& p);
 
 // The throws and the crossbow; every other weapon is left to the part that was installed before.
-class WeaponArsenal final : public PlayerArsenal {
+class WeaponArsenal final : public ArsenalLayer {
 public:
-    explicit WeaponArsenal(PlayerArsenal& others) : others_(others) {}
+    explicit WeaponArsenal(PlayerArsenal& below) : ArsenalLayer(below) {}
 
     void attach(Player& p) override;
     void throwBrick(Player& p) override { game::throwBrick(p); }
@@ -31,16 +31,10 @@ public:
     void launchFlowerbomb(Player& p) override { game::launchFlowerbomb(p); }
     void fireCrossbow(Player& p, int mode) override;
     void updateAmmo(Player& p) override;
-
+    // The tear-gas canister, the mask gun's shots and the spray puffs, as real world objects.
     void throwTearGas(Player& p) override;
-    void shootTank(Player& p) override { others_.shootTank(p); }
-    void shootWater(Player& p) override { others_.shootWater(p); }
-    void doMegaphone(Player& p) override { others_.doMegaphone(p); }
     void fireMaskShot(Player& p, const MaskShot& shot) override;
     void spray(Player& p, const SprayPuff& puff) override;
-
-private:
-    PlayerArsenal& others_;
 };
 
 // Installs the weapons as the player's arsenal (once; later calls change nothing).

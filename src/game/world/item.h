@@ -7,6 +7,7 @@
 
 #include "engine/physics/area_2d.h"
 #include "game/loader/loaded_objects.h"
+#include "game/player/item_pickup.h"
 #include "game/world/world_links.h"
 
 namespace rk {
@@ -19,16 +20,18 @@ class Tween;
 namespace game {
 
 // What a player calls on the thing it takes (`itemPickup`): pickups and banner drops do nothing, a shell is
-// entered.
-struct PickupHook {
-    virtual ~PickupHook() = default;
-    virtual void itemPickup() = 0;
-};
+// entered. The player's pickup routine defines it.
+using PickupHook = ItemPickupHook;
 
 // Kind aliases of a pickup: "bikecart…" becomes "cartbike…", and "cartbike" alone "cartbikedownright".
 std::string pickupAlias(std::string_view kind);
 
-class Item : public rk::Area2D, public LoadedProp, public TossSetup, public PickupHook {
+class Item : public rk::Area2D,
+             public LoadedProp,
+             public TossSetup,
+             public PickupHook,
+             public PickupView,
+             public SpilledPickup {
     PropFields fields_;  // first: the named fields below refer into it
 
 public:
@@ -42,6 +45,11 @@ public:
     PropFields& propFields() override { return fields_; }
     void setToss(std::string_view kind, double flight, double factor, double angle) override;
     void itemPickup() override {}
+    std::string_view itemKind() const override { return itemType; }
+    void launch(std::string_view kind, double flight, double factor, double angle, bool disabled) override {
+        setToss(kind, flight, factor, angle);
+        startDisabled = disabled;
+    }
 
     // --- set by the creator ---
     std::string& itemType{fields_.itemType};

@@ -2,54 +2,14 @@
 // walls blocking, boarding and driving a golf cart, leaving it, and a door that ends the level.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "engine/core/scene_tree.h"
 #include "engine/render/animated_sprite.h"
-#include "game/level/main_game.h"
-#include "game/level/prepared_scenes.h"
-#include "game/loader/level_reader.h"
 #include "game/loader/loaded_objects.h"
-#include "game/loader/main_game_loader.h"
-#include "game/player/player.h"
-#include "game/player/player_scene.h"
+#include "level_one_world.h"
 
 namespace game {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct LevelOne {
-    SceneLibrary library;
-    rk::SceneTree tree;
-    ScriptedController pad;
-    MainGame* level = nullptr;
-    Player* p = nullptr;
-
-    LevelOne() {
-        setLevelFolder(fs::path(RK_TEST_DIR) / ".." / "data" / "levels");
-        installLevelLoader(library);
-        installPlayer(library);
-        auto owned = std::make_unique<MainGame>(&library);
-        owned->whatLevel = 1;
-        p = dynamic_cast<Player*>(owned->portal()->findChild("Player"));
-        if (p) p->setController(&pad);
-        level = tree.root()->addChild(std::move(owned));
-        frames(30);
-    }
-    ~LevelOne() {
-        setLevelLoader(nullptr);
-        setLevelFolder({});
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) tree.frame(1.0 / 60);
-    }
-    template <class T>
-    T* put(std::unique_ptr<T> node, rk::Vec2 at) {
-        node->setPosition(at);
-        return level->portal()->addChild(std::move(node));
-    }
-};
+using LevelOne = testing::LevelOneWorld;
 
 TEST(PlayerInLevelOne, WalksDrivesAndLeavesThroughADoorAtTheLevelsEnd) {
     LevelOne L;

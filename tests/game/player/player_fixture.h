@@ -2,7 +2,10 @@
 // scripted controller.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,8 +76,26 @@ public:
         calls.push_back("loadXML " + std::string(file) + (alsoAdd ? " announced" : ""));
     }
     std::unique_ptr<rk::Node> instance(std::string_view scene) const override {
+        if (makeScene) {
+            if (std::unique_ptr<rk::Node> n = makeScene(scene)) return n;
+        }
         return std::make_unique<rk::Node2D>(std::string(scene));
     }
+    void itemPause(std::string_view kind) override { calls.push_back("itemPause " + std::string(kind)); }
+    void newMessage(std::string_view text) override { calls.push_back("message " + std::string(text)); }
+    void setMapAnimation(std::string_view a) override { calls.push_back("map " + std::string(a)); }
+    void showExitVehicleButton(int which, std::string_view icon, double scale, bool ownHalf) override {
+        calls.push_back("exitcart " + std::to_string(which) + " " + std::string(icon) + " " +
+                        std::to_string(scale).substr(0, 3) + (ownHalf ? " own" : ""));
+    }
+    rk::CanvasItem* levelPicture() const override { return picture; }
+    void forEachCharacter(const std::function<void(std::uint64_t, int)>& visit) const override {
+        for (const auto& [id, type] : characters) visit(id, type);
+    }
+    // Scenes the level makes by name (the pickup, the shell); a bare node otherwise.
+    std::function<std::unique_ptr<rk::Node>(std::string_view)> makeScene;
+    rk::CanvasItem* picture = nullptr;
+    std::vector<std::pair<std::uint64_t, int>> characters;
 
     int count(std::string_view call) const {
         int n = 0;
@@ -96,6 +117,9 @@ public:
     void setNewDestination(rk::Vec2 d) override { destinations.push_back(d); }
     void writeCarried(int slot, const Player& p) override { carried.emplace_back(slot, p.ammoBricks); }
     void writeCheatFlag(int on) override { cheatWrites.push_back(on); }
+    std::string markers;
+    bool hasMarker(std::string_view m) const override { return markers.find(m) != std::string::npos; }
+    void addMarker(std::string_view m) override { markers += ", " + std::string(m); }
 };
 
 class FakeNetwork final : public PlayerNetwork {
@@ -145,6 +169,25 @@ public:
     void client_send_position_update() override { calls.push_back("client position"); }
     void client_send_request(const nlohmann::ordered_json& r) override { requests.push_back(r); }
     void client_loaded() override { calls.push_back("client_loaded"); }
+    std::vector<std::uint64_t> removedItems;
+    void removeItemRecord(std::uint64_t id) override { removedItems.push_back(id); }
+    int hostHidden = -1;
+    void setHostRecordHidden(bool on) override { hostHidden = on ? 1 : 0; }
+    std::vector<std::pair<std::int64_t, double>> healed;
+    void healRecord(std::int64_t peer, double by) override { healed.emplace_back(peer, by); }
+    std::array<int, 5> scores{};
+    std::array<std::optional<rk::Vec2>, 5> flagHomes{};
+    int captures = 0;
+    std::optional<rk::Vec2> flagPosition(int t) const override {
+        return t >= 0 && t <= 4 ? flagHomes[static_cast<std::size_t>(t)] : std::nullopt;
+    }
+    int teamScore(int t) const override { return t >= 0 && t <= 4 ? scores[static_cast<std::size_t>(t)] : 0; }
+    void addTeamScore(int t, int by) override {
+        if (t >= 0 && t <= 4) scores[static_cast<std::size_t>(t)] += by;
+    }
+    void addOwnCapture() override { ++captures; }
+    std::string_view myNickname() const override { return "rosa"; }
+    void updateScore() override { calls.push_back("updateScore"); }
 
     int count(std::string_view call) const {
         int n = 0;
@@ -226,6 +269,7 @@ struct PlayerFixture {
     rk::Node2D* portal = nullptr;
     Player* p1 = nullptr;
     Player* p2 = nullptr;
+    PlayerLife* life = nullptr;  // the stand-in unless set before `add`
 
     PlayerFixture() {
         portal = tree.root()->emplaceChild<rk::Node2D>("Portal");
@@ -246,6 +290,7 @@ struct PlayerFixture {
         p->setNetwork(&net);
         p->setStory(&story);
         p->setArsenal(&arsenal);
+        if (life) p->setLife(life);
         if (!devices) p->setController(which == 2 ? &pad2 : &pad1);
         Player* raw = p.get();
         if (which == 2) {

@@ -108,7 +108,17 @@ TEST(PropsPickups, WendalAppliesOnceAndStaysAndThePiratePacesWhileThePlayerIsNea
     EXPECT_TRUE(wendal->touchShape()->disabled());
     EXPECT_EQ(wendal->picture()->scale(), (rk::Vec2{1.5, 1.5}));
     L.frames(30);
-    EXPECT_EQ(L.heard("get_item"), before + 1);
+    // Wendal spills mittens that hop off in a random direction: they lie where they landed, or landed within the
+    // player's reach and were taken (a second pickup sound).
+    bool mittens = false;
+    for (Item* i : L.all<Item>()) mittens = mittens || (i->itemType == "mittens" && i->name().starts_with("Item_"));
+    if (mittens) {
+        EXPECT_EQ(L.heard("get_item"), before + 1);
+        EXPECT_FALSE(L.p->hasWendal);
+    } else {
+        EXPECT_EQ(L.heard("get_item"), before + 2);
+        EXPECT_TRUE(L.p->hasWendal);
+    }
 
     const rk::Vec2 start = L.p->position() + rk::Vec2{300, 0};
     Item* pirate = L.make<Item>("Item", start, [](Item& i) { i.itemType = "pirate"; });

@@ -1,0 +1,66 @@
+// The real level 1 from its files with the real player (and, when asked, the real units), driven by a script.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/scene_tree.h"
+#include "game/enemies/enemy.h"
+#include "game/enemies/enemy_scenes.h"
+#include "game/level/main_game.h"
+#include "game/level/prepared_scenes.h"
+#include "game/loader/level_reader.h"
+#include "game/loader/main_game_loader.h"
+#include "game/player/player.h"
+#include "game/player/player_encounters.h"
+#include "game/player/player_scene.h"
+
+namespace game::testing {
+
+struct LevelOneWorld {
+    SceneLibrary library;
+    rk::SceneTree tree;
+    ScriptedController pad;
+    MainGame* level = nullptr;
+    Player* p = nullptr;
+
+    // `units`: the level's characters are real units with the player's real contacts; `settle` frames first.
+    explicit LevelOneWorld(bool units = false, int settle = 30) {
+        setLevelFolder(std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels");
+        installLevelLoader(library);
+        installPlayer(library);
+        if (units) {
+            registerEnemyScenes(library);
+            installPlayerEncounters();
+        }
+        auto owned = std::make_unique<MainGame>(&library);
+        owned->whatLevel = 1;
+        p = dynamic_cast<Player*>(owned->portal()->findChild("Player"));
+        if (p) p->setController(&pad);
+        level = tree.root()->addChild(std::move(owned));
+        frames(settle);
+    }
+    ~LevelOneWorld() {
+        level->queueFree();
+        tree.frame(1.0 / 60);
+        setLevelLoader(nullptr);
+        setLevelFolder({});
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) tree.frame(1.0 / 60);
+    }
+    template <class T>
+    T* put(std::unique_ptr<T> node, rk::Vec2 at) {
+        node->setPosition(at);
+        return level->portal()->addChild(std::move(node));
+    }
+    // The unit the level file created with level id `id`.
+    Enemy* byLevelId(LevelId id) const {
+        for (const RegistryEntry& e : level->registry.entries()) {
+            if (e.mapId == id) return dynamic_cast<Enemy*>(rk::instanceFromId(e.id));
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace game::testing

@@ -1,0 +1,137 @@
+// A real level scene with the real player and real units from their prepared scenes, the scene's links faked:
+// the world of the contact, mask, pizza and aura tests.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/random.h"
+#include "engine/core/scene_tree.h"
+#include "game/enemies/enemy.h"
+#include "game/enemies/enemy_scenes.h"
+#include "game/level/level_links.h"
+#include "game/level/main_game.h"
+#include "game/level/prepared_scenes.h"
+#include "game/player/player.h"
+#include "game/player/player_encounters.h"
+#include "game/player/player_scene.h"
+
+namespace game::people {
+
+// The shell above the level scene: two-player mode and the sounds played.
+class Shell final : public ShellLink {
+public:
+    int twoPlayer = 0;
+    std::vector<std::string> sounds;
+    bool isMobile() const override { return false; }
+    bool isArcade() const override { return false; }
+    int TwoPlayerMode() const override { return twoPlayer; }
+    int enteredPasswordReal() const override { return 0; }
+    void applyCarriedCounters(int, LevelPlayer&) override {}
+    void playSound(std::string_view code) override { sounds.emplace_back(code); }
+    void playMusic(std::string_view) override {}
+    void stopMusic() override {}
+    void hideLevelPreview() override {}
+    bool configLevel(int) const override { return false; }
+    void setConfigLevel(int, bool) override {}
+    int configLevelScore(int) const override { return 0; }
+    void setConfigLevelScore(int, int) override {}
+    void save_config() override {}
+    bool isFullScreen() const override { return false; }
+    void toggleFullScreen() override {}
+    rk::Vec2 windowSize() const override { return {1334, 750}; }
+    void mainScreen() override {}
+    void loadLevelfrommap(int, int) override {}
+    void nextMap() override {}
+};
+
+// The online node: the role, the mode and the host's events.
+class Network final : public NetworkLink {
+public:
+    int role = 0, mode = 0;
+    std::vector<nlohmann::ordered_json> events;
+    int connectionType() const override { return role; }
+    int connectionGameMode() const override { return mode; }
+    int connectionHeadless() const override { return 0; }
+    rk::Vec2 startPosition(int) const override { return {}; }
+    void appendEvent(const nlohmann::ordered_json& e) override { events.push_back(e); }
+};
+
+class NoFiles final : public LevelLoaderLink {
+public:
+    void loadXML(MainGame&, std::string_view, bool, bool) override {}
+};
+
+struct PeopleWorld {
+    rk::SceneTree tree;
+    Shell shell;
+    Network net;
+    NoFiles loader;
+    SceneLibrary library;
+    MainGame* level = nullptr;
+    ScriptedController pad, pad2;
+    rk::ScriptedRandom draws{{0.5}};
+    Player* p = nullptr;
+    Player* p2 = nullptr;
+
+    explicit PeopleWorld(int role = 0, int mode = 0, int twoPlayer = 0) {
+        installPlayer(library);
+        registerEnemyScenes(library);
+        installPlayerEncounters();
+        Enemy::setRandom(&draws);
+        net.role = role;
+        net.mode = mode;
+        shell.twoPlayer = twoPlayer;
+        setLevelLoader(&loader);
+        auto scene = std::make_unique<MainGame>(&library);
+        scene->whatLevel = 1;
+        scene->setShell(&shell);
+        scene->setNetwork(&net);
+        level = tree.root()->addChild(std::move(scene));
+        p = dynamic_cast<Player*>(level->player1());
+        p2 = dynamic_cast<Player*>(level->player2());
+        if (p) p->setController(&pad);
+        if (p2) p2->setController(&pad2);
+        if (p) p->setPosition({0, 0});
+        if (p2) p2->setPosition({0, 400});
+        frames(2);
+    }
+    ~PeopleWorld() {
+        if (level) level->queueFree();
+        tree.frame(1.0 / 60);
+        Enemy::setRandom(nullptr);
+        setLevelLoader(nullptr);
+    }
+
+    Enemy* spawn(std::string_view scene, rk::Vec2 at, const std::function<void(Enemy&)>& configure = {}) {
+        std::unique_ptr<Enemy> unit = makeEnemy(scene);
+        unit->setPosition(at);
+        if (configure) configure(*unit);
+        Enemy* e = level->portal()->addChild(std::move(unit));
+        level->registry.add(e->instanceId(), e->enemyType);
+        return e;
+    }
+    // A recruitable comrade waiting at `at`.
+    Enemy* waitingComrade(rk::Vec2 at) {
+        return spawn("NPC", at, [](Enemy& u) {
+            u.enemyNPCActivated = false;
+            u.movementMode = 1;
+        });
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) tree.frame(1.0 / 60);
+    }
+    int eventCount(std::string_view code) const {
+        int n = 0;
+        for (const auto& e : net.events) n += e.value("a", "") == code;
+        return n;
+    }
+};
+
+}  // namespace game::people
