@@ -633,6 +633,7 @@ void Enemy::ready() {
     // 15, 16. Difficulty and the kind's extras.
     applyDifficulty();
     applyKindExtras();
+    machinesSetUp();
     // 17. Speed jitter, from -14 to 14.
     enemySpeed += static_cast<double>(rk::cutDraw(random(), -15, 15));
     // 18. Zombies.

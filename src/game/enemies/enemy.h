@@ -17,9 +17,11 @@
 #include "game/hits/hit_routines.h"
 #include "game/loader/loaded_objects.h"
 #include "game/story/story_links.h"
+#include "game/world/tree.h"
 
 namespace rk {
 class AnimatedSprite;
+class AudioStreamPlayer;
 class CollisionShape2D;
 class RandomSource;
 class Timer;
@@ -75,7 +77,8 @@ class Enemy : public rk::KinematicBody2D,
               public SprayPaintable,
               public PushBackable,
               public LoadedCharacter,
-              public StoryUnitBridge {
+              public StoryUnitBridge,
+              public TreeCutter {
 public:
     // `enemyType` is the prepared scene's own code; creators set the exported settings before adding the unit.
     explicit Enemy(int enemyType = 1);
@@ -598,6 +601,89 @@ private:
 
     BossRig* rig_ = nullptr;
     bool ambrelRightHand_ = false;
+
+    // --- machines, legion, dogs, tree ripper ---
+public:
+    // The hijack of an enemy riot truck or tank: its take-over area's handlers and timers.
+    void _on_Area2D_body_entered(rk::Node* body);
+    void _on_takeover_body_exited(rk::Node* body);
+    void _on_takeoverTimer_timeout();
+    void _on_takeoverTimer2_timeout();
+    // The riot truck's shield and the tank's turret spring back after a thrust or a shot.
+    void riottruckReturnShield(rk::Vec2 newpos, rk::Vec2 startpos);
+    void tankEndRecoil(rk::Vec2 thePos);
+    // The tree ripper's saw; a tree's rip area hands itself over with the ripper already in mode 161.
+    void startCutting();
+    void startCutting(Tree& tree) override;
+    void endCutting();
+    void stopCutting();
+    void _on_ctimer_timeout();
+    void _on_bullet_body_entered(rk::Node* body);
+    // The dark boss's taunt to the news feed, every 8 to 12 s.
+    void _on_Phrases_timeout();
+    // The lance leader's lance leaves its hand at the end of its stabbing animation.
+    void throwLance();
+
+    // The ripper's tree (the node its scene script keeps in `bannerHolder1Z`), the trees it gave up on
+    // (`bannerOffsetX2`), its stuck check's position and clock, and its wood-chip clock.
+    rk::NodeRef<rk::Node2D> ripperTree;
+    std::vector<std::uint64_t> ripperGivenUp;
+    rk::Vec2 ripperStuckAt;
+    double ripperStuckClock = 0, ripperChipClock = 0;
+    // The length of a vehicle's current state or step in seconds (`holdingBannerInstance` of its script).
+    double machineStateLength = 0;
+    // The riot truck's cannon aim mode (0 slow, 1 fast, 2 locked on, 3 stop) and water-puff clock.
+    int truckAimMode = 0;
+    double truckPuffClock = 0;
+    // The tank's fire step (-1 cool-down, 0 aim, 1 fire), the announced shot's angle and range, its smoke clock.
+    int tankFireStep = 0;
+    double tankShotAngle = 0, tankShotRange = 0, tankSmokeClock = 0;
+    // The bike's last steering velocity, along which it coasts.
+    rk::Vec2 bikeCoastVelocity;
+    // The hijack's counted player (the count is `var5`, the count state `var6`).
+    std::uint64_t hijackPlayer = 0;
+
+private:
+    // Children the machine and legion kinds use that their prepared scenes lack.
+    void machinesSetUp();
+    void vostrelFace(double delta);
+    void vostrelRoam(double delta);
+    void vostrelAfterimage();
+    void legionaryRing();
+    void dogLatched(double delta);
+    void truckCannon(double delta);
+    void truckLunge(double delta);
+    void bikeSteer(rk::Vec2 goal, double delta);
+    void bikeCoast(double delta);
+    void tankTurret(double delta);
+    void tankAim(double delta);
+    void tankFire();
+    void _on_tankFlash_animation_finished();
+    void hijack(LevelPlayer& player);
+    void ripperChoose();
+    // The number in the unit's name after "Enemy_" (0 when there is none).
+    std::int64_t nameNumber() const;
+    // Plays `asset` on the unit's sound player `which`; null when it has none.
+    void playOn(rk::AudioStreamPlayer* which, std::string_view asset);
+
+    rk::AudioStreamPlayer* audio_ = nullptr;
+    rk::AudioStreamPlayer* rip_ = nullptr;
+    rk::Node2D* hose_ = nullptr;
+    rk::AnimatedSprite* flash_ = nullptr;
+    rk::AnimatedSprite* arm_ = nullptr;
+    rk::CollisionShape2D* blade_ = nullptr;
+    rk::Tween* thrust1_ = nullptr;
+    rk::Tween* thrust2_ = nullptr;
+    rk::Tween* armTween_ = nullptr;
+    rk::Node2D* takeoverLabel_ = nullptr;
+    rk::Timer* takeoverTimer_ = nullptr;
+    rk::Timer* takeoverTimer2_ = nullptr;
+    rk::Timer* ctimer_ = nullptr;
+    rk::Timer* phrases_ = nullptr;
+    // The route walk's verdict for a bike this frame: 1 it may ride to its point, -1 it waits, 0 not on a route.
+    int bikeOnRoute_ = 0;
+    // The main boss's face, over its spinning body.
+    rk::AnimatedSprite* face_ = nullptr;
 };
 
 // The unit behind a node, when it is one.

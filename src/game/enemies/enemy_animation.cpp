@@ -506,6 +506,7 @@ void Enemy::_on_AnimatedSprite_animation_finished() {
         setBoth(anim);
         bannerOffsetX1 = bannerOffsetX2 = 0;
         enemyDroneStatus = enemyCameraStatus = 0;
+        throwLance();
         if (onScreen(position())) playSound("legion_throw");
     }
     // 3.

@@ -154,7 +154,17 @@ bool Enemy::contactRules(const rk::KinematicCollision& c) {
             }
         }
     }
-    // 7. Trees are felled or cut by the world's tree script, which sees the machines touch them.
+    // 7. A tank or riot truck runs a tree over, falling away from it; a ripper that bumps into a standing tree
+    // saws it.
+    if (startsWith(name, "Tree")) {
+        if (auto* tree = dynamic_cast<Tree*>(col)) {
+            if ((enemyType == 55 || enemyType == 60) && tree->status != -1) {
+                tree->knockDown(tree->position().x >= position().x ? 1 : -1);
+            } else if (enemyType == 59 && movementMode != 161 && tree->status >= 0) {
+                startCutting(*tree);
+            }
+        }
+    }
     // 8. Props are shoved along.
     if (startsWith(name, "Movable") && setDirection == rk::Vec2{}) {
         if (auto* prop = dynamic_cast<rk::KinematicBody2D*>(col)) {

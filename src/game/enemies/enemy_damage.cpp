@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/audio_stream_player.h"
+
 #include "engine/core/convert.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -117,6 +119,7 @@ void Enemy::gotShot(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
             doTween("virus");
             break;
         case Hit::Flowerbomb:
+            if (enemyType == 59) stopCutting();
             isStunned = 1;
             startTimer(deathTimer_, 200000);
             if (enemyType != 100) {
@@ -400,6 +403,10 @@ void Enemy::deathLook() {
             if (enemyType == 59) {
                 if (sprite_) sprite_->setAnimation("right_dead");
                 if (auto* arm = dynamic_cast<rk::Node2D*>(findChild("arm"))) arm->hide();
+                // Its tree stops being sawn (a felled one keeps falling) and its engine and saw fall silent.
+                if (auto* tree = dynamic_cast<Tree*>(ripperTree.get()); tree && tree->status >= 0) tree->stopCut();
+                if (audio_) audio_->stop();
+                if (rip_) rip_->stop();
             } else if (sprite_) {
                 sprite_->stop();
                 sprite_->hide();

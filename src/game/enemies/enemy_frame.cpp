@@ -276,6 +276,11 @@ void Enemy::routeStep() {
     // Walking.
     const bool waiting = pathTimer && !pathTimer->isStopped();
     oktogo = !waiting && !(enemy::isComrade(enemyType) && movementMode == 3 && !isPlayerTarget());
+    if (enemyType == 42) {
+        // The bike steers to its point or coasts in its own stage.
+        bikeOnRoute_ = oktogo ? 1 : -1;
+        return;
+    }
     if (!oktogo) return;
     if (enemyType == 55 || enemyType == 60) {
         enemyCameraStatus = 0;
@@ -593,7 +598,7 @@ void Enemy::facingRules() {
         facing = toTarget;
     } else if (enemyType == 4 && distanceToPlayer < 30000) {
         facing = toTarget;
-    } else if (movementMode == 56 || enemyType == 57) {
+    } else if (movementMode == 56 || enemyType == 57 || (enemyType == 58 && movementMode == 58)) {
         // Their own stages chose the facing.
     } else {
         facing = direction;

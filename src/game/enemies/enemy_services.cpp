@@ -16,6 +16,7 @@
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_codes.h"
 #include "game/enemies/enemy_links.h"
+#include "game/enemies/machines_links.h"
 #include "game/enemies/speech_bubble.h"
 #include "game/level/main_game.h"
 
@@ -319,6 +320,7 @@ void Enemy::awaken() {
     LevelPlayer* p1 = playernode();
     const bool seen = onScreen(position());
     if (movementMode != 1) {
+        machineLinks().checkForChatbox(*this);
         if (level() == 1 && story(8) == 0 && enemyType == 2 && targetType == TargetType::Player && p1) {
             p1->chatBox("Ya gotta double-mask these\nproud boys!");
             setStory(8, 1);

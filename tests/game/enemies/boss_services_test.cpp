@@ -113,6 +113,7 @@ TEST(BossVostrel, AShotAtTwoPlayersAtEqualDistanceGoesToPlayerTwo) {
     ASSERT_NE(f.player2(), nullptr);
     Enemy* v = f.spawn("EnemyVostrel", {0, 0});
     f.frames(1);
+    v->setPosition({0, 0});  // back from its first frame's circling
     f.player1()->setPosition({-200, 0});
     f.player2()->setPosition({200, 0});
     v->vostrelShoot();
