@@ -50,6 +50,13 @@ TEST(LevelTwoStory, ZonesFireOnceAndTheLevelEndsWithBothGoals) {
     }
     EXPECT_TRUE(wreck);
     EXPECT_EQ(countUnits(r, precinctCop), 6u);
+    LoadedUnit* gate = r.find([](LoadedUnit& u) { return u.c.enemyType == 100 && u.c.bannerType == 101; });
+    ASSERT_NE(gate, nullptr) << "the jail gate, whose fall is the other way to the second goal";
+    constexpr ZoneRect kJail{-ZoneRect::kOpen, 1980, -ZoneRect::kOpen, 1720};
+    EXPECT_TRUE(kJail.contains(gate->position()));
+    LoadedUnit* boss = r.find([](LoadedUnit& u) { return u.c.enemyType == 9; });
+    ASSERT_NE(boss, nullptr) << "the rally's boss";
+    EXPECT_EQ(boss->position(), rk::Vec2(4100, 3300));
 
     r.run(2.05);
     EXPECT_EQ(r.chat(), story_text::level2Intro);
@@ -111,6 +118,18 @@ TEST(LevelTwoStory, ZonesFireOnceAndTheLevelEndsWithBothGoals) {
     EXPECT_FALSE(paper->visible());
     r.run(7.1);
     EXPECT_TRUE(paper->visible());
+}
+
+TEST(LevelTwoStory, TheRopeAndRiotStagesLoadIntoTheLevelOnce) {
+    LevelRun r(2);
+    for (auto [stage, units] : {std::pair{"level2stage2.xml", 8u}, std::pair{"level2pbriot.xml", 9u}}) {
+        const std::size_t before = r.level->registry.size();
+        r.level->loadXML(stage);
+        EXPECT_EQ(r.level->registry.size() - before, units) << stage;
+    }
+    const std::size_t both = r.level->registry.size();
+    r.level->loadXML("level2stage2.xml");
+    EXPECT_EQ(r.level->registry.size(), both) << "the ids of a stage already loaded are skipped";
 }
 
 TEST(LevelTwoStory, TheRallyFirstPointsToTheStatue) {
