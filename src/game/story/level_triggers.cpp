@@ -35,21 +35,25 @@ void LevelStory::doLevelTriggers(StoryPlayer& runner, double delta) {
 }
 
 void LevelStory::runZoneRows(StoryPlayer& runner, bool onClock) {
-    for (const ZoneRow& row : zoneRows(level_->whatLevel)) {
-        if (offline()) {
+    const std::span<const ZoneRow> rows = zoneRows(level_->whatLevel);
+    if (rows.empty()) return;
+    if (offline()) {
+        for (const ZoneRow& row : rows) {
             if (row.onClockOffline && !onClock) continue;
             if (storySlot(row.slot) != row.need || !row.rect.contains(runner.body().position())) continue;
             fireZoneRow(row);
-            continue;
         }
-        // The host tests every player record, in order, on the clock; the first inside fires the row once.
-        if (!onClock || storySlot(row.slot) != row.need) continue;
-        StoryNetwork* net = storyNetwork();
-        const std::size_t n = net ? net->playerRecordCount() : 0;
-        for (std::size_t k = 0; k < n; ++k) {
-            if (!row.rect.contains(net->playerRecordPosition(k))) continue;
-            fireZoneRow(row);
-            break;
+        return;
+    }
+    // The host: level 3's strike has no place in capture the flag.
+    if (!onClock || (level_->whatLevel == 3 && level_->network().connectionGameMode() == 2)) return;
+    // Every row for one player record, then the next record; a row fires once.
+    StoryNetwork* net = storyNetwork();
+    const std::size_t n = net ? net->playerRecordCount() : 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const rk::Vec2 at = net->playerRecordPosition(k);
+        for (const ZoneRow& row : rows) {
+            if (storySlot(row.slot) == row.need && row.rect.contains(at)) fireZoneRow(row);
         }
     }
 }

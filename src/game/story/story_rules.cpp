@@ -78,6 +78,29 @@ constexpr ZoneRow kLevel1Rows[] = {
      2, false},
 };
 
+constexpr double kOpen = ZoneRect::kOpen;
+
+// On the host every row is tested for one record before the next record.
+constexpr ZoneRow kLevel2Rows[] = {
+    {2, 7, 0, 1, {-kOpen, 1980, -kOpen, 1720},
+     {{{ZoneAction::Chat, story_text::level2Jail}, {ZoneAction::CutScene, "jail"}, {}}}, 2, false},
+    {2, 1, 0, 1, {2192, 2964, 4040, 4359},
+     {{{ZoneAction::Stage, "level2zombietown.xml"}, {ZoneAction::Chat, story_text::level2ZombieTown}, {}}}, 2, false},
+    {2, 0, 0, 1, {5300, 6700, -kOpen, 1250},
+     {{{ZoneAction::Chat, story_text::level2Statue}, {ZoneAction::CutScene, "orvantis"}, {}}}, 2, false},
+};
+
+// Slot 7 counts the two steps of the strike; the second rectangle lies inside the first.
+constexpr ZoneRow kLevel3Rows[] = {
+    {3, 7, 0, 1, {6000, kOpen, 6000, kOpen},
+     {{{ZoneAction::Stage, "level3strike.xml"}, {ZoneAction::Chat, story_text::level3Strike},
+       {ZoneAction::CutScene, "strike"}}},
+     3, false},
+    {3, 7, 1, 2, {6648, 7000, 6324, kOpen},
+     {{{ZoneAction::Chat, story_text::level3AttackStrike}, {ZoneAction::Stage, "level3attackstrike.xml"}, {}}}, 2,
+     false},
+};
+
 constexpr CutScene kCutScenes[] = {
     {"corvath", rk::Vec2{3500, 1275}, 3.5, false, 0},
     {"qanonfinal", std::nullopt, 7.3, false, 0},
@@ -97,6 +120,8 @@ constexpr CutScene kCutScenes[] = {
 std::span<const ZoneRow> zoneRows(int level) {
     switch (level) {
         case 1: return kLevel1Rows;
+        case 2: return kLevel2Rows;
+        case 3: return kLevel3Rows;
         default: return {};
     }
 }

@@ -20,10 +20,19 @@ inline constexpr std::string_view firstPeacePatrol =
 // --- level 2: the campus ---
 inline constexpr std::string_view level2Intro =
     "The fascists are rallying\non campus today.\nShut the rally down and pull\nthe Orvantis statue off its feet!";
+inline constexpr std::string_view level2Jail =
+    "They locked our comrades up\nin the county jail. Bust them out!";
+inline constexpr std::string_view level2ZombieTown = "It's a trap!";
+inline constexpr std::string_view level2Statue =
+    "Tear down that statue!\nThe comrades on the ropes need help!";
 inline constexpr std::string_view level2PoliceJoin =
     "The pigs are joining the\nmilitia now! Of course they are...";
 
-// --- level 3: the autonomous zone's attack stages ---
+// --- level 3: the autonomous zone ---
+inline constexpr std::string_view level3Strike =
+    "The workers at the Works are on strike!\nGo down to the gate and support them!";
+inline constexpr std::string_view level3AttackStrike =
+    "Watch out, the pigs are coming\nto break the strike!";
 inline constexpr std::string_view level3Stage2 =
     "Cops at the north barricade!\nGet up there and push them back!";
 inline constexpr std::string_view level3Stage3 =
