@@ -35,7 +35,13 @@ void LevelStory::doLevelTriggers(StoryPlayer& runner, double delta) {
 }
 
 void LevelStory::runZoneRows(StoryPlayer& runner, bool onClock) {
-    for (const ZoneRow& row : zoneRows(level_->whatLevel)) {
+    if (level_->whatLevel == 4) levelFourTriggers(runner, onClock);
+    if (level_->whatLevel == 5) levelFiveTriggers(runner, onClock);
+    runRows(zoneRows(level_->whatLevel), runner, onClock);
+}
+
+void LevelStory::runRows(std::span<const ZoneRow> rows, StoryPlayer& runner, bool onClock) {
+    for (const ZoneRow& row : rows) {
         if (offline()) {
             if (row.onClockOffline && !onClock) continue;
             if (storySlot(row.slot) != row.need || !row.rect.contains(runner.body().position())) continue;

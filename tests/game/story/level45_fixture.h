@@ -1,0 +1,129 @@
+// Levels 4 and 5 opened from their real files into the real level scene with the real loader and player: the
+// characters are fakes that the story can steer and read, and windows count their hits.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/enemies/enemy_links.h"
+#include "game/hits/hit_routines.h"
+#include "game/loader/level_reader.h"
+#include "game/loader/loaded_objects.h"
+#include "game/loader/main_game_loader.h"
+#include "game/player/player.h"
+#include "game/player/player_scene.h"
+#include "game/story/player_story.h"
+#include "story_fixture.h"
+
+namespace game::testing {
+
+// A character made by the level reader that the story drives: both views over one set of fields.
+class CapitolUnit : public rk::Node2D, public LoadedCharacter, public StoryUnit {
+public:
+    CharacterFields c;
+    int oldMode = 0;
+    std::size_t routeIndex = 0, routeNext = 0;
+    std::string routeName;
+
+    CharacterFields& characterFields() override { return c; }
+    int enemyType() const override { return c.enemyType; }
+    void setEnemyType(int t) override { c.enemyType = t; }
+    int deathStatus() const override { return 0; }
+    int movementMode() const override { return c.movementMode; }
+    void setMovementMode(int m) override { c.movementMode = m; }
+    void setOldMovementMode(int m) override { oldMode = m; }
+    std::string_view storyStatus() const override { return c.storyStatus; }
+    std::string_view targetType() const override { return {}; }
+    int localPoliceStatus() const override { return c.localPoliceStatus; }
+    void setLocalPoliceStatus(int s) override { c.localPoliceStatus = s; }
+    void setTarget(std::string_view, rk::Node*, std::int64_t) override {}
+    int isSpawned() const override { return 0; }
+    void setIsSpawned(int) override {}
+    void joinRoute(std::size_t index, std::size_t next, rk::Vec2) override {
+        routeIndex = index;
+        routeNext = next;
+    }
+    void setPathName(std::string_view name) override { routeName = name; }
+    void setEnemySpeed(double) override {}
+    void setProcessRegardless(int on) override { c.processRegardless = on; }
+    void setForceRefresh(int) override {}
+    void _on_AITimer_timeout() override {}
+    void newTextBox(std::string_view) override {}
+    void hideTriangle() override {}
+};
+
+// A window or door that counts its hits.
+class CountingWindow : public rk::Node2D, public LoadedProp, public WindowShootable {
+public:
+    PropFields p;
+    int hits = 0;
+    PropFields& propFields() override { return p; }
+    void gotShot(AttackerCode) override { ++hits; }
+};
+
+// Counts the flood ticks the story asks of the enemies' side.
+class FloodLinks : public EnemyLinks {
+public:
+    int floods = 0;
+    void insideCongressDoor(LevelPlayer&) override { ++floods; }
+};
+
+struct CapitolRun {
+    StoryFixture s;
+    FloodLinks links;
+    MainGame* level = nullptr;
+    LevelStory* story = nullptr;
+    Player* player = nullptr;
+
+    explicit CapitolRun(int whatLevel, int role = 0) {
+        setLevelFolder(std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels");
+        setEnemyLinks(&links);
+        installLevelLoader(s.f.library);
+        installPlayer(s.f.library);
+        installLevelStory();
+        for (const char* scene : {"NPC", "NPC_Liberal", "Enemy", "EnemyProudBoy", "EnemyFlagwaver", "EnemyPatriot",
+                                  "EnemyCop", "EnemyCopDog", "EnemyRiotCop", "EnemyRiotCopGun", "EnemyBooger",
+                                  "EnemyMilitia", "EnemyBikecop", "RiotTruck"}) {
+            s.f.library.add(scene, [] { return std::make_unique<CapitolUnit>(); });
+        }
+        s.f.library.add("Window", [] { return std::make_unique<CountingWindow>(); });
+        s.f.library.add("Car", [] { return std::make_unique<FakeCar>(); });
+        s.open(whatLevel, role);
+        level = s.level;
+        story = s.story;
+        player = dynamic_cast<Player*>(level->player1());
+    }
+    ~CapitolRun() {
+        setPlayerStory(nullptr);
+        setEnemyLinks(nullptr);
+        setLevelFolder({});
+    }
+
+    // Frames with the real player's own update (which runs the trigger pass).
+    void run(double seconds) { s.f.run(seconds); }
+    void moveTo(rk::Vec2 at, double seconds = 0.1) {
+        player->setPosition(at);
+        run(seconds);
+    }
+
+    std::vector<CapitolUnit*> units(std::string_view stage = {}) const {
+        std::vector<CapitolUnit*> out;
+        for (const RegistryEntry& e : level->registry.entries()) {
+            auto* u = dynamic_cast<CapitolUnit*>(rk::instanceFromId(e.id));
+            if (u && !u->isQueuedForDeletion() && (stage.empty() || u->c.storyStatus == stage)) out.push_back(u);
+        }
+        return out;
+    }
+    // Live characters under the portal made from level-file id `mapId`.
+    int copiesOf(std::int64_t mapId) const {
+        int n = 0;
+        for (CapitolUnit* u : units()) n += u->c.objMapID == mapId;
+        return n;
+    }
+    std::string chat() const { return s.chatOnScreen(); }
+};
+
+}  // namespace game::testing

@@ -1,0 +1,146 @@
+// Level 5 from its real files: the wings filled as the players move between them (offline and on a host), the
+// inner door and its flood, the rush and the press, and the boss's last copy completing the level.
+#include <gtest/gtest.h>
+
+#include "game/story/story_texts.h"
+#include "level45_fixture.h"
+
+namespace game {
+namespace {
+
+using testing::CapitolRun;
+using testing::CapitolUnit;
+using testing::CountingWindow;
+
+int westOfTheRotunda(const CapitolRun& r) {
+    int n = 0;
+    for (CapitolUnit* u : r.units()) n += u->position().x < 4110 && u->c.enemyType > 0;
+    return n;
+}
+
+TEST(LevelFiveStory, OpensInTheRotundaWithComradesAndTheInnerDoor) {
+    CapitolRun r(5);
+    ASSERT_NE(r.player, nullptr);
+    EXPECT_EQ(r.player->position(), rk::Vec2(5000, 3000));
+    EXPECT_EQ(r.player->policeStatus, 4);
+    int comrades = 0;
+    for (CapitolUnit* u : r.units()) {
+        comrades += u->c.enemyType < 0 && u->position().distanceTo(r.player->position()) < 400;
+    }
+    EXPECT_EQ(comrades, 4);
+    EXPECT_NE(dynamic_cast<CountingWindow*>(r.level->insideCapitolDoor.get()), nullptr);
+    EXPECT_EQ(westOfTheRotunda(r), 0) << "no wing is filled before a player enters one";
+}
+
+TEST(LevelFiveStory, OfflineTheWingsTakeTurnsAndOnlyTheFallenComeBack) {
+    CapitolRun r(5);
+    ASSERT_NE(r.player, nullptr);
+    const std::size_t start = r.level->registry.size();
+    r.moveTo({3000, 1600});
+    const int west = westOfTheRotunda(r);
+    EXPECT_GE(west, 14);
+    EXPECT_EQ(r.story->storySlot(3), 1);
+    EXPECT_EQ(r.story->storySlot(4), 0);
+    const std::size_t withLeft = r.level->registry.size();
+    EXPECT_GT(withLeft, start);
+
+    r.moveTo({7000, 1600});
+    EXPECT_EQ(r.story->storySlot(3), 0);
+    EXPECT_EQ(r.story->storySlot(4), 1);
+    const std::size_t withBoth = r.level->registry.size();
+    EXPECT_GE(withBoth, withLeft + 14);
+
+    // One senator's guard falls; going back west brings only that one back.
+    for (CapitolUnit* u : r.units()) {
+        if (u->position().x < 4110 && u->c.enemyType > 0) {
+            r.level->registry.remove(u->instanceId());
+            u->queueFree();
+            break;
+        }
+    }
+    r.run(1.0 / 60);
+    r.moveTo({3000, 1600});
+    EXPECT_EQ(r.level->registry.size(), withBoth);
+    EXPECT_EQ(westOfTheRotunda(r), west);
+
+    // Once the level is won no wing fills any more.
+    r.level->completeLevel();
+    r.moveTo({7000, 1600});
+    EXPECT_EQ(r.story->storySlot(4), 0);
+    EXPECT_EQ(r.level->registry.size(), withBoth);
+}
+
+TEST(LevelFiveStory, TheInnerDoorBreaksOnceAndTheFloodKeepsComing) {
+    CapitolRun r(5);
+    ASSERT_NE(r.player, nullptr);
+    auto* door = dynamic_cast<CountingWindow*>(r.level->insideCapitolDoor.get());
+    ASSERT_NE(door, nullptr);
+    r.moveTo({5880, 1500});
+    EXPECT_EQ(r.story->storySlot(11), 1);
+    EXPECT_EQ(door->hits, 1);
+    EXPECT_EQ(r.links.floods, 1);
+    EXPECT_EQ(r.chat(), story_text::level5Flood);
+    r.run(2.05);
+    EXPECT_GE(r.links.floods, 4) << "every half second from the level timer";
+    r.moveTo({5000, 3000});
+    r.moveTo({5880, 1500});
+    EXPECT_EQ(door->hits, 1);
+}
+
+TEST(LevelFiveStory, TheRushAndThePressLoadOnce) {
+    CapitolRun r(5);
+    ASSERT_NE(r.player, nullptr);
+    const std::size_t start = r.level->registry.size();
+    r.moveTo({2800, 500});
+    EXPECT_EQ(r.story->storySlot(2), 1);
+    EXPECT_EQ(r.chat(), story_text::level5Rush);
+    int zombies = 0;
+    for (CapitolUnit* u : r.units()) zombies += u->c.isZombie;
+    EXPECT_EQ(zombies, 10);
+    const std::size_t withRush = r.level->registry.size();
+    r.moveTo({4600, 1100});
+    EXPECT_EQ(r.story->storySlot(0), 1);
+    EXPECT_EQ(r.chat(), story_text::level5Press);
+    const std::size_t withPress = r.level->registry.size();
+    EXPECT_GE(withPress, withRush + 6);
+    r.moveTo({2800, 500});
+    r.moveTo({4600, 1100});
+    EXPECT_EQ(r.level->registry.size(), withPress);
+    EXPECT_GT(withRush, start);
+}
+
+TEST(LevelFiveStory, TheHostFillsTheWingOppositeTheOneAllPlayersStandIn) {
+    CapitolRun r(5, 1);
+    auto& records = r.s.net.records;
+    records = {{3000, 1600}, {7000, 1600}};
+    r.run(0.5);
+    const std::size_t split = r.level->registry.size();
+    EXPECT_EQ(r.story->storySlot(3), 0);
+    EXPECT_EQ(r.story->storySlot(4), 0);
+
+    records[1] = {3200, 1700};
+    r.run(0.5);
+    const std::size_t withRight = r.level->registry.size();
+    EXPECT_GE(withRight, split + 14) << "all in the left wing: the right wing fills";
+    r.run(1);
+    EXPECT_EQ(r.level->registry.size(), withRight) << "once";
+
+    records = {{7000, 1600}, {7200, 1700}};
+    r.run(0.5);
+    EXPECT_GE(r.level->registry.size(), withRight + 14) << "all in the right wing: the left wing fills";
+    EXPECT_EQ(r.story->storySlot(3), 0);
+    EXPECT_EQ(r.story->storySlot(4), 1);
+}
+
+TEST(LevelFiveStory, TheLastBossCopyEndsTheLevelAfterItsCutScene) {
+    CapitolRun r(5);
+    r.story->setStorySlot(5, -7);
+    r.story->cutSceneEnd();
+    EXPECT_EQ(r.level->levelCompleted, 0);
+    r.story->setStorySlot(5, -8);
+    r.story->cutSceneEnd();
+    EXPECT_EQ(r.level->levelCompleted, 1);
+}
+
+}  // namespace
+}  // namespace game
