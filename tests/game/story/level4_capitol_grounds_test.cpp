@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/scene_tree.h"
+#include "game/game.h"
 #include "game/level/level_player.h"
 #include "game/loader/level_check.h"
 #include "game/shell/real_main.h"
@@ -132,10 +133,7 @@ TEST(LevelFourStages, TheHostLoadsEachOccupiedStageAndClearsTheHostilesOfAnEmpti
     records[0] = {2430, 7560};
     r.run(0.5);
     EXPECT_EQ(r.story->recordStage(0), 2);
-    const auto stageOneLeft = r.units("1");
-    EXPECT_FALSE(stageOneLeft.empty()) << "its comrades stay";
-    EXPECT_TRUE(std::all_of(stageOneLeft.begin(), stageOneLeft.end(), [](CapitolUnit* u) { return u->c.enemyType < 0; }))
-        << "stage 1 is empty now, so its hostiles go";
+    EXPECT_TRUE(r.units("1").empty()) << "stage 1 is empty now, so its hostiles go";
     const auto stageTwo = r.units("2");
     ASSERT_FALSE(stageTwo.empty());
     records[0] = {2430, 7850};
@@ -149,14 +147,19 @@ TEST(LevelFourStages, TheHostLoadsEachOccupiedStageAndClearsTheHostilesOfAnEmpti
     EXPECT_FALSE(r.units("2").empty());
 
     // Both in stage 1: every hostile of stage 2 is removed and announced; its comrade stays.
+    auto kettled = [&r] {
+        int n = 0;
+        for (CapitolUnit* u : r.units()) n += u->c.talkText == "THEY KETTLED US";
+        return n;
+    };
+    ASSERT_EQ(kettled(), 1);
     r.s.net.events.clear();
     records[0] = {2430, 7910};
     r.run(0.5);
     EXPECT_EQ(r.story->recordStage(0), 1);
-    const auto left = r.units("2");
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_LT(left.front()->c.enemyType, 0);
-    EXPECT_EQ(r.s.net.eventsOf("dp").size(), stageTwo.size() - 1);
+    EXPECT_TRUE(r.units("2").empty());
+    EXPECT_EQ(r.s.net.eventsOf("dp").size(), stageTwo.size());
+    EXPECT_EQ(kettled(), 1);
 }
 
 TEST(LevelFourStages, AClientLoadsNoStageAndStartsNoStory) {
@@ -169,6 +172,19 @@ TEST(LevelFourStages, AClientLoadsNoStageAndStartsNoStory) {
 }
 
 TEST(LevelFourToFive, TheExitDoorCarriesTheCountersIntoTheCapitol) {
+    // The whole game: real loader, player, enemies, world objects and story under the real shell.
+    setLevelFolder(kShipped);
+    installGameContent();
+    installLevelLoader(SceneLibrary::global());
+    installPlayer(SceneLibrary::global());
+    installLevelStory();
+    struct Restore {
+        ~Restore() {
+            setLevelLoader(nullptr);
+            setPlayerStory(nullptr);
+            setLevelFolder({});
+        }
+    } restore;
     rk::SceneTree tree;
     ShellSetup setup;
     setup.args = {"rackavale"};

@@ -17,6 +17,11 @@ int westOfTheRotunda(const CapitolRun& r) {
     for (CapitolUnit* u : r.units()) n += u->position().x < 4110 && u->c.enemyType > 0;
     return n;
 }
+int eastOfTheRotunda(const CapitolRun& r) {
+    int n = 0;
+    for (CapitolUnit* u : r.units()) n += u->position().x > 5880 && u->c.enemyType > 0;
+    return n;
+}
 
 TEST(LevelFiveStory, OpensInTheRotundaWithComradesAndTheInnerDoor) {
     CapitolRun r(5);
@@ -24,10 +29,8 @@ TEST(LevelFiveStory, OpensInTheRotundaWithComradesAndTheInnerDoor) {
     EXPECT_EQ(r.player->position(), rk::Vec2(5000, 3000));
     EXPECT_EQ(r.player->policeStatus, 4);
     int comrades = 0;
-    for (CapitolUnit* u : r.units()) {
-        comrades += u->c.enemyType < 0 && u->position().distanceTo(r.player->position()) < 400;
-    }
-    EXPECT_EQ(comrades, 4);
+    for (CapitolUnit* u : r.units()) comrades += u->c.objMapID < 0 && u->position().distanceTo(r.player->position()) < 40;
+    EXPECT_EQ(comrades, 4) << "four comrades around the player";
     EXPECT_NE(dynamic_cast<CountingWindow*>(r.level->insideCapitolDoor.get()), nullptr);
     EXPECT_EQ(westOfTheRotunda(r), 0) << "no wing is filled before a player enters one";
 }
@@ -114,20 +117,24 @@ TEST(LevelFiveStory, TheHostFillsTheWingOppositeTheOneAllPlayersStandIn) {
     auto& records = r.s.net.records;
     records = {{3000, 1600}, {7000, 1600}};
     r.run(0.5);
-    const std::size_t split = r.level->registry.size();
+    const int westAtStart = westOfTheRotunda(r);  // the Q zone in the crypt
+    EXPECT_EQ(eastOfTheRotunda(r), 0);
     EXPECT_EQ(r.story->storySlot(3), 0);
     EXPECT_EQ(r.story->storySlot(4), 0);
 
+    // The host's counts are those of its difficulty, so only growth is checked.
     records[1] = {3200, 1700};
     r.run(0.5);
     const std::size_t withRight = r.level->registry.size();
-    EXPECT_GE(withRight, split + 14) << "all in the left wing: the right wing fills";
+    EXPECT_GT(eastOfTheRotunda(r), 5) << "all in the left wing: the right wing fills";
+    EXPECT_EQ(westOfTheRotunda(r), westAtStart);
     r.run(1);
     EXPECT_EQ(r.level->registry.size(), withRight) << "once";
 
     records = {{7000, 1600}, {7200, 1700}};
     r.run(0.5);
-    EXPECT_GE(r.level->registry.size(), withRight + 14) << "all in the right wing: the left wing fills";
+    EXPECT_GT(westOfTheRotunda(r), westAtStart + 5) << "all in the right wing: the left wing fills";
+    EXPECT_FALSE(r.s.net.events.empty()) << "what the host creates is announced";
     EXPECT_EQ(r.story->storySlot(3), 0);
     EXPECT_EQ(r.story->storySlot(4), 1);
 }
