@@ -11,6 +11,7 @@
 #include "game/shell/real_main.h"
 #include "game/shell/silent_voices.h"
 #include "game/story/story_texts.h"
+#include "../shell/shell_test_util.h"
 #include "level45_fixture.h"
 
 namespace game {
@@ -171,29 +172,54 @@ TEST(LevelFourStages, AClientLoadsNoStageAndStartsNoStory) {
     EXPECT_TRUE(r.units("1").empty());
 }
 
-TEST(LevelFourToFive, TheExitDoorCarriesTheCountersIntoTheCapitol) {
-    // The whole game: real loader, player, enemies, world objects and story under the real shell.
-    setLevelFolder(kShipped);
-    installGameContent();
-    installLevelLoader(SceneLibrary::global());
-    installPlayer(SceneLibrary::global());
-    installLevelStory();
-    struct Restore {
-        ~Restore() {
+// The whole game under the real shell: real loader, player, enemies, world objects and story.
+struct WholeGame {
+    struct Installed {
+        Installed() {
+            setLevelFolder(kShipped);
+            installGameContent();
+            installLevelLoader(SceneLibrary::global());
+            installPlayer(SceneLibrary::global());
+            installLevelStory();
+        }
+        ~Installed() {
             setLevelLoader(nullptr);
             setPlayerStory(nullptr);
             setLevelFolder({});
         }
-    } restore;
+    } installed;
     rk::SceneTree tree;
-    ShellSetup setup;
-    setup.args = {"rackavale"};
-    setup.seed = 4;
-    setup.voices = std::make_unique<SilentVoices>();
-    REALMain* root = tree.root()->addChild(std::make_unique<REALMain>(std::move(setup)));
-    auto run = [&](double seconds) {
+    REALMain* root = nullptr;
+
+    explicit WholeGame(std::vector<std::string> args) {
+        ShellSetup setup;
+        setup.args = std::move(args);
+        setup.seed = 4;
+        setup.voices = std::make_unique<SilentVoices>();
+        root = tree.root()->addChild(std::make_unique<REALMain>(std::move(setup)));
+    }
+    void run(double seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) tree.frame(1.0 / 60);
-    };
+    }
+};
+
+TEST(LevelFourToFive, TheDedicatedServerOpensLevelFourAndRunsIt) {
+    WholeGame g({"rackavale", "--server", "PORT=" + std::to_string(freeUdpPort())});
+    g.run(3);
+    MainGame* level = g.root->newGame.get();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->whatLevel, 4);
+    EXPECT_GT(level->paths.size(), 3u) << "the march routes of level4.xml";
+    EXPECT_EQ(level->levelCompleted, 0);
+    LevelStory* story = LevelStory::find(*level);
+    ASSERT_NE(story, nullptr);
+    EXPECT_EQ(story->storySlot(0), 0) << "with no client joined nothing fires";
+}
+
+TEST(LevelFourToFive, TheExitDoorCarriesTheCountersIntoTheCapitol) {
+    WholeGame g({"rackavale"});
+    REALMain* root = g.root;
+    auto run = [&g](double seconds) { g.run(seconds); };
     root->loadLevelfrommap(4, 2);
     run(0.3);
     MainGame* four = root->newGame.get();
