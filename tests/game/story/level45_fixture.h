@@ -20,39 +20,17 @@
 
 namespace game::testing {
 
-// A character made by the level reader that the story drives: both views over one set of fields.
-class CapitolUnit : public rk::Node2D, public LoadedCharacter, public StoryUnit {
+// A character made by the level reader that the story drives: the story's view reads the loader's fields.
+class CapitolUnit : public FakeUnit, public LoadedCharacter {
 public:
     CharacterFields c;
-    int oldMode = 0;
-    std::size_t routeIndex = 0, routeNext = 0;
-    std::string routeName;
 
     CharacterFields& characterFields() override { return c; }
     int enemyType() const override { return c.enemyType; }
     void setEnemyType(int t) override { c.enemyType = t; }
-    int deathStatus() const override { return 0; }
     int movementMode() const override { return c.movementMode; }
     void setMovementMode(int m) override { c.movementMode = m; }
-    void setOldMovementMode(int m) override { oldMode = m; }
     std::string_view storyStatus() const override { return c.storyStatus; }
-    std::string_view targetType() const override { return {}; }
-    int localPoliceStatus() const override { return c.localPoliceStatus; }
-    void setLocalPoliceStatus(int s) override { c.localPoliceStatus = s; }
-    void setTarget(std::string_view, rk::Node*, std::int64_t) override {}
-    int isSpawned() const override { return 0; }
-    void setIsSpawned(int) override {}
-    void joinRoute(std::size_t index, std::size_t next, rk::Vec2) override {
-        routeIndex = index;
-        routeNext = next;
-    }
-    void setPathName(std::string_view name) override { routeName = name; }
-    void setEnemySpeed(double) override {}
-    void setProcessRegardless(int on) override { c.processRegardless = on; }
-    void setForceRefresh(int) override {}
-    void _on_AITimer_timeout() override {}
-    void newTextBox(std::string_view) override {}
-    void hideTriangle() override {}
 };
 
 // A window or door that counts its hits.

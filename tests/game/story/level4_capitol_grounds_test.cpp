@@ -82,7 +82,7 @@ TEST(LevelFourStory, TheMarchTheZombieTownAndTheWavesEachStartOnce) {
     EXPECT_EQ(r.chat(), story_text::level4March);
     int marching = 0, copsMarching = 0;
     for (CapitolUnit* u : r.units("1")) {
-        const bool onMarch = u->c.movementMode == 4 && u->routeName.starts_with("MARCH");
+        const bool onMarch = u->c.movementMode == 4 && u->pathName.starts_with("MARCH");
         marching += onMarch;
         const int t = u->c.enemyType;
         copsMarching += onMarch && (t == 4 || t == 5 || t == 6 || t == -2);
@@ -91,13 +91,13 @@ TEST(LevelFourStory, TheMarchTheZombieTownAndTheWavesEachStartOnce) {
     EXPECT_EQ(copsMarching, 0) << "police and shield comrades are sent nowhere";
     CapitolUnit* marcher = nullptr;
     for (CapitolUnit* u : r.units("1")) {
-        if (u->routeName == "MARCHW") marcher = u;
+        if (u->pathName == "MARCHW") marcher = u;
     }
     ASSERT_NE(marcher, nullptr);
     const auto route = r.level->paths.find("MARCHW");
     ASSERT_TRUE(route.has_value());
-    EXPECT_EQ(marcher->routeIndex, *route);
-    EXPECT_LE(marcher->routeNext, 1u) << "it joins at the point nearest to it, at the rally";
+    EXPECT_EQ(marcher->pathIndex, *route);
+    EXPECT_LE(marcher->pathNext, 1u) << "it joins at the point nearest to it, at the rally";
 
     // The zombie town in the old quarter, once.
     const std::size_t before = r.level->registry.size();
@@ -161,6 +161,19 @@ TEST(LevelFourStages, TheHostLoadsEachOccupiedStageAndClearsTheHostilesOfAnEmpti
     EXPECT_TRUE(r.units("2").empty());
     EXPECT_EQ(r.s.net.eventsOf("dp").size(), stageTwo.size());
     EXPECT_EQ(kettled(), 1);
+}
+
+TEST(LevelFourStory, OnTheHostARecordWithoutItsFirstReportStartsNoMarch) {
+    CapitolRun r(4, 1);
+    r.s.net.records = {{0, 9000}, {3000, 0}};
+    r.run(0.5);
+    EXPECT_EQ(r.story->storySlot(0), 0);
+    r.s.net.records.push_back({3700, 10300});
+    r.run(0.5);
+    EXPECT_EQ(r.story->storySlot(0), 1);
+    EXPECT_EQ(r.chat(), story_text::level4March);
+    ASSERT_EQ(r.s.net.eventsOf("ch").size(), 1u) << "the host tells the clients";
+    EXPECT_EQ(r.s.net.eventsOf("ch").front().value("s", ""), story_text::level4March);
 }
 
 TEST(LevelFourStages, AClientLoadsNoStageAndStartsNoStory) {
