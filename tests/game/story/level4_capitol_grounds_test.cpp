@@ -243,6 +243,18 @@ TEST(LevelFourToFive, TheExitDoorCarriesTheCountersIntoTheCapitol) {
     EXPECT_EQ(p1->position(), rk::Vec2(2430, 10250));
     run(2);  // the level plays a while
 
+    // Real rioters of stage 1 take up their march routes.
+    p1->setPosition({3700, 10300});
+    run(0.5);
+    LevelStory& story = LevelStory::of(*four);
+    EXPECT_EQ(story.storySlot(0), 1);
+    int marching = 0;
+    for (const RegistryEntry& e : four->registry.entries()) {
+        auto* unit = dynamic_cast<StoryUnit*>(rk::instanceFromId(e.id));
+        marching += unit && unit->storyStatus() == "1" && unit->movementMode() == 4;
+    }
+    EXPECT_GT(marching, 10);
+
     // The door at the capitol's steps; every door of this level is an exit.
     const Door* exit = nullptr;
     for (std::size_t i = 0; i < four->portal()->childCount(); ++i) {
@@ -251,7 +263,6 @@ TEST(LevelFourToFive, TheExitDoorCarriesTheCountersIntoTheCapitol) {
     ASSERT_NE(exit, nullptr);
     p1->ammoMolotov = 7;
     p1->statsStoresLooted = 3;
-    LevelStory& story = LevelStory::of(*four);
     ASSERT_NE(story.player(1), nullptr);
     EXPECT_EQ(story.doorTouched(*story.player(1), exit->destination), DoorOutcome::LevelEnded);
     EXPECT_EQ(four->levelCompleted, 1);
