@@ -25,10 +25,6 @@ constexpr ZoneRow kLevel5Rows[] = {
 
 }  // namespace
 
-void LevelStory::insideCongressDoor() {
-    if (LevelPlayer* p1 = level_->player1()) enemyLinks().insideCongressDoor(*p1);
-}
-
 void LevelStory::breakInnerDoor() {
     setStorySlot(11, 1);
     if (auto* door = dynamic_cast<WindowShootable*>(level_->insideCapitolDoor.get())) {

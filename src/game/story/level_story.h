@@ -140,6 +140,11 @@ public:
     // `isOnScreen` for this machine's local players.
     bool isOnScreen(rk::Vec2 pos);
 
+    // --- the capitol floods ---
+    // One tick of the zombie flood (`insideCongressDoor`): out of the inner door on level 5 (the roof once
+    // slot 12 is 1), out of the White House gate on level 4; other levels hand it to the enemies' side.
+    void insideCongressDoor();
+
     // --- level 4's stages ---
     // Removes every hostile object of stage `whatStage` (1 to 4) wherever it stands; the host announces each.
     void deleteFromStage(int whatStage);
@@ -188,7 +193,8 @@ private:
     // Level 5: the inner door, the two wings (level5_story.cpp); the rush and the press are plain rows.
     void levelFiveTriggers(StoryPlayer& runner, bool onClock);
     void breakInnerDoor();
-    void insideCongressDoor();
+    // Level 4's flood runs on player 1's `LevelTimer2`: connected at the first tick, started at each.
+    rk::Timer* floodTimer();
 
     // Police.
     bool alertUnit(rk::Node& node, StoryUnit& unit, rk::Node& target);
@@ -235,6 +241,7 @@ private:
     std::string previousItems_;  // first-time hints when no shell keeps them
     std::array<int, kMaxStageRecords> whatStage_{};  // level 4 on the host: each record's stage, 0 unset
     std::array<bool, 5> stageMulti_{};               // level 4 on the host: stages 1 to 4 occupied
+    rk::NodeRef<rk::Timer> floodTimer_;              // level 4: player 1's LevelTimer2, once connected
 };
 
 }  // namespace game

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "game/enemies/enemy_links.h"
 #include "game/hits/hit_routines.h"
 #include "game/loader/level_reader.h"
 #include "game/loader/loaded_objects.h"
@@ -42,23 +42,14 @@ public:
     void gotShot(AttackerCode) override { ++hits; }
 };
 
-// Counts the flood ticks the story asks of the enemies' side.
-class FloodLinks : public EnemyLinks {
-public:
-    int floods = 0;
-    void insideCongressDoor(LevelPlayer&) override { ++floods; }
-};
-
 struct CapitolRun {
     StoryFixture s;
-    FloodLinks links;
     MainGame* level = nullptr;
     LevelStory* story = nullptr;
     Player* player = nullptr;
 
     explicit CapitolRun(int whatLevel, int role = 0) {
         setLevelFolder(std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels");
-        setEnemyLinks(&links);
         installLevelLoader(s.f.library);
         installPlayer(s.f.library);
         installLevelStory();
@@ -76,7 +67,6 @@ struct CapitolRun {
     }
     ~CapitolRun() {
         setPlayerStory(nullptr);
-        setEnemyLinks(nullptr);
         setLevelFolder({});
     }
 
@@ -102,6 +92,15 @@ struct CapitolRun {
         return n;
     }
     std::string chat() const { return s.chatOnScreen(); }
+    // Rioters that came in at run time within `dx` by `dy` of `at`.
+    int arrivalsNear(rk::Vec2 at, double dx, double dy) const {
+        int n = 0;
+        for (CapitolUnit* u : units()) {
+            const rk::Vec2 d = u->position() - at;
+            n += u->c.objMapID < 0 && u->c.enemyType > 0 && std::abs(d.x) <= dx && std::abs(d.y) <= dy;
+        }
+        return n;
+    }
 };
 
 }  // namespace game::testing

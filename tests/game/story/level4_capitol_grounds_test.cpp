@@ -176,6 +176,19 @@ TEST(LevelFourStory, OnTheHostARecordWithoutItsFirstReportStartsNoMarch) {
     EXPECT_EQ(r.s.net.eventsOf("ch").front().value("s", ""), story_text::level4March);
 }
 
+TEST(LevelFourStory, TheFloodPoursOutOfTheWhiteHouseGateOnTheSecondTimer) {
+    CapitolRun r(4, 1);
+    r.s.net.records = {{2430, 10250}};
+    r.story->insideCongressDoor();  // the gate's third hit
+    const rk::Vec2 gate{973.082, 8247.82};
+    EXPECT_EQ(r.arrivalsNear(gate, 1, 1), 1);
+    const auto arrivals = r.s.net.eventsOf("ce");
+    ASSERT_EQ(arrivals.size(), 1u);
+    EXPECT_EQ(arrivals.front().value("p", 0), 1) << "it comes in with the appearing effect";
+    r.run(2.1);
+    EXPECT_GE(r.arrivalsNear(gate, 1, 1), 3) << "the player's second level timer keeps it coming";
+}
+
 TEST(LevelFourStages, AClientLoadsNoStageAndStartsNoStory) {
     CapitolRun r(4, 2);
     r.s.net.records = {{3700, 3000}};

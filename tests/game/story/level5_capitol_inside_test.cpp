@@ -79,15 +79,32 @@ TEST(LevelFiveStory, TheInnerDoorBreaksOnceAndTheFloodKeepsComing) {
     auto* door = dynamic_cast<CountingWindow*>(r.level->insideCapitolDoor.get());
     ASSERT_NE(door, nullptr);
     r.moveTo({5880, 1500});
-    EXPECT_EQ(r.story->storySlot(11), 1);
     EXPECT_EQ(door->hits, 1);
-    EXPECT_EQ(r.links.floods, 1);
+    EXPECT_EQ(r.story->storySlot(11), 2) << "the door's latch, then the first flood tick";
     EXPECT_EQ(r.chat(), story_text::level5Flood);
-    r.run(2.05);
-    EXPECT_GE(r.links.floods, 4) << "every half second from the level timer";
+    const rk::Vec2 below = door->position() + rk::Vec2{0, 30};
+    EXPECT_EQ(r.arrivalsNear(below, 20, 10), 1);
+    r.run(2.1);
+    const int arrived = r.arrivalsNear(below, 20, 10);
+    EXPECT_GE(arrived, 3) << "one every 0.5 to 0.75 s, all out of the door";
+    EXPECT_LE(arrived, 6);
     r.moveTo({5000, 3000});
     r.moveTo({5880, 1500});
     EXPECT_EQ(door->hits, 1);
+
+    // Every fiftieth tick is empty, and the count starts over.
+    r.story->setStorySlot(11, 49);
+    const std::size_t before = r.level->registry.size();
+    r.story->insideCongressDoor();
+    EXPECT_EQ(r.story->storySlot(11), 1);
+    EXPECT_EQ(r.level->registry.size(), before);
+    r.story->insideCongressDoor();
+    EXPECT_EQ(r.level->registry.size(), before + 1);
+
+    // Once the roof is reached they come out up there.
+    r.story->setStorySlot(12, 1);
+    r.story->insideCongressDoor();
+    EXPECT_EQ(r.arrivalsNear({7374, 1432}, 40, 40), 1);
 }
 
 TEST(LevelFiveStory, TheRushAndThePressLoadOnce) {
