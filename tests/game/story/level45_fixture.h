@@ -48,7 +48,7 @@ struct CapitolRun {
     LevelStory* story = nullptr;
     Player* player = nullptr;
 
-    explicit CapitolRun(int whatLevel, int role = 0) {
+    explicit CapitolRun(int whatLevel, int role = 0, bool twoPlayers = false) {
         setLevelFolder(std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels");
         installLevelLoader(s.f.library);
         installPlayer(s.f.library);
@@ -60,7 +60,7 @@ struct CapitolRun {
         }
         s.f.library.add("Window", [] { return std::make_unique<CountingWindow>(); });
         s.f.library.add("Car", [] { return std::make_unique<FakeCar>(); });
-        s.open(whatLevel, role);
+        s.open(whatLevel, role, twoPlayers);
         level = s.level;
         story = s.story;
         player = dynamic_cast<Player*>(level->player1());

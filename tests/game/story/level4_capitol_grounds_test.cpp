@@ -163,6 +163,23 @@ TEST(LevelFourStages, TheHostLoadsEachOccupiedStageAndClearsTheHostilesOfAnEmpti
     EXPECT_EQ(kettled(), 1);
 }
 
+TEST(LevelFourStory, WithTwoPlayersEitherOneFiresAZoneOnceAndMovesTheSharedStage) {
+    CapitolRun r(4, 0, true);
+    auto* two = dynamic_cast<Player*>(r.level->player2());
+    ASSERT_NE(two, nullptr);
+    r.player->setPosition({2430, 10250});
+    two->setPosition({2430, 7700});
+    r.run(0.1);
+    EXPECT_EQ(r.player->stageWhich, 2) << "player 2's crossing moves player 1's stage";
+    two->setPosition({1500, 6500});
+    r.run(0.1);
+    EXPECT_EQ(r.story->storySlot(1), 1);
+    const std::size_t withZombies = r.level->registry.size();
+    r.player->setPosition({1510, 6510});
+    r.run(0.5);
+    EXPECT_EQ(r.level->registry.size(), withZombies) << "the zombie town loads once";
+}
+
 TEST(LevelFourStory, OnTheHostARecordWithoutItsFirstReportStartsNoMarch) {
     CapitolRun r(4, 1);
     r.s.net.records = {{0, 9000}, {3000, 0}};
