@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -139,6 +140,18 @@ public:
     // `isOnScreen` for this machine's local players.
     bool isOnScreen(rk::Vec2 pos);
 
+    // --- the capitol floods ---
+    // One tick of the zombie flood (`insideCongressDoor`): out of the inner door on level 5 (the roof once
+    // slot 12 is 1), out of the White House gate on level 4; other levels hand it to the enemies' side.
+    void insideCongressDoor();
+
+    // --- level 4's stages ---
+    // Removes every hostile object of stage `whatStage` (1 to 4) wherever it stands; the host announces each.
+    void deleteFromStage(int whatStage);
+    // The host's stage of player record `k` (1 to 4; 1 before the record's first pass).
+    int recordStage(std::size_t k) const;
+    static constexpr std::size_t kMaxStageRecords = 17;  // the host's own record and sixteen clients
+
 protected:
     std::string_view nameHint() const override { return "LevelStory"; }
 
@@ -168,8 +181,20 @@ private:
 
     // Trigger pass.
     void runZoneRows(StoryPlayer& runner, bool onClock);
+    void runRows(std::span<const ZoneRow> rows, StoryPlayer& runner, bool onClock);
     void fireZoneRow(const ZoneRow& row);
     void coolLaserMeter(StoryPlayer& runner, double delta);
+
+    // Level 4: the stages, the capitol march, the zombie town and the wave timer (level4_story.cpp).
+    void levelFourTriggers(StoryPlayer& runner, bool onClock);
+    void levelFourStagesOffline(StoryPlayer& runner);
+    void levelFourStagesHost();
+    void capitolMarch();
+    // Level 5: the inner door, the two wings (level5_story.cpp); the rush and the press are plain rows.
+    void levelFiveTriggers(StoryPlayer& runner, bool onClock);
+    void breakInnerDoor();
+    // Level 4's flood runs on player 1's `LevelTimer2`: connected at the first tick, started at each.
+    rk::Timer* floodTimer();
 
     // Police.
     bool alertUnit(rk::Node& node, StoryUnit& unit, rk::Node& target);
@@ -214,6 +239,9 @@ private:
     std::array<std::unique_ptr<LevelPlayerStory>, 2> standIns_;
     std::array<std::uint64_t, 2> standInIds_{};
     std::string previousItems_;  // first-time hints when no shell keeps them
+    std::array<int, kMaxStageRecords> whatStage_{};  // level 4 on the host: each record's stage, 0 unset
+    std::array<bool, 5> stageMulti_{};               // level 4 on the host: stages 1 to 4 occupied
+    rk::NodeRef<rk::Timer> floodTimer_;              // level 4: player 1's LevelTimer2, once connected
 };
 
 }  // namespace game

@@ -61,6 +61,10 @@ void LevelStory::_on_LevelTimer_timeout() {
             startLevelTimer(30);
             loadStage("level4stage5.xml");
             return;
+        case 5:
+            // The zombie flood through the broken inner door: its tick sets the next period itself.
+            insideCongressDoor();
+            return;
         case 2: {
             chatBox(story_text::level2PoliceJoin);
             LevelTimer().stop();

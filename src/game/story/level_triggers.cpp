@@ -35,7 +35,12 @@ void LevelStory::doLevelTriggers(StoryPlayer& runner, double delta) {
 }
 
 void LevelStory::runZoneRows(StoryPlayer& runner, bool onClock) {
-    const std::span<const ZoneRow> rows = zoneRows(level_->whatLevel);
+    if (level_->whatLevel == 4) levelFourTriggers(runner, onClock);
+    if (level_->whatLevel == 5) levelFiveTriggers(runner, onClock);
+    runRows(zoneRows(level_->whatLevel), runner, onClock);
+}
+
+void LevelStory::runRows(std::span<const ZoneRow> rows, StoryPlayer& runner, bool onClock) {
     if (rows.empty()) return;
     if (offline()) {
         for (const ZoneRow& row : rows) {

@@ -44,6 +44,15 @@ inline constexpr std::string_view level3Stage5 =
 inline constexpr std::string_view level3Stage6 =
     "Last push! Their precinct is\nwide open... burn it down!";
 
+// --- level 4: the capitol grounds ---
+inline constexpr std::string_view level4March = "They're heading for the capitol!\nFollow the crowd north!";
+
+// --- level 5: inside the capitol ---
+inline constexpr std::string_view level5Flood =
+    "Watch out! The door is down...\nA flood of zombies is coming!";
+inline constexpr std::string_view level5Rush = "A flood of the boss's zombie\nfollowers down the west stair!";
+inline constexpr std::string_view level5Press = "They're trying to murder\nthe press! Stop them!";
+
 // --- intro texts of the other levels ---
 inline constexpr std::string_view level8Intro =
     "The march against the dystopia\nis on. Watch out for the liberals!";
