@@ -7,6 +7,7 @@
 #include "game/loader/main_game_loader.h"
 #include "game/net/score_screen.h"
 #include "game/player/player_scene.h"
+#include "game/shell/gamepad_menu.h"
 #include "game/shell/slideshow.h"
 #include "game/story/player_story.h"
 #include "game/world/world_scenes.h"
@@ -25,6 +26,7 @@ void installGameContent() {
     installLevelStory();
     registerSlideshow(SceneLibrary::global());
     installScoreScreens(SceneLibrary::global());
+    installGamepadMenu(SceneLibrary::global());
 }
 
 }  // namespace game

@@ -190,7 +190,7 @@ public:
     void _on_GlobalHS_pressed(const rk::InputEvent* event, std::string_view other = "");
 
     // The menu name of the live gamepad menu ("" when none).
-    const std::string& gamepadMenuName() const { return gamepadMenuName_; }
+    std::string gamepadMenuName() const;
 
     // Typed access to the scene's fixed children ("HUD/pig", "complete/CompleteTimer"); a missing or other kind
     // of node logs a console line and gives null.
@@ -259,7 +259,8 @@ private:
     void hiddenSlot(LevelPlayer& p, int& chosen);
 
     // Panels and menus.
-    void openGamepadMenu(std::string_view name, bool releaseGuard = false, int whichGamepad = 0, int button = 0);
+    void openGamepadMenu(std::string_view name, bool releaseGuard = false, int whichGamepad = 0, int button = 0,
+                         int isPushing = 1);
     void freeGamepadMenu();
     void freeScoreScreens(bool results = true);
     // Shows one of the help, map, scoreboard and how-to-play panels and hides the others (empty: hides all four).
