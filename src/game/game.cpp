@@ -3,6 +3,7 @@
 
 #include "game/enemies/airstrike.h"
 #include "game/enemies/enemy_scenes.h"
+#include "game/level/level_widgets.h"
 #include "game/level/prepared_scenes.h"
 #include "game/loader/main_game_loader.h"
 #include "game/net/score_screen.h"
@@ -27,6 +28,7 @@ void installGameContent() {
     registerSlideshow(SceneLibrary::global());
     installScoreScreens(SceneLibrary::global());
     installGamepadMenu(SceneLibrary::global());
+    installLevelWidgets(SceneLibrary::global());
 }
 
 }  // namespace game

@@ -131,6 +131,8 @@ public:
     LevelPlayer* player2() const { return playernode2.get(); }
 
     // --- widgets shared by the panels ---
+    // Frees the banner message that still shows and shows `text` in its place.
+    void newMessage(std::string_view text);
     void joystickShow();
     void joystickHide();
     // The statue ropes: draws rope n (1 to 4; negative for every rope) from the statue (stand-in: no ropes drawn).
