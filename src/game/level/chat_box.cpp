@@ -11,6 +11,7 @@
 #include "engine/ui/label.h"
 #include "game/level/feed.h"
 #include "game/level/main_game.h"
+#include "game/loader/level_text.h"
 
 namespace game {
 
@@ -22,13 +23,10 @@ constexpr std::array<const char*, 9> kPieceFiles{"chat-topleft.png",    "chat-to
 constexpr double kCorner = 30;
 constexpr double kRise = 80;
 
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
+}  // namespace
 
-// Longest line in characters (UTF-8 continuation bytes not counted).
+int lineCount(std::string_view text) { return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
 int longestLine(std::string_view text) {
     int best = 0, run = 0;
     for (char c : text) {
@@ -42,9 +40,11 @@ int longestLine(std::string_view text) {
     return std::max(best, run);
 }
 
-}  // namespace
-
-int lineCount(std::string_view text) { return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+bool isPictureName(std::string_view s) {
+    return !s.empty() && s.size() <= 40 && std::all_of(s.begin(), s.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+    });
+}
 
 ChatBox::ChatBox() : rk::Node2D("ChatBox") {
     bubble_ = emplaceChild<rk::Node2D>("bubble");
@@ -124,7 +124,7 @@ void ChatBox::enterTree() {
 
     size_ = {longestLine(talkText) * 22.0, lineCount(talkText) * 26.0 - 25 + 0.01};
     if (!theNickname.empty()) {
-        name_->setText(upper(theNickname));
+        name_->setText(upperText(theNickname));
         name_->setPosition({48, 11});
     }
     const bool growsLeft = !altIcon.empty() || team != -1;

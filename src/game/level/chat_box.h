@@ -76,5 +76,9 @@ private:
 
 // Lines in `text` (1 for a text with no line break).
 int lineCount(std::string_view text);
+// The longest line's length in characters (UTF-8 continuation bytes not counted).
+int longestLine(std::string_view text);
+// Whether a received id may name a picture file: letters, digits, '_' and '-' only, at most 40.
+bool isPictureName(std::string_view s);
 
 }  // namespace game

@@ -25,29 +25,9 @@ namespace {
 
 constexpr rk::Vec2 kScreenCentre{667, 350};
 
-int longestLine(std::string_view text) {
-    int best = 0, run = 0;
-    for (char c : text) {
-        if (c == '\n') {
-            best = std::max(best, run);
-            run = 0;
-        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-            ++run;
-        }
-    }
-    return std::max(best, run);
-}
-
 int characters(std::string_view text) {
     return static_cast<int>(std::count_if(text.begin(), text.end(),
                                           [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-// An emoji id names a picture file: letters, digits, '_' and '-' only.
-bool safeName(std::string_view s) {
-    return !s.empty() && s.size() <= 40 && std::all_of(s.begin(), s.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
-    });
 }
 
 }  // namespace
@@ -121,7 +101,7 @@ void TextBox::enterTree() {
     std::string shown = talkText;
     double drop = 0;
     if (isEmoji == 1) {
-        if (safeName(talkText)) {
+        if (isPictureName(talkText)) {
             auto* pic = emplaceChild<rk::Sprite>("emoji");
             pic->setTexture("Graphics/texting/" + talkText + ".png");
             pic->setScale({0.2, 0.2});

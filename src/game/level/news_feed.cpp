@@ -13,6 +13,7 @@
 #include "game/level/chat_box.h"
 #include "game/level/feed.h"
 #include "game/level/main_game.h"
+#include "game/loader/level_text.h"
 
 namespace game {
 
@@ -96,19 +97,6 @@ int teamOf(std::string_view s) {
     return n >= 1 && n <= 16 ? n : -1;
 }
 
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-// An emoji id names a picture file: letters, digits, '_' and '-' only.
-bool safeName(std::string_view s) {
-    return !s.empty() && s.size() <= 40 && std::all_of(s.begin(), s.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
-    });
-}
-
 }  // namespace
 
 Feed::Feed() : rk::Control("Feed") {
@@ -163,7 +151,7 @@ void Feed::add(std::string_view kind, std::string_view rawPayload) {
         if (network_) box->teamColour = network_->colorTeam(box->team);
         height = lineCount(nick) * 19 + 95;
         box->setPosition({200, currentY + height});
-        if (safeName(emoji)) {
+        if (isPictureName(emoji)) {
             auto pic = std::make_unique<rk::Sprite>("emoji");
             pic->setTexture("Graphics/texting/" + std::string(emoji) + ".png");
             pic->setScale({0.45, 0.45});
@@ -182,7 +170,7 @@ void Feed::add(std::string_view kind, std::string_view rawPayload) {
         const auto [nick, text, teamText] = fields(payload);
         auto box = makeBox(text);
         box->theNickname = nick;
-        box->altIcon = upper(nick);
+        box->altIcon = upperText(nick);
         box->team = teamOf(teamText);
         if (network_) box->teamColour = network_->colorTeam(box->team);
         height = lineCount(text) * 19 + 95;
@@ -229,7 +217,7 @@ void Feed::add(std::string_view kind, std::string_view rawPayload) {
         auto label = std::make_unique<rk::Label>("FeedLabel");
         label->setPosition({75, currentY});
         std::string text = payload;
-        if (text == "Lost a Comrade!" || upper(text) == "COMRADE DOWN!") {
+        if (text == "Lost a Comrade!" || upperText(text) == "COMRADE DOWN!") {
             text = "Comrade Down!";
             label->setModulate(kComradeTint);
         }
