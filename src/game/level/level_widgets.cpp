@@ -135,6 +135,7 @@ void TextBox::enterTree() {
 
 void TextBox::expire() {
     if (auto* talker = dynamic_cast<Talker*>(parent())) talker->talkStatus() = 0;
+    if (auto* player = dynamic_cast<LevelPlayer*>(parent())) player->talkStatus = 0;
     if (parent()) {
         if (auto* name = dynamic_cast<rk::CanvasItem*>(parent()->findChild("name"))) name->show();
     }

@@ -191,6 +191,14 @@ public:
     void _on_Submit_pressed(const rk::InputEvent* event, std::string_view other = "");
     void _on_GlobalHS_pressed(const rk::InputEvent* event, std::string_view other = "");
 
+    // --- chat and emoji panels (online) ---
+    void _on_textemoji_pressed(const rk::InputEvent* event, std::string_view other = "");
+    void _on_textchat_pressed(const rk::InputEvent* event, std::string_view other = "");
+    void _on_to_all_pressed(const rk::InputEvent* event, std::string_view other = "");
+    void _on_to_all2_pressed(const rk::InputEvent* event, std::string_view other = "");
+    void _on_send_text_pressed(const rk::InputEvent* event, std::string_view other = "");
+    void sendEmoji(std::string_view id);
+
     // The menu name of the live gamepad menu ("" when none).
     std::string gamepadMenuName() const;
 
@@ -261,6 +269,10 @@ private:
     void hiddenSlot(LevelPlayer& p, int& chosen);
 
     // Panels and menus.
+    void buildChatPanels(rk::Control* emojiPanel);
+    void closeChatPanel(std::string_view panel);
+    void hideKeyboard();
+    void setSendTo(int who);
     void openGamepadMenu(std::string_view name, bool releaseGuard = false, int whichGamepad = 0, int button = 0,
                          int isPushing = 1);
     void freeGamepadMenu();
