@@ -3,11 +3,13 @@
 
 #include "game/enemies/airstrike.h"
 #include "game/enemies/enemy_scenes.h"
+#include "game/level/level_widgets.h"
 #include "game/level/prepared_scenes.h"
 #include "game/loader/main_game_loader.h"
 #include "game/net/score_screen.h"
 #include "game/net/server_high_scores.h"
 #include "game/player/player_scene.h"
+#include "game/shell/gamepad_menu.h"
 #include "game/shell/slideshow.h"
 #include "game/story/player_story.h"
 #include "game/world/world_scenes.h"
@@ -27,6 +29,8 @@ void installGameContent() {
     installOnlinePlay(SceneLibrary::global());
     registerSlideshow(SceneLibrary::global());
     installScoreScreens(SceneLibrary::global());
+    installGamepadMenu(SceneLibrary::global());
+    installLevelWidgets(SceneLibrary::global());
 }
 
 }  // namespace game

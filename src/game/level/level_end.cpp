@@ -316,7 +316,7 @@ void MainGame::game_over() {
     layoutScoreboard(true);
     setShown("HighScores/Resume", true);
     setShown("HighScores", true);
-    openGamepadMenu("dead_viewscore");
+    openGamepadMenu("dead_viewscore", false, 0, 0, 0);
     calculateHighScores();
     if (shell_) shell_->playMusic(kThemeMusic);
 }

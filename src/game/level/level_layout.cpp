@@ -404,6 +404,7 @@ void MainGame::buildLayout() {
     dim->hide();
     rk::Panel* chat = backdrop(this, "chat", corners(317, 500, 1017, 660), false);
     button(chat, "to_all2", "Team", {560, 20, 120, 50}, 22);
+    buildChatPanels(chat);
     shown(emplaceChild<rk::Node2D>("Animations"), false);
 
     addPauseMenu(this);

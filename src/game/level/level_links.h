@@ -2,6 +2,7 @@
 // scene runs (and is tested) before and apart from those subsystems.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,12 @@ public:
     virtual void sendStats(int who) { (void)who; }
     virtual void sendFinalScores() {}
     virtual void clientTimeEnd() {}
+    // A client's request to the host (`client_send_request`).
+    virtual void client_send_request(const nlohmann::ordered_json& request) { (void)request; }
+    // The own player record's name.
+    virtual std::string ownName() const { return {}; }
+    // `colorTeam<team>` for teams 1 to 16; none otherwise or offline.
+    virtual std::optional<rk::Color> colorTeam(int team) const { (void)team; return std::nullopt; }
 };
 
 // The level file reader.

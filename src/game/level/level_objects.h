@@ -49,8 +49,9 @@ struct EndSequence {
 
 struct GamepadMenuSetup {
     virtual ~GamepadMenuSetup() = default;
-    // Menu name, release guard, the guarded gamepad and button.
-    virtual void setMenu(std::string_view menuName, bool releaseGuard, int whichGamepad, int button) = 0;
+    // Menu name, release guard, the guarded gamepad and button, and 1 when a held press must be let go first.
+    virtual void setMenu(std::string_view menuName, bool releaseGuard, int whichGamepad, int button,
+                         int isPushing) = 0;
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "game/level/level_objects.h"
 #include "game/level/main_game.h"
 #include "game/level/weapon_cycle.h"
+#include "game/shell/gamepad_menu.h"
 
 namespace game {
 namespace {
@@ -78,12 +79,20 @@ void MainGame::freeGamepadMenu() {
     gamepadMenuName_.clear();
 }
 
-void MainGame::openGamepadMenu(std::string_view name, bool releaseGuard, int whichGamepad, int button) {
+std::string MainGame::gamepadMenuName() const {
+    rk::Node* menu = gamepadMenu.get();
+    if (!menu || menu->isQueuedForDeletion()) return {};
+    if (auto* m = dynamic_cast<GamepadMenu*>(menu)) return m->which;
+    return gamepadMenuName_;
+}
+
+void MainGame::openGamepadMenu(std::string_view name, bool releaseGuard, int whichGamepad, int button,
+                               int isPushing) {
     freeGamepadMenu();
     std::unique_ptr<rk::Node> menu = scenes_.gamepadMenuRes.instance();
     if (!menu) return;
     if (auto* setup = dynamic_cast<GamepadMenuSetup*>(menu.get())) {
-        setup->setMenu(name, releaseGuard, whichGamepad, button);
+        setup->setMenu(name, releaseGuard, whichGamepad, button, isPushing);
     }
     menu->setPauseMode(rk::PauseMode::Process);
     gamepadMenu = addChildNode(std::move(menu));
@@ -125,7 +134,7 @@ void MainGame::_on_pause_pressed(const rk::InputEvent* event) {
 }
 
 void MainGame::showMenu(int releasedPressedButton, int whichGamepad) {
-    openGamepadMenu("menu", true, whichGamepad, releasedPressedButton);
+    openGamepadMenu("menu", true, whichGamepad, releasedPressedButton, 0);
     pauseOffline();
     setShown("PauseMenu", true);
     playHowToPlay(true);

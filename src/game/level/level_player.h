@@ -104,6 +104,9 @@ public:
     virtual void updateAmmo();
     virtual void becomeTank(std::string_view turret = "5", std::string_view hull = "7");
     virtual void chatBox(std::string_view text, int speaker = 1);
+    // A speech bubble over the player (0 speech, 1 emoji id, 2 chat text), unless one shows; true when made.
+    virtual bool newTextBox(std::string_view text, int isEmoji = 0);
+    int talkStatus = 0;
     // Snaps the camera to its target without smoothing, the holder back at (0, 0).
     virtual void snapCamera();
     // Taps of the right touch stick: the crossbow's quick volley and the megaphone's call.

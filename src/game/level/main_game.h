@@ -131,6 +131,8 @@ public:
     LevelPlayer* player2() const { return playernode2.get(); }
 
     // --- widgets shared by the panels ---
+    // Frees the banner message that still shows and shows `text` in its place.
+    void newMessage(std::string_view text);
     void joystickShow();
     void joystickHide();
     // The statue ropes: draws rope n (1 to 4; negative for every rope) from the statue (stand-in: no ropes drawn).
@@ -189,8 +191,16 @@ public:
     void _on_Submit_pressed(const rk::InputEvent* event, std::string_view other = "");
     void _on_GlobalHS_pressed(const rk::InputEvent* event, std::string_view other = "");
 
+    // --- chat and emoji panels (online) ---
+    void _on_textemoji_pressed(const rk::InputEvent* event, std::string_view other = "");
+    void _on_textchat_pressed(const rk::InputEvent* event, std::string_view other = "");
+    void _on_to_all_pressed(const rk::InputEvent* event, std::string_view other = "");
+    void _on_to_all2_pressed(const rk::InputEvent* event, std::string_view other = "");
+    void _on_send_text_pressed(const rk::InputEvent* event, std::string_view other = "");
+    void sendEmoji(std::string_view id);
+
     // The menu name of the live gamepad menu ("" when none).
-    const std::string& gamepadMenuName() const { return gamepadMenuName_; }
+    std::string gamepadMenuName() const;
 
     // Typed access to the scene's fixed children ("HUD/pig", "complete/CompleteTimer"); a missing or other kind
     // of node logs a console line and gives null.
@@ -259,7 +269,12 @@ private:
     void hiddenSlot(LevelPlayer& p, int& chosen);
 
     // Panels and menus.
-    void openGamepadMenu(std::string_view name, bool releaseGuard = false, int whichGamepad = 0, int button = 0);
+    void buildChatPanels(rk::Control* emojiPanel);
+    void closeChatPanel(std::string_view panel);
+    void hideKeyboard();
+    void setSendTo(int who);
+    void openGamepadMenu(std::string_view name, bool releaseGuard = false, int whichGamepad = 0, int button = 0,
+                         int isPushing = 1);
     void freeGamepadMenu();
     void freeScoreScreens(bool results = true);
     // Shows one of the help, map, scoreboard and how-to-play panels and hides the others (empty: hides all four).

@@ -1,6 +1,8 @@
 // The lobby's screen, its lists, forms and requests.
 #include "game/net/lobby.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/convert.h"
@@ -18,6 +20,7 @@
 #include "engine/web/http_request.h"
 #include "game/net/lan_discovery.h"
 #include "game/net/lobby_widgets.h"
+#include "game/shell/gamepad_menu.h"
 
 namespace game {
 namespace {
@@ -304,6 +307,7 @@ void ServerBrowser::setSquare(int k) {
     // The account tab's highlight is narrower while its label reads "LOGIN".
     const double inset = k == 5 && goBack_->text() != "ACCOUNT" ? 20 : 0;
     square_->setRect({kTabX[k - 1] - 4 + inset, kTabY - 4, kTabW + 8 - 2 * inset, kTabH + 8});
+    if (GamepadMenu* menu = gamepadMenuOf(*this)) menu->switchTo(k - 1, -1);
 }
 
 void ServerBrowser::showOnly(rk::Control* form) {
@@ -372,6 +376,7 @@ void ServerBrowser::_on_back_pressed() {
 void ServerBrowser::close() {
     if (closed_) return;
     closed_ = true;
+    if (GamepadMenu* menu = gamepadMenuOf(*this)) menu->queueFree();
     links_.lobbyClosed();
     queueFree();
 }
@@ -413,6 +418,12 @@ void ServerBrowser::print_games(const std::vector<ServerEntry>& list) {
     }
     stats_->setText(t);
     statsscreen_->show();
+
+    auto menu = std::make_unique<GamepadMenu>();
+    menu->which = "online";
+    menu->howManyRows = std::clamp(static_cast<int>(page_.size()) - scrollpos, 0, 4);
+    menu->isPushing = 1;
+    replaceGamepadMenu(*this, std::move(menu));
 }
 
 void ServerBrowser::_on_up_pressed() {

@@ -20,6 +20,7 @@
 #include "game/level/main_game.h"
 #include "game/net/lobby_shell.h"
 #include "game/shell/audio.h"
+#include "game/shell/gamepad_menu.h"
 #include "game/shell/launch_table.h"
 #include "game/shell/map_rotation.h"
 #include "game/shell/menu_button.h"
@@ -345,6 +346,11 @@ void REALMain::mainScreen(int) {
     startScreen_->preview->hide();
     startScreen_->show();
     startScreen_->focusFirst(startScreen_->firstmenu);
+    freeGamepadMenu();
+    auto menu = std::make_unique<GamepadMenu>();
+    menu->which = "first";
+    menu->isPushing = 1;
+    gamepadMenu = addChild(std::move(menu));
 }
 
 void REALMain::onTitleVideoFinished() {
@@ -356,12 +362,14 @@ void REALMain::_on_singleplayer_pressed() {
     TwoPlayerMode = 0;
     startScreen_->firstmenu->hide();
     startScreen_->showLevels(false);
+    switchGamepadMenu(gamepadMenu.get(), "mainmenu");
 }
 
 void REALMain::_on_twoplayer_pressed() {
     TwoPlayerMode = 2;
     startScreen_->firstmenu->hide();
     startScreen_->showLevels(true);
+    switchGamepadMenu(gamepadMenu.get(), "mainmenu");
 }
 
 void REALMain::_on_playonline_pressed() {
@@ -375,12 +383,14 @@ void REALMain::_on_About_pressed() {
     startScreen_->firstmenu->hide();
     startScreen_->aboutmenu->show();
     startScreen_->focusFirst(startScreen_->aboutmenu);
+    switchGamepadMenu(gamepadMenu.get(), "mainmenu_about");
 }
 
 void REALMain::_on_AboutReturn_pressed() {
     startScreen_->firstmenu->show();
     startScreen_->aboutmenu->hide();
     startScreen_->focusFirst(startScreen_->firstmenu);
+    switchGamepadMenu(gamepadMenu.get(), "first");
 }
 
 void REALMain::_on_quit_pressed() { requestQuit(0); }
@@ -399,6 +409,7 @@ void REALMain::loadLevel(int level) {
     startScreen_->levels->hide();
     startScreen_->difficulty->show();
     startScreen_->focusDifficulty(1);
+    switchGamepadMenu(gamepadMenu.get(), "difficulty", 1, 0);
 }
 
 void REALMain::chooseDifficulty(int rating) {
