@@ -8,6 +8,7 @@
 #include "game/net/score_screen.h"
 #include "game/net/server_high_scores.h"
 #include "game/player/player_scene.h"
+#include "game/replicas/enemy_replica.h"
 #include "game/shell/slideshow.h"
 #include "game/story/player_story.h"
 #include "game/world/world_scenes.h"
@@ -25,6 +26,7 @@ void installGameContent() {
     installAirstrike(SceneLibrary::global());
     installLevelStory();
     installOnlinePlay(SceneLibrary::global());
+    installReplicas(SceneLibrary::global());
     registerSlideshow(SceneLibrary::global());
     installScoreScreens(SceneLibrary::global());
 }

@@ -1,0 +1,86 @@
+// EnemyReplica: the client's picture of a host-simulated enemy, NPC, statue or boss. It has no decisions of its
+// own: it glides by the host's velocity, ages and hides when updates stop, and draws the host's facing and code.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/math.h"
+#include "game/net/remote_objects.h"
+
+namespace rk {
+class AnimatedSprite;
+class CollisionShape2D;
+class Tween;
+}  // namespace rk
+
+namespace game {
+
+class MainGame;
+class Network;
+class SceneLibrary;
+
+class EnemyReplica : public RemoteReplica {
+public:
+    explicit EnemyReplica(std::string_view name = "Clone");
+
+    // Defaults the factory overwrites before the set-up.
+    int enemyHealth = 100;
+    int zindex = 0;
+    int attachedRope = 0;
+    int glowStatus = 0;
+    int weaponAmmo = 0;
+    int stabState = 0;
+    int attacking = 0;
+    std::uint64_t biteTarget = 0;
+    int talkStatus = 0;
+
+    void calcAngle(double degrees, bool force = false) override;
+    void reappear() override;
+    void process(double dt) override;
+
+    // The turn to the idle pose when the staleness clock runs out with animation code 0.
+    void idleOnStop();
+
+    // The body sprite and the held sprites, null when the kind's scene has none.
+    rk::AnimatedSprite* bodySprite() const { return sprite_; }
+    rk::AnimatedSprite* shieldSprite() const { return shield_; }
+    rk::AnimatedSprite* umbrellaSprite() const { return umbrella_; }
+    rk::CollisionShape2D* bodyShape() const { return shape_; }
+    // The period T of the host's updates.
+    double period() const;
+
+protected:
+    void ready() override;
+    std::string_view nameHint() const override { return "Clone"; }
+
+private:
+    void buildTree();
+    void setUpKind();
+    void setUpBanner();
+    void startZombiePulse();
+    void finishZombieTween(int way);
+    void hideForStaleness();
+    void setStaleShown(bool shown);
+    void depthOrder();
+    void setShape(std::string_view name, bool on, bool deferred);
+
+    MainGame* masternode_ = nullptr;
+    Network* network_ = nullptr;
+    rk::AnimatedSprite* sprite_ = nullptr;
+    rk::AnimatedSprite* shield_ = nullptr;
+    rk::AnimatedSprite* support_ = nullptr;
+    rk::AnimatedSprite* umbrella_ = nullptr;
+    rk::CollisionShape2D* shape_ = nullptr;
+    rk::Tween* tween1_ = nullptr;
+    rk::Tween* tween2_ = nullptr;
+    rk::Tween* glow_ = nullptr;
+    rk::Tween* zombieTween_ = nullptr;
+    rk::Color startZombieColor_{1, 1, 1, 1}, endZombieColor_{1, 1, 1, 1};
+    bool shieldShown_ = false;  // whether staleness should show the held sprite again
+};
+
+// Registers the replica scenes ("Clone") in the library.
+void installReplicas(SceneLibrary& library);
+
+}  // namespace game
