@@ -101,6 +101,9 @@ public:
     }
     // Shows a replica that staleness hid, when an update reports it again.
     virtual void reappear() { setVisible(true); }
+    // The host's word that the object died (`byWhat` "explode", "mask" or empty), and that it is gone.
+    virtual void die(std::string_view byWhat = {}) { (void)byWhat; deathStatus = 1; }
+    virtual void delete_enemy() { queueFree(); }
 
     void gotShot(std::string_view byWhat, rk::Vec2 pushDir = {}, AttackerCode byWho = 0) override;
     void process(double dt) override;

@@ -62,11 +62,6 @@ std::string_view sceneOfKind(int t) {
     }
 }
 
-bool isStatueKind(int k) {
-    return k == 103 || k == 104 || k == 105 || (k >= 110 && k <= 117) || k == 120 || k == 121 || k == 122 ||
-           (k >= 130 && k <= 133);
-}
-
 template <class T>
 T* childOf(const rk::Node& n, std::string_view name) {
     return dynamic_cast<T*>(n.findChild(name));
@@ -91,6 +86,8 @@ double EnemyReplica::period() const { return network_ ? network_->connectionTime
 void EnemyReplica::buildTree() {
     if (findChild("AnimatedSprite")) return;  // a scene that brings its own tree
     if (const UnitLook* look = unitLook(sceneOfKind(enemyType))) buildUnitTree(*this, *look);
+    // The staleness clock must run off screen too, so the enemy's on-screen switch goes.
+    if (rk::Node* enabler = findChild("VisibilityEnabler2D")) removeChild(enabler);
 }
 
 void EnemyReplica::ready() {
@@ -106,6 +103,12 @@ void EnemyReplica::ready() {
         u->setAnimation("down");
     }
     umbrella_ = childOf<rk::AnimatedSprite>(*this, "umbrella");
+
+    flicker_ = childOf<rk::Timer>(*this, "flickerTimer");
+    death_ = childOf<rk::Timer>(*this, "deathTimer");
+    if (flicker_) flicker_->timeout.connect(this, "blink", [this] { _on_flickerTimer_timeout(); });
+    if (death_) death_->timeout.connect(this, "death", [this] { _on_deathTimer_timeout(); });
+    if (sprite_) sprite_->animationFinished.connect(this, "end", [this] { _on_bodySprite_animation_finished(); });
 
     // 1. Handles.
     for (rk::Node* n = parent(); n && !masternode_; n = n->parent()) masternode_ = dynamic_cast<MainGame*>(n);
@@ -182,7 +185,7 @@ void EnemyReplica::setShape(std::string_view name, bool on, bool deferred) {
 
 void EnemyReplica::setUpBanner() {
     const int k = bannerType;
-    enemyHealth = (k == 100 || k == 102) ? 700 : isStatueKind(k) ? 600 : 400;
+    enemyHealth = (k == 100 || k == 102) ? 700 : replica::isStatueKind(k) ? 600 : 400;
     rk::Node* own = findChild("BannerCollision");
     if (own) addCollisionExceptionWith(own);
     const std::string kind = std::to_string(k);
@@ -198,7 +201,7 @@ void EnemyReplica::setUpBanner() {
     if (bannerModifier != -1) {
         setShape(kind + "COLLISION", true, true);
         if (k == 102) ownShape(true, false);
-        if (isStatueKind(k)) ownShape(true, true);
+        if (replica::isStatueKind(k)) ownShape(true, true);
     }
     if (sprite_ && (k == 103 || k == 105)) sprite_->setScale({1.5, 1.5});
     if (sprite_ && k == 104) sprite_->setScale({2.0, 2.0});
@@ -219,7 +222,7 @@ void EnemyReplica::setUpBanner() {
     }
     if (k >= 100) setShape(kind + "COLLISION", false, true);
     if (k == 102) ownShape(false, false);
-    if (isStatueKind(k)) ownShape(false, true);
+    if (replica::isStatueKind(k)) ownShape(false, true);
 }
 
 void EnemyReplica::startZombiePulse() {

@@ -11,6 +11,7 @@
 namespace rk {
 class AnimatedSprite;
 class CollisionShape2D;
+class Timer;
 class Tween;
 }  // namespace rk
 
@@ -35,7 +36,22 @@ public:
     std::uint64_t biteTarget = 0;
     int talkStatus = 0;
 
+    std::string lastShotByWhat;
+    int explodecount = 0;
+    rk::Color startColor{0, 0, 0, 0}, endColor{0, 0, 0, 0};
+    double tweenTime = 0.2;
+
     void calcAngle(double degrees, bool force = false) override;
+    // Only banners and statues take a hit of their own ("brickreal"); `setHealth` not 0 is the host's health.
+    void gotShot(std::string_view byWhat, rk::Vec2 pushDir = {}, AttackerCode byWho = 0) override;
+    void gotShot(std::string_view byWhat, rk::Vec2 pushDir, AttackerCode byWho, double setHealth);
+    void die(std::string_view byWhat = {}) override;
+    void doTween(std::string_view kind);
+    void startZombification();
+    void completeZombification();
+    void _on_flickerTimer_timeout();
+    void _on_deathTimer_timeout();
+    void _on_bodySprite_animation_finished();
     void reappear() override;
     void process(double dt) override;
 
@@ -64,6 +80,10 @@ private:
     void setStaleShown(bool shown);
     void depthOrder();
     void setShape(std::string_view name, bool on, bool deferred);
+    void blinkAfter(double t);
+    void freeAfter(double t);
+    void bannerFall();
+    void dropSprite(rk::Node2D* what, double by);
 
     MainGame* masternode_ = nullptr;
     Network* network_ = nullptr;
@@ -77,6 +97,8 @@ private:
     rk::Tween* glow_ = nullptr;
     rk::Tween* zombieTween_ = nullptr;
     rk::Color startZombieColor_{1, 1, 1, 1}, endZombieColor_{1, 1, 1, 1};
+    rk::Timer* flicker_ = nullptr;
+    rk::Timer* death_ = nullptr;
     bool shieldShown_ = false;  // whether staleness should show the held sprite again
 };
 

@@ -58,6 +58,11 @@ int sector16(double d) {
     return k;
 }
 
+bool isStatueKind(int k) {
+    return k == 103 || k == 104 || k == 105 || (k >= 110 && k <= 117) || k == 120 || k == 121 || k == 122 ||
+           (k >= 130 && k <= 133);
+}
+
 bool isBusyAnimation(std::string_view name) {
     static constexpr std::array<std::string_view, 9> kMarkers = {
         "_throwing", "_punching", "crying", "running", "_mace", "stab", "none", "firing", "_run"};

@@ -36,6 +36,9 @@ FourWay fourWay(double deg);
 // Sector 1 to 16 of the sixteen-way vehicles: 1 faces up, 5 right, 9 down, 13 left.
 int sector16(double deg);
 
+// The standing statues among the banner kinds.
+bool isStatueKind(int bannerType);
+
 // While a busy animation plays, a standing replica keeps it instead of turning idle.
 bool isBusyAnimation(std::string_view name);
 

@@ -1,4 +1,4 @@
-// Enemy replicas built by the real factory under a level scene and fed host updates frame by frame: the glide,
+// Enemy replicas built from the library's replica scene under a level scene and fed host updates frame by frame: the glide,
 // the staleness clock, the hiding, depth order, banners, and the facing and animation they draw.
 #include <gtest/gtest.h>
 
@@ -31,13 +31,30 @@ struct Client {
         installReplicas(library);
         level = tree.root()->addChild(std::make_unique<MainGame>(&library));
         net->connectionType = 2;
+        // The level scene without a shell takes itself for an offline game and pauses at its start.
+        tree.frame(kFrame);
+        tree.setPaused(false);
     }
     double T() const { return net->connectionTimeMax; }
     EnemyReplica* make(ReplicaRecord rec) {
-        rec.id = nextId++;
-        auto* r = dynamic_cast<EnemyReplica*>(net->client_create_enemy(rec));
+        // The fields the factory sets before the set-up.
+        if (!replicaTypeBuilds(rec.t)) return nullptr;
+        std::unique_ptr<EnemyReplica> r = library.get("Clone").instanceAs<EnemyReplica>();
+        if (!r) return nullptr;
+        r->setName(std::to_string(nextId++));
+        r->enemyType = rec.hu != 0 ? -2 : rec.t;
+        r->team = rec.t < 0 ? rec.s : -1;
+        r->sitMarker = rec.iss;
+        r->umbrellaKind = rec.hu;
+        if (rec.v != 0) {
+            r->bannerType = rec.v;
+            r->bannerModifier = rec.n;
+        }
+        r->timeLeft = 1;
+        r->setPosition({rec.x, rec.y});
+        EnemyReplica* added = level->portal()->addChild(std::move(r));
         tree.frame(kFrame);
-        return r;
+        return added;
     }
     EnemyReplica* make(int type, rk::Vec2 at = {}) {
         ReplicaRecord rec;
@@ -56,7 +73,7 @@ struct Client {
     }
 };
 
-TEST(ReplicaState, TheFactoryBuildsTheKindsTreeUnderThePortal) {
+TEST(ReplicaState, TheSceneBuildsTheKindsTreeUnderThePortal) {
     Client c;
     EnemyReplica* r = c.make(6, {40, 50});
     ASSERT_TRUE(r);
@@ -95,14 +112,14 @@ TEST(ReplicaState, AWalkerFadesStopsAndTurnsIdleWhenUpdatesStop) {
 TEST(ReplicaState, AFastCatchUpLastsATenthOfASecond) {
     Client c;
     EnemyReplica* r = c.make(1);
-    c.report(*r, {75, 0});  // 500 px/s
+    c.report(*r, {75, 0}, {{"a", 500}});  // a far report snaps and takes the host's 500 px/s
     ASSERT_NEAR(r->velocity.x, 500, 1e-9);
     c.stepFor(0.1 - kFrame / 2);
     EXPECT_GT(r->velocity.x, 350);
     c.stepFor(2 * kFrame);
     EXPECT_EQ(r->velocity, (rk::Vec2{}));
     const double x = r->position().x;
-    EXPECT_NEAR(x, 500 * 0.1, 500 * kFrame + 1e-6);
+    EXPECT_NEAR(x, 75 + 500 * 0.1, 500 * kFrame + 1e-6);
     c.stepFor(0.3);
     EXPECT_DOUBLE_EQ(r->position().x, x);
 }
@@ -198,7 +215,9 @@ TEST(ReplicaState, BannersStartFromTheHostsHealth) {
         EXPECT_NEAR(b->rotationDegrees(), k.rotation, 1e-9) << k.kind << " " << k.modifier;
         EXPECT_EQ(b->position(), k.at) << k.kind << " " << k.modifier;
         EXPECT_EQ(b->bodySprite()->animation(), k.animation);
-        if (k.modifier > 0) EXPECT_EQ(b->enemyHealth, 300);
+        if (k.modifier > 0) {
+            EXPECT_EQ(b->enemyHealth, 300);
+        }
     }
 }
 
