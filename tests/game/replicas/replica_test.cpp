@@ -337,3 +337,105 @@ TEST(ReplicaFacing, BodiesAndShieldsFollowTheAngleAndCode) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// --- hits, deaths and removal ---
+
+TEST(ReplicaDeath, OnlyBannersTakeBrickHitsOfTheirOwn) {
+    Client c;
+    struct Case {
+        int kind;
+        double start;
+        std::string_view byWhat;
+        double setHealth;
+        int health;
+        double rotation;
+    };
+    for (const Case& k : {Case{110, 600, "brickreal", 300, 300, 44 - 300 / 13.64}, Case{101, 400, "brickreal", 300, 300, 0},
+                          Case{110, 250, "brickreal", 0, 150, 44 - 150 / 13.64}, Case{110, 50, "brickreal", 0, 0, 44},
+                          Case{110, 250, "bullet", 0, 250, 44 - 250 / 13.64}}) {
+        ReplicaRecord rec;
+        rec.t = 100;
+        rec.v = k.kind;
+        rec.n = k.start;
+        EnemyReplica* b = c.make(rec);
+        b->gotShot(k.byWhat, {}, 0, k.setHealth);
+        EXPECT_EQ(b->enemyHealth, k.health) << k.kind << " " << k.byWhat;
+        EXPECT_NEAR(b->rotationDegrees(), k.kind > 102 ? k.rotation : 0, 1e-9) << k.kind << " " << k.byWhat;
+    }
+    EnemyReplica* comrade = c.make(-1);
+    comrade->gotShot("brickreal");
+    EXPECT_EQ(comrade->enemyHealth, 100);
+    EXPECT_EQ(comrade->deathStatus, 0);
+}
+
+TEST(ReplicaDeath, WalkersCryBlinkAndGoAfterTheHostsDeathWord) {
+    Client c;
+    EnemyReplica* cop = c.make(4);
+    EnemyReplica* tank = c.make(60);
+    const std::string copName = cop->name();
+    rk::Node* portal = c.level->portal();
+    cop->die();
+    tank->die("explode");
+    EXPECT_EQ(cop->deathStatus, 1);
+    EXPECT_EQ(cop->bodySprite()->animation(), "crying");
+    EXPECT_FALSE(cop->shieldSprite()->visible());
+    c.tree.frame(kFrame);
+    EXPECT_FALSE(portal->findChild(tank->name()));  // gone in the same frame
+    c.stepFor(0.8);
+    EXPECT_FALSE(cop->bodySprite()->visible());  // the first blink
+    c.stepFor(0.1);
+    EXPECT_TRUE(cop->bodySprite()->visible());
+    c.stepFor(0.6);
+    EXPECT_FALSE(portal->findChild(copName));
+}
+
+TEST(ReplicaDeath, AFallenBannerLiesWithoutCollisionAndStays) {
+    Client c;
+    ReplicaRecord rec;
+    rec.t = 100;
+    rec.v = 101;
+    EnemyReplica* b = c.make(rec);
+    const std::string name = b->name();
+    b->die();
+    EXPECT_EQ(b->deathStatus, 1);
+    EXPECT_EQ(b->bodySprite()->animation(), "101_fall");
+    EXPECT_EQ(b->bodySprite()->zIndex(), -500);
+    c.stepFor(3);
+    EXPECT_TRUE(c.level->portal()->findChild(name));
+}
+
+TEST(ReplicaDeath, ABittenBystanderBlinksForFourSecondsThenWalksAsARioter) {
+    Client c;
+    EnemyReplica* r = c.make(-4);
+    r->startZombification();
+    EXPECT_EQ(r->isAppearing, 2);
+    c.stepFor(2);
+    EXPECT_EQ(r->enemyType, -4);
+    c.stepFor(2.1);
+    EXPECT_EQ(r->enemyType, 1);
+    EXPECT_EQ(r->movementMode, 1);
+    EXPECT_EQ(r->bodySprite()->animation(), "walking_down");
+    EXPECT_TRUE(r->bodySprite()->visible());
+    c.stepFor(0.5);
+    EXPECT_TRUE(r->bodySprite()->visible());  // steady: the blink stopped
+    EXPECT_TRUE(c.level->portal()->findChild(r->name()));
+}
+
+TEST(ReplicaDeath, AnimationEndsTurnStabsAndThrowsBack) {
+    Client c;
+    EnemyReplica* legion = c.make(56);
+    legion->bodySprite()->setAnimation("stabbing_down");
+    legion->_on_bodySprite_animation_finished();
+    EXPECT_EQ(legion->stabState, 2);
+    EXPECT_EQ(legion->bodySprite()->animation(), "stabrun_down");
+    EnemyReplica* thrower = c.make(1);
+    thrower->bodySprite()->setAnimation("walking_up_throwing");
+    thrower->_on_bodySprite_animation_finished();
+    EXPECT_EQ(thrower->bodySprite()->animation(), "walking_up");
+}
+
+}  // namespace
+}  // namespace game
