@@ -88,6 +88,7 @@ void EnemyReplica::buildTree() {
     if (const UnitLook* look = unitLook(sceneOfKind(enemyType))) buildUnitTree(*this, *look);
     // The staleness clock must run off screen too, so the enemy's on-screen switch goes.
     if (rk::Node* enabler = findChild("VisibilityEnabler2D")) removeChild(enabler);
+    setProcessing(true);
 }
 
 void EnemyReplica::ready() {

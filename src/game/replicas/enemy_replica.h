@@ -47,6 +47,9 @@ public:
     void gotShot(std::string_view byWhat, rk::Vec2 pushDir, AttackerCode byWho, double setHealth);
     void die(std::string_view byWhat = {}) override;
     void doTween(std::string_view kind);
+    // The rope statue's glow chain: a pulse while it is pulled low, and after its fall the level's completion.
+    void startGlow();
+    void endGlow();
     void startZombification();
     void completeZombification();
     void _on_flickerTimer_timeout();

@@ -128,6 +128,7 @@ void EnemyReplica::die(std::string_view byWhat) {
 void EnemyReplica::dropSprite(rk::Node2D* what, double by) {
     if (!glow_ || !what) return;
     glow_->stopAll();
+    glow_->removeAll();
     glow_->interpolatePosition(what, what->position(), what->position() + rk::Vec2{0, by}, 0.5,
                                rk::Transition::Bounce, rk::Ease::Out);
     glow_->interpolateRotationDegrees(what, 45, 90, 0.5, rk::Transition::Bounce, rk::Ease::Out);
@@ -141,6 +142,7 @@ void EnemyReplica::bannerFall() {
     if (k == 102) {
         glowStatus = 2;
         dropSprite(this, 120);
+        if (glow_) glow_->interpolateCallback(this, 0.5, "startGlow", [this] { startGlow(); });
         if (sprite_) sprite_->setModulate({1, 1, 1, 1});
     }
     if (replica::isStatueKind(k)) {
@@ -157,6 +159,49 @@ void EnemyReplica::bannerFall() {
     }
     if (k < 103 && sprite_) sprite_->setAnimation(kind + "_fall");
     deathStatus = 1;
+}
+
+void EnemyReplica::startGlow() {
+    if (!glow_) return;
+    switch (glowStatus) {
+        case 4:
+            return;
+        case 3: {
+            glowStatus = 4;
+            glow_->stopAll();
+            if (!masternode_) return;
+            if (LevelPlayer* me = masternode_->player1()) me->storyCompleted[5].setValue(1);
+            masternode_->ropeHolder.fill(-1);
+            masternode_->completeLevel();
+            return;
+        }
+        case 2: {
+            glowStatus = 3;
+            auto* t = dynamic_cast<rk::Timer*>(findChild("HealthBarTimer"));
+            if (!t) {
+                t = emplaceChild<rk::Timer>("HealthBarTimer");
+                t->setOneShot(true);
+            }
+            t->timeout.connect(this, "glow", [this] { startGlow(); });
+            t->start(1);
+            return;
+        }
+        default: {
+            const bool brighten = glowStatus == 0;
+            glowStatus = brighten ? 1 : 0;
+            if (attachedID > 10 || !sprite_) return;
+            const rk::Color dim{1, 1, 1, 1}, bright{5, 5, 5, 1};
+            glow_->interpolateModulate(sprite_, brighten ? dim : bright, brighten ? bright : dim, 0.4,
+                                       rk::Transition::Quad, rk::Ease::Out);
+            glow_->interpolateCallback(this, 0.4, "startGlow", [this] { startGlow(); });
+            glow_->start();
+            return;
+        }
+    }
+}
+
+void EnemyReplica::endGlow() {
+    if (glow_) glow_->stopAll();
 }
 
 void EnemyReplica::_on_flickerTimer_timeout() {

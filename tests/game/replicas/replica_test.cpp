@@ -9,6 +9,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
+#include "game/level/level_player.h"
 #include "game/level/main_game.h"
 #include "game/level/prepared_scenes.h"
 #include "game/net/network.h"
@@ -179,13 +180,16 @@ TEST(ReplicaState, RidersAndBannersNeverMoveByTheirOwnVelocity) {
 
 TEST(ReplicaState, DepthFollowsTheYNearThePlayerAndSeatedComradesDrawAbove) {
     Client c;
-    EnemyReplica* standing = c.make(-1, {0, 100});
+    // Heights relative to the local player, when the level has one.
+    const LevelPlayer* me = c.level->player1();
+    const double py = me ? std::trunc(me->position().y) : 0;
+    EnemyReplica* standing = c.make(-1, {0, py + 100});
     ReplicaRecord seat;
     seat.t = -1;
-    seat.y = 100;
+    seat.y = py + 100;
     seat.iss = -11;
     EnemyReplica* seated = c.make(seat);
-    EnemyReplica* far = c.make(1, {0, 450});
+    EnemyReplica* far = c.make(1, {0, py + 450});
     far->setZIndex(7);
     c.tree.frame(kFrame);
     EXPECT_EQ(standing->zindex, 100);
@@ -405,6 +409,28 @@ TEST(ReplicaDeath, AFallenBannerLiesWithoutCollisionAndStays) {
     EXPECT_EQ(b->bodySprite()->zIndex(), -500);
     c.stepFor(3);
     EXPECT_TRUE(c.level->portal()->findChild(name));
+}
+
+TEST(ReplicaDeath, TheRopeStatuesFallCompletesTheLevelOnce) {
+    Client c;
+    ReplicaRecord rec;
+    rec.t = 100;
+    rec.v = 102;
+    EnemyReplica* statue = c.make(rec);
+    c.level->ropeHolder = {11, 12, -1, -1};
+    const rk::Vec2 from = statue->position();
+    statue->die();
+    EXPECT_EQ(statue->glowStatus, 2);
+    c.stepFor(0.6);
+    EXPECT_EQ(statue->glowStatus, 3);
+    EXPECT_NEAR(statue->position().y, from.y + 120, 1e-6);
+    EXPECT_NEAR(statue->rotationDegrees(), 90, 1e-6);
+    c.stepFor(1.0);
+    EXPECT_EQ(statue->glowStatus, 4);
+    EXPECT_EQ(c.level->ropeHolder, (std::array<std::int64_t, 4>{-1, -1, -1, -1}));
+    c.level->ropeHolder[0] = 7;
+    statue->startGlow();
+    EXPECT_EQ(c.level->ropeHolder[0], 7);
 }
 
 TEST(ReplicaDeath, ABittenBystanderBlinksForFourSecondsThenWalksAsARioter) {
