@@ -293,8 +293,9 @@ void EnemyReplica::process(double d) {
     } else if (timeLeft <= -7 && timeLeft != -10) {
         hideForStaleness();
         timeLeft = -10;
+    } else if (timeLeft == -10) {
+        return;
     }
-    if (timeLeft == -10) return;
     // 6. Movement by the host's velocity.
     if (isRiding == 0 && enemyType != 100 && velocity != rk::Vec2{}) moveAndSlide(velocity);
     // 8. Draw order near the local player.
