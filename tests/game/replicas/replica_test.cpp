@@ -64,6 +64,15 @@ struct Client {
         rec.y = at.y;
         return make(rec);
     }
+    EnemyReplica* banner(int kind, double hostHealth = -2, rk::Vec2 at = {}) {
+        ReplicaRecord rec;
+        rec.t = 100;
+        rec.v = kind;
+        rec.n = hostHealth;
+        rec.x = at.x;
+        rec.y = at.y;
+        return make(rec);
+    }
     void report(EnemyReplica& r, rk::Vec2 at, NetJson extra = NetJson::object()) {
         NetJson e = {{"i", std::stoull(r.name())}, {"x", at.x}, {"y", at.y}, {"a", 0}, {"b", 0}};
         e.update(extra);
@@ -128,13 +137,7 @@ TEST(ReplicaState, AFastCatchUpLastsATenthOfASecond) {
 TEST(ReplicaState, ALongSilenceHidesAndTheNextUpdateShowsAgain) {
     Client c;
     EnemyReplica* walker = c.make(4, {0, 0});
-    EnemyReplica* banner = [&] {
-        ReplicaRecord rec;
-        rec.t = 100;
-        rec.v = 101;
-        rec.x = 300;
-        return c.make(rec);
-    }();
+    EnemyReplica* banner = c.banner(101, -2, {300, 0});
     EnemyReplica* boss = c.make(50, {-300, 0});
     ASSERT_TRUE(walker && banner && boss);
     for (EnemyReplica* r : {walker, banner, boss}) c.report(*r, r->position());
@@ -165,10 +168,7 @@ TEST(ReplicaState, RidersAndBannersNeverMoveByTheirOwnVelocity) {
     Client c;
     EnemyReplica* rider = c.make(1, {0, 0});
     rider->isRiding = 12345;
-    ReplicaRecord rec;
-    rec.t = 100;
-    rec.v = 101;
-    EnemyReplica* banner = c.make(rec);
+    EnemyReplica* banner = c.banner(101);
     for (EnemyReplica* r : {rider, banner}) {
         r->timeLeft = 1;
         r->velocity = {100, 0};
@@ -210,11 +210,7 @@ TEST(ReplicaState, BannersStartFromTheHostsHealth) {
     for (const Case& k : {Case{110, 300, 44 - 300 / 13.64, {0, 0}, "110"}, Case{101, 300, 0, {0, 0}, "101"},
                           Case{110, -1, 90, {0, 40}, "110"}, Case{104, -1, 90, {0, 120}, "104"},
                           Case{101, -1, 0, {0, 0}, "101_fall"}}) {
-        ReplicaRecord rec;
-        rec.t = 100;
-        rec.v = k.kind;
-        rec.n = k.modifier;
-        EnemyReplica* b = c.make(rec);
+        EnemyReplica* b = c.banner(k.kind, k.modifier);
         ASSERT_TRUE(b);
         EXPECT_NEAR(b->rotationDegrees(), k.rotation, 1e-9) << k.kind << " " << k.modifier;
         EXPECT_EQ(b->position(), k.at) << k.kind << " " << k.modifier;
@@ -360,11 +356,7 @@ TEST(ReplicaDeath, OnlyBannersTakeBrickHitsOfTheirOwn) {
     for (const Case& k : {Case{110, 600, "brickreal", 300, 300, 44 - 300 / 13.64}, Case{101, 400, "brickreal", 300, 300, 0},
                           Case{110, 250, "brickreal", 0, 150, 44 - 150 / 13.64}, Case{110, 50, "brickreal", 0, 0, 44},
                           Case{110, 250, "bullet", 0, 250, 44 - 250 / 13.64}}) {
-        ReplicaRecord rec;
-        rec.t = 100;
-        rec.v = k.kind;
-        rec.n = k.start;
-        EnemyReplica* b = c.make(rec);
+        EnemyReplica* b = c.banner(k.kind, k.start);
         b->gotShot(k.byWhat, {}, 0, k.setHealth);
         EXPECT_EQ(b->enemyHealth, k.health) << k.kind << " " << k.byWhat;
         EXPECT_NEAR(b->rotationDegrees(), k.kind > 102 ? k.rotation : 0, 1e-9) << k.kind << " " << k.byWhat;
@@ -398,10 +390,7 @@ TEST(ReplicaDeath, WalkersCryBlinkAndGoAfterTheHostsDeathWord) {
 
 TEST(ReplicaDeath, AFallenBannerLiesWithoutCollisionAndStays) {
     Client c;
-    ReplicaRecord rec;
-    rec.t = 100;
-    rec.v = 101;
-    EnemyReplica* b = c.make(rec);
+    EnemyReplica* b = c.banner(101);
     const std::string name = b->name();
     b->die();
     EXPECT_EQ(b->deathStatus, 1);
@@ -413,10 +402,7 @@ TEST(ReplicaDeath, AFallenBannerLiesWithoutCollisionAndStays) {
 
 TEST(ReplicaDeath, TheRopeStatuesFallCompletesTheLevelOnce) {
     Client c;
-    ReplicaRecord rec;
-    rec.t = 100;
-    rec.v = 102;
-    EnemyReplica* statue = c.make(rec);
+    EnemyReplica* statue = c.banner(102);
     c.level->ropeHolder = {11, 12, -1, -1};
     const rk::Vec2 from = statue->position();
     statue->die();
