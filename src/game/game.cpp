@@ -9,6 +9,7 @@
 #include "game/net/score_screen.h"
 #include "game/net/server_high_scores.h"
 #include "game/player/player_scene.h"
+#include "game/replicas/enemy_replica.h"
 #include "game/shell/gamepad_menu.h"
 #include "game/shell/slideshow.h"
 #include "game/story/player_story.h"
@@ -27,6 +28,7 @@ void installGameContent() {
     installAirstrike(SceneLibrary::global());
     installLevelStory();
     installOnlinePlay(SceneLibrary::global());
+    installReplicas(SceneLibrary::global());
     registerSlideshow(SceneLibrary::global());
     installScoreScreens(SceneLibrary::global());
     installGamepadMenu(SceneLibrary::global());

@@ -335,7 +335,7 @@ void Network::applyHostUpdate(const NetJson& entries, rk::Node2D& portalNode) {
                 r->velocity = ab;
             }
         }
-        if (r->timeLeft <= -10) r->setVisible(true);
+        if (r->timeLeft <= -10) r->reappear();
         r->timeLeft = 8 * T;
         if (r->enemyType == -2) r->umbrellaAction = static_cast<int>(netread::wholeIn(e, "hu", 0, 2).value_or(0));
         const auto k = netread::real(e, "k"), l = netread::real(e, "l");
@@ -348,7 +348,7 @@ void Network::applyHostUpdate(const NetJson& entries, rk::Node2D& portalNode) {
         } else if (r->enemyType == 55) {
             if (auto w = netread::real(e, "w")) {
                 r->hoseAngle = *w;
-                r->hoseRate = netread::realOr(e, "u", 0);
+                r->hoseSweepRate = netread::realOr(e, "u", 0);
             }
         }
         if (e.contains("q") && e.contains("e") && e.contains("r")) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/core/node2d.h"
+#include "engine/physics/physics_body_2d.h"
 #include "game/hits/hit_routines.h"
 
 namespace game {
@@ -59,20 +60,20 @@ protected:
 };
 
 // Replica of a host-simulated enemy, NPC, statue or boss, named by the host's instance id in decimal.
-class RemoteReplica : public rk::Node2D, public Shootable {
+class RemoteReplica : public rk::KinematicBody2D, public Shootable {
 public:
-    explicit RemoteReplica(std::string_view name = "Clone") : rk::Node2D(name) {}
+    explicit RemoteReplica(std::string_view name = "Clone") : rk::KinematicBody2D(name) {}
 
     int enemyType = 0;
     int team = -1;
     rk::Vec2 velocity;
     double timeLeft = 1.0;
     int serverAnimationCode = 0;
-    double facing = 0;  // the angle the replica last turned to
+    double lastDeg = 0;  // the angle the replica last turned to
     std::uint64_t isRiding = 0;
     int deathStatus = 0;
     int umbrellaAction = 0;
-    double turretAngle = 0, hoseAngle = 0, hoseRate = 0;
+    double turretAngle = 0, hoseAngle = 0, hoseSweepRate = 0;
     rk::Vec2 cameraSpot, enemyCameraMovedir;
     int enemyCameraStatus = 0;
     int clientSkin = 0;
@@ -96,8 +97,13 @@ public:
     // Turns to `degrees`; `force` redraws even when the angle is unchanged.
     virtual void calcAngle(double degrees, bool force = false) {
         (void)force;
-        facing = degrees;
+        lastDeg = degrees;
     }
+    // Shows a replica that staleness hid, when an update reports it again.
+    virtual void reappear() { setVisible(true); }
+    // The host's word that the object died (`byWhat` "explode", "mask" or empty), and that it is gone.
+    virtual void die(std::string_view byWhat = {}) { (void)byWhat; deathStatus = 1; }
+    virtual void delete_enemy() { queueFree(); }
 
     void gotShot(std::string_view byWhat, rk::Vec2 pushDir = {}, AttackerCode byWho = 0) override;
     void process(double dt) override;

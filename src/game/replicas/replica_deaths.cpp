@@ -1,0 +1,357 @@
+// EnemyReplica's hits, deaths, blink and death timers, hit flash, zombification and the ends of its animations:
+// the host decides all of these; the replica only shows them.
+#include <algorithm>
+#include <string>
+
+#include "engine/core/timer.h"
+#include "engine/core/tween.h"
+#include "engine/physics/collision_shape_2d.h"
+#include "engine/render/animated_sprite.h"
+#include "game/level/level_player.h"
+#include "game/level/main_game.h"
+#include "game/replicas/enemy_replica.h"
+#include "game/replicas/replica_facing.h"
+
+namespace game {
+namespace {
+
+bool has(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+
+void showNode(rk::Node* n, bool shown) {
+    if (auto* c = dynamic_cast<rk::CanvasItem*>(n)) c->setVisible(shown);
+}
+
+std::string replaced(std::string s, std::string_view from, std::string_view to) {
+    if (auto at = s.find(from); at != std::string::npos) s.replace(at, from.size(), to);
+    return s;
+}
+
+}  // namespace
+
+void EnemyReplica::gotShot(std::string_view byWhat, rk::Vec2 pushDir, AttackerCode byWho) {
+    gotShot(byWhat, pushDir, byWho, 0);
+}
+
+void EnemyReplica::gotShot(std::string_view byWhat, rk::Vec2, AttackerCode, double setHealth) {
+    if (enemyType != 100 || byWhat != "brickreal") return;
+    doTween("punch");
+    if (setHealth != 0) {
+        enemyHealth = static_cast<int>(std::clamp(setHealth, -1000.0, 100000.0));
+    } else {
+        enemyHealth = std::max(0, enemyHealth - 100);
+    }
+    if (bannerType > 102) setRotationDegrees(44 - enemyHealth / 13.64);
+}
+
+void EnemyReplica::blinkAfter(double t) {
+    if (flicker_) flicker_->start(t);
+}
+
+void EnemyReplica::freeAfter(double t) {
+    if (death_) death_->start(t);
+}
+
+void EnemyReplica::die(std::string_view byWhat) {
+    const std::string anim = sprite_ ? sprite_->animation() : std::string();
+    switch (enemyType) {
+        case 60: case 55:
+            deathStatus = 1;
+            if (sprite_) {
+                sprite_->hide();
+                sprite_->stop();
+            }
+            showNode(findChild("Hose"), false);
+            if (shield_) shield_->hide();
+            queueFree();
+            break;
+        case 40:
+            deathStatus = 1;
+            if (sprite_) {
+                sprite_->hide();
+                sprite_->stop();
+                sprite_->setAnimation(anim + "_dead");
+            }
+            freeAfter(0.5);
+            break;
+        case 41:
+            blinkAfter(0.8);
+            deathStatus = 1;
+            break;
+        case 11:
+            freeAfter(1.5);
+            if (sprite_) sprite_->setAnimation(anim + "_dead");
+            blinkAfter(0.8);
+            deathStatus = 1;
+            break;
+        case 13:
+            deathStatus = 1;
+            showNode(findChild("Camera"), false);
+            showNode(findChild("cone"), false);
+            freeAfter(4);
+            break;
+        case 14:
+            deathStatus = 1;
+            showNode(findChild("Camera"), false);
+            showNode(findChild("cone"), false);
+            if (sprite_) sprite_->setAnimation("none");
+            freeAfter(support_ && support_->animation() == "box" ? 1.25 : 2);
+            if (!(support_ && support_->animation() == "box")) blinkAfter(0.8);
+            break;
+        case 59:
+            freeAfter(1.5);
+            if (sprite_) sprite_->setAnimation("right_dead");
+            showNode(findChild("arm"), false);
+            blinkAfter(0.8);
+            deathStatus = 1;
+            break;
+        case 100:
+            bannerFall();
+            break;
+        case -2: case 4:
+            if (umbrella_) umbrella_->hide();
+            if (shield_) shield_->hide();
+            [[fallthrough]];
+        default:
+            deathStatus = 1;
+            if (sprite_) sprite_->setAnimation("crying");
+            freeAfter(1.5);
+            blinkAfter(0.8);
+            break;
+    }
+    if (byWhat == "explode") showNode(findChild("fire"), true);
+    if (byWhat == "mask" && support_) {
+        support_->show();
+        lastShotByWhat = "mask";
+    }
+}
+
+void EnemyReplica::dropSprite(rk::Node2D* what, double by) {
+    if (!glow_ || !what) return;
+    glow_->stopAll();
+    glow_->removeAll();
+    glow_->interpolatePosition(what, what->position(), what->position() + rk::Vec2{0, by}, 0.5,
+                               rk::Transition::Bounce, rk::Ease::Out);
+    glow_->interpolateRotationDegrees(what, 45, 90, 0.5, rk::Transition::Bounce, rk::Ease::Out);
+    glow_->start();
+}
+
+void EnemyReplica::bannerFall() {
+    const int k = bannerType;
+    const std::string kind = std::to_string(k);
+    if (sprite_ && !has(sprite_->animation(), "fall")) sprite_->play(sprite_->animation() + "_fall");
+    if (k == 102) {
+        glowStatus = 2;
+        dropSprite(this, 120);
+        if (glow_) glow_->interpolateCallback(this, 0.5, "startGlow", [this] { startGlow(); });
+        if (sprite_) sprite_->setModulate({1, 1, 1, 1});
+    }
+    if (replica::isStatueKind(k)) {
+        dropSprite(this, k >= 110 ? 40 : 120);
+        doTween("punch");
+    }
+    if (k >= 100) {
+        if (sprite_) sprite_->setZIndex(-500);
+        setShape(kind + "COLLISION", false, true);
+        const std::string own = name() + "bbb";
+        if (rk::Node* body = findChild(own); body && (k == 102 || replica::isStatueKind(k))) {
+            if (auto* s = dynamic_cast<rk::CollisionShape2D*>(body->findChild(kind))) s->setDisabledDeferred(true);
+        }
+    }
+    if (k < 103 && sprite_) sprite_->setAnimation(kind + "_fall");
+    deathStatus = 1;
+}
+
+void EnemyReplica::startGlow() {
+    if (!glow_) return;
+    switch (glowStatus) {
+        case 4:
+            return;
+        case 3: {
+            glowStatus = 4;
+            glow_->stopAll();
+            if (!masternode_) return;
+            if (LevelPlayer* me = masternode_->player1()) me->storyCompleted[5].setValue(1);
+            masternode_->ropeHolder.fill(-1);
+            masternode_->completeLevel();
+            return;
+        }
+        case 2: {
+            glowStatus = 3;
+            auto* t = dynamic_cast<rk::Timer*>(findChild("HealthBarTimer"));
+            if (!t) {
+                t = emplaceChild<rk::Timer>("HealthBarTimer");
+                t->setOneShot(true);
+            }
+            t->timeout.connect(this, "glow", [this] { startGlow(); });
+            t->start(1);
+            return;
+        }
+        default: {
+            const bool brighten = glowStatus == 0;
+            glowStatus = brighten ? 1 : 0;
+            if (attachedID > 10 || !sprite_) return;
+            const rk::Color dim{1, 1, 1, 1}, bright{5, 5, 5, 1};
+            glow_->interpolateModulate(sprite_, brighten ? dim : bright, brighten ? bright : dim, 0.4,
+                                       rk::Transition::Quad, rk::Ease::Out);
+            glow_->interpolateCallback(this, 0.4, "startGlow", [this] { startGlow(); });
+            glow_->start();
+            return;
+        }
+    }
+}
+
+void EnemyReplica::endGlow() {
+    if (glow_) glow_->stopAll();
+}
+
+void EnemyReplica::_on_flickerTimer_timeout() {
+    if (!sprite_) return;
+    rk::Node* fire = findChild("fire");
+    if (sprite_->visible()) {
+        if (shield_ && (enemyType == -2 || enemyType == 4 || enemyType == 6 || enemyType == 7)) shield_->hide();
+        if (umbrella_) umbrella_->hide();
+        if (support_ && lastShotByWhat == "mask") support_->hide();
+        sprite_->hide();
+        if (enemyHealth < -500) showNode(fire, false);
+        if (enemyType == 59) showNode(findChild("arm"), false);
+    } else {
+        sprite_->show();
+        if (shield_ && (enemyType == -2 || enemyType == 4)) shield_->show();
+        if (support_ && lastShotByWhat == "mask") support_->show();
+        if (enemyHealth < -500 && enemyType != 100 && enemyType != -100) showNode(fire, true);
+        if (isAppearing == 1 && enemyType == -2 && shield_) shield_->show();
+        if (umbrella_) {
+            umbrella_->show();
+            if (shield_) shield_->hide();
+        }
+    }
+    if (flicker_) flicker_->start(0.1);
+}
+
+void EnemyReplica::_on_deathTimer_timeout() {
+    auto steady = [this] {
+        if (flicker_) flicker_->stop();
+        if (sprite_) sprite_->show();
+        if (shield_ && !umbrella_ && (enemyType == -2 || enemyType == 4)) shield_->show();
+        if (umbrella_) umbrella_->show();
+    };
+    if (isAppearing == 1) {
+        isAppearing = 0;
+        if (shape_) shape_->setDisabled(false);
+        steady();
+        return;
+    }
+    if (isAppearing == 2) {
+        steady();
+        isAppearing = 0;
+        return;
+    }
+    queueFree();
+}
+
+void EnemyReplica::doTween(std::string_view kind) {
+    if (!tween1_ || !sprite_) return;
+    if (kind == "punch" && enemyType == 50) kind = "pepperspray";
+    rk::Color from{1, 1, 1, 1}, to{1, 1, 1, 1};
+    double time = 0.2;
+    if (kind == "pepperspray") {
+        to = {8.5, 10, 1, 1};
+    } else if (kind == "punch") {
+        from = {10, 1, 1, 1};
+    } else if (kind == "virus") {
+        to = {1, 10, 1, 1};
+    } else if (kind == "pizza") {
+        to = {5, 5, 5, 1};
+    } else if (kind == "banner") {
+        to = {10, 10, 10, 1};
+        time = 0.05;
+    } else {
+        return;
+    }
+    const bool punch = kind == "punch";
+    if (enemyType == 17) (punch ? to : from) = {1, 2, 1, 1};
+    if (isHidden == 1) from.a = to.a = 0.5;
+    startColor = from;
+    endColor = to;
+    tweenTime = time;
+    tween1_->stopAll();
+    tween1_->removeAll();
+    tween1_->interpolateModulate(sprite_, from, to, time, rk::Transition::Quad, rk::Ease::Out);
+    if (!punch) {
+        tween1_->interpolateCallback(this, 0.2, "theTweenFadeOut", [this] {
+            tween1_->stopAll();
+            tween1_->removeAll();
+            tween1_->interpolateModulate(sprite_, endColor, startColor, tweenTime, rk::Transition::Quad, rk::Ease::Out);
+            tween1_->start();
+        });
+    }
+    tween1_->start();
+}
+
+void EnemyReplica::startZombification() {
+    if (auto* t = dynamic_cast<rk::Timer*>(findChild("BrickTimer"))) {
+        t->timeout.connect(this, "zombie", [this] { completeZombification(); });
+        t->start(4);
+    }
+    doTween("virus");
+    blinkAfter(0.1);
+    freeAfter(4);
+    isAppearing = 2;
+}
+
+void EnemyReplica::completeZombification() {
+    enemyType = 1;
+    enemyHealth = 100;
+    if (sprite_) {
+        sprite_->setFrames("velk_chuddette_animations");
+        sprite_->setAnimation("walking_down");
+    }
+    deathStatus = 0;
+    movementMode = 1;
+    if (sprite_ && !sprite_->visible()) _on_flickerTimer_timeout();
+    doTween("pizza");
+    if (death_) death_->stop();
+    if (flicker_) flicker_->stop();
+}
+
+void EnemyReplica::_on_bodySprite_animation_finished() {
+    if (!sprite_) return;
+    const std::string a = sprite_->animation();
+    if (enemyType == 61 && a == "spawn3") sprite_->setAnimation("walking");
+    if (enemyType == 26) {
+        if (has(a, "attack")) {
+            sprite_->setAnimation("walking_right");
+            showNode(findChild("flag"), false);
+        } else if (has(a, "die")) {
+            sprite_->stop();
+            sprite_->setFrame(sprite_->frameCount() - 1);
+        }
+    }
+    if (enemyType == 56 && has(a, "stabbing")) {
+        stabState = 2;
+        sprite_->setAnimation(replaced(a, "stabbing", "stabrun"));
+    }
+    if (enemyType == 57 && has(a, "stab")) {
+        sprite_->setAnimation(replaced(a, "stabbing", "walking"));
+        stabState = 0;
+    }
+    if (enemyType == 15) {
+        if (has(a, "attack")) {
+            sprite_->setSpeedScale(1);
+            showNode(findChild("flag"), false);
+            sprite_->setAnimation("walking_right");
+            const LevelPlayer* me = masternode_ ? masternode_->player1() : nullptr;
+            sprite_->setFlipH(me && position().x > me->position().x);
+        } else if (has(a, "roar") || has(a, "horn")) {
+            sprite_->setAnimation("walking_down");
+            sprite_->setSpeedScale(1);
+        }
+    }
+    const std::string now = sprite_->animation();
+    if (has(now, "_throwing")) {
+        sprite_->setAnimation(replaced(now, "_throwing", ""));
+        sprite_->setSpeedScale(1);
+    }
+}
+
+}  // namespace game
