@@ -231,6 +231,24 @@ private:
     void requestArm(int sender, const NetJson& m);
     void requestArmOut(int sender, const NetJson& m);
     void requestCarHit(int sender, const NetJson& m);
+    // Pickups, vehicles, comrades, hand-overs, pushes, doors, banners and tags; false for other codes.
+    bool hostItemRequest(int sender, std::string_view code, const NetJson& m);
+    void requestPickup(int sender, const NetJson& m);
+    void requestLeaveVehicle(int sender);
+    void requestCapture(int sender, const NetJson& m);
+    void requestTankShot(int sender, const NetJson& m);
+    void requestHose(int sender, const NetJson& m);
+    void requestRecruit(int sender, const NetJson& m);
+    void requestTakeover(int sender, const NetJson& m);
+    void requestMutualAid(int sender, const NetJson& m);
+    void requestPush(const NetJson& m);
+    void requestDoor(int sender, const NetJson& m);
+    void requestBanner(int sender, const NetJson& m);
+    void requestTag(int sender, const NetJson& m);
+    // The carried loot as the hand-over text: nine counts joined by commas.
+    static std::string mutualAidText(const NetJson& record);
+    // The muzzle-flash offset of a tank shot for the turret frame "1" to "16"; zero for any other.
+    static rk::Vec2 tankFlashOffset(std::string_view turretFrame);
 
     // Client events.
     void applyEvent(const NetJson& e);
