@@ -4,7 +4,9 @@
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
+#include "game/world/bullet.h"
 #include "game/world/graffiti.h"
+#include "game/world/hostile_flag.h"
 #include "game/world/item.h"
 #include "game/world/shell.h"
 #include "net_fixture.h"
@@ -246,6 +248,75 @@ TEST(HostItems, ATakeoverNeedsADownedSenderAndItsOwnComrade) {
     ASSERT_TRUE(match.requestAndWait(a, {{"ac", "p_d"}, {"i", mineId}}, "pa"));
     EXPECT_EQ(av->deathStatus, 0);
     EXPECT_EQ(rk::getInt(queued(host, "pa").at(0), "z"), mineId);
+}
+
+TEST(HostItems, ATankShotFlashesAtTheTurretFrameAndFiresAShellAhead) {
+    ItemMatch match;
+    auto [a, id, av, r] = match.joinOne();
+    ASSERT_TRUE(av);
+    addPart(*av, "Shield", "3");
+    rk::AnimatedSprite* flash = addPart(*av, "LaserFlash", "fire");
+    flash->hide();
+    const rk::Vec2 at = av->position();
+    ASSERT_TRUE(match.requestAndWait(a, {{"ac", "p_v"}, {"l", 0}, {"md", 900}}, "pv"));
+    const NetJson pv = queued(match.hostNet(), "pv").at(0);
+    EXPECT_EQ(rk::getText(pv, "i"), std::to_string(id)) << "the shooter travels as text";
+    EXPECT_EQ(rk::getInt(pv, "md"), 900);
+    EXPECT_TRUE(flash->visible());
+    EXPECT_EQ(flash->position(), (rk::Vec2{70, -74}));
+    Bullet* shell = nullptr;
+    rk::Node2D* port = match.host->portal();
+    for (std::size_t k = 0; k < port->childCount(); ++k) {
+        auto* b = dynamic_cast<Bullet*>(port->child(k));
+        if (b && b->whoShot == static_cast<AttackerCode>(av->instanceId())) shell = b;
+    }
+    ASSERT_TRUE(shell);
+    EXPECT_EQ(shell->whatType, Bullet::kShell);
+    EXPECT_EQ(shell->maxDistance, 900);
+    EXPECT_NEAR(shell->theDirection.x, 750, 1e-6);
+    EXPECT_LT(std::abs(shell->position().x - (at.x + 100)), 30) << "fired from ahead of the avatar";
+}
+
+TEST(HostItems, ADoorTakesTheSendersNearComradesAlong) {
+    ItemMatch match;
+    auto [a, id, av, r] = match.joinOne();
+    const rk::Vec2 door{-40000, -40000}, dest{-30000, -30000};
+    Enemy* near = addNpc(*match.host, door + rk::Vec2{200, 0}, av->team);
+    Enemy* far = addNpc(*match.host, door + rk::Vec2{400, 0}, av->team);
+    Enemy* other = addNpc(*match.host, door, av->team);
+    near->teamleader = far->teamleader = id;
+    ASSERT_TRUE(match.requestAndWait(
+        a, {{"ac", "c_d"}, {"x", door.x}, {"y", door.y}, {"a", dest.x}, {"b", dest.y}}, "cd"));
+    EXPECT_LE(std::abs(near->position().x - dest.x), 60);
+    EXPECT_LE(std::abs(near->position().y - dest.y), 60);
+    EXPECT_EQ(far->position(), (door + rk::Vec2{400, 0})) << "beyond 300 px it stays";
+    EXPECT_EQ(other->position(), door) << "another leader's comrade stays";
+}
+
+TEST(HostItems, ABannerIsUnfurledOnceAndOnlyWithABanner) {
+    ItemMatch match;
+    auto [a, id, av, r] = match.joinOne();
+    Network& host = match.hostNet();
+    auto d = std::make_unique<BannerDrop>();
+    d->setName("Item_" + std::to_string(d->instanceId()));
+    d->setPosition({-40000, -40000});
+    BannerDrop* drop = match.host->portal()->addChild(std::move(d));
+    const auto dropId = static_cast<std::int64_t>(drop->instanceId());
+    host.totalBanners.push_back({{"i", dropId}, {"s", 0}});
+    const NetJson req = {{"ac", "b_f"}, {"i", dropId}};
+    match.request(a, req);
+    match.stepFor(0.3);
+    EXPECT_TRUE(queued(host, "bf").empty()) << "no banner carried";
+
+    r["ammoBanners"] = 2;
+    match.request(a, req);
+    match.request(a, req);
+    match.stepFor(0.4);
+    EXPECT_EQ(queued(host, "bf").size(), 1u);
+    EXPECT_EQ(rk::getInt(host.totalBanners[0], "s"), 1);
+    EXPECT_EQ(rk::getInt(r, "ammoBanners"), 1);
+    EXPECT_EQ(rk::getInt(r, "statsActions"), 1);
+    EXPECT_FALSE(drop->indicator()->visible());
 }
 
 TEST(HostItems, MalformedRequestsAreDroppedWithAConsoleLine) {
