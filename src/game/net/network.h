@@ -252,6 +252,9 @@ private:
 
     // Client events.
     void applyEvent(const NetJson& e);
+    // Deaths, takeovers, hits, flashes, door travel and masks off; false for other codes.
+    bool applyPlayerEvent(std::string_view code, const NetJson& e);
+    void ownPlayerDied(Player& me, const NetJson& e);
 
     // A comrade whose leader left walks its route again as a free bystander.
     void releaseComrade(Enemy& unit);

@@ -1,0 +1,141 @@
+// Player events from the host applied on real clients over ENet: deaths in vehicles and with flags, takeovers,
+// hits, door travel and masks off, on the own player and on other players' avatars.
+#include "engine/io/json.h"
+#include "engine/render/animated_sprite.h"
+#include "game/player/player_codes.h"
+#include "game/world/shell.h"
+#include "game/world/team_flag.h"
+#include "net_fixture.h"
+
+namespace game {
+namespace {
+
+using testing::Machine;
+using testing::Match;
+
+struct TwoClients {
+    Match match;
+    Machine& a = match.joinOne().client;
+    Machine& b = match.joinOne().client;
+    std::int64_t idA = a.net().myNetworkID;
+    std::int64_t idB = b.net().myNetworkID;
+    RemoteAvatar* aOnB = nullptr;
+
+    TwoClients() {
+        EXPECT_TRUE(match.stepUntil([&] { return (aOnB = b.avatarOf(idA)) != nullptr; }, 3));
+        // No periodic updates from here on: the avatars stay where the events put them.
+        match.host->net().connectionTimeMax = 1e9;
+        if (Player* p = match.host->player()) p->connectionTimeMax = 1e9;
+    }
+    // Sends `e` in a batch of its own and steps until `done` holds on the clients.
+    bool send(const NetJson& e, const std::function<bool()>& done) {
+        match.host->net().appendEvent(e);
+        return flushUntil(done);
+    }
+    bool flushUntil(const std::function<bool()>& done) {
+        match.host->net().server_send_flush();
+        return match.stepUntil(done, 2);
+    }
+};
+
+int shells(Machine& m) {
+    rk::Node2D* port = m.portal();
+    int n = 0;
+    for (std::size_t k = 0; k < port->childCount(); ++k) n += dynamic_cast<Shell*>(port->child(k)) ? 1 : 0;
+    return n;
+}
+
+TEST(PlayerEvents, ADeathInATankLeavesAWreckAndTheAvatarComesBackOnFoot) {
+    TwoClients t;
+    ASSERT_TRUE(t.aOnB);
+    const int wrecks = shells(t.b);
+    t.aOnB->isCart = 4;
+    auto trophy = std::make_unique<Trophy>();
+    trophy->setName("Trophy_2");
+    Trophy* flag = t.b.portal()->addChild(std::move(trophy));
+    flag->carriedBy = t.idA;
+    t.aOnB->carryingFlag[2] = 1;
+
+    ASSERT_TRUE(t.send({{"a", "pd"}, {"i", t.idA}, {"x", 100}, {"y", 200}}, [&] { return !t.aOnB->visible(); }));
+    EXPECT_EQ(t.aOnB->isCart, 0);
+    EXPECT_EQ(shells(t.b), wrecks + 1) << "a tank wreck where it died";
+    EXPECT_EQ(flag->carriedBy, 0);
+    EXPECT_EQ(t.aOnB->carryingFlag[2], 0);
+    EXPECT_EQ(flag->picture()->animation(), "dead");
+    // Placed at its respawn point; the own player waits out its countdown.
+    EXPECT_EQ(t.aOnB->position(), (rk::Vec2{100, 200}));
+    Player* me = t.a.player();
+    ASSERT_TRUE(me);
+    ASSERT_TRUE(t.match.stepUntil([&] { return me->isDead == kClientRespawnCountdown; }, 1));
+    EXPECT_EQ(me->connectionRespawnPosition, (rk::Vec2{100, 200}));
+    EXPECT_EQ(me->respawnSeconds, 5);
+
+    me->weaponEquipped = 3;
+    ASSERT_TRUE(t.send({{"a", "pd"}, {"i", t.idA}, {"x", 900}, {"y", 900}}, [&] { return me->weaponEquipped == 1; }));
+    EXPECT_EQ(me->connectionRespawnPosition, (rk::Vec2{100, 200})) << "already down: only the weapon changes";
+}
+
+TEST(PlayerEvents, TakeoversDoorsAndMasksMoveAndShowTheAvatar) {
+    TwoClients t;
+    ASSERT_TRUE(t.aOnB);
+    Player* me = t.a.player();
+    ASSERT_TRUE(me);
+    t.aOnB->hide();
+    t.aOnB->deathStatus = 1;
+    ASSERT_TRUE(t.send({{"a", "pa"}, {"i", t.idA}, {"z", 999999}, {"s", 321.7}, {"d", 654.2}},
+                       [&] { return t.aOnB->visible(); }));
+    EXPECT_EQ(t.aOnB->deathStatus, 0);
+    EXPECT_EQ(t.aOnB->position(), (rk::Vec2{321, 654}));
+
+    const rk::Vec2 mine = me->position();
+    ASSERT_TRUE(t.send({{"a", "cd"}, {"i", t.idA}, {"x", 1500}, {"y", 1600}},
+                       [&] { return t.aOnB->position().distanceTo({1500, 1600}) < 40; }));
+    EXPECT_LT(me->position().distanceTo(mine), 50) << "the own client moved itself already";
+
+    t.aOnB->isHidden = 1;
+    t.aOnB->setModulate({1, 1, 1, 0.3});
+    ASSERT_TRUE(t.send({{"a", "mr"}, {"w", ",-" + std::to_string(t.idA) + ",,abc,"}},
+                       [&] { return t.aOnB->isHidden == 0; }));
+    EXPECT_EQ(t.aOnB->modulate().a, 1);
+}
+
+TEST(PlayerEvents, AHitTheClientFoundItselfIsNotTakenTwiceButBurnsTheAvatarElsewhere) {
+    TwoClients t;
+    ASSERT_TRUE(t.aOnB);
+    Player* me = t.a.player();
+    ASSERT_TRUE(me);
+    auto fire = std::make_unique<rk::AnimatedSprite>();
+    fire->setName("fire");
+    rk::AnimatedSprite* flames = t.aOnB->addChild(std::move(fire));
+    flames->hide();
+    const double health = me->health;
+    ASSERT_TRUE(t.send({{"a", "gs"}, {"i", t.idA}, {"w", "exla"}, {"x", 0}, {"y", 0}},
+                       [&] { return flames->visible(); }));
+    t.match.stepFor(0.2);
+    EXPECT_EQ(me->health, health);
+}
+
+TEST(PlayerEvents, MalformedPlayerEventsAreIgnored) {
+    TwoClients t;
+    ASSERT_TRUE(t.aOnB);
+    const rk::Vec2 at = t.aOnB->position();
+    const std::vector<NetJson> bad{
+        {{"a", "pd"}, {"i", "Player_3"}},
+        {{"a", "pd"}, {"i", 77777}, {"w", "../x"}, {"x", "north"}},
+        {{"a", "pa"}, {"i", NetJson::array()}},
+        {{"a", "gs"}, {"i", NetJson::object()}, {"w", 5}},
+        {{"a", "tw"}, {"i", -99999999}, {"t", std::string(5000, 'p')}},
+        {{"a", "cd"}, {"i", t.idA}, {"x", "inf"}, {"y", 1}},
+        {{"a", "mr"}, {"w", std::string(20000, ',')}},
+        {{"a", "mr"}},
+    };
+    for (const NetJson& e : bad) t.match.host->net().appendEvent(e);
+    t.match.host->net().appendEvent({{"a", "cd"}, {"i", t.idA}, {"x", 10}, {"y", 20}});
+    ASSERT_TRUE(t.flushUntil([&] { return t.aOnB->position().distanceTo({10, 20}) < 40; }))
+        << "the good event after the bad ones still arrives";
+    EXPECT_NE(at, (rk::Vec2{10, 20}));
+    EXPECT_TRUE(t.aOnB->visible());
+}
+
+}  // namespace
+}  // namespace game
