@@ -240,9 +240,16 @@ void Network::requestTankShot(int sender, const NetJson& m) {
     appendEvent({{"a", "pv"}, {"t", 1}, {"i", std::to_string(sender)}, {"l", *l}, {"md", *md}});
     a->gunRotation = static_cast<double>(*l);
     a->calcAngle(a->gunRotation);
-    const rk::Vec2 d = rk::fromAngleDegrees(a->gunRotation);
-    if (auto* flash = dynamic_cast<rk::AnimatedSprite*>(a->findChild("LaserFlash"))) {
-        flash->setPosition(tankFlashOffset(animationOf(*a, "Shield")));
+    fireTankShell(*a, a->gunRotation, static_cast<double>(*md), animationOf(*a, "Shield"));
+}
+
+void Network::fireTankShell(rk::Node2D& shooter, double degrees, double range, std::string_view turretFrame) {
+    rk::Node2D* port = portal();
+    MainGame* g = level();
+    if (!port || !g) return;
+    const rk::Vec2 d = rk::fromAngleDegrees(degrees);
+    if (auto* flash = dynamic_cast<rk::AnimatedSprite*>(shooter.findChild("LaserFlash"))) {
+        flash->setPosition(tankFlashOffset(turretFrame));
         flash->setModulate({7, 7, 1, 1});
         flash->show();
         flash->play();
@@ -251,14 +258,14 @@ void Network::requestTankShot(int sender, const NetJson& m) {
     if (!b) b = std::make_unique<Bullet>();
     b->whatType = Bullet::kShell;
     b->theDirection = d * 750;
-    b->setRotationDegrees(a->gunRotation);
-    b->maxDistance = static_cast<double>(*md);
-    b->whoShot = static_cast<AttackerCode>(a->instanceId());
-    b->setPosition(a->position() + d * 100);
+    b->setRotationDegrees(degrees);
+    b->maxDistance = range;
+    b->whoShot = static_cast<AttackerCode>(shooter.instanceId());
+    b->setPosition(shooter.position() + d * 100);
     if (Bullet* added = port->addChild(std::move(b))) {
         showChild(*added, "bodySprite", true);
         if (auto* s = dynamic_cast<rk::AnimatedSprite*>(added->findChild("bodySprite"))) s->play();
-        added->addCollisionExceptionWith(a);
+        added->addCollisionExceptionWith(&shooter);
     }
 }
 

@@ -247,6 +247,8 @@ private:
     void requestTag(int sender, const NetJson& m);
     // The carried loot as the hand-over text: nine counts joined by commas.
     static std::string mutualAidText(const NetJson& record);
+    // A tank's shell from `shooter` along `degrees`, with its muzzle flash at the turret frame's offset.
+    void fireTankShell(rk::Node2D& shooter, double degrees, double range, std::string_view turretFrame);
     // The muzzle-flash offset of a tank shot for the turret frame "1" to "16"; zero for any other.
     static rk::Vec2 tankFlashOffset(std::string_view turretFrame);
 
@@ -255,6 +257,8 @@ private:
     // Deaths, takeovers, hits, flashes, door travel and masks off; false for other codes.
     bool applyPlayerEvent(std::string_view code, const NetJson& e);
     void ownPlayerDied(Player& me, const NetJson& e);
+    // Items taken, vehicles left, enemy vehicles, hoses and players' tank shots; false for other codes.
+    bool applyVehicleEvent(std::string_view code, const NetJson& e);
 
     // A comrade whose leader left walks its route again as a free bystander.
     void releaseComrade(Enemy& unit);

@@ -1,8 +1,10 @@
-// Player events from the host applied on real clients over ENet: deaths in vehicles and with flags, takeovers,
-// hits, door travel and masks off, on the own player and on other players' avatars.
+// Player and vehicle events from the host applied on real clients over ENet: deaths in vehicles and with flags,
+// takeovers, hits, door travel, masks off, hijacks, vehicle exits, pickups and tank shots.
 #include "engine/io/json.h"
 #include "engine/render/animated_sprite.h"
 #include "game/player/player_codes.h"
+#include "game/world/bullet.h"
+#include "game/world/item.h"
 #include "game/world/shell.h"
 #include "game/world/team_flag.h"
 #include "net_fixture.h"
@@ -135,6 +137,80 @@ TEST(PlayerEvents, MalformedPlayerEventsAreIgnored) {
         << "the good event after the bad ones still arrives";
     EXPECT_NE(at, (rk::Vec2{10, 20}));
     EXPECT_TRUE(t.aOnB->visible());
+}
+
+rk::AnimatedSprite* addPart(rk::Node2D& n, std::string_view name, std::string_view animation) {
+    auto s = std::make_unique<rk::AnimatedSprite>();
+    s->setName(std::string(name));
+    s->setAnimation(animation);
+    return n.addChild(std::move(s));
+}
+
+TEST(VehicleEvents, AHijackedTankShowsOnOtherClientsWithItsTurret) {
+    TwoClients t;
+    ASSERT_TRUE(t.aOnB);
+    auto r = std::make_unique<RemoteReplica>();
+    r->setName("987654");
+    r->enemyType = 60;
+    RemoteReplica* tank = t.b.portal()->addChild(std::move(r));
+    addPart(*tank, "AnimatedSprite", "3");
+    addPart(*tank, "Shield", "9");
+    rk::AnimatedSprite* cart = addPart(*t.aOnB, "Cart", "");
+    rk::AnimatedSprite* turret = addPart(*t.aOnB, "Turret", "");
+    cart->hide();
+    turret->hide();
+    ASSERT_TRUE(t.send({{"a", "tk"}, {"i", 987654}, {"t", 11}, {"w", t.idA}}, [&] { return t.aOnB->isCart == 4; }));
+    EXPECT_EQ(cart->animation(), "tank3");
+    EXPECT_TRUE(cart->visible());
+    EXPECT_EQ(turret->animation(), "9");
+    EXPECT_TRUE(turret->visible());
+    EXPECT_TRUE(tank->isQueuedForDeletion());
+}
+
+TEST(VehicleEvents, LeavingATankElsewhereLeavesAnEnterableItemUnderTheHostsId) {
+    TwoClients t;
+    ASSERT_TRUE(t.aOnB);
+    t.aOnB->isCart = 4;
+    addPart(*t.aOnB, "Cart", "tank5");
+    rk::AnimatedSprite* legs = addPart(*t.aOnB, "Legs", "idle");
+    legs->hide();
+    ASSERT_TRUE(t.send({{"a", "ec"}, {"i", t.idA}, {"c", 4242}, {"k", 4}, {"tt", "2"}, {"ta", "6"}},
+                       [&] { return t.aOnB->isCart == 0; }));
+    EXPECT_TRUE(legs->visible());
+    ASSERT_TRUE(t.match.stepUntil([&] { return t.b.onPortal("Item_4242") != nullptr; }, 2))
+        << "the wreck takes the host's id as its name";
+    auto* item = dynamic_cast<Shell*>(t.b.onPortal("Item_4242"));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->itemType, "tank");
+    EXPECT_EQ(item->tt, "2");
+    EXPECT_EQ(item->ta, "6");
+}
+
+TEST(VehicleEvents, AnotherPlayersCartPickupAndTankShotShowOnTheAvatar) {
+    TwoClients t;
+    ASSERT_TRUE(t.aOnB);
+    auto it = std::make_unique<Item>();
+    it->itemType = "cartupleft";
+    it->setName("Item_777");
+    t.b.portal()->addChild(std::move(it));
+    rk::AnimatedSprite* cart = addPart(*t.aOnB, "Cart", "");
+    ASSERT_TRUE(t.send({{"a", "pi"}, {"i", 777}, {"t", "cartupleft"}, {"w", t.idA}},
+                       [&] { return t.aOnB->isCart == 1; }));
+    EXPECT_TRUE(cart->visible());
+    EXPECT_EQ(cart->animation(), "cartupleft");
+    t.match.stepFor(0.1);
+    EXPECT_FALSE(t.b.onPortal("Item_777"));
+
+    const auto fired = [&] {
+        rk::Node2D* port = t.b.portal();
+        for (std::size_t k = 0; k < port->childCount(); ++k) {
+            auto* b = dynamic_cast<Bullet*>(port->child(k));
+            if (b && b->whoShot == static_cast<AttackerCode>(t.aOnB->instanceId())) return b->whatType == Bullet::kShell;
+        }
+        return false;
+    };
+    ASSERT_TRUE(t.send({{"a", "pv"}, {"t", 1}, {"i", std::to_string(t.idA)}, {"l", 45}, {"md", 700}}, fired));
+    EXPECT_EQ(t.aOnB->gunRotation, 45);
 }
 
 }  // namespace
