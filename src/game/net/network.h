@@ -259,6 +259,8 @@ private:
     void ownPlayerDied(Player& me, const NetJson& e);
     // Items taken, vehicles left, enemy vehicles, hoses and players' tank shots; false for other codes.
     bool applyVehicleEvent(std::string_view code, const NetJson& e);
+    // New pickups, cars and banner drops; car hits and departures; windows, tags, trees, flags and banners.
+    bool applyWorldEvent(std::string_view code, const NetJson& e);
 
     // A comrade whose leader left walks its route again as a free bystander.
     void releaseComrade(Enemy& unit);

@@ -4,7 +4,9 @@
 #include "engine/render/animated_sprite.h"
 #include "game/player/player_codes.h"
 #include "game/world/bullet.h"
+#include "game/world/hostile_flag.h"
 #include "game/world/item.h"
+#include "game/world/vehicle_prop.h"
 #include "game/world/shell.h"
 #include "game/world/team_flag.h"
 #include "net_fixture.h"
@@ -211,6 +213,50 @@ TEST(VehicleEvents, AnotherPlayersCartPickupAndTankShotShowOnTheAvatar) {
     };
     ASSERT_TRUE(t.send({{"a", "pv"}, {"t", 1}, {"i", std::to_string(t.idA)}, {"l", 45}, {"md", 700}}, fired));
     EXPECT_EQ(t.aOnB->gunRotation, 45);
+}
+
+TEST(WorldEvents, PickupsCarsAndBannerDropsAreBuiltUnderTheHostsIds) {
+    TwoClients t;
+    ASSERT_TRUE(t.aOnB);
+    for (const char* n : {"5001", "5002"}) {
+        auto r = std::make_unique<RemoteReplica>();
+        r->setName(n);
+        t.b.portal()->addChild(std::move(r));
+    }
+    Network& host = t.match.host->net();
+    host.appendEvent({{"a", "ci"}, {"i", 8001}, {"t", "cash"}, {"x", 10}, {"y", 20}, {"d", 90}});
+    host.appendEvent({{"a", "ci"}, {"i", 8002}, {"t", "burger"}, {"x", 30}, {"y", 40}});
+    host.appendEvent({{"a", "ci"}, {"i", "../8003"}, {"t", "cash"}, {"x", 30}, {"y", 40}});
+    host.appendEvent({{"a", "ca"}, {"i", 8100}, {"t", 3}, {"x", 500}, {"y", 600}, {"r", "5001,5002,5003"},
+                      {"e", "true"}, {"f", "false"}, {"m", "false"}});
+    host.appendEvent({{"a", "bd"}, {"i", 8200}, {"t", "red"}, {"x", 70.9}, {"y", 80.2}, {"s", 0}});
+    ASSERT_TRUE(t.flushUntil([&] { return t.b.onPortal("Item_8200") != nullptr; }));
+
+    auto* tossed = dynamic_cast<Item*>(t.b.onPortal("Item_8001"));
+    auto* lying = dynamic_cast<Item*>(t.b.onPortal("Item_8002"));
+    ASSERT_TRUE(tossed && lying);
+    EXPECT_EQ(tossed->itemType, "cash");
+    EXPECT_TRUE(tossed->startDisabled);
+    EXPECT_FALSE(lying->startDisabled);
+    EXPECT_FALSE(lying->flying());
+    auto* car = dynamic_cast<Car*>(t.b.onPortal("Car_8100"));
+    ASSERT_TRUE(car);
+    EXPECT_EQ(car->carType, 3);
+    EXPECT_EQ(car->riders.size(), 2u) << "at most two riders, those that exist";
+    EXPECT_EQ(dynamic_cast<RemoteReplica*>(t.b.onPortal("5001"))->isRiding, car->instanceId());
+    auto* drop = dynamic_cast<BannerDrop*>(t.b.onPortal("Item_8200"));
+    ASSERT_TRUE(drop);
+    EXPECT_EQ(drop->position(), (rk::Vec2{70, 80}));
+
+    Player* me = t.b.player();
+    ASSERT_TRUE(me);
+    me->ammoBanners = 2;
+    host.appendEvent({{"a", "bf"}, {"w", t.idB}, {"i", 8200}});
+    host.appendEvent({{"a", "cx"}, {"i", 8100}});
+    ASSERT_TRUE(t.flushUntil([&] { return me->ammoBanners == 1; }));
+    EXPECT_FALSE(drop->indicator()->visible());
+    t.match.stepFor(0.1);
+    EXPECT_FALSE(t.b.onPortal("Car_8100"));
 }
 
 }  // namespace
