@@ -16,6 +16,7 @@
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy.h"
 #include "game/level/main_game.h"
+#include "game/net/net_parts.h"
 #include "game/net/net_read.h"
 #include "game/net/network.h"
 #include "game/net/remote_objects.h"
@@ -30,29 +31,16 @@ namespace game {
 
 namespace {
 
+using netparts::animationOf;
+using netparts::withoutPrefix;
+
+void showChild(rk::Node& a, std::string_view name, bool on) { netparts::setShown(a.findChild(name), on); }
+void disableShapeDeferred(rk::Node& a, const std::string& name) { netparts::disableShape(a, name); }
+
 using netread::cut;
 
 void dropped(std::string_view code, std::string_view why) {
     rk::logLine("Dropped \"" + std::string(code) + "\": " + std::string(why));
-}
-
-// The animation of the avatar's child sprite `name`; empty when the avatar has no such child.
-std::string animationOf(rk::Node& a, std::string_view name) {
-    if (auto* s = dynamic_cast<rk::AnimatedSprite*>(a.findChild(name))) return s->animation();
-    return {};
-}
-
-void showChild(rk::Node& a, std::string_view name, bool on) {
-    if (auto* n = dynamic_cast<rk::CanvasItem*>(a.findChild(name))) on ? n->show() : n->hide();
-}
-
-void disableShapeDeferred(rk::Node& a, const std::string& name) {
-    if (auto* s = dynamic_cast<rk::CollisionShape2D*>(a.findChild(name))) s->setDisabledDeferred(true);
-}
-
-std::string withoutPrefix(std::string text, std::string_view prefix) {
-    if (text.starts_with(prefix)) text.erase(0, prefix.size());
-    return text;
 }
 
 // The portal's child `prefix` + id, or else the live object with that instance id when the portal holds it.

@@ -12,6 +12,7 @@
 #include "engine/render/animated_sprite.h"
 #include "engine/render/sprite.h"
 #include "game/level/main_game.h"
+#include "game/net/net_parts.h"
 #include "game/net/net_read.h"
 #include "game/net/network.h"
 #include "game/net/remote_objects.h"
@@ -27,23 +28,10 @@ namespace game {
 
 namespace {
 
-std::string animationOf(rk::Node& n, std::string_view child) {
-    if (auto* s = dynamic_cast<rk::AnimatedSprite*>(n.findChild(child))) return s->animation();
-    return {};
-}
-
-void setShown(rk::Node* n, bool on) {
-    if (auto* c = dynamic_cast<rk::CanvasItem*>(n)) on ? c->show() : c->hide();
-}
-
-void disableShape(rk::Node& owner, const std::string& name) {
-    if (auto* s = dynamic_cast<rk::CollisionShape2D*>(owner.findChild(name))) s->setDisabledDeferred(true);
-}
-
-std::string withoutPrefix(std::string text, std::string_view prefix) {
-    if (text.starts_with(prefix)) text.erase(0, prefix.size());
-    return text;
-}
+using netparts::animationOf;
+using netparts::disableShape;
+using netparts::setShown;
+using netparts::withoutPrefix;
 
 // The wreck of a tank or riot truck where `body` died in it; other vehicles leave only their picture, which is
 // artwork this layer does not draw.

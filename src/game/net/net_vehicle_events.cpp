@@ -12,6 +12,7 @@
 #include "engine/render/sprite.h"
 #include "game/enemies/enemy.h"
 #include "game/level/main_game.h"
+#include "game/net/net_parts.h"
 #include "game/net/net_read.h"
 #include "game/net/network.h"
 #include "game/net/remote_objects.h"
@@ -24,22 +25,10 @@ namespace game {
 
 namespace {
 
-rk::AnimatedSprite* part(rk::Node& n, std::string_view name) {
-    return dynamic_cast<rk::AnimatedSprite*>(n.findChild(name));
-}
-
-std::string animationOf(rk::Node& n, std::string_view name) {
-    rk::AnimatedSprite* s = part(n, name);
-    return s ? s->animation() : std::string();
-}
-
-void setShown(rk::Node* n, bool on) {
-    if (auto* c = dynamic_cast<rk::CanvasItem*>(n)) on ? c->show() : c->hide();
-}
-
-void disableShape(rk::Node& owner, const std::string& name) {
-    if (auto* s = dynamic_cast<rk::CollisionShape2D*>(owner.findChild(name))) s->setDisabledDeferred(true);
-}
+using netparts::animationOf;
+using netparts::disableShape;
+using netparts::part;
+using netparts::setShown;
 
 // A direction frame as received: a short text of digits, else `fallback`.
 std::string frameText(const NetJson& e, std::string_view key, std::string_view fallback) {
