@@ -154,6 +154,12 @@ public:
     void receive(int sender, std::string_view text);
     void s_flush(int sender, std::string_view text);
 
+    // --- capture the flag and chat ---
+    // The labels HUD/Scores/t1 to t4 show teamScore 1 to 4.
+    void updateScore();
+    // Chat text cut into lines of ten characters.
+    static std::string add_new_lines(std::string_view text);
+
     // --- replication ---
     void client_send_position_update();
     void server_receive_position(int sender, std::string_view text);
@@ -231,6 +237,8 @@ private:
     void requestArm(int sender, const NetJson& m);
     void requestArmOut(int sender, const NetJson& m);
     void requestCarHit(int sender, const NetJson& m);
+    // Team flags, hostile flag props and chat; false for other codes.
+    bool hostFlagChatRequest(int sender, std::string_view code, const NetJson& m);
     // Pickups, vehicles, comrades, hand-overs, pushes, doors, banners and tags; false for other codes.
     bool hostItemRequest(int sender, std::string_view code, const NetJson& m);
     void requestPickup(int sender, const NetJson& m);

@@ -9,6 +9,8 @@
 #include "game/world/hostile_flag.h"
 #include "game/world/item.h"
 #include "game/world/shell.h"
+#include "game/world/team_flag.h"
+#include "game/net/net_read.h"
 #include "net_fixture.h"
 #include "web_test_util.h"
 
@@ -319,6 +321,63 @@ TEST(HostItems, ABannerIsUnfurledOnceAndOnlyWithABanner) {
     EXPECT_FALSE(drop->indicator()->visible());
 }
 
+TEST(HostFlagsAndChat, AFlagIsTakenByTheFirstAndCapturedForItsTeam) {
+    ItemMatch match;
+    Machine& a = match.joinOne().client;
+    Machine& b = match.joinOne().client;
+    Network& host = match.hostNet();
+    const std::int64_t idA = a.net().myNetworkID;
+    auto tr = std::make_unique<Trophy>();
+    tr->setName("Trophy_3");
+    Trophy* flag = match.host->portal()->addChild(std::move(tr));
+    host.flagPositions[3] = {700, 800};
+    host.teamScore = {0, 2, 0, 1, 0};
+    NetJson& rA = host.totalPlayers.at(static_cast<std::size_t>(host.find_client_index(idA)));
+    rA["team"] = 1;
+
+    ASSERT_TRUE(match.requestAndWait(a, {{"ac", "p_t"}, {"f", 3}}, "pt"));
+    match.request(b, {{"ac", "p_t"}, {"f", 3}});
+    match.request(b, {{"ac", "f_p"}, {"i", 3}});
+    match.stepFor(0.3);
+    EXPECT_EQ(queued(host, "pt").size(), 1u) << "the second taker changes nothing";
+    EXPECT_TRUE(queued(host, "fp").empty()) << "only the carrier captures";
+    EXPECT_EQ(flag->carriedBy, idA);
+
+    ASSERT_TRUE(match.requestAndWait(a, {{"ac", "f_p"}, {"i", 3}}, "fp"));
+    EXPECT_EQ(host.teamScore, (std::array<int, 5>{0, 3, 0, 0, 0}));
+    const NetJson fp = queued(host, "fp").at(0);
+    EXPECT_EQ(fp.at("z"), NetJson::parse("[0, 3, 0, 0, 0]"));
+    EXPECT_EQ(flag->carriedBy, 0);
+    EXPECT_EQ(flag->position(), (rk::Vec2{700, 800}));
+    EXPECT_EQ(rk::getInt(rA, "statsCaptures"), 1);
+}
+
+TEST(HostFlagsAndChat, ChatTextIsRelayedAsCappedPlainText) {
+    ItemMatch match;
+    auto [a, id, av, r] = match.joinOne();
+    Network& host = match.hostNet();
+    const std::string line = "hi\n<b>" + std::string(300, 'x') + "\x01";
+    ASSERT_TRUE(match.requestAndWait(a, {{"ac", "x_e"}, {"t", line + "\x01"}, {"w", 7}}, "xe"));
+    const NetJson xe = queued(host, "xe").at(0);
+    EXPECT_EQ(rk::getInt(xe, "i"), id) << "the sender is the peer";
+    EXPECT_EQ(rk::getInt(xe, "w"), 0) << "an unknown audience is everyone";
+    const std::string t = rk::getText(xe, "t");
+    EXPECT_LE(t.size(), netread::kChatCap);
+    EXPECT_EQ(t.find('\x01'), std::string::npos);
+
+    // Wrapping counts characters, not bytes.
+    struct Wrap {
+        std::string in, out;
+    };
+    for (const Wrap& c : std::vector<Wrap>{{"abcdefghij", "abcdefghij"},
+                                           {std::string(25, 'a'), std::string(10, 'a') + "\n" +
+                                                                      std::string(10, 'a') + "\n" + "aaaaa"},
+                                           {std::string(20, 'a'), std::string(10, 'a') + "\n" + std::string(10, 'a')},
+                                           {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\n\u00e9"}}) {
+        EXPECT_EQ(Network::add_new_lines(c.in), c.out) << c.in;
+    }
+}
+
 TEST(HostItems, MalformedRequestsAreDroppedWithAConsoleLine) {
     ItemMatch match;
     auto [a, id, av, r] = match.joinOne();
@@ -346,6 +405,11 @@ TEST(HostItems, MalformedRequestsAreDroppedWithAConsoleLine) {
         {{{"ac", "c_d"}, {"x", 1}, {"y", 2}, {"a", 3}}, "missing door points"},
         {{{"ac", "b_f"}, {"i", "x"}}, "bad drop point id"},
         {{{"ac", "t_a"}, {"i", true}}, "bad tag id"},
+        {{{"ac", "p_t"}, {"f", 9}}, "flag out of range"},
+        {{{"ac", "f_p"}, {"i", -1}}, "flag out of range"},
+        {{{"ac", "f_r"}, {"f", "x"}}, "flag out of range"},
+        {{{"ac", "p_f"}, {"i", "Flag_1"}}, "bad flag id"},
+        {{{"ac", "x_e"}, {"t", 5}}, "neither emoji nor text"},
     };
     host.server_flush.clear();
     for (const Case& c : cases) {
@@ -355,7 +419,7 @@ TEST(HostItems, MalformedRequestsAreDroppedWithAConsoleLine) {
         if (c.line) {
             EXPECT_TRUE(log.has(c.line)) << c.request.dump();
         }
-        for (const char* code : {"pi", "tk", "pv", "rt", "ct", "mg", "ma", "cd", "bf", "ta", "ec", "ci", "pa"}) {
+        for (const char* code : {"pi", "tk", "pv", "rt", "ct", "mg", "ma", "cd", "bf", "ta", "ec", "ci", "pa", "pt", "fp", "fr", "pf", "xe"}) {
             EXPECT_TRUE(queued(host, code).empty()) << c.request.dump();
         }
         host.server_flush.clear();
