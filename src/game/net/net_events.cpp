@@ -84,6 +84,7 @@ void Network::applyEvent(const NetJson& e) {
     rk::Node2D* port = portal();
     MainGame* g = level();
     if (!port || !g) return;
+    if (applyPlayerEvent(code, e) || applyVehicleEvent(code, e) || applyWorldEvent(code, e)) return;
 
     if (code == "tb" || code == "tm") {
         const auto x = netread::real(e, "x"), y = netread::real(e, "y");

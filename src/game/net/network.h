@@ -154,6 +154,12 @@ public:
     void receive(int sender, std::string_view text);
     void s_flush(int sender, std::string_view text);
 
+    // --- capture the flag and chat ---
+    // The labels HUD/Scores/t1 to t4 show teamScore 1 to 4.
+    void updateScore();
+    // Chat text cut into lines of ten characters.
+    static std::string add_new_lines(std::string_view text);
+
     // --- replication ---
     void client_send_position_update();
     void server_receive_position(int sender, std::string_view text);
@@ -231,9 +237,38 @@ private:
     void requestArm(int sender, const NetJson& m);
     void requestArmOut(int sender, const NetJson& m);
     void requestCarHit(int sender, const NetJson& m);
+    // Team flags, hostile flag props and chat; false for other codes.
+    bool hostFlagChatRequest(int sender, std::string_view code, const NetJson& m);
+    // Pickups, vehicles, comrades, hand-overs, pushes, doors, banners and tags; false for other codes.
+    bool hostItemRequest(int sender, std::string_view code, const NetJson& m);
+    void requestPickup(int sender, const NetJson& m);
+    void requestLeaveVehicle(int sender);
+    void requestCapture(int sender, const NetJson& m);
+    void requestTankShot(int sender, const NetJson& m);
+    void requestHose(int sender, const NetJson& m);
+    void requestRecruit(int sender, const NetJson& m);
+    void requestTakeover(int sender, const NetJson& m);
+    void requestMutualAid(int sender, const NetJson& m);
+    void requestPush(const NetJson& m);
+    void requestDoor(int sender, const NetJson& m);
+    void requestBanner(int sender, const NetJson& m);
+    void requestTag(int sender, const NetJson& m);
+    // The carried loot as the hand-over text: nine counts joined by commas.
+    static std::string mutualAidText(const NetJson& record);
+    // A tank's shell from `shooter` along `degrees`, with its muzzle flash at the turret frame's offset.
+    void fireTankShell(rk::Node2D& shooter, double degrees, double range, std::string_view turretFrame);
+    // The muzzle-flash offset of a tank shot for the turret frame "1" to "16"; zero for any other.
+    static rk::Vec2 tankFlashOffset(std::string_view turretFrame);
 
     // Client events.
     void applyEvent(const NetJson& e);
+    // Deaths, takeovers, hits, flashes, door travel and masks off; false for other codes.
+    bool applyPlayerEvent(std::string_view code, const NetJson& e);
+    void ownPlayerDied(Player& me, const NetJson& e);
+    // Items taken, vehicles left, enemy vehicles, hoses and players' tank shots; false for other codes.
+    bool applyVehicleEvent(std::string_view code, const NetJson& e);
+    // New pickups, cars and banner drops; car hits and departures; windows, tags, trees, flags and banners.
+    bool applyWorldEvent(std::string_view code, const NetJson& e);
 
     // A comrade whose leader left walks its route again as a free bystander.
     void releaseComrade(Enemy& unit);

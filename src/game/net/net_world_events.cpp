@@ -1,0 +1,187 @@
+// Client events of world objects: new pickups, cars and banner drops, car hits and departures, breaking windows,
+// finished graffiti, trees, hostile flags and unfurled banners. Props are named by kind prefix and the host's id.
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/io/json.h"
+#include "engine/physics/collision_shape_2d.h"
+#include "engine/render/animated_sprite.h"
+#include "game/level/main_game.h"
+#include "game/net/net_read.h"
+#include "game/net/network.h"
+#include "game/net/remote_objects.h"
+#include "game/player/player.h"
+#include "game/world/breakables.h"
+#include "game/world/graffiti.h"
+#include "game/world/hostile_flag.h"
+#include "game/world/item.h"
+#include "game/world/tree.h"
+#include "game/world/vehicle_prop.h"
+
+namespace game {
+
+namespace {
+
+// Text of a member given as text, or as a number written out; plain and short either way.
+std::string shortText(const NetJson& e, std::string_view key) {
+    auto it = e.find(key);
+    if (it == e.end()) return {};
+    if (it->is_string()) return netread::plainText(it->get_ref<const std::string&>(), netread::kNameCap);
+    if (it->is_number() || it->is_boolean()) return it->dump();
+    return {};
+}
+
+template <class T>
+std::unique_ptr<T> prepared(MainGame& g, std::string_view scene) {
+    std::unique_ptr<T> p = g.library().has(scene) ? g.library().get(scene).instanceAs<T>() : nullptr;
+    return p ? std::move(p) : std::make_unique<T>();
+}
+
+}  // namespace
+
+bool Network::applyWorldEvent(std::string_view code, const NetJson& e) {
+    rk::Node2D* port = portal();
+    MainGame* g = level();
+    if (!port || !g) return false;
+    const auto id = netread::id(e, "i");
+    const auto named = [&](std::string_view prefix) -> rk::Node* {
+        return id ? port->findChild(std::string(prefix) + std::to_string(*id)) : nullptr;
+    };
+
+    if (code == "ci") {
+        const auto x = netread::real(e, "x"), y = netread::real(e, "y");
+        if (!id || !x || !y || named("Item_")) return true;
+        std::unique_ptr<Item> item = prepared<Item>(*g, "Item");
+        item->setName("Item_" + std::to_string(*id));
+        item->setPosition({*x, *y});
+        item->itemType = shortText(e, "t");
+        if (const auto d = netread::real(e, "d")) {
+            item->startDisabled = true;
+            item->moveAngle = *d;  // the pickup's toss angle is kept in degrees
+        }
+        Player* me = localPlayer();
+        if (item->itemType == "vostrelcoin" && g->whatLevel == 6 && me && me->storyCompleted[21].value != 0) {
+            item->howLong = 0.6;
+            item->theFactor = 2;
+        }
+        port->addChild(std::move(item));
+        return true;
+    }
+    if (code == "ca" || code == "cc") {
+        const auto x = netread::real(e, "x"), y = netread::real(e, "y");
+        const auto t = netread::wholeIn(e, "t", -100, 100);
+        if (!id || !x || !y || !t || named("Car_")) return true;
+        std::unique_ptr<Car> car = prepared<Car>(*g, "Car");
+        car->setName("Car_" + std::to_string(*id));
+        car->setPosition({*x, *y});
+        car->carType = static_cast<int>(*t);
+        car->isVostrel = shortText(e, "e");
+        car->flip_h = shortText(e, "f");
+        car->isMover = shortText(e, "m");
+        std::vector<RemoteReplica*> seated;
+        if (auto it = e.find("r"); it != e.end() && it->is_string()) {
+            const std::string& list = it->get_ref<const std::string&>();
+            std::size_t from = 0;
+            for (int k = 0; k < 2 && from <= list.size(); ++k) {
+                const std::size_t comma = std::min(list.find(',', from), list.size());
+                const auto rider = netread::id(NetJson{{"v", list.substr(from, comma - from)}}, "v");
+                from = comma + 1;
+                if (!rider) continue;
+                if (auto* r = dynamic_cast<RemoteReplica*>(port->findChild(std::to_string(*rider)))) {
+                    seated.push_back(r);
+                }
+            }
+        }
+        Car* added = port->addChild(std::move(car));
+        if (!added) return true;
+        for (RemoteReplica* r : seated) {
+            added->addCollisionExceptionWith(r);
+            r->isRiding = added->instanceId();
+            added->riders.push_back(r->instanceId());
+        }
+        return true;
+    }
+    if (code == "hc") {
+        if (auto* car = dynamic_cast<Car*>(named("Car_"))) {
+            const std::string kind = shortText(e, "b");
+            if (!kind.empty()) car->gotShot(kind, false);
+        }
+        return true;
+    }
+    if (code == "cx") {
+        if (rk::Node* car = named("Car_")) car->queueFree();
+        return true;
+    }
+    if (code == "wb") {
+        auto* w = dynamic_cast<Window*>(named("Window_"));
+        if (!w) return true;
+        const std::string b = shortText(e, "b");
+        if (w->picture()) w->picture()->setAnimation("b");
+        const auto off = [&](std::string_view shape) {
+            if (rk::CollisionShape2D* s = w->shape(shape)) s->setDisabledDeferred(true);
+        };
+        if (b == "GATE_broken") off("gate");
+        if (b == "CAPITOLDOOR") off("capitoldoor");
+        if (b == "VOSTRELGATE_broken") off("VOSTRELGATE");
+        if (b.find("_broken") != std::string::npos) w->disableAll();
+        return true;
+    }
+    if (code == "ta") {
+        auto* tag = dynamic_cast<Tag*>(named("Tag_"));
+        if (tag && tag->totalSpray < Tag::kSprays) {
+            tag->totalSpray = Tag::kSprays;
+            if (tag->picture()) tag->picture()->show();
+        }
+        return true;
+    }
+    if (code == "tra") {
+        auto* tree = dynamic_cast<Tree*>(named("Tree_"));
+        if (!tree) return true;
+        const auto w = netread::whole(e, "w");
+        if (w == 1) tree->explode();
+        if (w == 2) {
+            tree->attackedFrom = netread::whole(e, "f").value_or(1) < 0 ? -1 : 1;
+            tree->cutDown(1);
+        }
+        return true;
+    }
+    if (code == "pf") {
+        auto* flag = dynamic_cast<Flag*>(named("Flag_"));
+        if (!flag) return true;
+        if (e.contains("b")) {
+            flag->startFire();
+        } else {
+            flag->queueFree();
+        }
+        return true;
+    }
+    if (code == "bf") {
+        auto* drop = dynamic_cast<BannerDrop*>(named("Item_"));
+        if (!drop) return true;
+        if (netread::whole(e, "w") == myNetworkID) {
+            if (Player* me = localPlayer()) {
+                me->ammoBanners -= 1;
+                g->updateHUD();
+            }
+        }
+        if (!drop->unfurled()) drop->unfurl();
+        return true;
+    }
+    if (code == "bd") {
+        const auto x = netread::real(e, "x"), y = netread::real(e, "y");
+        if (!id || !x || !y || named("Item_")) return true;
+        std::unique_ptr<BannerDrop> drop = prepared<BannerDrop>(*g, "BannerDrop");
+        drop->setName("Item_" + std::to_string(*id));
+        drop->setPosition({std::trunc(*x), std::trunc(*y)});
+        drop->itemType = shortText(e, "t");
+        if (const auto s = netread::wholeIn(e, "s", 0, 1)) drop->startUnfurled = static_cast<int>(*s);
+        port->addChild(std::move(drop));
+        return true;
+    }
+    return false;
+}
+
+}  // namespace game
