@@ -74,6 +74,7 @@ void BM_EnemyFrame(benchmark::State& state) {
     state.counters["ns_per_unit"] = benchmark::Counter(static_cast<double>(units) * state.iterations() * 1e-9,
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_EnemyFrame)->Arg(200)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+// The crowd evolves as it fights: every size is timed over the same stretch of game time (frames 361 to 600).
+BENCHMARK(BM_EnemyFrame)->Arg(200)->Arg(1000)->Arg(5000)->Iterations(240)->Unit(benchmark::kMillisecond);
 
 }  // namespace
