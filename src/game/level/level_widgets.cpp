@@ -170,7 +170,7 @@ void Indicate::enterTree() {
     rk::Node2D::enterTree();
     if (indicateID == 0) indicateID = static_cast<int>(rk::cutDraw(20, 2000));
     setName("Indicate_" + std::to_string(indicateID));
-    for (rk::Node* n = parent(); n && !level_; n = n->parent()) level_ = dynamic_cast<MainGame*>(n);
+    if (!level_) level_ = MainGame::above(*this);
     if (level_) playernode = level_->player1();
     if (indicateType == 6) arrow_->setTexture("Graphics/arrow_black.png");
     arrow_->show();

@@ -51,6 +51,13 @@ std::string levelFile(int level, std::string_view suffix = "") {
 LevelLoaderLink* levelLoader() { return installedLoader(); }
 void setLevelLoader(LevelLoaderLink* loader) { installedLoader() = loader; }
 
+MainGame* MainGame::above(const rk::Node& node) {
+    for (rk::Node* n = node.parent(); n; n = n->parent()) {
+        if (auto* g = dynamic_cast<MainGame*>(n)) return g;
+    }
+    return nullptr;
+}
+
 MainGame::MainGame(const SceneLibrary* library)
     : rk::CanvasLayer("MainGame"),
       library_(library ? library : &SceneLibrary::global()),

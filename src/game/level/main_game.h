@@ -46,6 +46,9 @@ class MainGame : public rk::CanvasLayer {
 public:
     // The library supplies the prepared scenes (the program's own when null).
     explicit MainGame(const SceneLibrary* library = nullptr);
+
+    // The level scene above `node`: its nearest MainGame ancestor, or null outside a level.
+    static MainGame* above(const rk::Node& node);
     ~MainGame() override;
 
     // --- links (the parent shell, the network node, draws and clock); the program's by default ---

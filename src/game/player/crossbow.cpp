@@ -24,19 +24,12 @@ constexpr double kSideAngle = 15.0;
 
 std::int64_t whole(double v) { return static_cast<std::int64_t>(rk::cutTowardZero(v)); }
 
-MainGame* levelOf(const Player& p) {
-    for (rk::Node* n = p.parent(); n; n = n->parent()) {
-        if (auto* g = dynamic_cast<MainGame*>(n)) return g;
-    }
-    return nullptr;
-}
-
 bool laserMode(const Player& p) { return p.network().connectionGameMode() == 2 || p.forceLaser == 1; }
 
 // One bolt (the `Mask` scene) along `d`, released `out` px from the player; the player and the bolt stop
 // colliding from the end of the frame.
 void addBolt(Player& p, rk::Vec2 d, double out, bool laser) {
-    MainGame* g = levelOf(p);
+    MainGame* g = MainGame::above(p);
     rk::Node2D* portal = p.level().portal();
     if (!g || !portal) return;
     std::unique_ptr<rk::Node> bolt = g->library().get("Mask").instance();
@@ -97,7 +90,7 @@ void fireCrossbow(Player& p, int rapidFire) {
 void rapidFire(Player& p) { fireCrossbow(p, 1); }
 
 void updateAmmo(Player& p) {
-    MainGame* g = levelOf(p);
+    MainGame* g = MainGame::above(p);
     if (!g) return;
     int empty = -1;
     switch (p.weaponEquipped) {

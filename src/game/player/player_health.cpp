@@ -34,13 +34,6 @@ constexpr double kComradeReach2 = 280000;  // about 529 px
 constexpr double kTakeoverReach2 = 1000;   // about 31.6 px
 constexpr double kWalkTime = 3.0;
 
-MainGame* levelOf(const Player& p) {
-    for (rk::Node* n = p.parent(); n; n = n->parent()) {
-        if (auto* g = dynamic_cast<MainGame*>(n)) return g;
-    }
-    return nullptr;
-}
-
 bool twoPlayers(const Player& p) { return p.level().TwoPlayerMode() != 0; }
 
 Player* otherPlayer(const Player& p) {
@@ -52,7 +45,7 @@ Player* otherPlayer(const Player& p) {
 std::int64_t whole(double v) { return static_cast<std::int64_t>(rk::cutTowardZero(v)); }
 
 void newMessage(Player& p, const std::string& text) {
-    if (auto* messages = dynamic_cast<LevelMessages*>(levelOf(p))) {
+    if (auto* messages = dynamic_cast<LevelMessages*>(MainGame::above(p))) {
         messages->newMessage(text);
     } else {
         rk::logLine(text);
@@ -85,7 +78,7 @@ void addWreckPicture(Player& p, const std::string& texture) {
 }
 
 void addBiggerBlast(Player& p, int forWhichCar) {
-    MainGame* g = levelOf(p);
+    MainGame* g = MainGame::above(p);
     rk::Node2D* portal = p.level().portal();
     if (!g || !portal) return;
     std::unique_ptr<rk::Node> blast = g->library().get("ExplosionBigger").instance();
@@ -150,7 +143,7 @@ void wreckVehicle(Player& p) {
     }
     p.isCart = 0;
     p.Cart->hide();
-    if (MainGame* g = levelOf(p)) {
+    if (MainGame* g = MainGame::above(p)) {
         const bool two = g->TwoPlayerMode != 0;
         const char* button = !two ? "HUD/exitcart" : p.whichPlayer == 2 ? "HUD2/exitcart" : "HUD1/exitcart";
         if (auto* w = dynamic_cast<rk::CanvasItem*>(g->getNodeOrNull(button))) w->hide();
@@ -173,7 +166,7 @@ void dropFlags(Player& p) {
 }
 
 void scatterKit(Player& p) {
-    MainGame* g = levelOf(p);
+    MainGame* g = MainGame::above(p);
     rk::Node2D* portal = p.level().portal();
     if (!g || !portal) return;
     const auto toss = [&](std::string_view kind) {
@@ -224,7 +217,7 @@ rk::Vec2 levelStart(MainGame& g) { return g.startPosition.value_or(rk::Vec2{}); 
 
 // Rule B: the team's start point, a random one in the competitive modes, else the level's start point.
 rk::Vec2 respawnRuleB(Player& p) {
-    MainGame* g = levelOf(p);
+    MainGame* g = MainGame::above(p);
     if (!g) return p.position();
     const int mode = g->network().connectionGameMode();
     if (mode == 2) return g->network().startPosition(p.team);
@@ -234,7 +227,7 @@ rk::Vec2 respawnRuleB(Player& p) {
 
 // Rule A, at the moment of death: as rule B except level 6's cooperative checkpoints.
 rk::Vec2 respawnRuleA(Player& p) {
-    MainGame* g = levelOf(p);
+    MainGame* g = MainGame::above(p);
     if (!g || g->whatLevel != 6 || g->network().connectionGameMode() != 0) return respawnRuleB(p);
     const rk::Vec2 at = p.position();
     const auto inside = [at](double x0, double x1, double y0, double y1) {
@@ -259,11 +252,11 @@ void startRespawnCountdown(Player& p, rk::Vec2 point) {
 }
 
 void gameOver(Player& p) {
-    if (MainGame* g = levelOf(p)) g->game_over();
+    if (MainGame* g = MainGame::above(p)) g->game_over();
 }
 
 void joystickShow(Player& p) {
-    if (MainGame* g = levelOf(p)) g->joystickShow();
+    if (MainGame* g = MainGame::above(p)) g->joystickShow();
 }
 
 void showRing(Player& p) {
@@ -312,7 +305,7 @@ void takeOver(Player& p, rk::Node& body) {
     p.throwOverride = 0;
     if (c && c->comradeMaxHealth() > 0) p.health = c->comradeHealth() / c->comradeMaxHealth() * 100;
     const std::uint64_t id = body.instanceId();
-    if (MainGame* g = levelOf(p)) g->registry.remove(id);
+    if (MainGame* g = MainGame::above(p)) g->registry.remove(id);
     body.queueFree();
     p.setDirection = {};
     p.PushTimer->stop();
@@ -331,7 +324,7 @@ void takeOver(Player& p, rk::Node& body) {
 
 // Whether any living comrade is registered at all.
 bool anyComradeLeft(const Player& p) {
-    MainGame* g = levelOf(p);
+    MainGame* g = MainGame::above(p);
     if (!g) return false;
     for (const RegistryEntry& e : g->registry.entries()) {
         if (e.enemyType != -1 && e.enemyType != -2) continue;
@@ -421,7 +414,7 @@ void PlayerHealth::gotHit(Player& p, std::string_view byWhat, const HitSource& b
 }
 
 void PlayerHealth::updateHealth(Player& p, double change, std::int64_t realByWho) {
-    MainGame* g = levelOf(p);
+    MainGame* g = MainGame::above(p);
     // 1. The hidden slot's cheat makes a driven vehicle ignore every change.
     if (p.isCart != 0 && g && g->enteredPassword != 0) return;
     // 2.
@@ -481,7 +474,7 @@ void PlayerHealth::deathWalk(Player& p, double delta) {
 void findComrade(Player& p) {
     p.comradeID = -1;
     if (p.connectionType == kClient) return;
-    MainGame* g = levelOf(p);
+    MainGame* g = MainGame::above(p);
     if (!g) return;
     const Player* partner = twoPlayers(p) ? otherPlayer(p) : nullptr;
     const rk::Vec2 centre = partner ? partner->position() : p.position();

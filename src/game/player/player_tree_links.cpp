@@ -19,14 +19,6 @@
 namespace game {
 namespace {
 
-// The level scene above a player under its portal: the first MainGame among the ancestors.
-MainGame* levelAbove(const rk::Node& n) {
-    for (rk::Node* p = n.parent(); p; p = p->parent()) {
-        if (auto* g = dynamic_cast<MainGame*>(p)) return g;
-    }
-    return nullptr;
-}
-
 class MainGameLevel final : public PlayerLevel {
 public:
     explicit MainGameLevel(MainGame& g) : g_(g) {}
@@ -186,7 +178,7 @@ private:
 }  // namespace
 
 PlayerTreeLinks::PlayerTreeLinks(Player& player) {
-    MainGame* g = levelAbove(player);
+    MainGame* g = MainGame::above(player);
     if (!g) return;
     auto* root = dynamic_cast<REALMain*>(g->parent());
     level_ = std::make_unique<MainGameLevel>(*g);

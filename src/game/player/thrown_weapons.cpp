@@ -26,20 +26,10 @@ using Json = nlohmann::ordered_json;
 
 std::int64_t whole(double v) { return static_cast<std::int64_t>(rk::cutTowardZero(v)); }
 
-MainGame* levelOf(const Player& p) {
-    for (rk::Node* n = p.parent(); n; n = n->parent()) {
-        if (auto* g = dynamic_cast<MainGame*>(n)) return g;
-    }
-    return nullptr;
-}
-
 // A thrown object from the level's prepared scene (a bare one outside a level scene).
 std::unique_ptr<Brick> makeThrow(const Player& p, std::string_view scene) {
-    for (rk::Node* n = p.parent(); n; n = n->parent()) {
-        if (auto* g = dynamic_cast<MainGame*>(n)) {
-            if (auto b = g->library().get(scene).instanceAs<Brick>()) return b;
-            break;
-        }
+    if (MainGame* g = MainGame::above(p)) {
+        if (auto b = g->library().get(scene).instanceAs<Brick>()) return b;
     }
     return std::make_unique<Brick>(scene == "Molotov" ? "molotov" : "brick");
 }
@@ -228,7 +218,7 @@ void WeaponArsenal::throwTearGas(Player& p) {
 }
 
 void WeaponArsenal::fireMaskShot(Player& p, const MaskShot& shot) {
-    MainGame* g = levelOf(p);
+    MainGame* g = MainGame::above(p);
     rk::Node2D* portal = g ? g->portal() : nullptr;
     std::unique_ptr<rk::Node> node = portal ? g->library().get("Mask").instance() : nullptr;
     auto* bolt = dynamic_cast<rk::Node2D*>(node.get());
@@ -241,7 +231,7 @@ void WeaponArsenal::fireMaskShot(Player& p, const MaskShot& shot) {
 }
 
 void WeaponArsenal::spray(Player& p, const SprayPuff& puff) {
-    MainGame* g = levelOf(p);
+    MainGame* g = MainGame::above(p);
     rk::Node2D* portal = g ? g->portal() : nullptr;
     if (!portal) return;
     std::unique_ptr<rk::Node> node;

@@ -25,13 +25,6 @@ using Json = nlohmann::ordered_json;
 constexpr double kRecentlySeconds = 1.5;
 constexpr double kPushSeconds = 0.2;
 
-MainGame* levelAbove(const Player& p) {
-    for (rk::Node* n = p.parent(); n; n = n->parent()) {
-        if (auto* g = dynamic_cast<MainGame*>(n)) return g;
-    }
-    return nullptr;
-}
-
 // The picture's facing without the vehicle's own prefix ("bikeupleft" -> "upleft", "riottruck11" -> "11").
 std::string facingOf(const std::string& animation, std::string_view prefix) {
     return animation.starts_with(prefix) ? animation.substr(prefix.size()) : animation;
@@ -88,7 +81,7 @@ void Player::exitVehicle() {
 }
 
 void Player::leaveBehind(int kind, const std::string& body, const std::string& turret, bool recordsOwn) {
-    MainGame* g = levelAbove(*this);
+    MainGame* g = MainGame::above(*this);
     rk::Node2D* portal = level().portal();
     if (!g || !portal) return;
     const rk::Vec2 at = position();
@@ -162,7 +155,7 @@ void Player::leaveBehind(int kind, const std::string& body, const std::string& t
 
 void Player::unsetRecently() {
     recentlyExited = 0;
-    if (MainGame* g = levelAbove(*this)) {
+    if (MainGame* g = MainGame::above(*this)) {
         for (LevelPlayer* other : {g->player1(), g->player2()}) {
             if (auto* p = dynamic_cast<Player*>(other)) p->recentlyExited = 0;
         }

@@ -112,7 +112,7 @@ void EnemyReplica::ready() {
     if (sprite_) sprite_->animationFinished.connect(this, "end", [this] { _on_bodySprite_animation_finished(); });
 
     // 1. Handles.
-    for (rk::Node* n = parent(); n && !masternode_; n = n->parent()) masternode_ = dynamic_cast<MainGame*>(n);
+    if (!masternode_) masternode_ = MainGame::above(*this);
     for (rk::Node* n = parent(); n && !network_; n = n->parent()) network_ = childOf<Network>(*n, "Network");
     tween1_ = emplaceChild<rk::Tween>("tween1");
     // 3. A replica makes no decisions.

@@ -16,14 +16,6 @@ namespace game {
 
 namespace {
 
-// Objects sit under Portal, GamePortal and the level scene; a level scene higher up (a test tree) counts too.
-MainGame* findLevel(const rk::Node& object) {
-    for (rk::Node* n = object.parent(); n; n = n->parent()) {
-        if (auto* level = dynamic_cast<MainGame*>(n)) return level;
-    }
-    return nullptr;
-}
-
 rk::CameraShake* findShake(rk::Node* under, int depth) {
     if (!under || depth < 0) return nullptr;
     for (std::size_t i = 0; i < under->childCount(); ++i) {
@@ -49,7 +41,8 @@ nlohmann::ordered_json HitReport::toRequest() const {
     return r;
 }
 
-void WorldLinks::bind(const rk::Node& object) { level_ = findLevel(object); }
+// Objects sit under Portal, GamePortal and the level scene; a level scene higher up (a test tree) counts too.
+void WorldLinks::bind(const rk::Node& object) { level_ = MainGame::above(object); }
 
 rk::Node2D* WorldLinks::portal() const { return level_ ? level_->portal() : nullptr; }
 
