@@ -15,6 +15,7 @@
 #include "game/world/effects.h"
 #include "game/world/fire.h"
 #include "game/world/world_scenes.h"
+#include "level_with_bodies.h"
 
 namespace {
 
@@ -23,23 +24,13 @@ using namespace game;
 constexpr double kDt = 1.0 / 60;
 constexpr int kEffects = 200;
 
-struct Level {
-    rk::SceneTree tree;
-    SceneLibrary library;
-    MainGame* level = nullptr;
-
-    explicit Level(int bodies) {
-        registerWorldScenes(library);
-        registerEffectScenes(library);
-        level = tree.root()->addChild(std::make_unique<MainGame>(&library));
-        // Units spread over a large map, away from the patch where the effects burn.
-        for (int i = 0; i < bodies; ++i) {
-            auto* b = level->portal()->emplaceChild<rk::StaticBody2D>("Enemy_" + std::to_string(i));
-            b->emplaceChild<rk::CollisionShape2D>("CollisionShape2D", rk::RectangleShape{{12, 12}});
-            b->setPosition({3000.0 + 60.0 * (i % 200), 3000.0 + 60.0 * (i / 200)});
-        }
-        tree.frame(kDt);
-    }
+// Units spread over a large map, away from the patch where the effects burn.
+struct Level : bench::LevelWithBodies {
+    explicit Level(int bodies)
+        : LevelWithBodies(bodies, {3000, 3000}, [](SceneLibrary& l) {
+              registerWorldScenes(l);
+              registerEffectScenes(l);
+          }) {}
     rk::Vec2 spot(int i) const { return {-1500.0 + 15.0 * (i % 20), -1500.0 + 15.0 * (i / 20)}; }
 };
 

@@ -15,6 +15,7 @@
 #include "game/world/brick.h"
 #include "game/world/bullet.h"
 #include "game/world/world_scenes.h"
+#include "level_with_bodies.h"
 
 namespace {
 
@@ -23,22 +24,9 @@ using namespace game;
 constexpr double kDt = 1.0 / 60;
 constexpr int kProjectiles = 200;
 
-struct Level {
-    rk::SceneTree tree;
-    SceneLibrary library;
-    MainGame* level = nullptr;
-
-    explicit Level(int bodies) {
-        registerWorldScenes(library);
-        level = tree.root()->addChild(std::make_unique<MainGame>(&library));
-        // Far props spread over a large map, away from the corridor the projectiles use.
-        for (int i = 0; i < bodies; ++i) {
-            auto* b = level->portal()->emplaceChild<rk::StaticBody2D>("Enemy_" + std::to_string(i));
-            b->emplaceChild<rk::CollisionShape2D>("CollisionShape2D", rk::RectangleShape{{12, 12}});
-            b->setPosition({1000.0 + 60.0 * (i % 200), 1000.0 + 60.0 * (i / 200)});
-        }
-        tree.frame(kDt);
-    }
+// Far props spread over a large map, away from the corridor the projectiles use.
+struct Level : bench::LevelWithBodies {
+    explicit Level(int bodies) : LevelWithBodies(bodies, {1000, 1000}, registerWorldScenes) {}
 };
 
 // The same level with nothing in flight: the frame cost that the projectile figures include.
