@@ -22,6 +22,14 @@ bool isWholeNumber(std::string_view text);
 inline double roundHalfAway(double x) { return std::round(x); }
 // Drops the fraction (2.7 gives 2, -2.7 gives -2).
 inline double cutTowardZero(double x) { return std::trunc(x); }
+// The whole number a value is sent as (positions and angles on the wire): cut toward zero; NaN gives 0 and values
+// beyond the 64-bit range stop at its ends.
+inline std::int64_t wholeTowardZero(double x) {
+    if (!(x == x)) return 0;
+    if (x >= 9.2e18) return INT64_MAX;
+    if (x <= -9.2e18) return INT64_MIN;
+    return static_cast<std::int64_t>(std::trunc(x));
+}
 
 // Angle of `v` in degrees, atan2(y, x), from -180 to 180; y points down, so positive angles turn clockwise.
 inline double angleDegrees(Vec2 v) { return radToDeg(std::atan2(v.y, v.x)); }

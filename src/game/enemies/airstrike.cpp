@@ -28,8 +28,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::int64_t whole(double v) { return static_cast<std::int64_t>(std::trunc(v)); }
-
 rk::RandomSource& draws() { return Enemy::random(); }
 
 constexpr rk::Vec2 kWideLight{10, 20};
@@ -123,8 +121,8 @@ void EnemySwoop::startSwoop() {
         rk::Node2D* who = records[k].id == 1 ? p1 : enemy.avatar(records[k].id);
         if (!who) return;
         c = who->position() - rk::Vec2{400, 0};
-        links_.appendEvent(Json{{"a", "bo"}, {"w", 1}, {"x", whole(c.x + start.x)}, {"y", whole(c.y + start.y)},
-                                {"h", whole(c.x + end.x)}, {"i", whole(c.y + end.y)}});
+        links_.appendEvent(Json{{"a", "bo"}, {"w", 1}, {"x", rk::wholeTowardZero(c.x + start.x)}, {"y", rk::wholeTowardZero(c.y + start.y)},
+                                {"h", rk::wholeTowardZero(c.x + end.x)}, {"i", rk::wholeTowardZero(c.y + end.y)}});
     }
     sweep(c + start, c + end);
 }
@@ -168,14 +166,14 @@ void EnemySwoop::lockedOn() {
     const rk::Vec2 at = scan_->position();
     if (links_.role() == NetRole::Client) {
         if (WorldNetwork* net = links_.network()) {
-            net->client_send_request(Json{{"ac", "b_o"}, {"x", whole(at.x)}, {"y", whole(at.y)}});
+            net->client_send_request(Json{{"ac", "b_o"}, {"x", rk::wholeTowardZero(at.x)}, {"y", rk::wholeTowardZero(at.y)}});
         }
         return;
     }
     const int bombs = static_cast<int>(rk::roundDraw(draws(), 3, 10));
     strikeAt(at, bombs, dir);
     if (links_.role() == NetRole::Host) {
-        links_.appendEvent(Json{{"a", "bo"}, {"w", 2}, {"m", bombs}, {"x", whole(at.x)}, {"y", whole(at.y)}, {"f", dir}});
+        links_.appendEvent(Json{{"a", "bo"}, {"w", 2}, {"m", bombs}, {"x", rk::wholeTowardZero(at.x)}, {"y", rk::wholeTowardZero(at.y)}, {"f", dir}});
     }
 }
 
@@ -204,7 +202,7 @@ void EnemySwoop::clientCaught(rk::Vec2 at) {
     const int dir = rk::randChance(draws(), 0.5) ? 1 : -1;
     strikeAt(at, bombs, dir);
     if (LevelPlayer* p1 = player1()) p1->chatBox("Watch out a bomber!");
-    links_.appendEvent(Json{{"a", "bo"}, {"w", 2}, {"m", bombs}, {"x", whole(at.x)}, {"y", whole(at.y)}, {"f", dir}});
+    links_.appendEvent(Json{{"a", "bo"}, {"w", 2}, {"m", bombs}, {"x", rk::wholeTowardZero(at.x)}, {"y", rk::wholeTowardZero(at.y)}, {"f", dir}});
 }
 
 void EnemySwoop::replaySweep(rk::Vec2 from, rk::Vec2 to) {

@@ -38,8 +38,6 @@ void cutSuffix(std::string& s, std::string_view suffix) {
 
 bool isGunman(int t) { return t == 6 || t == 7 || t == 35 || t == 29; }
 
-std::int64_t whole(double v) { return static_cast<std::int64_t>(std::trunc(v)); }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -220,8 +218,8 @@ void Enemy::throwAtTarget(std::string_view scene, std::string_view objectType, s
     const std::uint64_t madeId = node->instanceId();
     where->addChildNode(std::move(made));
     if (connectionType() == 1) {
-        Json e{{"a", std::string(event)}, {"x", whole(position().x)}, {"y", whole(position().y)},
-               {"q", whole(to.x)}, {"w", whole(to.y)}, {"i", static_cast<std::int64_t>(instanceId())}};
+        Json e{{"a", std::string(event)}, {"x", rk::wholeTowardZero(position().x)}, {"y", rk::wholeTowardZero(position().y)},
+               {"q", rk::wholeTowardZero(to.x)}, {"w", rk::wholeTowardZero(to.y)}, {"i", static_cast<std::int64_t>(instanceId())}};
         if (event != "bt") e["z"] = static_cast<std::int64_t>(madeId);
         master_->network().appendEvent(e);
     }
@@ -301,7 +299,7 @@ void Enemy::gunStage(double delta) {
         }
         if (connectionType() == 1) {
             master_->network().appendEvent(
-                Json{{"a", "es"}, {"i", static_cast<std::int64_t>(instanceId())}, {"z", whole(shot)}});
+                Json{{"a", "es"}, {"i", static_cast<std::int64_t>(instanceId())}, {"z", rk::wholeTowardZero(shot)}});
         }
         if (std::unique_ptr<Bullet> b = master_->library().get("Bullet").instanceAs<Bullet>()) {
             b->theDirection = rk::fromAngleDegrees(shot) * speed;
@@ -437,9 +435,9 @@ void Enemy::sprayStage() {
             master_->network().appendEvent(Json{{"a", "ep"},
                                                 {"i", static_cast<std::int64_t>(instanceId())},
                                                 {"m", weaponAmmo < 20 ? weaponAmmo : 20},
-                                                {"x", whole(position().x)},
-                                                {"y", whole(position().y)},
-                                                {"z", whole(deg)}});
+                                                {"x", rk::wholeTowardZero(position().x)},
+                                                {"y", rk::wholeTowardZero(position().y)},
+                                                {"z", rk::wholeTowardZero(deg)}});
         }
     }
     if (weaponStatus > 20 && weaponStatus < 40 && weaponStatusStatus == 0) {

@@ -50,8 +50,6 @@ rk::Vec2 diagonal(std::int64_t k) {
     }
 }
 
-std::int64_t whole(double v) { return static_cast<std::int64_t>(std::trunc(v)); }
-
 template <class T>
 T* childOf(rk::Node& n, std::string_view name) {
     return dynamic_cast<T*>(n.findChild(name));
@@ -299,7 +297,7 @@ void Enemy::zap() {
     if (connectionType() == 1) {
         master_->network().appendEvent(Json{{"a", "da"}, {"t", 3}, {"w", t->name()},
                                             {"i", static_cast<std::int64_t>(instanceId())},
-                                            {"x", whole(to.x)}, {"y", whole(to.y)}});
+                                            {"x", rk::wholeTowardZero(to.x)}, {"y", rk::wholeTowardZero(to.y)}});
     }
     WorldLinks world;
     world.bind(*this);

@@ -22,8 +22,6 @@ using Json = nlohmann::ordered_json;
 
 constexpr double kSideAngle = 15.0;
 
-std::int64_t whole(double v) { return static_cast<std::int64_t>(rk::cutTowardZero(v)); }
-
 bool laserMode(const Player& p) { return p.network().connectionGameMode() == 2 || p.forceLaser == 1; }
 
 // One bolt (the `Mask` scene) along `d`, released `out` px from the player; the player and the bolt stop
@@ -56,12 +54,12 @@ void fireCrossbow(Player& p, int rapidFire) {
     if (p.ammoCrossbow == 0) return;
     const rk::Vec2 d = rapidFire == 0 ? p.jR.normalized() : rk::fromAngleDegrees(p.gunRotation);
     // The announced angle is the one the bolts fly, also for a tap volley.
-    const std::int64_t z = whole(rk::angleDegrees(d));
+    const std::int64_t z = rk::wholeTowardZero(rk::angleDegrees(d));
     if (p.connectionType == kHost) {
-        p.network().appendEvent({{"a", "shoot"}, {"w", "cross"}, {"x", whole(p.position().x)},
-                                 {"y", whole(p.position().y)}, {"z", z}, {"i", 1}});
+        p.network().appendEvent({{"a", "shoot"}, {"w", "cross"}, {"x", rk::wholeTowardZero(p.position().x)},
+                                 {"y", rk::wholeTowardZero(p.position().y)}, {"z", z}, {"i", 1}});
     } else if (p.connectionType == kClient) {
-        p.network().client_send_request({{"ac", "c_s"}, {"x", whole(p.position().x)}, {"y", whole(p.position().y)},
+        p.network().client_send_request({{"ac", "c_s"}, {"x", rk::wholeTowardZero(p.position().x)}, {"y", rk::wholeTowardZero(p.position().y)},
                                          {"z", z}, {"i", 1}});
     }
     p.gunStatus = 1;

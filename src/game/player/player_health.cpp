@@ -42,8 +42,6 @@ Player* otherPlayer(const Player& p) {
     return &p == one ? two : one;
 }
 
-std::int64_t whole(double v) { return static_cast<std::int64_t>(rk::cutTowardZero(v)); }
-
 void newMessage(Player& p, const std::string& text) {
     if (auto* messages = dynamic_cast<LevelMessages*>(MainGame::above(p))) {
         messages->newMessage(text);
@@ -184,8 +182,8 @@ void scatterKit(Player& p) {
         const std::uint64_t id = item->instanceId();
         portal->addChildDeferred(std::move(item));
         if (p.connectionType == kHost) {
-            p.network().appendEvent({{"a", "ci"}, {"i", id}, {"t", std::string(kind)}, {"x", whole(p.position().x)},
-                                     {"y", whole(p.position().y)}, {"d", angle}});
+            p.network().appendEvent({{"a", "ci"}, {"i", id}, {"t", std::string(kind)}, {"x", rk::wholeTowardZero(p.position().x)},
+                                     {"y", rk::wholeTowardZero(p.position().y)}, {"d", angle}});
         }
     };
     if (p.ammoMolotov > 0) toss("molotov");
@@ -243,7 +241,7 @@ rk::Vec2 respawnRuleA(Player& p) {
 }
 
 void startRespawnCountdown(Player& p, rk::Vec2 point) {
-    p.network().appendEvent({{"a", "pd"}, {"i", 1}, {"x", whole(point.x)}, {"y", whole(point.y)}});
+    p.network().appendEvent({{"a", "pd"}, {"i", 1}, {"x", rk::wholeTowardZero(point.x)}, {"y", rk::wholeTowardZero(point.y)}});
     p.respawnSeconds = 5;
     newMessage(p, "Comrade Down!\nRespawning in 5");
     p.timer("RespawnTimer")->start(1);

@@ -24,8 +24,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::int64_t whole(double v) { return static_cast<std::int64_t>(rk::cutTowardZero(v)); }
-
 // A thrown object from the level's prepared scene (a bare one outside a level scene).
 std::unique_ptr<Brick> makeThrow(const Player& p, std::string_view scene) {
     if (MainGame* g = MainGame::above(p)) {
@@ -63,10 +61,10 @@ void announce(Player& p, std::string_view hostCode, std::string_view clientCode,
         return;
     }
     if (v != 0) m["v"] = v;
-    m["x"] = whole(from.x);
-    m["y"] = whole(from.y);
-    m["q"] = whole(to.x);
-    m["w"] = whole(to.y);
+    m["x"] = rk::wholeTowardZero(from.x);
+    m["y"] = rk::wholeTowardZero(from.y);
+    m["q"] = rk::wholeTowardZero(to.x);
+    m["w"] = rk::wholeTowardZero(to.y);
     if (p.connectionType == kHost) {
         m["i"] = -1;
         p.network().appendEvent(m);
@@ -206,7 +204,7 @@ void WeaponArsenal::throwTearGas(Player& p) {
         gas->brickStatus = 0;
         gas->pickedUp = -2;
         const Json m{{p.connectionType == kHost ? "a" : "ac", p.connectionType == kHost ? "at" : "a_t"},
-                     {"w", 2}, {"s", 3}, {"z", p.whichTearGas}, {"h", whole(target.x)}, {"j", whole(target.y)}};
+                     {"w", 2}, {"s", 3}, {"z", p.whichTearGas}, {"h", rk::wholeTowardZero(target.x)}, {"j", rk::wholeTowardZero(target.y)}};
         if (p.connectionType == kHost) {
             p.network().appendEvent(m);
         } else if (p.connectionType == kClient) {

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/convert.h"
 #include "engine/core/node_ref.h"
 #include "engine/core/random.h"
 #include "engine/core/timer.h"
@@ -29,8 +30,6 @@ constexpr double kPushSeconds = 0.2;
 std::string facingOf(const std::string& animation, std::string_view prefix) {
     return animation.starts_with(prefix) ? animation.substr(prefix.size()) : animation;
 }
-
-long long whole(double v) { return static_cast<long long>(std::lround(v)); }
 
 }  // namespace
 
@@ -107,7 +106,7 @@ void Player::leaveBehind(int kind, const std::string& body, const std::string& t
         setDirection = -rk::Vec2{std::cos(rk::degToRad(cartDeg)), std::sin(rk::degToRad(cartDeg))};
         PushTimer->start(kPushSeconds);
         if (recordsOwn) {
-            Json record{{"j", "2"}, {"i", id}, {"x", whole(at.x)}, {"y", whole(at.y)}};
+            Json record{{"j", "2"}, {"i", id}, {"x", rk::wholeTowardZero(at.x)}, {"y", rk::wholeTowardZero(at.y)}};
             Json event{{"a", "ec"}, {"i", 1}, {"c", id}};
             if (kind == kTank) {
                 record["t"] = "tank";
@@ -148,7 +147,7 @@ void Player::leaveBehind(int kind, const std::string& body, const std::string& t
     const std::uint64_t id = made->instanceId();
     portal->addChildDeferred(std::move(made));
     if (recordsOwn) {
-        network().appendEvent(Json{{"a", "ci"}, {"i", id}, {"t", item}, {"x", whole(at.x)}, {"y", whole(at.y)}});
+        network().appendEvent(Json{{"a", "ci"}, {"i", id}, {"t", item}, {"x", rk::wholeTowardZero(at.x)}, {"y", rk::wholeTowardZero(at.y)}});
         network().appendEvent(Json{{"a", "ec"}, {"i", 1}});
     }
 }

@@ -32,8 +32,6 @@ std::string upper(std::string_view s) {
     return out;
 }
 
-std::int64_t whole(double v) { return static_cast<std::int64_t>(rk::cutTowardZero(v)); }
-
 constexpr rk::Color kWhite{1, 1, 1, 1};
 constexpr rk::Color kGreen{1, 8, 1, 1};
 constexpr int kLevelSenate = 5;
@@ -323,7 +321,7 @@ void Senate::spawnUnit(bool zombie) {
     addCollisionExceptionWith(rk::instanceFromId(id));
     level->registry.add(id, type);
     if (links_.role() == NetRole::Host) {
-        nlohmann::ordered_json e{{"a", "ce"}, {"t", type}, {"i", id}, {"x", whole(at.x)}, {"y", whole(at.y)}};
+        nlohmann::ordered_json e{{"a", "ce"}, {"t", type}, {"i", id}, {"x", rk::wholeTowardZero(at.x)}, {"y", rk::wholeTowardZero(at.y)}};
         if (zombie) e["zo"] = 1;
         links_.appendEvent(e);
     }
@@ -362,11 +360,11 @@ void Senate::fireQ() {
     const std::uint64_t id = added->instanceId();
     const rk::Vec2 at = added->position(), v = added->direction;
     if (auto* records = dynamic_cast<SenateRecords*>(links_.network())) {
-        records->addSenateRecord({{"j", "8"}, {"i", id}, {"x", whole(at.x)}, {"y", whole(at.y)}, {"t", "q"},
-                                  {"v", whole(v.x)}, {"b", whole(v.y)}, {"s", 2}});
+        records->addSenateRecord({{"j", "8"}, {"i", id}, {"x", rk::wholeTowardZero(at.x)}, {"y", rk::wholeTowardZero(at.y)}, {"t", "q"},
+                                  {"v", rk::wholeTowardZero(v.x)}, {"b", rk::wholeTowardZero(v.y)}, {"s", 2}});
     }
-    links_.appendEvent({{"a", "cs"}, {"t", "q"}, {"i", id}, {"x", whole(at.x)}, {"y", whole(at.y)},
-                        {"v", whole(v.x)}, {"b", whole(v.y)}, {"s", 2}});
+    links_.appendEvent({{"a", "cs"}, {"t", "q"}, {"i", id}, {"x", rk::wholeTowardZero(at.x)}, {"y", rk::wholeTowardZero(at.y)},
+                        {"v", rk::wholeTowardZero(v.x)}, {"b", rk::wholeTowardZero(v.y)}, {"s", 2}});
 }
 
 void Senate::delete_me() {
