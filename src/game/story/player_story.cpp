@@ -81,6 +81,10 @@ void StoryForPlayer::destinationEvents(Player& p, rk::Vec2 destination) {
     if (view) story->destinationEvents(*view, destination);
 }
 
+void StoryForPlayer::illegal(Player& p, rk::Vec2 position) {
+    if (LevelStory* story = storyOf(p)) story->illegal(position);
+}
+
 void installLevelStory() {
     static StoryForPlayer story;
     setPlayerStory(&story);
