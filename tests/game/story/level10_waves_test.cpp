@@ -102,15 +102,20 @@ TEST(LevelTenWaves, AHostAloneHoldsTheWaveUntilASecondPlayerJoinsAndAnnouncesIt)
     r.run(20);
     EXPECT_EQ(r.loads.take(), (std::vector<std::string>{"level10velk.xml +announce +overwrite"}))
         << "the wave that was due";
-    EXPECT_EQ(r.onRoute("MARCHEAST"), kWaveSize[0]);
-    EXPECT_EQ(r.s.net.eventsOf("ce").size(), before + kWaveSize[0]) << "each created unit is announced";
+    // The host thins crowds, so fewer come than the file lists; each one that does is announced.
+    const int marchers = r.onRoute("MARCHEAST");
+    EXPECT_GT(marchers, 0);
+    EXPECT_EQ(r.s.net.eventsOf("ce").size(), before + static_cast<std::size_t>(marchers));
     ASSERT_FALSE(r.s.net.eventsOf("ch").empty());
     EXPECT_EQ(r.s.net.eventsOf("ch").back().value("s", ""), story_text::level10VelkWave);
 
+    // The chief's order goes out through the feed's own network link.
     r.run(40);
-    ASSERT_FALSE(r.s.net.eventsOf("fa").empty()) << "the chief's order reaches the clients through the feed";
-    EXPECT_EQ(r.s.net.eventsOf("fa").back().value("w", ""),
-              "whiteshirt//" + std::string(story_text::level10ChiefOrder));
+    bool order = false;
+    for (const auto& e : r.s.f.net.events) {
+        order |= e.value("a", "") == "fa" && e.value("w", "") == "whiteshirt//" + std::string(story_text::level10ChiefOrder);
+    }
+    EXPECT_TRUE(order);
 }
 
 TEST(LevelTenWaves, AHeadlessHostNeedsOnlyOnePlayerAndAClientRunsNoWaves) {

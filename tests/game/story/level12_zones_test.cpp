@@ -75,11 +75,15 @@ TEST(LevelTwelveZones, OnAHostAnyRecordFiresAZoneAndTheStageIsAnnounced) {
     r.loads.take();
     r.run(0.5);
     EXPECT_TRUE(r.loads.take().empty());
+    const int cops = r.count(isCop);
+    const std::size_t announced = r.s.net.eventsOf("ce").size();
     r.s.net.records[1] = {3450, 2400};
     r.run(0.5);
     EXPECT_EQ(r.story->storySlot(13), 1);
     EXPECT_EQ(r.loads.take(), (std::vector<std::string>{"level10cops.xml +announce"}));
-    EXPECT_GE(r.s.net.eventsOf("ce").size(), 10u);
+    EXPECT_GT(r.count(isCop), cops);
+    EXPECT_EQ(r.s.net.eventsOf("ce").size() - announced, static_cast<std::size_t>(r.count(isCop) - cops))
+        << "every cop the host keeps of the stage is announced";
     r.s.net.records[0] = {5850, 6100};
     r.run(0.5);
     ASSERT_FALSE(r.s.net.eventsOf("ch").empty());

@@ -60,7 +60,9 @@ TEST(LevelFourteenWaves, OfflineThirteenStepsThirtySecondsApartWithALongBreakBef
         r.run(0.15);
         now = tick + 0.05;
         EXPECT_EQ(r.loads.take(), (std::vector<std::string>{std::string(s.file)}));
-        if (!s.chat.empty()) EXPECT_EQ(r.chat(), s.chat);
+        if (!s.chat.empty()) {
+            EXPECT_EQ(r.chat(), s.chat);
+        }
         EXPECT_EQ(r.story->storySlot(2), static_cast<int>((i + 1) % 13));
         if (i == 0) {
             EXPECT_EQ(r.count([](const CapitolUnit& u) { return u.c.enemyType == 59; }), rippers + 2);
@@ -79,16 +81,15 @@ TEST(LevelFourteenIntro, EveryMachineShowsBothIntroTextsAndOnlyTheHostSendsWaves
         EXPECT_EQ(r.chat(), story_text::level14Intro);
         r.run(49);
         EXPECT_EQ(r.chat(), story_text::level14Intro2);
-        if (role == 2) EXPECT_TRUE(r.loads.take().empty()) << "a client runs no waves";
+        if (role == 2) {
+            EXPECT_TRUE(r.loads.take().empty()) << "a client runs no waves";
+        }
     }
 }
 
 TEST(LevelFourteenZones, TheCouncilAndTheFilmLotLoadOnceForAnyPlayerOnAHost) {
-    // A host alone: the waves have no gate.
     WaveRun r(14, 1, {{8000, 3500}, {8100, 3500}});
     r.loads.take();
-    r.run(10.05);
-    EXPECT_EQ(r.loads.take(), (std::vector<std::string>{"level14justrippers.xml +announce"}));
 
     r.s.net.records[1] = {5000, 7000};
     r.run(0.5);
@@ -100,10 +101,23 @@ TEST(LevelFourteenZones, TheCouncilAndTheFilmLotLoadOnceForAnyPlayerOnAHost) {
     r.run(0.5);
     EXPECT_EQ(r.story->storySlot(32), 1);
     EXPECT_EQ(r.loads.take(), (std::vector<std::string>{"level14hollywood.xml +announce"}));
-    EXPECT_EQ(r.s.net.eventsOf("ch").back().value("s", ""), story_text::level14Hollywood);
+    EXPECT_EQ(r.chat(), story_text::level14Hollywood);
 
     r.run(2);
     EXPECT_TRUE(r.loads.take().empty()) << "each zone once";
+    EXPECT_EQ(r.s.net.eventsOf("ch").size(), 2u) << "both chat lines go to the clients";
+}
+
+TEST(LevelFourteenWaves, AHostAloneGetsItsWavesWithoutWaitingAndAnnouncesThem) {
+    WaveRun r(14, 1, {{8000, 3500}});
+    auto rippers = [&] { return r.count([](const CapitolUnit& u) { return u.c.enemyType == 59; }); };
+    const int before = rippers();
+    const std::size_t announced = r.s.net.eventsOf("ce").size();
+    r.loads.take();
+    r.run(10.05);
+    EXPECT_EQ(r.loads.take(), (std::vector<std::string>{"level14justrippers.xml +announce"}));
+    EXPECT_GT(rippers(), before);
+    EXPECT_EQ(r.s.net.eventsOf("ce").size() - announced, static_cast<std::size_t>(rippers() - before));
 }
 
 }  // namespace

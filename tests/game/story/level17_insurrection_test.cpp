@@ -15,6 +15,8 @@ namespace {
 using testing::CapitolUnit;
 using testing::WaveRun;
 
+constexpr LevelId kStageFiveIds[] = {170049, 170060};  // the level ids of level17stage5.xml
+
 int comrades(const WaveRun& r) {
     return r.count([](const CapitolUnit& u) { return u.c.enemyType == -1 || u.c.enemyType == -2; });
 }
@@ -42,19 +44,34 @@ TEST(LevelSeventeenWaves, OfflineAMinuteApartWithTheBigPushOnTheThird) {
         {"level17stage5.xml"},
     };
     double now = 2.05;
+    int fallen = 0;
     for (std::size_t i = 0; i < kTicks.size(); ++i) {
         SCOPED_TRACE(i);
         const double tick = 60.0 * static_cast<double>(i + 1);
         r.run(tick - 0.1 - now);
         EXPECT_TRUE(r.loads.take().empty());
+        const int waiting = comrades(r);
         r.run(0.15);
         now = tick + 0.05;
         EXPECT_EQ(r.loads.take(), kTicks[i]);
         EXPECT_EQ(r.story->storySlot(31), static_cast<int>(i + 1));
-        if (i == 2) EXPECT_EQ(r.chat(), story_text::level17Stage4);
+        if (i == 0) {
+            EXPECT_EQ(comrades(r), before + 8) << "stage 5's comrades";
+        } else if (i == 2) {
+            EXPECT_EQ(r.chat(), story_text::level17Stage4);
+            EXPECT_EQ(comrades(r), waiting + 10 + fallen) << "the push, and stage 5 refills who fell";
+        } else {
+            EXPECT_EQ(comrades(r), waiting + fallen) << "stage 5 brings back only those who fell";
+        }
+        // Three of stage 5's comrades go down before the next wave: the level forgets them, so the file refills them.
+        fallen = 0;
+        r.level->registry.removeIf([&](const RegistryEntry& e) {
+            auto* u = dynamic_cast<CapitolUnit*>(rk::instanceFromId(e.id));
+            if (!u || u->c.enemyType >= 0 || e.mapId < kStageFiveIds[0] || e.mapId > kStageFiveIds[1] || fallen == 3) return false;
+            u->queueFree();
+            return ++fallen > 0;
+        });
     }
-    // Stage 5 brings eight comrades each time, the push ten more; none is made twice from one read.
-    EXPECT_EQ(comrades(r), before + 4 * 8 + 10);
 }
 
 TEST(LevelSeventeenWaves, OnAHostTheTimerTicksAndNothingLoads) {
