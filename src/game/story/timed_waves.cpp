@@ -30,44 +30,44 @@ double& LevelStory::fireX() {
     return p1 ? p1->fireX : ownFireX_;
 }
 
+namespace {
+
+// Level 10's cycle: each wave's file, and the slot that marks its first message (0: none).
+struct Level10Wave {
+    std::string_view file;
+    int slot;
+    std::string_view message;
+    bool toFeed;  // the police chief's order is a quote in the feed, the others narrator lines
+};
+constexpr std::array<Level10Wave, 5> kLevel10Waves{{
+    {"level10velk.xml", 21, story_text::level10VelkWave, false},
+    {"level10liberals.xml", 23, story_text::level10LiberalWave, false},
+    {"level10zombies.xml", 22, story_text::level10ChiefOrder, true},
+    {"level10liberals.xml", 23, story_text::level10LiberalWave, false},
+    {"level10cops.xml", 0, {}, false},
+}};
+
+}  // namespace
+
 void LevelStory::doLevel10() {
     if (client() || !waveGateOpen()) return;
-    double& wave = fireX();
+    double& index = fireX();
     // Only this routine writes the index on level 10; anything outside the cycle starts it again.
-    if (wave < 0 || wave > 4) wave = 0;
-    switch (static_cast<int>(wave)) {
-        case 0:
-            loadWave("level10velk.xml", true, true);
-            if (storySlot(21) == 0) {
-                setStorySlot(21, 1);
-                chatBox(story_text::level10VelkWave);
-            }
-            break;
-        case 1:
-        case 3:
-            loadWave("level10liberals.xml", true, true);
-            if (storySlot(23) == 0) {
-                setStorySlot(23, 1);
-                chatBox(story_text::level10LiberalWave);
-            }
-            break;
-        case 2:
-            loadWave("level10zombies.xml", true, true);
-            if (storySlot(22) == 0) {
-                setStorySlot(22, 1);
-                if (Feed* feed = level_->feed.get()) {
-                    feed->add("quote", "whiteshirt//" + std::string(story_text::level10ChiefOrder));
-                } else {
-                    rk::logLine("Story: no feed for the police chief's order");
-                }
-            }
-            break;
-        default:
-            loadWave("level10cops.xml", true, true);
-            wave = -1;
-            break;
+    if (index < 0 || index >= static_cast<double>(kLevel10Waves.size())) index = 0;
+    const auto k = static_cast<std::size_t>(index);
+    const Level10Wave& wave = kLevel10Waves[k];
+    loadWave(wave.file, true, true);
+    if (wave.slot != 0 && storySlot(wave.slot) == 0) {
+        setStorySlot(wave.slot, 1);
+        if (!wave.toFeed) {
+            chatBox(wave.message);
+        } else if (Feed* feed = level_->feed.get()) {
+            feed->add("quote", "whiteshirt//" + std::string(wave.message));
+        } else {
+            rk::logLine("Story: no feed for the police chief's order");
+        }
     }
-    wave += 1;
+    index = k + 1 == kLevel10Waves.size() ? 0 : index + 1;
 }
 
 namespace {

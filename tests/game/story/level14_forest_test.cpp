@@ -27,6 +27,7 @@ TEST(LevelFourteenWaves, OfflineThirteenStepsThirtySecondsApartWithALongBreakBef
     r.loads.take();
     const int rippers = r.count([](const CapitolUnit& u) { return u.c.enemyType == 59; });
     EXPECT_EQ(rippers, 2);
+    EXPECT_GE(r.s.under<rk::Node>("Tree_").size(), 150u) << "enough forest for the loss at the 150th felled tree";
 
     struct Step {
         double after;  // seconds since the previous step
