@@ -17,7 +17,7 @@ using testing::WaveRun;
 TEST(LevelFourteenFiles, PassTheValidator) {
     std::vector<std::string> files;
     EXPECT_EQ(testing::levelProblems(14, &files), "");
-    EXPECT_EQ(files.size(), 13u) << "the level, eight wave files, two zone stages, the online file and the map";
+    EXPECT_EQ(files.size(), 12u) << "the level, eight wave files, two zone stages and the map";
 }
 
 TEST(LevelFourteenWaves, OfflineThirteenStepsThirtySecondsApartWithALongBreakBeforeTheLastThenAgain) {

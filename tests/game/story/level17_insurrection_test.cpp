@@ -25,7 +25,7 @@ TEST(LevelSeventeenFiles, PassTheValidator) {
     std::vector<std::string> files;
     EXPECT_EQ(testing::levelProblems(17, &files), "");
     EXPECT_EQ(files, (std::vector<std::string>{"level17.xml", "level17stage4.xml", "level17stage5.xml",
-                                               "level17net.xml", "level17map.json"}));
+                                               "level17map.json"}));
 }
 
 TEST(LevelSeventeenWaves, OfflineAMinuteApartWithTheBigPushOnTheThird) {
