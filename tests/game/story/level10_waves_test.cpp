@@ -89,6 +89,19 @@ TEST(LevelTenWaves, TheZombieWaveBringsThePoliceChiefsOrderToTheFeedOnce) {
     EXPECT_EQ(r.level->feed->currentThingsIndex, index) << "the next zombie wave adds nothing to the feed";
 }
 
+TEST(LevelTenWaves, AWaveFileThatCannotBeOpenedCreatesNothingAndTheCycleGoesOn) {
+    WaveRun r(10);
+    const std::size_t units = r.level->registry.size();
+    setLevelFolder(std::filesystem::path(RK_TEST_DIR) / "no-such-folder");
+    r.run(40.05);
+    EXPECT_EQ(r.level->registry.size(), units);
+    EXPECT_EQ(r.player->fireX, 2);
+    EXPECT_EQ(r.story->storySlot(21), 1) << "the messages still come";
+    setLevelFolder(testing::kShippedLevels);
+    r.run(20);
+    EXPECT_EQ(r.onRoute("SIDESTREETS"), kWaveSize[2]) << "the next wave is the one due";
+}
+
 TEST(LevelTenWaves, AHostAloneHoldsTheWaveUntilASecondPlayerJoinsAndAnnouncesIt) {
     WaveRun r(10, 1, {{4750, 2050}});
     ASSERT_NE(r.player, nullptr);
