@@ -152,6 +152,20 @@ public:
     int recordStage(std::size_t k) const;
     static constexpr std::size_t kMaxStageRecords = 17;  // the host's own record and sixteen clients
 
+    // --- timed waves (levels 10 and 14; timed_waves.cpp) ---
+    // The host gate of the wave routines: a host waits until a second player has joined (a headless one for
+    // any player); offline it is always open.
+    bool waveGateOpen();
+    // A wave's stage file through the level loader (not on a client); with `alsoAdd` a host announces what it
+    // creates.
+    void loadWave(std::string_view file, bool alsoAdd, bool overwrite = false);
+    // Level 10's wave index: player 1's `fireX`, or the story's own while player 1 has none.
+    double& fireX();
+    // `doLevel10`: velk, liberals, zombies, liberals, cops, one wave per tick, then again.
+    void doLevel10();
+    // `doLevel14`: thirteen stages by slot 2, each after 30 s (60 s after the twelfth), then again.
+    void doLevel14();
+
 protected:
     std::string_view nameHint() const override { return "LevelStory"; }
 
@@ -242,6 +256,7 @@ private:
     std::array<int, kMaxStageRecords> whatStage_{};  // level 4 on the host: each record's stage, 0 unset
     std::array<bool, 5> stageMulti_{};               // level 4 on the host: stages 1 to 4 occupied
     rk::NodeRef<rk::Timer> floodTimer_;              // level 4: player 1's LevelTimer2, once connected
+    double ownFireX_ = -1500;                        // level 10's wave index while player 1 has no fireX
 };
 
 }  // namespace game
