@@ -122,6 +122,9 @@ std::span<const ZoneRow> zoneRows(int level) {
         case 1: return kLevel1Rows;
         case 2: return kLevel2Rows;
         case 3: return kLevel3Rows;
+        case 16:
+        case 19:
+        case 20: return finaleZoneRows(level);
         default: return {};
     }
 }
