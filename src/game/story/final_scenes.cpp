@@ -61,8 +61,8 @@ void FinalScenes::beginFinal18() {
 
 void FinalScenes::wakeFinalBoss() {
     MainGame& level = story_.level();
-    auto* boss = level.corvath >= 0 ? dynamic_cast<Enemy*>(rk::instanceFromId(static_cast<std::uint64_t>(level.corvath)))
-                                    : nullptr;
+    rk::Node* node = level.corvath >= 0 ? rk::instanceFromId(static_cast<std::uint64_t>(level.corvath)) : nullptr;
+    auto* boss = dynamic_cast<Enemy*>(node);
     if (!boss || boss->isQueuedForDeletion()) {
         rk::logLine("Story: no Dark boss to wake");
         return;

@@ -1,5 +1,6 @@
 // The finale's set pieces: the Dark boss's throne scene, the move into level 18's final fight, the boss's first
 // hurl, and level 19's final scene. Each runs on player 1's story slots, at most once where a slot guards it.
+// The story's set-piece seam (StoryScenes) and the network's level events forward to these.
 #pragma once
 
 #include "engine/core/math.h"

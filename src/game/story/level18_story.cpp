@@ -101,7 +101,9 @@ void LevelStory::spawnAntifa18() {
         c.pathIndex = route;
         c.movementMode = 4;
         int skin = 0, umbrella = 0, sign = 0;
-        if (kind == Recruit::Antifa || kind == Recruit::ShieldSkin) skin = static_cast<int>(rk::roundDraw(random(), 1, 3));
+        if (kind == Recruit::Antifa || kind == Recruit::ShieldSkin) {
+            skin = static_cast<int>(rk::roundDraw(random(), 1, 3));
+        }
         c.clientSkin = skin;
         if (kind == Recruit::Antifa) c.isAntifa = true;
         if (kind == Recruit::ShieldSkin) c.enemyNPCActivated = true;

@@ -12,6 +12,7 @@
 #include "game/loader/level_check.h"
 #include "game/story/final_scenes.h"
 #include "game/story/story_texts.h"
+#include "level20_fixture.h"
 #include "level45_fixture.h"
 
 namespace game {
@@ -19,8 +20,6 @@ namespace {
 
 using testing::CapitolRun;
 using testing::CapitolUnit;
-
-const std::filesystem::path kShipped = std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels";
 
 int hostilesWhere(const CapitolRun& r, bool west) {
     int n = 0;
@@ -42,7 +41,7 @@ std::vector<CapitolUnit*> arrivals(const CapitolRun& r) {
 }
 
 TEST(LevelEighteenFiles, PassTheValidator) {
-    const LevelCheck check = checkLevel(kShipped, 18);
+    const LevelCheck check = checkLevel(testing::kShippedLevels, 18);
     std::string problems;
     for (const std::string& p : check.problems) problems += p + "\n";
     EXPECT_TRUE(check.ok()) << problems;
@@ -54,6 +53,7 @@ TEST(LevelEighteenStory, OfflineTheWingsUseTheirOwnSlotAndFiles) {
     ASSERT_NE(r.player, nullptr);
     EXPECT_EQ(r.player->position(), rk::Vec2(5000, 3000));
     EXPECT_EQ(r.player->policeStatus, 4);
+    r.player->LevelTimer->stop();  // no comrades pouring in
     const int westAtStart = hostilesWhere(r, true);
 
     r.moveTo({3000, 1600});
@@ -71,7 +71,7 @@ TEST(LevelEighteenStory, OfflineTheWingsUseTheirOwnSlotAndFiles) {
     r.moveTo({3000, 1600});
     EXPECT_EQ(r.story->storySlot(26), 1);
     EXPECT_EQ(hostilesWhere(r, true), westAtStart + 16);
-    EXPECT_LE(r.level->registry.size(), withBoth + arrivals(r).size());
+    EXPECT_EQ(r.level->registry.size(), withBoth);
 }
 
 TEST(LevelEighteenStory, TheInnerChamberStartsNoFloodAndTheRushAndPressLoadOnce) {
@@ -226,12 +226,12 @@ TEST(LevelEighteenFinal, TheFinalDoorClearsTheCapitolAndBringsInBothBosses) {
     EXPECT_EQ(r.player->position(), rk::Vec2(1352, 1600));
     EXPECT_EQ(r.story->storySlot(16), 1);
     EXPECT_EQ(r.story->storySlot(7), 1);
-    std::set<int> types;
     for (CapitolUnit* u : r.units()) {
-        if (u->c.enemyType > 0) types.insert(u->c.enemyType);
-        if (u->c.enemyType > 0) EXPECT_LT(u->position().x, 2000) << "only the final room's guard is left";
+        if (u->c.enemyType > 0) {
+            EXPECT_LT(u->position().x, 2000) << "only the final room's guard is left";
+        }
     }
-    EXPECT_TRUE(types.count(50) && types.count(61)) << "the main boss and the Dark boss";
+    EXPECT_TRUE(testing::hasType(*r.level, 50) && testing::hasType(*r.level, 61)) << "the main boss and the Dark boss";
     EXPECT_EQ(r.s.scenes.calls, std::vector<std::string>{"wake"});
 
     // The way out of the chamber ends the level.
@@ -251,7 +251,9 @@ TEST(LevelEighteenFinal, BeginFinal18MovesThePlayersIntoTheFinalRoom) {
         EXPECT_LE(std::max(std::abs(d.x), std::abs(d.y)), 60.0);
         const rk::Vec2 back = r.player->connectionRespawnPosition - FinalScenes::kFinal18;
         EXPECT_LE(std::max(std::abs(back.x), std::abs(back.y)), 40.0);
-        if (black) EXPECT_FALSE(black->isVisible());
+        if (black) {
+            EXPECT_FALSE(black->visible());
+        }
     }
     CapitolRun two(18, 0, true);
     FinalScenes(*two.story).beginFinal18();

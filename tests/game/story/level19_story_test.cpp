@@ -100,7 +100,8 @@ TEST(LevelNineteenFinal, TheFirstFinalDoorClearsTheHallAndBringsTheBossesOnce) {
     EXPECT_TRUE(hasType(*r.level, 50) && hasType(*r.level, 61));
     const std::set<std::int64_t> bosses = idsOf("level19bosses.xml");
     for (CapitolUnit* u : r.units()) {
-        if (u->c.enemyType > 0) EXPECT_TRUE(bosses.count(u->c.objMapID)) << "only the bosses' stage is left";
+        if (u->c.enemyType <= 0) continue;
+        EXPECT_TRUE(bosses.count(u->c.objMapID)) << "only the bosses' stage is left";
     }
     EXPECT_EQ(r.s.f.shell.sounds, std::vector<std::string>{"boss"});
 
@@ -133,7 +134,9 @@ TEST(ThroneScene, DropsTheThroneOnceWithTheBossMusicAndTheCutScene) {
     s.f.library.add("CorvathThrone", [] { return std::make_unique<CorvathThrone>(); });
     s.open(8);
     const std::size_t start = s.f.shell.calls.size();
-    auto musicSince = [&] { return std::vector<std::string>(s.f.shell.calls.begin() + static_cast<long>(start), s.f.shell.calls.end()); };
+    auto musicSince = [&] {
+        return std::vector<std::string>(s.f.shell.calls.begin() + static_cast<long>(start), s.f.shell.calls.end());
+    };
     FinalScenes(*s.story).startDarkCorvath();
     const auto thrones = s.under<CorvathThrone>("CorvathThrone");
     ASSERT_EQ(thrones.size(), 1u);
