@@ -2,7 +2,6 @@
 // as the players reach them, offline at once and on a host for every joined player.
 #include <gtest/gtest.h>
 
-#include "game/loader/level_check.h"
 #include "level20_fixture.h"
 #include "level45_fixture.h"
 
@@ -11,16 +10,12 @@ namespace {
 
 using testing::CapitolRun;
 using testing::idsOf;
-using testing::kShippedLevels;
 using testing::StageWatch;
 using testing::stageFiles;
 
 TEST(LevelSixteenFiles, PassTheValidator) {
-    const LevelCheck check = checkLevel(kShippedLevels, 16);
-    std::string problems;
-    for (const std::string& p : check.problems) problems += p + "\n";
-    EXPECT_TRUE(check.ok()) << problems;
-    EXPECT_EQ(check.files.size(), 4u) << "the level, its two stage files and its map";
+    // The level, its two stage files and its map.
+    testing::expectShippedLevelValid(16, 4);
 }
 
 TEST(LevelSixteenZones, ThePyramidAndTheSunLoadOnceInTheFirstPassInside) {

@@ -9,7 +9,6 @@
 #include "engine/core/timer.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
-#include "game/loader/level_check.h"
 #include "game/story/final_scenes.h"
 #include "game/story/story_texts.h"
 #include "level20_fixture.h"
@@ -41,11 +40,8 @@ std::vector<CapitolUnit*> arrivals(const CapitolRun& r) {
 }
 
 TEST(LevelEighteenFiles, PassTheValidator) {
-    const LevelCheck check = checkLevel(testing::kShippedLevels, 18);
-    std::string problems;
-    for (const std::string& p : check.problems) problems += p + "\n";
-    EXPECT_TRUE(check.ok()) << problems;
-    EXPECT_EQ(check.files.size(), 7u) << "the level, its five stage files and its map";
+    // The level, its five stage files and its map.
+    testing::expectShippedLevelValid(18, 7);
 }
 
 TEST(LevelEighteenStory, OfflineTheWingsUseTheirOwnSlotAndFiles) {

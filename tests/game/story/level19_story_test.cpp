@@ -7,7 +7,6 @@
 #include <set>
 
 #include "engine/core/timer.h"
-#include "game/loader/level_check.h"
 #include "game/story/final_scenes.h"
 #include "game/world/scenery.h"
 #include "level20_fixture.h"
@@ -22,16 +21,12 @@ using testing::StoryFixture;
 
 using testing::hasType;
 using testing::idsOf;
-using testing::kShippedLevels;
 using testing::StageWatch;
 using testing::stageFiles;
 
 TEST(LevelNineteenFiles, PassTheValidator) {
-    const LevelCheck check = checkLevel(kShippedLevels, 19);
-    std::string problems;
-    for (const std::string& p : check.problems) problems += p + "\n";
-    EXPECT_TRUE(check.ok()) << problems;
-    EXPECT_EQ(check.files.size(), 9u) << "the level, its seven stage files and its map";
+    // The level, its seven stage files and its map.
+    testing::expectShippedLevelValid(19, 9);
 }
 
 TEST(LevelNineteenZones, EachDistrictFillsOnceOnTheZoneClock) {

@@ -11,6 +11,7 @@
 
 #include "engine/io/xml_reader.h"
 #include "game/level/main_game.h"
+#include "game/loader/level_check.h"
 
 namespace game::testing {
 
@@ -27,6 +28,15 @@ inline std::set<std::int64_t> idsOf(const std::string& file) {
         }
     }
     return ids;
+}
+
+// The validator passes on a shipped level, which has `files` files with its map.
+inline void expectShippedLevelValid(int level, std::size_t files) {
+    const LevelCheck check = checkLevel(kShippedLevels, level);
+    std::string problems;
+    for (const std::string& p : check.problems) problems += p + "\n";
+    EXPECT_TRUE(check.ok()) << problems;
+    EXPECT_EQ(check.files.size(), files) << "level " << level;
 }
 
 using StageFiles = std::map<std::string, std::set<std::int64_t>>;

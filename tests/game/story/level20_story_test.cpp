@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/core/timer.h"
-#include "game/loader/level_check.h"
 #include "level20_fixture.h"
 #include "level45_fixture.h"
 
@@ -14,16 +13,12 @@ namespace {
 
 using testing::CapitolRun;
 using testing::hasType;
-using testing::kShippedLevels;
 using testing::StageWatch;
 using testing::stageFiles;
 
 TEST(LevelTwentyFiles, PassTheValidator) {
-    const LevelCheck check = checkLevel(kShippedLevels, 20);
-    std::string problems;
-    for (const std::string& p : check.problems) problems += p + "\n";
-    EXPECT_TRUE(check.ok()) << problems;
-    EXPECT_EQ(check.files.size(), 7u) << "the level, its five stage files and its map";
+    // The level, its five stage files and its map.
+    testing::expectShippedLevelValid(20, 7);
 }
 
 TEST(LevelTwentyWaves, ASixStepCycleEveryTenSecondsFromTheFirstSecond) {
