@@ -187,6 +187,9 @@ TEST(LevelEighteenWaves, TheHostWaitsForASecondPlayerAndAnnouncesEverySkin) {
     r.story->spawnAntifa18();
     EXPECT_EQ(r.story->storySlot(11), 0) << "alone, the host spawns nothing";
     EXPECT_TRUE(arrivals(r).empty());
+    const double retry = r.player->LevelTimer->waitTime();
+    EXPECT_GE(retry, 1);
+    EXPECT_LE(retry, 3) << "it looks again within one to three seconds";
 
     r.s.net.records.push_back({5100, 3000});
     for (int t = 0; t < 30; ++t) r.story->spawnAntifa18();
