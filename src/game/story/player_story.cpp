@@ -55,6 +55,10 @@ void StoryForPlayer::run(Player& p, LevelRoutine routine) {
         case LevelRoutine::level17textbox:
         case LevelRoutine::level19textbox:
         case LevelRoutine::level19nexttextbox: story->levelTextbox(levelRoutineName(routine)); break;
+        // Levels 18 to 20.
+        case LevelRoutine::spawnAntifa18: story->spawnAntifa18(); break;
+        case LevelRoutine::doLevel19: story->doLevel19(); break;
+        case LevelRoutine::doLevel20: story->doLevel20(); break;
         // Waves, portals, prisoners, item respawn and the nuke belong to other parts of the level scripting.
         default: break;
     }
