@@ -185,7 +185,7 @@ TEST(Completion, OfflineLevel6PlaysTheVideoInsteadOfTheBannerTimer) {
     EXPECT_FALSE(has(f.shell.calls, "music Music/theme.ogg"));
     f.run(1.6);
     EXPECT_TRUE(testing::shown(level, "FinalVideo"));
-    level->finalVideoFinished();
+    level->_on_VideoPlayer_finished();
     EXPECT_TRUE(testing::shown(level, "complete/newspaper"));
 }
 
