@@ -151,10 +151,14 @@ void MainGame::_on_FinalVideoClose_pressed(const rk::InputEvent* event, std::str
 }
 
 void MainGame::_on_VideoPlayer_finished() {
-    if (!element("FinalVideo") || !element("FinalVideo")->visible()) return;
+    auto* panel = element("FinalVideo");
+    if (!panel || !panel->visible()) return;
     if (auto* video = element<rk::VideoPlayer>("FinalVideo/BrickBG/VideoPlayer")) video->stop();
-    setShown("FinalVideo", false);
+    panel->hide();
     if (LevelPlayer* p1 = player1()) p1->waitingToClick = true;
+    // Online the banner's own timer may have led on already; the level goes on once.
+    auto* banner = element("complete");
+    if (!banner || !banner->visible()) return;
     if (rk::Timer* t = timer("complete/CompleteTimer")) t->stop();
     _on_CompleteTimer_timeout();
 }

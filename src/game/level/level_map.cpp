@@ -47,6 +47,29 @@ rk::TextureRef mapCard(const std::string& name, rk::Vec2 size, bool compass) {
     });
 }
 
+// Player 1's marker: the game's heart picture, or a small drawn heart when the data has none.
+rk::TextureRef markerPicture() {
+    rk::TextureRef picture = rk::loadTexture("Graphics/HUD/heart.png");
+    if (!picture->isPlaceholder()) return picture;
+    static const rk::TextureRef drawn = rk::Texture::lazy("map heart", 7, 7, [] {
+        static constexpr const char* kRows[7] = {".##.##.", "#######", "#######", "#######", ".#####.", "..###..",
+                                                 "...#..."};
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 7, 7, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!s) return s;
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
+        const Uint32 red = SDL_MapRGBA(s->format, 230, 30, 50, 255);
+        for (int y = 0; y < 7; ++y) {
+            for (int x = 0; x < 7; ++x) {
+                if (kRows[y][x] != '#') continue;
+                SDL_Rect r{x, y, 1, 1};
+                SDL_FillRect(s, &r, red);
+            }
+        }
+        return s;
+    });
+    return drawn;
+}
+
 void addMapAnimation(rk::SpriteFrames& frames, const std::string& animation, rk::Vec2 size, bool compass) {
     if (frames.hasAnimation(animation)) return;
     rk::TextureRef picture = rk::loadTexture("Graphics/maps/" + animation + ".png");
@@ -61,6 +84,7 @@ void MainGame::setMapPicture() {
     if (!map) return;
     if (whatLevel == 5) map->setPosition({750, map->position().y});
     if (auto* fog = map->findChildAs<FogCanvas>("canvas")) fog->setSource(whatLevel, player1());
+    if (auto* heart = map->findChildAs<rk::Sprite>("hearticon")) heart->setTexture(markerPicture());
     const rk::SpriteFramesRef& frames = map->frames();
     if (whatLevel == 15 || whatLevel < 1 || whatLevel > 19) {
         if (frames) addMapAnimation(*frames, "none", {700, 700}, false);

@@ -65,6 +65,7 @@ void EndDialogue::continueEndSequence() {
     box->setPosition({kBubbleAt.x, kBubbleAt.y - currentY});
     box->dontDelete = end_who[k];
     box->altIcon = "dialogue";
+    box->setName("ChatBox" + std::to_string(currentEndCounter + 1));
     box->setIcon(end_who[k]);
     v = addChild(std::move(box));
     chatBoxOpen = v.get();
@@ -81,6 +82,8 @@ void EndDialogue::clickedButton(int) { continueEndSequence(); }
 void EndDialogue::addWatcher() {
     if (rk::Node* old = click_.get()) old->queueFree();
     auto click = std::make_unique<Click>();
+    // The one it replaces is freed at the end of the frame: a name of its own meanwhile.
+    click->setName("Click" + std::to_string(++watchers_));
     // The press that made this bubble may still be held.
     click->isCurrentlyPushing = true;
     click_ = addChildNode(std::move(click));

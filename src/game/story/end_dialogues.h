@@ -74,6 +74,7 @@ private:
     rk::Tween* scroll_ = nullptr;
     rk::Tween* camera_ = nullptr;
     rk::NodeRef<rk::Node> click_;
+    int watchers_ = 0;
     bool ended_ = false;
 };
 

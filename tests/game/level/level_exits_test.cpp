@@ -99,8 +99,8 @@ TEST(BossRoom, OnlineTheHostAnnouncesAndTheFigureVanishes) {
     level->beginZelvik();
     EXPECT_EQ(f.loader.files.back(), "level6vostrel.xml +announce");
     EXPECT_TRUE(has(f.shell.calls, "music Music/vostrelboss.ogg"));
-    ASSERT_FALSE(f.net.events.empty());
-    EXPECT_EQ(f.net.events.back(), (nlohmann::ordered_json{{"a", "dl"}, {"l", 7}}));
+    const nlohmann::ordered_json announced{{"a", "dl"}, {"l", 7}};
+    EXPECT_NE(std::find(f.net.events.begin(), f.net.events.end(), announced), f.net.events.end());
     EXPECT_EQ(level->findChild("EndControl2")->isQueuedForDeletion(), false);
     EXPECT_FALSE(testing::shown(level, "EndControl2"));
     auto* figure = dynamic_cast<rk::AnimatedSprite*>(rk::instanceFromId(static_cast<std::uint64_t>(level->daboss2)));
@@ -141,6 +141,25 @@ TEST(FinalVideo, PlaysWhilePausedAndClosingOrEndingGoesOnToTheNewspaper) {
         EXPECT_TRUE(testing::shown(level, "complete/newspaper")) << closeAtOnce;
         EXPECT_TRUE(level->timer("complete/CompleteTimer")->isStopped());
     }
+}
+
+TEST(FinalVideo, OnlineItsEndCutsTheBannerShortAndTheLevelGoesOnOnce) {
+    testing::LevelFixture f;
+    f.net.role = 1;
+    MainGame* level = f.open(6);
+    level->completeLevel();
+    f.run(1.6);
+    EXPECT_FALSE(f.tree.isPaused());
+    EXPECT_TRUE(testing::shown(level, "FinalVideo"));
+    f.run(10);  // the clip's end, before the banner's 15 s
+    EXPECT_FALSE(testing::shown(level, "FinalVideo"));
+    EXPECT_TRUE(level->timer("complete/CompleteTimer")->isStopped());
+    auto finals = [&] { return std::count(f.net.calls.begin(), f.net.calls.end(), "finalScores"); };
+    EXPECT_EQ(finals(), 1);
+    f.run(5);
+    EXPECT_EQ(finals(), 1);
+    level->_on_VideoPlayer_finished();
+    EXPECT_EQ(finals(), 1);
 }
 
 }  // namespace

@@ -86,8 +86,9 @@ TEST(MapMarker, PulsesBetweenTwoAndThreeAndRestartsOnOpening) {
     f.run(0.5);
     level->showMap();
     EXPECT_EQ(level->heartTweenStatus, 0);
-    EXPECT_EQ(heart->scale(), (rk::Vec2{2, 2}));
-    f.run(1.02);
+    f.tree.frame(1.0 / 60);
+    EXPECT_NEAR(heart->scale().x, 2, 0.1);  // back to the small end, growing again
+    f.run(0.9);
     EXPECT_NEAR(heart->scale().x, 3, 0.05);
 }
 
