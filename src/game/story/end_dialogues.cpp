@@ -73,6 +73,14 @@ void EndDialogue::continueEndSequence() {
     addWatcher();
 }
 
+void EndDialogue::mainScreen(int) {
+    markEnded();
+    if (rk::SceneTree* t = tree()) t->setPaused(false);
+    swingCameraBack();
+    if (MainGame* g = level()) g->vanishBossFigure();
+    queueFree();
+}
+
 void EndDialogue::endControl(const rk::InputEvent* event, std::string_view gamepad) {
     if (gamepad == "gamepad" || (event && event->isPointerPress())) continueEndSequence();
 }
@@ -195,14 +203,6 @@ void EndControl2::ending() {
     hide();
 }
 
-void EndControl2::mainScreen(int) {
-    markEnded();
-    if (rk::SceneTree* t = tree()) t->setPaused(false);
-    swingCameraBack();
-    if (MainGame* g = level()) g->vanishBossFigure();
-    queueFree();
-}
-
 // ---------------------------------------------------------------------------------------------------------
 
 EndControl3::EndControl3()
@@ -254,14 +254,6 @@ void EndControl3::ending() {
     currentEndCounter = kPictureShown;
     hideBubbles();
     addWatcher();
-}
-
-void EndControl3::mainScreen(int) {
-    markEnded();
-    if (rk::SceneTree* t = tree()) t->setPaused(false);
-    swingCameraBack();
-    if (MainGame* g = level()) g->vanishBossFigure();
-    queueFree();
 }
 
 }  // namespace game

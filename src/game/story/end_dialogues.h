@@ -46,8 +46,9 @@ public:
     // The press-to-continue watcher's callback.
     void clickedButton(int which) override;
     bool isMobileScreen() const override { return isMobile; }
-    // Leaves the dialogue at once.
-    virtual void mainScreen(int buttonpressed = 0) = 0;
+    // Leaves the dialogue at once: the camera swings back and the boss-room figure goes (the level-5 dialogue
+    // quits the level instead).
+    virtual void mainScreen(int buttonpressed = 0);
 
     bool ended() const { return ended_; }
     // The live press-to-continue watcher (null when none waits).
@@ -93,7 +94,6 @@ protected:
 class EndControl2 final : public EndDialogue {
 public:
     EndControl2();
-    void mainScreen(int buttonpressed = 0) override;
 
 protected:
     std::string_view nameHint() const override { return "EndControl2"; }
@@ -104,7 +104,6 @@ protected:
 class EndControl3 final : public EndDialogue {
 public:
     EndControl3();
-    void mainScreen(int buttonpressed = 0) override;
     static constexpr int kPictureShown = -10;
 
 protected:

@@ -62,6 +62,16 @@ TEST(EndDialogues, BubblesSpeakersAndRowsAsWritten) {
 
 struct Closing : testing::LevelFixture {
     EndDialogue* dialogue(std::string_view name) const { return level->findChildAs<EndDialogue>(name); }
+    // The closing dialogue of `whatLevel` (5 or 18) once its first bubble shows.
+    EndDialogue* started(int whatLevel) {
+        open(whatLevel);
+        if (whatLevel == 18) level->beginEndSequence2();
+        else level->beginEndSequence();
+        run(0.6);
+        EndDialogue* d = dialogue(whatLevel == 18 ? "EndControl3" : "EndControl");
+        EXPECT_EQ(d->currentEndCounter, 1);
+        return d;
+    }
     // Advances by code, as the watcher or a touch would.
     void advance(EndDialogue* d, int times = 1) {
         for (int i = 0; i < times; ++i) {
@@ -114,11 +124,7 @@ TEST(EndDialogues, Level5RunsOnThePausedGameAndEndsOnTheTitle) {
 
 TEST(EndDialogues, APadButtonStillHeldDoesNotAdvance) {
     Closing f;
-    MainGame* level = f.open(5);
-    level->beginEndSequence();
-    f.run(0.6);
-    EndDialogue* d = f.dialogue("EndControl");
-    ASSERT_EQ(d->currentEndCounter, 1);
+    EndDialogue* d = f.started(5);
     f.input.injectPadAdded("pad");
     f.input.injectPadButton(0, 0, true);
     f.run(0.2);
@@ -160,11 +166,7 @@ TEST(EndDialogues, BossRoomDialogueEndsIntoTheFightAndNeverRunsTwice) {
 
 TEST(EndDialogues, Level18ShowsItsPictureThenTheTitle) {
     Closing f;
-    MainGame* level = f.open(18);
-    level->beginEndSequence2();
-    f.run(0.6);
-    EndDialogue* d = f.dialogue("EndControl3");
-    ASSERT_EQ(d->currentEndCounter, 1);
+    EndDialogue* d = f.started(18);
     f.advance(d, 9);
     EXPECT_EQ(d->currentY, -(140 + 300 + 300 + 300 + 450 + 190 + 350 + 190 + 190));
     f.advance(d);  // the eleventh: the picture
@@ -182,15 +184,39 @@ TEST(EndDialogues, Level18ShowsItsPictureThenTheTitle) {
     EXPECT_FALSE(f.levelAlive());
 }
 
+TEST(EndDialogues, LeavingAtOnce) {
+    {
+        // Level 5: the level's quit (settings saved, title screen), the dialogue gone.
+        Closing f;
+        EndDialogue* d = f.started(5);
+        d->mainScreen();
+        EXPECT_FALSE(f.tree.isPaused());
+        EXPECT_TRUE(has(f.shell.calls, "save"));
+        EXPECT_TRUE(has(f.shell.calls, "mainScreen"));
+        f.tree.frame(1.0 / 60);
+        EXPECT_FALSE(f.levelAlive());
+    }
+    // The boss room: the game runs on, no music change and no stage file.
+    Closing f;
+    MainGame* level = f.open(6);
+    level->beginZelvik();
+    EndDialogue* d = f.dialogue("EndControl2");
+    const std::size_t calls = f.shell.calls.size(), loads = f.loader.files.size();
+    d->mainScreen();
+    EXPECT_FALSE(f.tree.isPaused());
+    f.tree.frame(1.0 / 60);
+    EXPECT_EQ(f.dialogue("EndControl2"), nullptr);
+    EXPECT_EQ(f.shell.calls.size(), calls);
+    EXPECT_EQ(f.loader.files.size(), loads);
+    EXPECT_TRUE(f.levelAlive());
+}
+
 TEST(EndDialoguePicture, BubblesStackUpTheScreen) {
     auto display = rk::test::offscreenDisplay();
     ASSERT_NE(display, nullptr);
     rk::Renderer renderer(*display);
     Closing f;
-    MainGame* level = f.open(5);
-    level->beginEndSequence();
-    f.run(0.6);
-    EndDialogue* d = f.dialogue("EndControl");
+    EndDialogue* d = f.started(5);
     f.advance(d, 2);
     f.run(1.2);
     display->beginFrame();
