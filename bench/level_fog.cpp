@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/assets/texture.h"
@@ -46,7 +47,18 @@ void BM_FogRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_FogRedraw)->ArgsProduct({{50, 80}, {0, 1, 2}});
 
-// What an open map costs per frame: replaying the recording, no grid walk.
+// Takes the batches as a device back end would, counting vertices.
+class CountingSink final : public rk::CanvasSink {
+public:
+    std::size_t vertices = 0;
+    void drawTriangles(const rk::Texture*, rk::BlendMode, std::span<const rk::CanvasVertex> v,
+                       std::span<const int>) override {
+        vertices += v.size();
+    }
+    void setClip(const rk::Rect2&) override {}
+};
+
+// What an open map costs per frame: replaying the recording into a back end, no grid walk.
 void BM_FogReplay(benchmark::State& state) {
     const int columns = static_cast<int>(state.range(0)), rows = 50;
     const Grid grid = makeGrid(columns, rows, static_cast<int>(state.range(1)));
@@ -55,7 +67,8 @@ void BM_FogReplay(benchmark::State& state) {
     std::vector<rk::Rect2> rects;
     game::FogCanvas::fogRects(grid, columns, rows, layout, square->size(), rects);
     rk::CanvasRecording recording;
-    rk::Canvas canvas;
+    CountingSink sink;
+    rk::Canvas canvas(&sink);
     canvas.beginRecording(&recording);
     for (const rk::Rect2& r : rects) canvas.drawTextureRect(*square, r);
     canvas.endRecording();
@@ -63,6 +76,7 @@ void BM_FogReplay(benchmark::State& state) {
         canvas.replay(recording);
         canvas.flush();
     }
+    benchmark::DoNotOptimize(sink.vertices);
     state.counters["squares"] = static_cast<double>(rects.size());
 }
 BENCHMARK(BM_FogReplay)->ArgsProduct({{50, 80}, {0, 1, 2}});

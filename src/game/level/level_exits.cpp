@@ -36,6 +36,12 @@ void MainGame::addReconnectMessage() {
     session().showStartMessage(std::string(20, ' ') + "Reconnecting to Game Server ...");
 }
 
+void MainGame::openDisconnectedPanel() {
+    if (tree()) tree()->setPaused(true);
+    openGamepadMenu("disconnected");
+    setShown("Disconnected", true);
+}
+
 void MainGame::_on_Disconnected_Reconnect(const rk::InputEvent* event, std::string_view other) {
     if (!actsOnPress(event, other)) return;
     unpause();

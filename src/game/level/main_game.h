@@ -215,6 +215,8 @@ public:
     // The automatic reconnect after a match, when `ReconnectTimer` expires.
     void _on_ReconnectTimer_timeout();
     void addReconnectMessage();
+    // The host dropped the connection: the game pauses, the panel shows with its gamepad menu "disconnected".
+    void openDisconnectedPanel();
     // The `Disconnected` panel's buttons.
     void _on_Disconnected_Reconnect(const rk::InputEvent* event, std::string_view other = "");
     void _on_Disconnect_MainMenu(const rk::InputEvent* event, std::string_view other = "");

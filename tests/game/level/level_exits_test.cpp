@@ -46,8 +46,10 @@ TEST(LevelExits, DisconnectedPanelRejoinsOrLeavesForTheTitle) {
     testing::LevelFixture f;
     f.net.role = 2;
     f.open(3);
-    f.tree.setPaused(true);
-    testing::at<rk::CanvasItem>(f.level, "Disconnected")->show();
+    f.level->openDisconnectedPanel();
+    EXPECT_TRUE(f.tree.isPaused());
+    EXPECT_TRUE(testing::shown(f.level, "Disconnected"));
+    EXPECT_EQ(f.level->gamepadMenuName(), "disconnected");
     f.level->_on_Disconnect_MainMenu(nullptr, "gamepad");
     EXPECT_TRUE(has(f.shell.calls, "mainScreen"));
     EXPECT_TRUE(f.session.calls.empty());
