@@ -39,6 +39,24 @@ const std::vector<LevelNeeds>& needsTable() {
          {}},
         {2, {}, {}, {}, false, {1119}, {}},
         {8, {}, {}, {}, false, {1572, 1573, 1574, 1575, 1577, 1580, 1724, 1510, 1579}, {}},
+        // Levels 7 and 9: the laser-tag waves and the colosseum's phases and showdown.
+        {7,
+         {"level7net.xml", "level7feds.xml", "level7pigs.xml", "level7velk.xml"},
+         {"PINK1", "PINK2", "YELLOW1", "YELLOW2", "PURPLE1", "PURPLE2", "GREEN1", "GREEN2", "GUARD1", "GUARD2", "GUARD3",
+          "GUARD4", "POST"},
+         {"STARTPOSITION", "FLAG1", "FLAG2", "FLAG3", "FLAG4", "PORTAL1", "PORTAL2", "PORTAL3", "PORTAL4"},
+         false,
+         {},
+         {}},
+        {9,
+         {"level9net.xml", "level9phase1.xml", "level9phase2.xml", "level9phase3.xml", "level9phase4.xml",
+          "level9phase5.xml", "level9phase6.xml", "level9phase7.xml", "level9phase8.xml", "level9phase9.xml",
+          "level9showdown.xml"},
+         {},
+         {"STARTPOSITION", "DOOR", "ENEMY_VOSTREL", "ENEMY_DARKCORVATH"},
+         false,
+         {},
+         {{5992, 11760}}},
     };
     return table;
 }

@@ -20,8 +20,8 @@ public:
     void moveComrades(Player& p, rk::Vec2 destination, double size) override;
     void destinationEvents(Player& p, rk::Vec2 destination) override;
 
+    void twoplayerSanityCheck(Player& p) override;
     // Routines of other parts of the level scripting, not built here: they do nothing.
-    void twoplayerSanityCheck(Player& p) override { (void)p; }
     void doFires(Player& p) override { (void)p; }
     void doDisk(Player& p) override { (void)p; }
 
