@@ -41,7 +41,7 @@ const std::vector<LevelNeeds>& needsTable() {
         {8, {}, {}, {}, false, {1572, 1573, 1574, 1575, 1577, 1580, 1724, 1510, 1579}, {}},
         // Levels 7 and 9: the laser-tag waves and the colosseum's phases and showdown.
         {7,
-         {"level7net.xml", "level7feds.xml", "level7pigs.xml", "level7velk.xml"},
+         {"level7feds.xml", "level7pigs.xml", "level7velk.xml"},
          {"PINK1", "PINK2", "YELLOW1", "YELLOW2", "PURPLE1", "PURPLE2", "GREEN1", "GREEN2", "GUARD1", "GUARD2", "GUARD3",
           "GUARD4", "POST"},
          {"STARTPOSITION", "FLAG1", "FLAG2", "FLAG3", "FLAG4", "PORTAL1", "PORTAL2", "PORTAL3", "PORTAL4"},

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,13 +16,16 @@
 #include "engine/core/random.h"
 #include "engine/core/timer.h"
 #include "engine/core/tween.h"
+#include "engine/io/json.h"
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_links.h"
 #include "game/level/main_game.h"
 #include "game/loader/loaded_objects.h"
+#include "game/net/network.h"
 #include "game/player/player.h"
 #include "game/player/player_parts.h"
+#include "game/shell/real_main.h"
 
 namespace game {
 namespace {
@@ -61,6 +65,20 @@ void showFlash(MainGame& g, rk::Vec2 at, rk::Color tint) {
     flash->setPosition(at);
     flash->setModulate(tint);
     g.portal()->addChildNodeDeferred(std::move(node));
+}
+
+// The host's player records: the network node's above a shell, else what the enemies' links report.
+std::vector<PlayerRecordView> hostRecords(MainGame& g) {
+    std::vector<PlayerRecordView> out;
+    if (auto* root = dynamic_cast<REALMain*>(g.parent())) {
+        for (const NetJson& r : root->network().totalPlayers) {
+            out.push_back({rk::getInt(r, "id"), Network::recordPosition(r), static_cast<int>(rk::getInt(r, "team")),
+                           false});
+        }
+        return out;
+    }
+    const std::span<const PlayerRecordView> linked = enemyLinks().playerRecords();
+    return {linked.begin(), linked.end()};
 }
 
 // The installed layer: the megaphone over the weapons below it.
@@ -173,9 +191,9 @@ void _on_SpawnTimer_timeout(Player& p) {
     MainGame* g = MainGame::above(p);
     if (!g || !g->portal()) return;
     const bool host = p.connectionType == kHost;
-    std::span<const PlayerRecordView> records;
+    std::vector<PlayerRecordView> records;
     if (host) {
-        records = enemyLinks().playerRecords();
+        records = hostRecords(*g);
         if (records.empty()) return;
     }
     // 2.
@@ -190,8 +208,9 @@ void _on_SpawnTimer_timeout(Player& p) {
     // 3. The rounded draw gives the first and last records half the weight of the others.
     const PlayerRecordView* leader = nullptr;
     if (host) {
-        const auto k = rk::roundDraw(0, static_cast<double>(records.size() - 1));
-        leader = &records[static_cast<std::size_t>(std::clamp<std::int64_t>(k, 0, records.size() - 1))];
+        const auto last = static_cast<std::int64_t>(records.size()) - 1;
+        const auto k = rk::roundDraw(0, static_cast<double>(last));
+        leader = &records[static_cast<std::size_t>(std::clamp<std::int64_t>(k, 0, last))];
         c->team = leader->team;
         c->teamleader = leader->id;
         c->clientSkin = drawSkin();
@@ -357,13 +376,14 @@ void attachPlayerUpkeep(Player& p) {
 }
 
 void installPlayerUpkeep() {
+    // The release links go in at every call, taking the place of any set since; the layer only once.
+    static ReleaseLinks links;
+    setEnemyLinks(&links);
     static bool installed = false;
     if (installed) return;
     installed = true;
     static MegaphoneLayer megaphone(playerArsenal());
     setPlayerArsenal(&megaphone);
-    static ReleaseLinks links;
-    setEnemyLinks(&links);
 }
 
 }  // namespace game
