@@ -24,7 +24,6 @@
 #include "game/loader/loaded_objects.h"
 #include "game/net/network.h"
 #include "game/player/player.h"
-#include "game/player/player_parts.h"
 #include "game/shell/real_main.h"
 
 namespace game {
@@ -80,13 +79,6 @@ std::vector<PlayerRecordView> hostRecords(MainGame& g) {
     const std::span<const PlayerRecordView> linked = enemyLinks().playerRecords();
     return {linked.begin(), linked.end()};
 }
-
-// The installed layer: the megaphone over the weapons below it.
-class MegaphoneLayer final : public ArsenalLayer {
-public:
-    using ArsenalLayer::ArsenalLayer;
-    void doMegaphone(Player& p) override { game::doMegaphone(p); }
-};
 
 // The jail banners' release point goes to the player's own release.
 class ReleaseLinks final : public EnemyLinks {
@@ -376,14 +368,9 @@ void attachPlayerUpkeep(Player& p) {
 }
 
 void installPlayerUpkeep() {
-    // The release links go in at every call, taking the place of any set since; the layer only once.
+    // At every call, taking the place of any links set since.
     static ReleaseLinks links;
     setEnemyLinks(&links);
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    static MegaphoneLayer megaphone(playerArsenal());
-    setPlayerArsenal(&megaphone);
 }
 
 }  // namespace game
