@@ -56,6 +56,13 @@ struct ArenaRun {
     }
 
     void run(double seconds) { s.f.run(seconds); }
+    // The player walks south from `from` for `seconds` (the keyboard's down key held), then stops.
+    void walkSouth(rk::Vec2 from, double seconds) {
+        player->setPosition(from);
+        s.f.input.injectKey(SDLK_s, true);
+        run(seconds);
+        s.f.input.injectKey(SDLK_s, false);
+    }
 
     // Live fakes made from level ids in [from, to].
     std::vector<CapitolUnit*> fromIds(std::int64_t from, std::int64_t to) const {

@@ -54,10 +54,7 @@ TEST(LevelNineWaves, ADoorTouchedBeforeTheSeventhWaveForestallsTheEscapeChat) {
     ArenaRun r(9);
     r.run(0.5);
     // The escape tunnel's door stands due south of the start, on the arena's south edge.
-    r.player->setPosition({4500, 5480});
-    r.s.f.input.injectKey(SDLK_s, true);
-    r.run(2);
-    r.s.f.input.injectKey(SDLK_s, false);
+    r.walkSouth({4500, 5480}, 2);
     EXPECT_EQ(r.story->storySlot(18), 1) << "a door touched on level 9";
     EXPECT_GT(r.player->position().y, 6000) << "and walked through to the far side";
     r.run(70);
@@ -76,15 +73,19 @@ TEST(LevelNineWaves, AClientCountsButLoadsNothingAndShowsNoChat) {
 TEST(LevelNineShowdown, TheStadiumGateBringsBothBossesOnce) {
     ArenaRun r(9);
     r.run(0.5);
-    r.player->setPosition({5992, 10220});
-    r.s.f.input.injectKey(SDLK_s, true);
-    r.run(1);
-    r.s.f.input.injectKey(SDLK_s, false);
-    r.run(0.5);
+    r.walkSouth({5992, 10220}, 1.5);
     EXPECT_EQ(r.story->storySlot(31), 1);
+    EXPECT_GT(r.player->position().y, 11700) << "in the stadium";
     const auto bosses = r.fromIds(99001, 99002);
     ASSERT_EQ(bosses.size(), 2u);
     EXPECT_EQ(bosses[0]->c.enemyType + bosses[1]->c.enemyType, 50 + 61);
+    // Both fall; the gate touched again brings nobody back.
+    for (testing::CapitolUnit* b : bosses) {
+        r.level->registry.remove(b->instanceId());
+        b->queueFree();
+    }
+    r.walkSouth({5992, 10220}, 1.5);
+    EXPECT_TRUE(r.fromIds(99001, 99002).empty());
 }
 
 }  // namespace
