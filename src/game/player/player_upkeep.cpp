@@ -24,6 +24,7 @@
 #include "game/loader/loaded_objects.h"
 #include "game/net/network.h"
 #include "game/player/player.h"
+#include "game/player/prisoner_release.h"
 #include "game/shell/real_main.h"
 
 namespace game {
@@ -79,18 +80,6 @@ std::vector<PlayerRecordView> hostRecords(MainGame& g) {
     const std::span<const PlayerRecordView> linked = enemyLinks().playerRecords();
     return {linked.begin(), linked.end()};
 }
-
-// The jail banners' release point goes to the player's own release.
-class ReleaseLinks final : public EnemyLinks {
-public:
-    void startSpawnTimer(LevelPlayer& player, rk::Vec2 at, double seconds) override {
-        if (auto* p = dynamic_cast<Player*>(&player)) {
-            startPrisonerRelease(*p, at, seconds);
-        } else {
-            EnemyLinks::startSpawnTimer(player, at, seconds);
-        }
-    }
-};
 
 }  // namespace
 
@@ -367,9 +356,17 @@ void attachPlayerUpkeep(Player& p) {
     p.vehiclesound1->finished.connect(&p, "_on_vehiclesound1_finished", [&p] { _on_vehiclesound1_finished(p); });
 }
 
+void PrisonerReleaseLinks::startSpawnTimer(LevelPlayer& player, rk::Vec2 at, double seconds) {
+    if (auto* p = dynamic_cast<Player*>(&player)) {
+        startPrisonerRelease(*p, at, seconds);
+    } else {
+        EnemyLinks::startSpawnTimer(player, at, seconds);
+    }
+}
+
 void installPlayerUpkeep() {
     // At every call, taking the place of any links set since.
-    static ReleaseLinks links;
+    static PrisonerReleaseLinks links;
     setEnemyLinks(&links);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy_links.h"
 #include "game/player/player_upkeep.h"
+#include "game/player/prisoner_release.h"
 #include "game/world/item.h"
 #include "arena_fixture.h"
 
@@ -151,13 +152,10 @@ TEST(UpkeepPrisoners, AReleaseGivesTenComradesThenEndsAndANewOneCanStart) {
 }
 
 // Player records for the host, and the release behind jail banners.
-class RecordLinks final : public EnemyLinks {
+class RecordLinks final : public PrisonerReleaseLinks {
 public:
     std::vector<PlayerRecordView> records;
     std::span<const PlayerRecordView> playerRecords() const override { return records; }
-    void startSpawnTimer(LevelPlayer& player, rk::Vec2 at, double seconds) override {
-        startPrisonerRelease(dynamic_cast<Player&>(player), at, seconds);
-    }
 };
 
 TEST(UpkeepPrisoners, OnAHostEachPrisonerFollowsADrawnRecordAndIsAnnounced) {
