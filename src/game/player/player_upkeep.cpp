@@ -154,8 +154,8 @@ void _on_PortalTimer_timeout(Player& p) {
 
 void startPrisonerRelease(Player& p, rk::Vec2 at, double seconds) {
     rk::Timer* t = p.timer("SpawnTimer");
-    // A release that still runs keeps its point and its count.
-    if (!t || !t->isStopped() || p.totalSpawned != 0) return;
+    if (!t) return;
+    // A release started while one runs moves the point and goes on with the count.
     p.totalSpawnPoint = at;
     t->setOneShot(true);
     t->start(seconds);

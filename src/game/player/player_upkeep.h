@@ -12,7 +12,7 @@ class Player;
 
 // Each portal with a free slot gets one waiting comrade (host, match modes 1 to 3).
 void _on_PortalTimer_timeout(Player& p);
-// A release of ten prisoners at `at`, the first after `seconds`, unless one is still running.
+// A release of ten prisoners at `at`, the first after `seconds`.
 void startPrisonerRelease(Player& p, rk::Vec2 at, double seconds);
 // One prisoner per tick; the eleventh tick ends the release.
 void _on_SpawnTimer_timeout(Player& p);

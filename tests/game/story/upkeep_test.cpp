@@ -10,6 +10,7 @@
 #include "engine/core/timer.h"
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy_links.h"
+#include "game/enemies/speech_bubble.h"
 #include "game/player/player_upkeep.h"
 #include "game/player/prisoner_release.h"
 #include "game/world/item.h"
@@ -137,8 +138,14 @@ TEST(UpkeepPrisoners, AReleaseGivesTenComradesThenEndsAndANewOneCanStart) {
     EXPECT_TRUE(newcomers(r, before).empty());
     r.run(0.1);
     ASSERT_EQ(newcomers(r, before).size(), 1u) << "the first after 0.5 s";
-    r.run(1.8);
-    EXPECT_EQ(newcomers(r, before).size(), 10u) << "then one every 0.2 s";
+    r.run(0.4);
+    const std::vector<Enemy*> three = newcomers(r, before);
+    ASSERT_EQ(three.size(), 3u) << "then one every 0.2 s";
+    auto* bubble = dynamic_cast<SpeechBubble*>(three[2]->newTextBoxNode.get());
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->talkText(), "We're free!!");
+    r.run(1.4);
+    EXPECT_EQ(newcomers(r, before).size(), 10u);
     r.run(2);
     EXPECT_EQ(newcomers(r, before).size(), 10u) << "the eleventh tick only ends the release";
     EXPECT_EQ(r.player->totalSpawned, 0);
@@ -169,7 +176,6 @@ TEST(UpkeepPrisoners, OnAHostEachPrisonerFollowsADrawnRecordAndIsAnnounced) {
     EXPECT_TRUE(newcomers(r, before).empty()) << "no player records, no release";
 
     links.records = {{1, {2000, 2000}, 3, false}, {42, {1000, 1000}, 2, false}};
-    r.player->totalSpawned = 0;
     enemyLinks().startSpawnTimer(*r.player, {2000, 2600}, 0.5);
     r.run(3);
     const std::vector<Enemy*> freed = newcomers(r, before);
