@@ -37,6 +37,7 @@ void LevelStory::doLevelTriggers(StoryPlayer& runner, double delta) {
 void LevelStory::runZoneRows(StoryPlayer& runner, bool onClock) {
     if (level_->whatLevel == 4) levelFourTriggers(runner, onClock);
     if (level_->whatLevel == 5) levelFiveTriggers(runner, onClock);
+    if (level_->whatLevel == 18) levelEighteenTriggers(runner, onClock);
     runRows(zoneRows(level_->whatLevel), runner, onClock);
 }
 
