@@ -152,6 +152,13 @@ public:
     int recordStage(std::size_t k) const;
     static constexpr std::size_t kMaxStageRecords = 17;  // the host's own record and sixteen clients
 
+    // --- levels 7 and 9: the laser-tag and colosseum waves (arena_waves.cpp) ---
+    // One laser-tag wave: a random one of the three wave files, offline or on a host with player records.
+    void doLaserTagSpawn();
+    // The next colosseum wave; the eleventh tick stops the level timer.
+    void doRome();
+    int romeCounter = 0;
+
     // --- timed waves (levels 10 and 14; timed_waves.cpp) ---
     // The host gate of the wave routines: a host waits until a second player has joined (a headless one for
     // any player); offline it is always open.
