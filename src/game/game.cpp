@@ -12,6 +12,7 @@
 #include "game/replicas/enemy_replica.h"
 #include "game/shell/gamepad_menu.h"
 #include "game/shell/slideshow.h"
+#include "game/story/fire_wall.h"
 #include "game/story/player_story.h"
 #include "game/world/world_scenes.h"
 
@@ -27,6 +28,7 @@ void installGameContent() {
     registerEnemyScenes(SceneLibrary::global());
     installAirstrike(SceneLibrary::global());
     installLevelStory();
+    installHighwayChunks(SceneLibrary::global());  // levels 6 and 15
     installOnlinePlay(SceneLibrary::global());
     installReplicas(SceneLibrary::global());
     registerSlideshow(SceneLibrary::global());

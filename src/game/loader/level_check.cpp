@@ -39,6 +39,23 @@ const std::vector<LevelNeeds>& needsTable() {
          {}},
         {2, {}, {}, {}, false, {1119}, {}},
         {8, {}, {}, {}, false, {1572, 1573, 1574, 1575, 1577, 1580, 1724, 1510, 1579}, {}},
+        // Level 6: the Mars colony, its tower and the spaceship.
+        {6,
+         {"level6coppipe.xml", "level6nurse.xml", "level6vostrel.xml", "level6net.xml"},
+         {"SPACEGOLF", "VEDDICK", "POST", "CHASE"},
+         {"STARTPOSITION", "ENEMY_PELKO", "WINDOW", "DOOR"},
+         false,
+         {},
+         {{1081, 7137}, {4361, 7179}, {7915, 8120}, {4384, 9563}, {970, 8500}}},
+        // Level 15: the highway's start chunk and the six chunks drawn at random, each in its own coordinates.
+        {15,
+         {"level15b.xml", "level15c.xml", "level15d.xml", "level15e.xml", "level15f.xml", "level15g.xml",
+          "level15cattack.xml"},
+         {},
+         {"STARTPOSITION"},
+         false,
+         {},
+         {}},
     };
     return table;
 }
@@ -225,12 +242,37 @@ LevelCheck checkLevel(const std::filesystem::path& folder, int level) {
         return check;
     }
     check.files.push_back(mapName);
+    // A level built from pieces (level 15) has a map per piece: "level<N><letter>map.json" holds the objects of
+    // the files "level<N><letter>...".
+    std::map<char, LevelMap> pieceMaps;
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        const std::string pieceName = prefix + letter + "map.json";
+        std::ifstream piece(folder / pieceName, std::ios::binary);
+        if (!piece) continue;
+        std::ostringstream pieceText;
+        pieceText << piece.rdbuf();
+        std::vector<std::string> pieceErrors;
+        if (!parseLevelMap(pieceText.str(), pieceMaps[letter], pieceErrors)) {
+            for (const std::string& e : pieceErrors) check.problems.push_back(pieceName + ": " + e);
+            pieceMaps.erase(letter);
+            continue;
+        }
+        check.files.push_back(pieceName);
+    }
+    auto mapOf = [&](const std::string& file) -> const LevelMap& {
+        if (file.size() > prefix.size() + 4) {
+            auto it = pieceMaps.find(file[prefix.size()]);
+            if (it != pieceMaps.end()) return it->second;
+        }
+        return map;
+    };
     for (const Element& e : elements) {
         if (e.attrs.count("x") == 0 && e.attrs.count("y") == 0) continue;
         if (e.type == "ANIMATION" || e.type == "SPAWNCOPCAR" || e.type == "WINDOW") continue;  // may sit on walls
-        if (e.x < 0 || e.y < 0 || e.x > map.size.x || e.y > map.size.y) {
+        const LevelMap& ground = mapOf(e.file);
+        if (e.x < 0 || e.y < 0 || e.x > ground.size.x || e.y > ground.size.y) {
             check.problems.push_back(where(e) + ": outside the map");
-        } else if (const MapShape* s = map.solidAt({e.x, e.y})) {
+        } else if (const MapShape* s = ground.solidAt({e.x, e.y})) {
             check.problems.push_back(where(e) + ": inside a " + s->kind + (s->label.empty() ? "" : " (" + s->label + ")"));
         }
     }

@@ -52,6 +52,7 @@ void StoryForPlayer::run(Player& p, LevelRoutine routine) {
         case LevelRoutine::level17textbox:
         case LevelRoutine::level19textbox:
         case LevelRoutine::level19nexttextbox: story->levelTextbox(levelRoutineName(routine)); break;
+        case LevelRoutine::spawnBikeBomberZombies: story->spawnBikeBomberZombies(); break;
         // Waves, portals, prisoners, item respawn and the nuke belong to other parts of the level scripting.
         default: break;
     }
@@ -63,6 +64,14 @@ void StoryForPlayer::startDarkCorvath(Player& p, int) {
 
 void StoryForPlayer::deleteAllEnemies(Player& p, int exceptions) {
     if (LevelStory* story = storyOf(p)) story->deleteAllEnemies(exceptions);
+}
+
+void StoryForPlayer::doFires(Player& p) {
+    if (LevelStory* story = storyOf(p)) story->doFires(p);
+}
+
+void StoryForPlayer::doDisk(Player& p) {
+    if (LevelStory* story = storyOf(p)) story->doDisk();
 }
 
 void StoryForPlayer::chatBox(Player& p, std::string_view text, int who) {

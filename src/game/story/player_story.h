@@ -20,10 +20,11 @@ public:
     void moveComrades(Player& p, rk::Vec2 destination, double size) override;
     void destinationEvents(Player& p, rk::Vec2 destination) override;
 
-    // Routines of other parts of the level scripting, not built here: they do nothing.
+    // Moves the player's fire pool (levels 6 and 15) and turns the screens to the pirate channel.
+    void doFires(Player& p) override;
+    void doDisk(Player& p) override;
+    // A routine of another part of the level scripting, not built here: it does nothing.
     void twoplayerSanityCheck(Player& p) override { (void)p; }
-    void doFires(Player& p) override { (void)p; }
-    void doDisk(Player& p) override { (void)p; }
 
     // The story of the level the player is in (three levels up), null outside a level scene.
     static LevelStory* storyOf(Player& p);

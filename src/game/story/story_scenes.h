@@ -1,0 +1,26 @@
+// The set pieces that the level story starts from doors and the network: the level-6 tower and rocket and the
+// level-5 roof run here; the final-boss scenes of their own levels log until they are built.
+#pragma once
+
+#include "game/story/story_links.h"
+
+namespace game {
+
+class LevelStory;
+
+class SequenceScenes final : public StoryScenes {
+public:
+    explicit SequenceScenes(LevelStory& story);
+
+    void startDarkCorvath() override;
+    void startLevel19FinalScene(rk::Vec2 destination) override;
+    void beginVostrelTower() override;
+    void startRocketDoor() override;
+    void startRoof() override;
+    void wakeFinalBoss() override;
+
+private:
+    LevelStory& story_;
+};
+
+}  // namespace game
