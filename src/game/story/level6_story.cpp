@@ -14,7 +14,9 @@
 #include "engine/core/timer.h"
 #include "engine/render/animated_sprite.h"
 #include "game/level/main_game.h"
+#include "game/net/network.h"
 #include "game/story/level_story.h"
+#include "game/story/story_scenes.h"
 #include "game/world/boss_throwables.h"
 #include "game/world/world_links.h"
 
@@ -186,10 +188,10 @@ void LevelStory::towerCollapseTick() {
     if (!host()) return;
     nlohmann::ordered_json record{{"t", which}, {"i", id}, {"x", rk::wholeTowardZero(at.x)},
                                   {"y", rk::wholeTowardZero(at.y)}, {"v", 0}, {"b", rk::wholeTowardZero(fall)}, {"s", 2}};
-    if (auto* records = dynamic_cast<SenateRecords*>(&level_->network())) {
+    if (Network* net = onlineNode(*level_)) {
         nlohmann::ordered_json j8{{"j", "8"}};
         j8.update(record);
-        records->addSenateRecord(j8);
+        net->totalSenate.push_back(j8);
     }
     nlohmann::ordered_json event{{"a", "cs"}};
     event.update(record);

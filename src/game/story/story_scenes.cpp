@@ -2,6 +2,7 @@
 // door and spaceship, the level-5 roof and the pirate disk; and the StoryScenes the level story installs.
 #include "game/story/story_scenes.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "game/net/network.h"
 #include "game/player/player.h"
 #include "game/shell/launch_table.h"
+#include "game/shell/real_main.h"
 #include "game/story/level_story.h"
 #include "game/world/breakables.h"
 #include "game/world/scenery.h"
@@ -42,6 +44,11 @@ constexpr std::array<std::string_view, 14> kPirateKinds{"VOSTREL", "ROME",    "L
 nlohmann::ordered_json storyRequest(int code) { return {{"ac", "d_l"}, {"l", code}}; }
 
 }  // namespace
+
+Network* onlineNode(const MainGame& level) {
+    auto* root = dynamic_cast<REALMain*>(level.parent());
+    return root ? &root->network() : nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // The installed set pieces.
@@ -153,7 +160,7 @@ void LevelStory::startRocketDoor() {
     } else if (host() && coop) {
         sendEvent({{"a", "dl"}, {"l", 5}});
         beginSpaceship();
-        auto* net = dynamic_cast<Network*>(&level_->network());
+        Network* net = onlineNode(*level_);
         auto* p1 = dynamic_cast<Player*>(level_->player1());
         if (net && p1) {
             // A copy: relocating may touch the records.
@@ -216,17 +223,14 @@ void LevelStory::doDisk() {
         screen->windowType = "PIRATE";
     }
     if (!host()) return;
-    auto* net = dynamic_cast<Network*>(&level_->network());
-    if (!net) return;
-    for (NetJson& record : net->totalWindows) {
+    if (Network* net = onlineNode(*level_)) pirateWindowRecords(net->totalWindows);
+}
+
+void pirateWindowRecords(std::vector<nlohmann::ordered_json>& records) {
+    for (nlohmann::ordered_json& record : records) {
         if (!record.is_object() || !record.contains("t") || !record["t"].is_string()) continue;
         const std::string& kind = record["t"].get_ref<const std::string&>();
-        for (std::string_view k : kPirateKinds) {
-            if (kind == k) {
-                record["t"] = "PIRATE";
-                break;
-            }
-        }
+        if (std::find(kPirateKinds.begin(), kPirateKinds.end(), kind) != kPirateKinds.end()) record["t"] = "PIRATE";
     }
 }
 

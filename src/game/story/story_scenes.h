@@ -2,11 +2,22 @@
 // level-5 roof run here; the final-boss scenes of their own levels log until they are built.
 #pragma once
 
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
 #include "game/story/story_links.h"
 
 namespace game {
 
 class LevelStory;
+class MainGame;
+class Network;
+
+// The online-play node of the program the level scene runs in (null for a level scene on its own).
+Network* onlineNode(const MainGame& level);
+// The host's late-join screen records after the pirate disk: the fourteen channel kinds become "PIRATE".
+void pirateWindowRecords(std::vector<nlohmann::ordered_json>& records);
 
 class SequenceScenes final : public StoryScenes {
 public:

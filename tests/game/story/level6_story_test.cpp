@@ -7,8 +7,13 @@
 #include "engine/core/scene_tree.h"
 #include "engine/core/timer.h"
 #include "game/loader/level_check.h"
+#include "game/loader/level_map.h"
+#include "game/net/network.h"
 #include "game/world/boss_throwables.h"
+#include "game/world/breakables.h"
 #include "game/world/scenery.h"
+#include "game/story/story_scenes.h"
+#include "level45_fixture.h"
 #include "level6_fixture.h"
 
 namespace game::testing {
@@ -21,6 +26,28 @@ TEST(LevelSixFiles, PassTheValidator) {
         const LevelCheck check = checkLevel(kLevels, level);
         EXPECT_TRUE(check.ok()) << "level " << level << ": " << (check.ok() ? "" : check.problems.front());
     }
+}
+
+TEST(LevelSixFiles, OnlineSpawnPointsStandOnOpenGround) {
+    setLevelFolder(kLevels);
+    LevelMap map;
+    ASSERT_TRUE(loadLevelMap(6, map));
+    Network net;
+    std::vector<rk::Vec2> points = net.fireStartPoints;
+    // Late joiners and respawns after the boss room and the tower, and the teleport destinations.
+    for (rk::Vec2 p : {rk::Vec2{970, 8500}, rk::Vec2{8000, 8250}, rk::Vec2{4376, 9520}, rk::Vec2{928, 8600},
+                       rk::Vec2{7915, 8120}, rk::Vec2{940, 8550}}) {
+        points.push_back(p);
+    }
+    for (rk::Vec2 p : points) {
+        EXPECT_TRUE(p.x > 0 && p.y > 0 && p.x < map.size.x && p.y < map.size.y) << p.x << ", " << p.y;
+        for (double dx : {-60.0, 60.0}) {
+            for (double dy : {-60.0, 60.0}) {
+                EXPECT_EQ(map.solidAt(p + rk::Vec2{dx, dy}), nullptr) << p.x << ", " << p.y;
+            }
+        }
+    }
+    setLevelFolder({});
 }
 
 TEST(LevelSixZones, BossRoomRunsUntilItsSlotIsSetAndLoadsTheBossOnce) {
@@ -303,6 +330,81 @@ TEST(LevelSixRocket, OutsideCooperativePlayTheHostOnlySetsTheSlots) {
     EXPECT_EQ(r.slot(6), 1);
     EXPECT_EQ(r.player->position(), (rk::Vec2{2500, 9800}));
     EXPECT_TRUE(r.net.eventsOf("dl").empty());
+}
+
+
+TEST(StorySequences, DiskTurnsEveryIntactScreenToThePirateChannel) {
+    FireRun r(6);
+    r.run(0.1);
+    std::vector<Window*> screens;
+    for (InstanceId id : r.level->tvList) {
+        if (auto* w = dynamic_cast<Window*>(rk::instanceFromId(id))) screens.push_back(w);
+    }
+    ASSERT_GE(screens.size(), 2u);
+    Window* broken = nullptr;
+    Window* vostrel = nullptr;
+    for (Window* w : screens) {
+        if (w->picture()->animation() == "VOSTREL") vostrel = w;
+        if (!broken && w->picture()->animation() != "VOSTREL") broken = w;
+    }
+    ASSERT_TRUE(broken && vostrel);
+    for (int i = 0; i < 20 && broken->picture()->animation() != "TV_broken"; ++i) broken->gotShot();
+    ASSERT_EQ(broken->picture()->animation(), "TV_broken");
+
+    r.story->doDisk();
+    EXPECT_EQ(broken->picture()->animation(), "TV_broken");
+    EXPECT_EQ(vostrel->picture()->animation(), "PIRATE");
+    EXPECT_EQ(vostrel->windowType, "PIRATE");
+    EXPECT_EQ(vostrel->scale(), (rk::Vec2{1.3, 1.3}));
+    EXPECT_NEAR(vostrel->picture()->speedScale(), 0.2, 1e-9);
+}
+
+TEST(StorySequences, LateJoinersSeeThePirateChannelOnTheListedKindsOnly) {
+    std::vector<nlohmann::ordered_json> records;
+    for (const char* t : {"VOSTREL", "ROME", "LASERTAG", "2A", "BTB", "LEVEL3", "PEPE", "Q", "REDPILL", "VIRUS",
+                          "CAPITOL", "PIRATE", "DYSTOPIA", "MARS", "TV", "RB", "3P", "vostrel"}) {
+        records.push_back({{"j", "1"}, {"t", t}});
+    }
+    records.push_back({{"j", "1"}});
+    records.push_back({{"j", "1"}, {"t", 7}});
+    pirateWindowRecords(records);
+    for (std::size_t k = 0; k < 14; ++k) EXPECT_EQ(records[k]["t"], "PIRATE") << k;
+    EXPECT_EQ(records[14]["t"], "TV");
+    EXPECT_EQ(records[15]["t"], "RB");
+    EXPECT_EQ(records[16]["t"], "3P");
+    EXPECT_EQ(records[17]["t"], "vostrel");
+    EXPECT_FALSE(records[18].contains("t"));
+    EXPECT_EQ(records[19]["t"], 7);
+}
+
+TEST(StorySequences, HostTowerAnnouncesTheClinicAndTellsTheClients) {
+    FireRun r(6, 1);
+    r.run(0.1);
+    r.setSlot(15, 2);
+    r.story->destinationEvents(*r.story->player(1), {7915, 8120});
+    EXPECT_FALSE(r.f.tree.isPaused());
+    const auto dl = r.net.eventsOf("dl");
+    ASSERT_FALSE(dl.empty());
+    EXPECT_EQ(dl.front()["l"], 4);
+    int nurses = 0;
+    for (const auto& e : r.net.events) nurses += e.value("a", "") == "cn" || e.value("a", "") == "ce";
+    EXPECT_GE(nurses, 3);
+    EXPECT_EQ(r.slot(9), 1);
+}
+
+
+TEST(StorySequences, RoofRunsOnceAndTheFloodComesFromTheRoof) {
+    CapitolRun r(5);
+    r.story->startRoof();
+    EXPECT_EQ(r.story->storySlot(11), 1);
+    EXPECT_EQ(r.story->storySlot(12), 1);
+    EXPECT_EQ(r.copiesOf(50108), 1);
+    r.run(2);
+    EXPECT_GE(r.arrivalsNear({7374, 1432}, 40, 40), 2);
+    // The door and the network may both ask: the second call does nothing.
+    r.story->startRoof();
+    r.run(1.0 / 60);
+    EXPECT_EQ(r.copiesOf(50108), 1);
 }
 
 }  // namespace
