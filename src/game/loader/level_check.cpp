@@ -227,37 +227,31 @@ LevelCheck checkLevel(const std::filesystem::path& folder, int level) {
     }
 
     // The map: present, well formed, and no object placed inside a solid.
+    enum class MapRead { Missing, Broken, Read };
+    auto readMap = [&](const std::string& name, LevelMap& out) {
+        std::ifstream in(folder / name, std::ios::binary);
+        if (!in) return MapRead::Missing;
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::vector<std::string> errors;
+        if (!parseLevelMap(text.str(), out, errors)) {
+            for (const std::string& e : errors) check.problems.push_back(name + ": " + e);
+            return MapRead::Broken;
+        }
+        check.files.push_back(name);
+        return MapRead::Read;
+    };
     const std::string mapName = levelMapFileName(level);
-    std::ifstream in(folder / mapName, std::ios::binary);
-    if (!in) {
-        check.problems.push_back(mapName + ": missing");
-        return check;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
     LevelMap map;
-    std::vector<std::string> errors;
-    if (!parseLevelMap(text.str(), map, errors)) {
-        for (const std::string& e : errors) check.problems.push_back(mapName + ": " + e);
-        return check;
-    }
-    check.files.push_back(mapName);
+    const MapRead read = readMap(mapName, map);
+    if (read == MapRead::Missing) check.problems.push_back(mapName + ": missing");
+    if (read != MapRead::Read) return check;
     // A level built from pieces (level 15) has a map per piece: "level<N><letter>map.json" holds the objects of
     // the files "level<N><letter>...".
     std::map<char, LevelMap> pieceMaps;
     for (char letter = 'a'; letter <= 'z'; ++letter) {
-        const std::string pieceName = prefix + letter + "map.json";
-        std::ifstream piece(folder / pieceName, std::ios::binary);
-        if (!piece) continue;
-        std::ostringstream pieceText;
-        pieceText << piece.rdbuf();
-        std::vector<std::string> pieceErrors;
-        if (!parseLevelMap(pieceText.str(), pieceMaps[letter], pieceErrors)) {
-            for (const std::string& e : pieceErrors) check.problems.push_back(pieceName + ": " + e);
-            pieceMaps.erase(letter);
-            continue;
-        }
-        check.files.push_back(pieceName);
+        LevelMap piece;
+        if (readMap(prefix + letter + "map.json", piece) == MapRead::Read) pieceMaps.emplace(letter, std::move(piece));
     }
     auto mapOf = [&](const std::string& file) -> const LevelMap& {
         if (file.size() > prefix.size() + 4) {

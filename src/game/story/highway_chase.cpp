@@ -2,8 +2,6 @@
 // prepared chunks, the wall's pull-up, the militia vehicles from the left, the cat attack and the bike bombers.
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -16,7 +14,6 @@
 #include "game/level/main_game.h"
 #include "game/level/prepared_scenes.h"
 #include "game/loader/level_map.h"
-#include "game/loader/level_reader.h"
 #include "game/loader/loaded_objects.h"
 #include "game/player/player.h"
 #include "game/story/fire_wall.h"
@@ -45,19 +42,8 @@ std::string chunkFile(char letter) { return std::string("level15") + letter + ".
 // The map node of a chunk scene: the start chunk's map is the level's own, the others have one each.
 std::unique_ptr<rk::Node> buildChunk(char letter) {
     const std::string name = letter == 'a' ? levelMapFileName(15) : std::string("level15") + letter + "map.json";
-    std::ifstream in(levelFolder() / name, std::ios::binary);
-    if (!in) {
-        rk::logLine("Level map " + name + ": cannot be opened");
-        return nullptr;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
     LevelMap map;
-    std::vector<std::string> errors;
-    if (!parseLevelMap(text.str(), map, errors)) {
-        for (const std::string& e : errors) rk::logLine("Level map " + name + ": " + e);
-        return nullptr;
-    }
+    if (!loadLevelMap(name, map)) return nullptr;
     std::unique_ptr<rk::Node2D> node = makeLevelMapNode(map);
     node->setName(std::string("level15") + letter);
     return node;

@@ -2,10 +2,15 @@
 // the cat attack, the militia vehicles from the left and the bike bombers (with level 11's host rule).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "engine/core/timer.h"
+#include "game/loader/level_check.h"
 #include "game/world/vehicle_prop.h"
 #include "level6_fixture.h"
 
@@ -231,6 +236,27 @@ TEST(BikeBombers, HostSkipsAPlayerWithAnotherCloseBehind) {
         EXPECT_EQ(u->mode, 4);
         EXPECT_EQ(u->oldMode, 4);
     }
+}
+
+
+TEST(HighwayFiles, EachChunkIsCheckedAgainstItsOwnMap) {
+    const auto folder = std::filesystem::temp_directory_path() / ("rk_chunks_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    auto write = [&](const char* name, const char* text) { std::ofstream(folder / name) << text; };
+    write("level15map.json", R"({"name":"a","size":[1000,1000],"ground":"x","areas":[],"solids":[],"decor":[]})");
+    write("level15bmap.json", R"({"name":"b","size":[1000,1000],"ground":"x","areas":[],
+        "solids":[{"kind":"building","rect":[100,100,200,200]}],"decor":[]})");
+    write("level15.xml", "<level>\n  <object type=\"STARTPOSITION\" x=\"150\" y=\"150\"/>\n</level>\n");
+    write("level15b.xml",
+          "<level>\n  <object type=\"ENEMY_COP\" id=\"15101\" x=\"150\" y=\"150\" movementmode=\"1\"/>\n</level>\n");
+    const LevelCheck check = checkLevel(folder, 15);
+    std::filesystem::remove_all(folder);
+    int inside = 0;
+    for (const std::string& p : check.problems) {
+        EXPECT_EQ(p.find("level15.xml"), std::string::npos) << p;
+        inside += p.find("level15b.xml") != std::string::npos && p.find("inside a building") != std::string::npos;
+    }
+    EXPECT_EQ(inside, 1);
 }
 
 }  // namespace

@@ -42,9 +42,10 @@ public:
 };
 
 struct FireRun {
-    LevelFixture f;
-    StoryNet net;
-    rk::SeededRandom seeded{23};
+    StoryFixture s;
+    LevelFixture& f = s.f;
+    StoryNet& net = s.net;
+    rk::SeededRandom& seeded = s.random;
     MainGame* level = nullptr;
     LevelStory* story = nullptr;
     Player* player = nullptr;
@@ -64,14 +65,10 @@ struct FireRun {
                                   "EnemyDroneQueen", "EnemyDrone", "EnemyLimo"}) {
             f.library.add(scene, [] { return std::make_unique<ChaseUnit>(); });
         }
-        f.net.role = net.role = role;
-        f.net.mode = net.mode = mode;
-        f.shell.twoPlayer = twoPlayers ? 2 : 0;
-        // The level scene reads the network while it sets itself up.
-        level = f.open(whatLevel);
-        level->setNetwork(&net);
-        story = &LevelStory::of(*level);
-        story->setRandom(&seeded);
+        s.open(whatLevel, role, twoPlayers, mode);
+        level = s.level;
+        story = s.story;
+        story->setScenes(nullptr);  // the story's own set pieces
         player = dynamic_cast<Player*>(level->player1());
     }
     ~FireRun() {
