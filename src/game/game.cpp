@@ -14,6 +14,7 @@
 #include "game/shell/slideshow.h"
 #include "game/story/fire_wall.h"
 #include "game/story/player_story.h"
+#include "game/story/story_scenes.h"
 #include "game/world/world_scenes.h"
 
 namespace game {
@@ -29,6 +30,7 @@ void installGameContent() {
     installAirstrike(SceneLibrary::global());
     installLevelStory();
     installHighwayChunks(SceneLibrary::global());  // levels 6 and 15
+    installStoryEnemyLinks();                       // levels 4 to 6: floods and the tower collapse
     installOnlinePlay(SceneLibrary::global());
     installReplicas(SceneLibrary::global());
     registerSlideshow(SceneLibrary::global());

@@ -253,6 +253,11 @@ void LevelStory::spawnBikeBomberZombies() {
                 const auto k = std::min(static_cast<std::size_t>(rk::roundDraw(random(), 0, static_cast<double>(records - 1))),
                                         records - 1);
                 const rk::Vec2 pos = net->playerRecordPosition(k);
+                // A record without a usable position counts as one failed attempt.
+                if (!std::isfinite(pos.x) || !std::isfinite(pos.y)) {
+                    ++failed;
+                    continue;
+                }
                 int neighbours = 0;
                 for (std::size_t j = 0; j < records; ++j) {
                     if (j == k) continue;

@@ -161,7 +161,7 @@ void LevelStory::towerCollapseTick() {
         for (int draw = 0; draw < kPillarDraws && !centre; ++draw) {
             const auto k = static_cast<std::size_t>(rk::roundDraw(random(), 0, static_cast<double>(n - 1)));
             const rk::Vec2 at = net->playerRecordPosition(std::min(k, n - 1));
-            if (inTower(at)) centre = at;
+            if (std::isfinite(at.x) && std::isfinite(at.y) && inTower(at)) centre = at;
         }
         if (!centre) return;
     } else if (p1) {

@@ -15,6 +15,7 @@
 #include "engine/core/timer.h"
 #include "engine/core/tween.h"
 #include "engine/render/animated_sprite.h"
+#include "game/enemies/enemy_links.h"
 #include "game/level/main_game.h"
 #include "game/net/network.h"
 #include "game/player/player.h"
@@ -61,6 +62,24 @@ void SequenceScenes::beginVostrelTower() { story_.beginVostrelTower(); }
 void SequenceScenes::startRocketDoor() { story_.startRocketDoor(); }
 void SequenceScenes::startRoof() { story_.startRoof(); }
 void SequenceScenes::wakeFinalBoss() { rk::logLine("Story: no final boss to wake"); }
+
+namespace {
+
+class StoryEnemyLinks final : public EnemyLinks {
+public:
+    void insideCongressDoor(LevelPlayer& player) override {
+        MainGame* level = MainGame::above(player);
+        if (!level || level->whatLevel < 4 || level->whatLevel > 6) return EnemyLinks::insideCongressDoor(player);
+        LevelStory::of(*level).insideCongressDoor();
+    }
+};
+
+}  // namespace
+
+void installStoryEnemyLinks() {
+    static StoryEnemyLinks links;
+    setEnemyLinks(&links);
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // The teleport shared by the tower, the spaceship and the final fight.

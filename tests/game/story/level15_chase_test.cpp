@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 
 #include "engine/core/timer.h"
@@ -236,6 +237,14 @@ TEST(BikeBombers, HostSkipsAPlayerWithAnotherCloseBehind) {
         EXPECT_EQ(u->mode, 4);
         EXPECT_EQ(u->oldMode, 4);
     }
+
+    // A record without a usable position is never the one they come behind.
+    s.net.events.clear();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    s.net.records = {{nan, 1000}, {3000, 500}};
+    for (int i = 0; i < 20; ++i) s.story->spawnBikeBomberZombies();
+    ASSERT_FALSE(s.net.eventsOf("ce").empty());
+    for (const auto& e : s.net.eventsOf("ce")) EXPECT_LE(std::abs(e["x"].get<double>() - 2600), 41);
 }
 
 

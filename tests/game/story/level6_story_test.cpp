@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/scene_tree.h"
 #include "engine/core/timer.h"
+#include "game/enemies/enemy_links.h"
 #include "game/loader/level_check.h"
 #include "game/loader/level_map.h"
 #include "game/net/network.h"
@@ -256,12 +258,36 @@ TEST(LevelSixTower, PillarsFallWhileTheTowerShakesAndStopWithTheScene) {
     EXPECT_LE(pillars(), n);
 }
 
+TEST(LevelSixTower, TheEnemiesLinkStartsTheCollapseOnLevelSixOnly) {
+    installStoryEnemyLinks();
+    {
+        FireRun r(6);
+        r.run(0.1);
+        r.setSlot(15, 2);
+        enemyLinks().insideCongressDoor(*r.player);
+        r.run(1.0 / 60);
+        EXPECT_EQ(r.under<Senate>("").size(), 1u);
+        EXPECT_FALSE(r.player->LevelTimer2->isStopped());
+    }
+    {
+        // Elsewhere the default stays (and the story's own tick does not call back into the link).
+        FireRun r(15);
+        r.run(0.1);
+        enemyLinks().insideCongressDoor(*r.player);
+        r.story->insideCongressDoor();
+        r.run(1.0 / 60);
+        EXPECT_TRUE(r.under<Senate>("").empty());
+    }
+    setEnemyLinks(nullptr);
+}
+
 TEST(LevelSixTower, HostDropsPillarsOnlyOverRecordsInsideTheTower) {
     FireRun r(6, 1);
     r.run(0.1);
     r.setSlot(15, 2);
-    r.net.records = {{100, 100}, {3000, 3000}};
-    r.story->insideCongressDoor();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    r.net.records = {{100, 100}, {3000, 3000}, {nan, nan}};
+    for (int i = 0; i < 8; ++i) r.story->insideCongressDoor();
     EXPECT_TRUE(r.net.eventsOf("cs").empty());
     r.net.records = {{100, 100}, {3000, 8000}};
     for (int i = 0; i < 8; ++i) r.story->insideCongressDoor();
