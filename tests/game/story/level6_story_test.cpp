@@ -330,11 +330,10 @@ TEST(LevelSixRocket, OpensOnceAfterTheTowerAndEndsTheFireWall) {
     ASSERT_GE(chasers.size(), 3u);
     for (ChaseUnit* u : chasers) EXPECT_EQ(u->c.pathIndex, "CHASE");
 
-    const rk::Vec2 there = r.player->position();
+    // A second use does nothing.
     r.player->setPosition({2500, 9800});
     r.story->startRocketDoor();
     EXPECT_EQ(r.player->position(), (rk::Vec2{2500, 9800}));
-    (void)there;
 }
 
 TEST(LevelSixRocket, TwoPlayersLandSideBySide) {
