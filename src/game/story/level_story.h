@@ -172,6 +172,26 @@ public:
     // Level 15: the next map chunk joins the road ahead.
     void placeNextChunk();
 
+    // --- timed waves (levels 10 and 14; timed_waves.cpp) ---
+    // The host gate of the wave routines: a host waits until a second player has joined (a headless one for
+    // any player); offline it is always open.
+    bool waveGateOpen();
+    // A wave's stage file through the level loader (not on a client); with `alsoAdd` a host announces what it
+    // creates.
+    void loadWave(std::string_view file, bool alsoAdd, bool overwrite = false);
+    // Level 10's wave index: player 1's `fireX`, or the story's own while player 1 has none.
+    double& fireX();
+    // `doLevel10`: velk, liberals, zombies, liberals, cops, one wave per tick, then again.
+    void doLevel10();
+    // `doLevel14`: thirteen stages by slot 2, each after 30 s (60 s after the twelfth), then again.
+    void doLevel14();
+    // --- levels 18, 19 and 20: the timed waves (level18_story.cpp, final_waves.cpp) ---
+    // Level 18's comrades pouring in, one tick of player 1's `LevelTimer`.
+    void spawnAntifa18();
+    // One wave of level 19 (a random stage file every 55 s until the final scene) and of level 20 (a cycle).
+    void doLevel19();
+    void doLevel20();
+
 protected:
     std::string_view nameHint() const override { return "LevelStory"; }
 
@@ -213,6 +233,17 @@ private:
     // Level 5: the inner door, the two wings (level5_story.cpp); the rush and the press are plain rows.
     void levelFiveTriggers(StoryPlayer& runner, bool onClock);
     void breakInnerDoor();
+    // The capitol's wings, rush and press, shared by levels 5 and 18: each level's files and left-wing slot.
+    struct CapitolWings {
+        int leftSlot;            // offline; the host keeps slot 3
+        std::string_view left, right;
+        std::span<const ZoneRow> rows;  // the rush and the press
+        bool innerDoor;          // the inner door's flood
+    };
+    void capitolTriggers(const CapitolWings& wings, StoryPlayer& runner, bool onClock);
+    void levelEighteenTriggers(StoryPlayer& runner, bool onClock);
+    // The wave gate on a host: nothing until another player has joined.
+    bool waitingForPlayers();
     // Level 4's flood runs on player 1's `LevelTimer2`: connected at the first tick, started at each.
     rk::Timer* floodTimer();
     // Levels 6 and 15: the fire front, the level-6 zones and the level-15 chase pass.
@@ -254,6 +285,8 @@ private:
     rk::CanvasItem* overlay() const;
     void setOverlayAlpha(double alpha);
 
+    friend class FinalScenes;  // the finale's set pieces (final_scenes.cpp)
+
     MainGame* level_;
     rk::RandomSource* random_ = nullptr;
     StoryScenes* scenes_ = nullptr;
@@ -270,6 +303,7 @@ private:
     std::array<int, kMaxStageRecords> whatStage_{};  // level 4 on the host: each record's stage, 0 unset
     std::array<bool, 5> stageMulti_{};               // level 4 on the host: stages 1 to 4 occupied
     rk::NodeRef<rk::Timer> floodTimer_;              // level 4: player 1's LevelTimer2, once connected
+    double ownFireX_ = -1500;                        // level 10's wave index while player 1 has no fireX
 };
 
 }  // namespace game

@@ -40,6 +40,7 @@ void LevelStory::runZoneRows(StoryPlayer& runner, bool onClock) {
     if (level_->whatLevel == 4) levelFourTriggers(runner, onClock);
     if (level_->whatLevel == 5) levelFiveTriggers(runner, onClock);
     if (level_->whatLevel == 6) levelSixTriggers(runner, onClock);
+    if (level_->whatLevel == 18) levelEighteenTriggers(runner, onClock);
     runRows(zoneRows(level_->whatLevel), runner, onClock);
 }
 

@@ -19,6 +19,8 @@ public:
     void chatBox(Player& p, std::string_view text, int who) override;
     void moveComrades(Player& p, rk::Vec2 destination, double size) override;
     void destinationEvents(Player& p, rk::Vec2 destination) override;
+    // A crime of either player alerts the police near it against player 1.
+    void illegal(Player& p, rk::Vec2 position) override;
 
     // Moves the player's fire pool (levels 6 and 15) and turns the screens to the pirate channel.
     void doFires(Player& p) override;

@@ -172,11 +172,4 @@ public:
     virtual void wakeFinalBoss() = 0;
 };
 
-// Levels 6 and 15: the level scene's boss-room scene of level 6 (`beginZelvik`), when the level scene has one.
-class StoryBossRoom {
-public:
-    virtual ~StoryBossRoom() = default;
-    virtual void beginZelvik() = 0;
-};
-
 }  // namespace game

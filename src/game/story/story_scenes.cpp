@@ -19,8 +19,8 @@
 #include "game/level/main_game.h"
 #include "game/net/network.h"
 #include "game/player/player.h"
-#include "game/shell/launch_table.h"
 #include "game/shell/real_main.h"
+#include "game/story/final_scenes.h"
 #include "game/story/level_story.h"
 #include "game/world/breakables.h"
 #include "game/world/scenery.h"
@@ -56,12 +56,14 @@ Network* onlineNode(const MainGame& level) {
 
 SequenceScenes::SequenceScenes(LevelStory& story) : story_(story) {}
 
-void SequenceScenes::startDarkCorvath() { rk::logLine("Story: the throne scene is not built yet"); }
-void SequenceScenes::startLevel19FinalScene(rk::Vec2) { rk::logLine("Story: the final scene is not built yet"); }
+void SequenceScenes::startDarkCorvath() { FinalScenes(story_).startDarkCorvath(); }
+void SequenceScenes::startLevel19FinalScene(rk::Vec2 destination) {
+    FinalScenes(story_).startLevel19FinalScene(destination);
+}
 void SequenceScenes::beginVostrelTower() { story_.beginVostrelTower(); }
 void SequenceScenes::startRocketDoor() { story_.startRocketDoor(); }
 void SequenceScenes::startRoof() { story_.startRoof(); }
-void SequenceScenes::wakeFinalBoss() { rk::logLine("Story: no final boss to wake"); }
+void SequenceScenes::wakeFinalBoss() { FinalScenes(story_).wakeFinalBoss(); }
 
 namespace {
 
@@ -151,21 +153,7 @@ void LevelStory::beginVostrelTower() {
     if (p1) p1->snapCamera();
 }
 
-void LevelStory::vostrelRoom() {
-    if (auto* room = dynamic_cast<StoryBossRoom*>(level_)) return room->beginZelvik();
-    // Until the level scene has its boss-room scene: the slots, the boss file, the music and the event.
-    setStorySlot(12, 210);
-    if (storySlot(13) != 0) return;
-    playSound("zelvik1");
-    setStorySlot(13, 1);
-    if (client()) {
-        sendRequest(storyRequest(7));
-    } else {
-        loadStage("level6vostrel.xml");
-        sendEvent({{"a", "dl"}, {"l", 7}});
-    }
-    if (ShellLink* s = shell()) s->playMusic(kMusicVostrelBoss);
-}
+void LevelStory::vostrelRoom() { level_->beginZelvik(); }
 
 void LevelStory::startRocketDoor() {
     if (storySlot(6) != 0 || storySlot(9) != 1) return;

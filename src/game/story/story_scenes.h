@@ -1,5 +1,5 @@
 // The set pieces that the level story starts from doors and the network: the level-6 tower and rocket and the
-// level-5 roof run here; the final-boss scenes of their own levels log until they are built.
+// level-5 roof run here; the finale's throne, final scene and boss wake-up are the finale's own (FinalScenes).
 #pragma once
 
 #include <vector>

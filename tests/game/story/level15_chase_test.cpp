@@ -48,6 +48,8 @@ TEST(HighwayRules, TheCurrentChunkIsRedrawnOnlyWhileFewerThanSixArePlaced) {
 
 TEST(HighwayWall, ReachesAStandingPlayerAndIsPulledUpBehindARunningOne) {
     FireRun r(15);
+    rk::ScriptedRandom noTrucks({0.9});  // no militia vehicle runs the standing player over
+    r.story->setRandom(&noTrucks);
     r.run(0.1);
     ASSERT_EQ(r.player->fires.size(), 172u);
     const double x = r.player->position().x;

@@ -53,14 +53,27 @@ TEST(LevelSixFiles, OnlineSpawnPointsStandOnOpenGround) {
 }
 
 TEST(LevelSixZones, BossRoomRunsUntilItsSlotIsSetAndLoadsTheBossOnce) {
-    FireRun r(6);
-    const std::size_t before = r.units(50).size();
-    r.moveTo({1100, 6300});
-    EXPECT_EQ(r.slot(13), 1);
-    EXPECT_EQ(r.slot(12), 210);
-    EXPECT_EQ(r.units(50).size(), before + 1);
-    r.run(1);
-    EXPECT_EQ(r.units(50).size(), before + 1);
+    {
+        // Offline the boss room's scene starts with its cut-scene.
+        FireRun r(6);
+        r.moveTo({1100, 6300});
+        EXPECT_EQ(r.slot(13), 1);
+        EXPECT_EQ(r.slot(12), 210);
+        EXPECT_EQ(r.story->lastCutScene, "zelvik");
+    }
+    {
+        // The host: the boss comes at once and the clients are told once, however long the player stays.
+        FireRun r(6, 1);
+        r.net.records = {{1100, 6050}};
+        r.run(1);
+        EXPECT_EQ(r.slot(13), 1);
+        EXPECT_EQ(r.units(50).size(), 1u);
+        ASSERT_EQ(r.net.eventsOf("dl").size(), 1u);
+        EXPECT_EQ(r.net.eventsOf("dl").front()["l"], 7);
+        r.run(1);
+        EXPECT_EQ(r.units(50).size(), 1u);
+        EXPECT_EQ(r.net.eventsOf("dl").size(), 1u);
+    }
 }
 
 TEST(LevelSixZones, PipelineChatAndPoliceComeTenSecondsAfterTheirZones) {
