@@ -12,7 +12,9 @@
 #include "game/replicas/enemy_replica.h"
 #include "game/shell/gamepad_menu.h"
 #include "game/shell/slideshow.h"
+#include "game/story/fire_wall.h"
 #include "game/story/player_story.h"
+#include "game/story/story_scenes.h"
 #include "game/world/world_scenes.h"
 
 namespace game {
@@ -27,6 +29,8 @@ void installGameContent() {
     registerEnemyScenes(SceneLibrary::global());
     installAirstrike(SceneLibrary::global());
     installLevelStory();
+    installHighwayChunks(SceneLibrary::global());  // levels 6 and 15
+    installStoryEnemyLinks();                       // levels 4 to 6: floods and the tower collapse
     installOnlinePlay(SceneLibrary::global());
     installReplicas(SceneLibrary::global());
     registerSlideshow(SceneLibrary::global());

@@ -75,6 +75,10 @@ public:
     int highAlert = 0;
 
     std::array<StorySlot, 48> storyCompleted{};
+    // Levels 6 and 15: the fire group moved last (0 to 3), and the level-15 chunk placement (the x where the
+    // last chunk ends, its width, the vertical shift of the chunk being placed and of the last one placed).
+    int fireOn = 0;
+    double maxMapMax = 6800, maxCurrentMax = 6800, maxOffsetY = 0, maxMapMaxY = 0;
 
     // Fog grid: matrix[column][row], 0 fog and 1 revealed; a cell covers mapRatioX by mapRatioY level units.
     std::vector<std::vector<std::uint8_t>> matrix;

@@ -57,6 +57,23 @@ const std::vector<LevelNeeds>& needsTable() {
          false,
          {},
          {{5992, 11760}}},
+        // Level 6: the Mars colony, its tower and the spaceship.
+        {6,
+         {"level6coppipe.xml", "level6nurse.xml", "level6vostrel.xml", "level6net.xml"},
+         {"SPACEGOLF", "VEDDICK", "POST", "CHASE"},
+         {"STARTPOSITION", "ENEMY_PELKO", "WINDOW", "DOOR"},
+         false,
+         {},
+         {{1081, 7137}, {4361, 7179}, {7915, 8120}, {4384, 9563}, {970, 8500}}},
+        // Level 15: the highway's start chunk and the six chunks drawn at random, each in its own coordinates.
+        {15,
+         {"level15b.xml", "level15c.xml", "level15d.xml", "level15e.xml", "level15f.xml", "level15g.xml",
+          "level15cattack.xml"},
+         {},
+         {"STARTPOSITION"},
+         false,
+         {},
+         {}},
         // Levels 10, 12, 14 and 17: the timed waves' and zones' stage files, the random start points, the
         // routes the waves walk and level 17's exit doors into level 18.
         {10,
@@ -285,27 +302,46 @@ LevelCheck checkLevel(const std::filesystem::path& folder, int level) {
     }
 
     // The map: present, well formed, and no object placed inside a solid.
+    enum class MapRead { Missing, Broken, Read };
+    auto readMap = [&](const std::string& name, LevelMap& out) {
+        std::ifstream in(folder / name, std::ios::binary);
+        if (!in) return MapRead::Missing;
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::vector<std::string> errors;
+        if (!parseLevelMap(text.str(), out, errors)) {
+            for (const std::string& e : errors) check.problems.push_back(name + ": " + e);
+            return MapRead::Broken;
+        }
+        check.files.push_back(name);
+        return MapRead::Read;
+    };
     const std::string mapName = levelMapFileName(level);
-    std::ifstream in(folder / mapName, std::ios::binary);
-    if (!in) {
-        check.problems.push_back(mapName + ": missing");
-        return check;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
     LevelMap map;
-    std::vector<std::string> errors;
-    if (!parseLevelMap(text.str(), map, errors)) {
-        for (const std::string& e : errors) check.problems.push_back(mapName + ": " + e);
-        return check;
+    const MapRead read = readMap(mapName, map);
+    if (read == MapRead::Missing) check.problems.push_back(mapName + ": missing");
+    if (read != MapRead::Read) return check;
+    // A level built from pieces (level 15) has a map per piece: "level<N><letter>map.json" holds the objects of
+    // the files "level<N><letter>...".
+    std::map<char, LevelMap> pieceMaps;
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        LevelMap piece;
+        if (readMap(prefix + letter + "map.json", piece) == MapRead::Read) pieceMaps.emplace(letter, std::move(piece));
     }
-    check.files.push_back(mapName);
+    auto mapOf = [&](const std::string& file) -> const LevelMap& {
+        if (file.size() > prefix.size() + 4) {
+            auto it = pieceMaps.find(file[prefix.size()]);
+            if (it != pieceMaps.end()) return it->second;
+        }
+        return map;
+    };
     for (const Element& e : elements) {
         if (e.attrs.count("x") == 0 && e.attrs.count("y") == 0) continue;
         if (e.type == "ANIMATION" || e.type == "SPAWNCOPCAR" || e.type == "WINDOW") continue;  // may sit on walls
-        if (e.x < 0 || e.y < 0 || e.x > map.size.x || e.y > map.size.y) {
+        const LevelMap& ground = mapOf(e.file);
+        if (e.x < 0 || e.y < 0 || e.x > ground.size.x || e.y > ground.size.y) {
             check.problems.push_back(where(e) + ": outside the map");
-        } else if (const MapShape* s = map.solidAt({e.x, e.y})) {
+        } else if (const MapShape* s = ground.solidAt({e.x, e.y})) {
             check.problems.push_back(where(e) + ": inside a " + s->kind + (s->label.empty() ? "" : " (" + s->label + ")"));
         }
     }

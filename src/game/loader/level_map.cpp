@@ -211,8 +211,9 @@ bool parseLevelMap(std::string_view text, LevelMap& out, std::vector<std::string
 
 std::string levelMapFileName(int level) { return "level" + std::to_string(level) + "map.json"; }
 
-bool loadLevelMap(int level, LevelMap& out) {
-    const std::string name = levelMapFileName(level);
+bool loadLevelMap(int level, LevelMap& out) { return loadLevelMap(levelMapFileName(level), out); }
+
+bool loadLevelMap(const std::string& name, LevelMap& out) {
     std::ifstream in(levelFolder() / name, std::ios::binary);
     if (!in) {
         rk::logLine("Level map " + name + ": cannot be opened");

@@ -46,6 +46,8 @@ inline constexpr std::size_t kMaxPolygonPoints = 16;
 bool parseLevelMap(std::string_view text, LevelMap& out, std::vector<std::string>& errors);
 // "level<N>map.json" in the level folder; false (with a console line) when missing or malformed.
 bool loadLevelMap(int level, LevelMap& out);
+// The same for a map file of another name in the level folder (the pieces of a level built from several).
+bool loadLevelMap(const std::string& name, LevelMap& out);
 std::string levelMapFileName(int level);
 
 // Adds the map under `parent` as a node "Map": ground, areas, solids and decoration drawn as polygons at the

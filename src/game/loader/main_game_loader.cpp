@@ -67,8 +67,11 @@ public:
     }
     rk::RandomSource& random() override { return rk::randomSource(); }
 
-    // Player 1 does not carry the level-15 map offset yet.
-    std::optional<rk::Vec2> player1MapOffset() const override { return std::nullopt; }
+    std::optional<rk::Vec2> player1MapOffset() const override {
+        LevelPlayer* p1 = g_.player1();
+        if (!p1) return std::nullopt;
+        return rk::Vec2{p1->maxMapMax, p1->maxOffsetY};
+    }
     int storySlot(int k) const override {
         LevelPlayer* p1 = g_.player1();
         return p1 && k >= 0 && k < 48 ? static_cast<int>(p1->storyCompleted[static_cast<std::size_t>(k)].value) : 0;

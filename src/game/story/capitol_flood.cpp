@@ -1,5 +1,5 @@
 // The zombie floods of the capitol levels: one rioter per tick out of the White House gate (level 4) or the
-// inner capitol door and later the roof (level 5).
+// inner capitol door and later the roof (level 5); on level 6 the tick is the tower collapse's.
 #include <cmath>
 #include <string>
 
@@ -34,6 +34,8 @@ rk::Timer* LevelStory::floodTimer() {
 
 void LevelStory::insideCongressDoor() {
     const int level = level_->whatLevel;
+    // Level 6: the same tick drives the tower collapse.
+    if (level == 6) return towerCollapseTick();
     if (level != 4 && level != 5) {
         if (LevelPlayer* p1 = level_->player1()) enemyLinks().insideCongressDoor(*p1);
         return;

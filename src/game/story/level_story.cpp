@@ -18,6 +18,7 @@
 #include "game/level/main_game.h"
 #include "game/shell/real_main.h"
 #include "game/story/level_player_story.h"
+#include "game/story/story_scenes.h"
 #include "game/story/story_texts.h"
 #include "game/world/on_screen.h"
 
@@ -25,17 +26,6 @@ namespace game {
 namespace {
 
 constexpr std::string_view kStoryNode = "LevelStory";
-
-// Stands in for the set pieces of other Parts until they exist: each call is a console line.
-class LoggingScenes final : public StoryScenes {
-public:
-    void startDarkCorvath() override { rk::logLine("Story: the throne scene is not built yet"); }
-    void startLevel19FinalScene(rk::Vec2) override { rk::logLine("Story: the final scene is not built yet"); }
-    void beginVostrelTower() override { rk::logLine("Story: the tower scene is not built yet"); }
-    void startRocketDoor() override { rk::logLine("Story: the rocket scene is not built yet"); }
-    void startRoof() override { rk::logLine("Story: the roof scene is not built yet"); }
-    void wakeFinalBoss() override { rk::logLine("Story: no final boss to wake"); }
-};
 
 }  // namespace
 
@@ -74,8 +64,8 @@ rk::RandomSource& LevelStory::random() const { return random_ ? *random_ : rk::r
 
 StoryScenes& LevelStory::scenes() {
     if (scenes_) return *scenes_;
-    if (!loggingScenes_) loggingScenes_ = std::make_unique<LoggingScenes>();
-    return *loggingScenes_;
+    if (!ownScenes_) ownScenes_ = std::make_unique<SequenceScenes>(*this);
+    return *ownScenes_;
 }
 
 void LevelStory::sendEvent(const nlohmann::ordered_json& event) {

@@ -29,6 +29,7 @@ class Tween;
 namespace game {
 
 class MainGame;
+class Player;
 class ShellLink;
 class LevelPlayerStory;
 
@@ -52,7 +53,7 @@ public:
     MainGame& level() const { return *level_; }
     // The draws of the story (the process-wide source when unset).
     void setRandom(rk::RandomSource* random) { random_ = random; }
-    // The set pieces that door events start (those of other Parts); null logs each call instead.
+    // The set pieces that door events start; null runs the story's own (SequenceScenes).
     void setScenes(StoryScenes* scenes) { scenes_ = scenes; }
     // Player 1 or 2 of the level, null when absent.
     StoryPlayer* player(int which);
@@ -158,6 +159,24 @@ public:
     // The next colosseum wave; the eleventh tick stops the level timer.
     void doRome();
     int romeCounter = 0;
+    // --- levels 6 and 15: the fire walls, the highway chase and the level-6 sequences ---
+    // (level6_story.cpp, fire_wall.cpp, highway_chase.cpp, story_scenes.cpp)
+    void startGolfScene();
+    void continueGolfScene();
+    // The end of the tower collapse, 5 s after it began.
+    void vostreltower_dead();
+    void beginVostrelTower();
+    void vostrelRoom();
+    void startRocketDoor();
+    void beginSpaceship();
+    void startRoof();
+    void doDisk();
+    // Moves `runner`'s fire pool: the wall behind the player, or the street fires after the tower fell.
+    void doFires(Player& runner);
+    void spawnBikeBomberZombies();
+    void spawnTruckLeft();
+    // Level 15: the next map chunk joins the road ahead.
+    void placeNextChunk();
 
     // --- timed waves (levels 10 and 14; timed_waves.cpp) ---
     // The host gate of the wave routines: a host waits until a second player has joined (a headless one for
@@ -233,6 +252,14 @@ private:
     bool waitingForPlayers();
     // Level 4's flood runs on player 1's `LevelTimer2`: connected at the first tick, started at each.
     rk::Timer* floodTimer();
+    // Levels 6 and 15: the fire front, the level-6 zones and the level-15 chase pass.
+    void fireTriggers(StoryPlayer& runner, double delta, bool onClock);
+    void levelSixTriggers(StoryPlayer& runner, bool onClock);
+    void levelFifteenTriggers(Player& p1, double delta, bool onClock);
+    // One tick of the level-6 tower collapse: the shaking and a falling pillar.
+    void towerCollapseTick();
+    // The shared step of the tower, spaceship and final-fight teleports.
+    void teleportPlayers(rk::Vec2 destination);
 
     // Police.
     bool alertUnit(rk::Node& node, StoryUnit& unit, rk::Node& target);
@@ -269,7 +296,7 @@ private:
     MainGame* level_;
     rk::RandomSource* random_ = nullptr;
     StoryScenes* scenes_ = nullptr;
-    std::unique_ptr<StoryScenes> loggingScenes_;
+    std::unique_ptr<StoryScenes> ownScenes_;
     rk::Timer* levelTimer_ = nullptr;
     rk::Timer* pigTimer_ = nullptr;
     rk::Tween* cutTween_ = nullptr;

@@ -28,6 +28,8 @@ void LevelStory::doLevelTriggers(StoryPlayer& runner, double delta) {
         g.legionDistance = s.distance;
     }
 
+    // Levels 6 and 15: the fire front moves on every machine; the chase runs offline.
+    if (level_->whatLevel == 6 || level_->whatLevel == 15) fireTriggers(runner, delta, onClock);
     if (!client()) runZoneRows(runner, onClock);
     coolLaserMeter(runner, delta);
 
@@ -37,6 +39,7 @@ void LevelStory::doLevelTriggers(StoryPlayer& runner, double delta) {
 void LevelStory::runZoneRows(StoryPlayer& runner, bool onClock) {
     if (level_->whatLevel == 4) levelFourTriggers(runner, onClock);
     if (level_->whatLevel == 5) levelFiveTriggers(runner, onClock);
+    if (level_->whatLevel == 6) levelSixTriggers(runner, onClock);
     if (level_->whatLevel == 18) levelEighteenTriggers(runner, onClock);
     runRows(zoneRows(level_->whatLevel), runner, onClock);
 }

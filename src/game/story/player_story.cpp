@@ -66,6 +66,7 @@ void StoryForPlayer::run(Player& p, LevelRoutine routine) {
         // Levels 7 and 9.
         case LevelRoutine::doLaserTagSpawn: story->doLaserTagSpawn(); break;
         case LevelRoutine::doRome: story->doRome(); break;
+        case LevelRoutine::spawnBikeBomberZombies: story->spawnBikeBomberZombies(); break;
         // Levels 18 to 20.
         case LevelRoutine::spawnAntifa18: story->spawnAntifa18(); break;
         case LevelRoutine::doLevel19: story->doLevel19(); break;
@@ -83,6 +84,14 @@ void StoryForPlayer::startDarkCorvath(Player& p, int) {
 
 void StoryForPlayer::deleteAllEnemies(Player& p, int exceptions) {
     if (LevelStory* story = storyOf(p)) story->deleteAllEnemies(exceptions);
+}
+
+void StoryForPlayer::doFires(Player& p) {
+    if (LevelStory* story = storyOf(p)) story->doFires(p);
+}
+
+void StoryForPlayer::doDisk(Player& p) {
+    if (LevelStory* story = storyOf(p)) story->doDisk();
 }
 
 void StoryForPlayer::chatBox(Player& p, std::string_view text, int who) {

@@ -23,9 +23,9 @@ public:
     void illegal(Player& p, rk::Vec2 position) override;
 
     void twoplayerSanityCheck(Player& p) override;
-    // Routines of other parts of the level scripting, not built here: they do nothing.
-    void doFires(Player& p) override { (void)p; }
-    void doDisk(Player& p) override { (void)p; }
+    // Moves the player's fire pool (levels 6 and 15) and turns the screens to the pirate channel.
+    void doFires(Player& p) override;
+    void doDisk(Player& p) override;
 
     // The story of the level the player is in (three levels up), null outside a level scene.
     static LevelStory* storyOf(Player& p);
