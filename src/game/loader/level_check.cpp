@@ -38,7 +38,19 @@ const std::vector<LevelNeeds>& needsTable() {
          {},
          {}},
         {2, {}, {}, {}, false, {1119}, {}},
-        {8, {}, {}, {}, false, {1572, 1573, 1574, 1575, 1577, 1580, 1724, 1510, 1579}, {}},
+        {8, {"level8net.xml"}, {"LIBERAL"}, {"STARTPOSITION", "RIOTTRUCK"}, false,
+         {1572, 1573, 1574, 1575, 1577, 1580, 1724, 1510, 1579}, {{2800, 2400}}},
+        // Levels 11 and 13 (level 13's district and front files are named "level-1-<name>.xml").
+        {11, {}, {}, {"STARTPOSITION", "STARTPOSITION1", "STARTPOSITION4"}, false, {}, {}},
+        {13,
+         {"level13net.xml", "level-1-scotus.xml", "level-1-copcity.xml", "level-1-amazon.xml",
+          "level-1-texaszombies.xml", "level-1-floridazombies.xml", "level-1-texastanks.xml",
+          "level-1-floridatanks.xml", "level-1-ultravelk.xml"},
+         {},
+         {"STARTPOSITION", "STARTPOSITION1", "STARTPOSITION7"},
+         false,
+         {},
+         {}},
     };
     return table;
 }

@@ -31,6 +31,7 @@ namespace game {
 class MainGame;
 class ShellLink;
 class LevelPlayerStory;
+struct MapRow;  // levels 8, 11 and 13
 
 // What a door touch came to.
 enum class DoorOutcome : std::uint8_t {
@@ -152,6 +153,28 @@ public:
     int recordStage(std::size_t k) const;
     static constexpr std::size_t kMaxStageRecords = 17;  // the host's own record and sixteen clients
 
+    // --- levels 8, 11 and 13, the open maps (open_map_triggers.cpp, liberal_march.cpp, nuke_countdown.cpp) ---
+    // Level 8's march: one `LevelTimer` tick (nothing on a client).
+    void spawnLiberals();
+    // Level 13's waves: one `LevelTimer` tick, a random front's stage file.
+    void doLevel13();
+    // The bike-bomber chase tick of levels 11 and 15.
+    void spawnBikeBomberZombies();
+    // The nuke countdown of level 13 in cooperative play, on player 1's `Timer13`.
+    void _on_Timer13_timeout();
+    // A client takes the host's count (the event "dl" 10).
+    void clientStartTimer13(int lll = 120);
+    void startNuke();
+    void endNuke();
+    void endNuke2();
+    rk::Timer& Timer13();
+    // The HUD text of the countdown: minutes, ":" and two digits of seconds.
+    static std::string countdownText(int n);
+    // The silo marker kept in slot 43, null when there is none.
+    rk::Node* siloMarker() const { return siloMarker_.get(); }
+    // Level 11's pending completion timer (the third story handle), null when none.
+    rk::Node* holdOutTimer();
+
 protected:
     std::string_view nameHint() const override { return "LevelStory"; }
 
@@ -195,6 +218,15 @@ private:
     void breakInnerDoor();
     // Level 4's flood runs on player 1's `LevelTimer2`: connected at the first tick, started at each.
     rk::Timer* floodTimer();
+    // Levels 8, 11 and 13: the zone rows, the host gate of the waves, the spawned marchers, the countdown's parts.
+    void openMapTriggers(StoryPlayer& runner, bool onClock);
+    void fireMapRow(const MapRow& row);
+    void startHoldOut();
+    void siloExit();
+    bool waveGateOpen();
+    rk::Node* enterMarcher(std::unique_ptr<rk::Node> node, int enemyType, int skin, int sign);
+    void redTint();
+    void makeSiloMarker();
 
     // Police.
     bool alertUnit(rk::Node& node, StoryUnit& unit, rk::Node& target);
@@ -242,6 +274,11 @@ private:
     std::array<int, kMaxStageRecords> whatStage_{};  // level 4 on the host: each record's stage, 0 unset
     std::array<bool, 5> stageMulti_{};               // level 4 on the host: stages 1 to 4 occupied
     rk::NodeRef<rk::Timer> floodTimer_;              // level 4: player 1's LevelTimer2, once connected
+    // Levels 8, 11 and 13.
+    rk::Timer* timer13_ = nullptr;        // `Timer13` while player 1 has none of its own
+    rk::NodeRef<rk::Node> siloMarker_;    // slot 43
+    rk::NodeRef<rk::Node> holdOut_;       // level 11's completion timer while player 1 keeps no handles
+    rk::NodeRef<rk::Node> nukePicture_;
 };
 
 }  // namespace game

@@ -52,7 +52,12 @@ void StoryForPlayer::run(Player& p, LevelRoutine routine) {
         case LevelRoutine::level17textbox:
         case LevelRoutine::level19textbox:
         case LevelRoutine::level19nexttextbox: story->levelTextbox(levelRoutineName(routine)); break;
-        // Waves, portals, prisoners, item respawn and the nuke belong to other parts of the level scripting.
+        // Levels 8, 11 and 13.
+        case LevelRoutine::spawnLiberals: story->spawnLiberals(); break;
+        case LevelRoutine::doLevel13: story->doLevel13(); break;
+        case LevelRoutine::spawnBikeBomberZombies: story->spawnBikeBomberZombies(); break;
+        case LevelRoutine::Timer13: story->_on_Timer13_timeout(); break;
+        // Waves, portals, prisoners and item respawn belong to other parts of the level scripting.
         default: break;
     }
 }
