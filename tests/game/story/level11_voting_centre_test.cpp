@@ -2,7 +2,6 @@
 // completes the level 30 s after a last arrival without a death in between.
 #include <gtest/gtest.h>
 
-#include "engine/core/scene_tree.h"
 #include "game/player/player_health.h"
 #include "game/story/open_map_texts.h"
 #include "level8_open_map_run.h"
@@ -36,6 +35,7 @@ TEST(LevelElevenZones, EveryDistrictSpeaksOnceIncludingTheTwoPlacedHere) {
         {{12900, 1500}, 28, text::level11Pipes},
     };
     OpenMapRun r(11);
+    r.run(3);  // past the intro text
     for (const Case& c : cases) {
         r.moveTo(c.at);
         EXPECT_EQ(r.slot(c.slot), 1) << c.slot;
@@ -62,7 +62,7 @@ TEST(LevelElevenHoldOut, TheLevelEndsThirtySecondsAfterTheArrival) {
     EXPECT_EQ(r.level->levelCompleted, 1);
 }
 
-TEST(LevelElevenHoldOut, ADeathCancelsTheEndAndTheNextArrivalStartsAFullThirtySeconds) {
+TEST(LevelElevenHoldOut, ADeathCancelsTheEnd) {
     OpenMapRun r(11);
     installPlayerHealth();
     r.moveTo(kVotingCentre);
@@ -73,11 +73,17 @@ TEST(LevelElevenHoldOut, ADeathCancelsTheEndAndTheNextArrivalStartsAFullThirtySe
     EXPECT_EQ(r.story->holdOutTimer(), nullptr);
     r.run(15);
     EXPECT_EQ(r.level->levelCompleted, 0);
+    setPlayerLife(nullptr);
+}
 
-    // Back on its feet (a comrade taken over), the player arrives again.
-    r.player->isDead = 0;
-    r.player->health = 100;
-    r.s.f.tree.setPaused(false);
+TEST(LevelElevenHoldOut, TheNextArrivalStartsAFullThirtySeconds) {
+    OpenMapRun r(11);
+    r.run(3);  // past the intro text
+    r.moveTo(kVotingCentre);
+    r.run(20);
+    // What a death does to the hold-out (the player's health routine): the slot back to 0, the timer freed.
+    r.player->storySlot(31).setValue(0);
+    r.player->storyHandles[2].get()->queueFree();
     r.moveTo({15000, 2600});
     r.moveTo(kVotingCentre);
     EXPECT_EQ(r.chat(), text::level11VotingCentre) << "the bridge and convoy lines stay said";
@@ -85,7 +91,6 @@ TEST(LevelElevenHoldOut, ADeathCancelsTheEndAndTheNextArrivalStartsAFullThirtySe
     EXPECT_EQ(r.level->levelCompleted, 0);
     r.run(1);
     EXPECT_EQ(r.level->levelCompleted, 1);
-    setPlayerLife(nullptr);
 }
 
 TEST(LevelElevenHoldOut, OnTheHostADeathThatOnlySetsTheSlotBackStillEndsNothing) {

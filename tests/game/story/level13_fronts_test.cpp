@@ -2,6 +2,8 @@
 // silo exit that ends the level, and the waves that a random front sends every 35 s.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "engine/core/timer.h"
@@ -15,11 +17,24 @@ using testing::OpenMapRun;
 using testing::StoryFixture;
 namespace text = story_text;
 
+// The wave files the fake loader was asked for (the level's own file left out).
+std::vector<std::string> waveFiles(const StoryFixture& s) {
+    std::vector<std::string> out;
+    for (const std::string& f : s.f.loader.files) {
+        if (f.starts_with("level-1-")) out.push_back(f);
+    }
+    return out;
+}
+
 TEST(LevelThirteenFiles, PassTheValidator) {
     EXPECT_EQ(testing::levelProblems(13), "");
     OpenMapRun r(13);
     ASSERT_NE(r.player, nullptr);
-    EXPECT_EQ(r.player->position(), rk::Vec2(8800, 6200));
+    // The level starts at one of its seven start points, drawn.
+    const rk::Vec2 starts[] = {{8600, 6000}, {9000, 6000}, {8600, 6400}, {9000, 6400},
+                               {7000, 5800}, {10600, 5800}, {8800, 7000}};
+    const rk::Vec2 at = r.player->position();
+    EXPECT_NE(std::find(std::begin(starts), std::end(starts), at), std::end(starts)) << at.x << ", " << at.y;
 }
 
 TEST(LevelThirteenZones, DistrictsSpeakAndFillTheirStageFiles) {
@@ -68,7 +83,7 @@ TEST(LevelThirteenWaves, TheFrontsComeByTheirWeightsEvery35Seconds) {
     s.open(13);
     for (int i = 0; i < 4000; ++i) s.story->doLevel13();
     std::map<std::string, int> seen;
-    for (const std::string& f : s.f.loader.files) ++seen[f];
+    for (const std::string& f : waveFiles(s)) ++seen[f];
     ASSERT_EQ(seen.size(), 5u);
     // Offline the waves are not announced; the end fronts come half as often as the three between.
     for (const char* f : {"level-1-floridazombies.xml", "level-1-texastanks.xml", "level-1-floridatanks.xml"}) {
@@ -92,11 +107,12 @@ TEST(LevelThirteenWaves, TheHostWaitsForAnotherPlayerAndAnnouncesTheWave) {
         s.net.records.assign(c.records, rk::Vec2{8800, 6200});
         s.story->LevelTimer().start(1);
         s.story->doLevel13();
-        ASSERT_EQ(s.f.loader.files.size(), c.loads ? 1u : 0u);
+        const std::vector<std::string> files = waveFiles(s);
+        ASSERT_EQ(files.size(), c.loads ? 1u : 0u);
         // A stopped tick leaves the timer at 1 s, so the host tries again every second.
         EXPECT_EQ(s.story->LevelTimer().waitTime(), c.loads ? 35 : 1);
         if (c.loads) {
-            EXPECT_TRUE(s.f.loader.files[0].ends_with(" +announce"));
+            EXPECT_TRUE(files[0].ends_with(" +announce"));
         }
     }
 }
