@@ -162,7 +162,7 @@ public:
     void spawnBikeBomberZombies();
     // The nuke countdown of level 13 in cooperative play, on player 1's `Timer13`.
     void _on_Timer13_timeout();
-    // A client takes the host's count (the event "dl" 10).
+    // A client takes the host's count (the event "dl" 10), bounded to -7 to 120.
     void clientStartTimer13(int lll = 120);
     void startNuke();
     void endNuke();

@@ -1,6 +1,7 @@
 // Level 13's nuke countdown in cooperative play: eight minutes in, the silo is seized, the level turns red, an
 // arrow points to the silo and two minutes count down on the HUD; at zero the blast ends the game offline and
 // the match on the host.
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@ namespace {
 
 constexpr int kCountSlot = 40, kSiloSlot = 42;
 constexpr int kCountdown = 120;
+constexpr int kLastStep = -7;
 constexpr rk::Vec2 kSilo{4979, 1170};
 constexpr rk::Color kRed{1, 0.5, 0.5, 1};
 constexpr std::string_view kNukeTween = "nukeTween";
@@ -156,6 +158,11 @@ void LevelStory::_on_Timer13_timeout() {
 }
 
 void LevelStory::clientStartTimer13(int lll) {
+    // The count comes from the wire: at most the full two minutes, at least the last closing step.
+    if (lll > kCountdown || lll < kLastStep) {
+        rk::logLine("Nuke countdown: a count of " + std::to_string(lll) + " from the host is out of range");
+        lll = std::clamp(lll, kLastStep, kCountdown);
+    }
     setStorySlot(kCountSlot, lll);
     redTint();
     if (rk::Node* old = siloMarker_.get()) old->queueFree();

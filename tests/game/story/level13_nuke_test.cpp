@@ -150,6 +150,13 @@ TEST(NukeCountdown, AClientTakesTheHostsCountWithOneMarker) {
     EXPECT_EQ(hudClock(r), "1:39");
     EXPECT_TRUE(r.s.net.eventsOf("dl").empty()) << "a client announces nothing";
 
+    // A count from the wire is bounded to the countdown's own range.
+    OpenMapRun odd(13, 2);
+    odd.story->clientStartTimer13(1000000);
+    EXPECT_EQ(odd.slot(40), 120);
+    odd.story->clientStartTimer13(-1000000);
+    EXPECT_EQ(odd.slot(40), -7);
+
     // Joining during the closing steps: the count runs out quietly.
     OpenMapRun late(13, 2);
     late.story->clientStartTimer13(-3);

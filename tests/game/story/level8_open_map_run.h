@@ -16,21 +16,12 @@
 #include "game/player/player.h"
 #include "game/player/player_scene.h"
 #include "game/story/player_story.h"
-#include "story_fixture.h"
+#include "level45_fixture.h"
 
 namespace game::testing {
 
-class MapUnit : public FakeUnit, public LoadedCharacter {
-public:
-    CharacterFields c;
-
-    CharacterFields& characterFields() override { return c; }
-    int enemyType() const override { return c.enemyType; }
-    void setEnemyType(int t) override { c.enemyType = t; }
-    int movementMode() const override { return c.movementMode; }
-    void setMovementMode(int m) override { c.movementMode = m; }
-    std::string_view storyStatus() const override { return c.storyStatus; }
-};
+// The capitol levels' steerable character serves here too.
+using MapUnit = CapitolUnit;
 
 inline const std::filesystem::path kShippedLevels = std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels";
 
