@@ -64,6 +64,7 @@ TEST(LevelElevenHoldOut, TheLevelEndsThirtySecondsAfterTheArrival) {
 
 TEST(LevelElevenHoldOut, ADeathCancelsTheEnd) {
     OpenMapRun r(11);
+    PlayerLife& before = playerLife();
     installPlayerHealth();
     r.moveTo(kVotingCentre);
     r.run(20);
@@ -73,7 +74,7 @@ TEST(LevelElevenHoldOut, ADeathCancelsTheEnd) {
     EXPECT_EQ(r.story->holdOutTimer(), nullptr);
     r.run(15);
     EXPECT_EQ(r.level->levelCompleted, 0);
-    setPlayerLife(nullptr);
+    setPlayerLife(&before);
 }
 
 TEST(LevelElevenHoldOut, TheNextArrivalStartsAFullThirtySeconds) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/story/level_story.h"
+#include "game/story/player_story.h"
 #include "../net/net_fixture.h"
 
 namespace game {
@@ -27,6 +28,7 @@ int waveUnitsOn(MainGame& g) {
 
 TEST(LevelThirteenOnline, TheServerWaitsForAClientThenItsWavesZonesAndCountdownReachIt) {
     Match match(13, 0);
+    installLevelStory();  // the story part, which a fixture of an earlier test may have taken out
     MainGame* host = match.host->level();
     ASSERT_NE(host, nullptr);
     match.stepFor(2);
