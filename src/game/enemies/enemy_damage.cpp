@@ -506,7 +506,7 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
                 }
             } else if (story(15) == 0) {
                 setStory(15, 1);
-                enemyLinks().feedAdd("quote", "bramwick//you just made me mad!\nget em', zombie gators!");
+                enemyLinks().feedAdd(*this, "quote", "bramwick//you just made me mad!\nget em', zombie gators!");
                 addGators();
                 enemyHealth = 300;
                 return;
@@ -573,7 +573,7 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
     }
     // 15, 16. Comrades lost; kills credited.
     if (enemyType < 0 && !enemy::isBystander(enemyType)) {
-        enemyLinks().feedAdd("text", "Lost a Comrade!");
+        enemyLinks().feedAdd(*this, "text", "Lost a Comrade!");
         if (master_->TwoPlayerMode != 0) {
             if (auto* owner = dynamic_cast<LevelPlayer*>(protectInstance.get()); owner && teamleader != 0) {
                 if (owner->name() == "Player2" || owner->name() == "Player") ++owner->statsComradesLost;
@@ -605,7 +605,7 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
             setStory(6, 1);
             if (master_->TwoPlayerMode == 0 && p1) ++p1->statsActions;
             master_->completeLevel();
-            enemyLinks().feedAdd("video", "murdek");
+            enemyLinks().feedAdd(*this, "video", "murdek");
         }
     } else if (enemyType == 14) {
         const bool box = support_ && support_->animation() == "box";

@@ -124,8 +124,13 @@ void EnemyLinks::addMarker(const rk::Node& from, std::string_view marker) {
     markers += marker;
 }
 
-void EnemyLinks::feedAdd(std::string_view kind, std::string_view payload) {
-    rk::logLine("Feed " + std::string(kind) + ": " + std::string(payload));
+void EnemyLinks::feedAdd(Enemy& from, std::string_view kind, std::string_view payload) {
+    MainGame* level = from.masternode();
+    if (Feed* feed = level ? level->feed.get() : nullptr) {
+        feed->add(kind, payload);
+    } else {
+        rk::logLine("Feed " + std::string(kind) + ": " + std::string(payload));
+    }
 }
 
 void EnemyLinks::throwBrick(Enemy& thrower, rk::Vec2 to) {
@@ -177,9 +182,53 @@ std::uint64_t EnemyLinks::dropItem(Enemy& from, const ItemDrop& drop) {
     return id;
 }
 
-void EnemyLinks::explosion(Enemy&, std::string_view, rk::Vec2, int, bool) {}
-void EnemyLinks::shard(Enemy&, std::string_view, rk::Vec2) {}
-void EnemyLinks::leaveWreck(Enemy&, int, std::string_view, std::string_view) {}
+namespace {
+
+// A prepared scene placed at `at` under the portal of `from`'s level at the end of the frame, after `setUp`.
+template <class SetUp>
+void addAtFrameEnd(Enemy& from, std::string_view scene, rk::Vec2 at, SetUp&& setUp) {
+    MainGame* level = from.masternode();
+    rk::Node2D* portal = level ? level->portal() : nullptr;
+    if (!portal) return;
+    std::unique_ptr<rk::Node> node = level->library().get(scene).instance();
+    if (!node) return;
+    if (auto* n2 = dynamic_cast<rk::Node2D*>(node.get())) n2->setPosition(at);
+    setUp(*node, *level);
+    portal->addChildNodeDeferred(std::move(node));
+}
+
+}  // namespace
+
+void EnemyLinks::explosion(Enemy& from, std::string_view scene, rk::Vec2 at, int forWhichCar, bool whichDir) {
+    addAtFrameEnd(from, scene, at, [&](rk::Node& blast, MainGame& level) {
+        // On a host the blast is credited to the host's player, as every host-made blast is.
+        const AttackerCode who = level.connectionType() == 1 ? AttackerCode{-1} : AttackerCode{0};
+        if (auto* bigger = dynamic_cast<BiggerBlastSetup*>(&blast)) {
+            bigger->setBiggerBlast(forWhichCar, who);
+        } else if (auto* big = dynamic_cast<BlastSetup*>(&blast)) {
+            big->setBlast(whichDir, who);
+        }
+    });
+}
+
+void EnemyLinks::shard(Enemy& from, std::string_view rockType, rk::Vec2 at) {
+    addAtFrameEnd(from, "shard", at, [&](rk::Node& piece, MainGame&) {
+        if (auto* setup = dynamic_cast<ShardSetup*>(&piece)) setup->setShardKind(rockType);
+    });
+}
+
+void EnemyLinks::leaveWreck(Enemy& from, int enemyType, std::string_view hull, std::string_view turret) {
+    if (enemyType != 55 && enemyType != 60) return;
+    addAtFrameEnd(from, "Shell", from.position(), [&](rk::Node& shell, MainGame&) {
+        auto* wreck = dynamic_cast<WreckShellSetup*>(&shell);
+        if (!wreck) return;
+        if (enemyType == 60) {
+            wreck->becomeTank(turret, hull);
+        } else {
+            wreck->becomeRiotTruck(hull);
+        }
+    });
+}
 
 std::span<const PlayerRecordView> EnemyLinks::playerRecords() const { return {}; }
 rk::Node2D* EnemyLinks::avatar(std::int64_t) const { return nullptr; }

@@ -84,7 +84,8 @@ public:
     virtual void addMarker(const rk::Node& from, std::string_view marker);
 
     // --- the level scene's feed ---
-    virtual void feedAdd(std::string_view kind, std::string_view payload);
+    // An entry of the feed of the level `from` is in.
+    virtual void feedAdd(Enemy& from, std::string_view kind, std::string_view payload);
 
     // --- world objects ---
     // A comrade's brick thrown from the unit at `to`.

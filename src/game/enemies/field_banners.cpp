@@ -259,7 +259,7 @@ void Enemy::startGlow() {
                 enemyLinks().shard(*this, "rock", position() + rk::Vec2{rk::randReal(random(), 0, 50), 0});
             }
             if (master_) master_->completeLevel();
-            enemyLinks().feedAdd("video", "orvantis");
+            enemyLinks().feedAdd(*this, "video", "orvantis");
             break;
         }
         default: break;

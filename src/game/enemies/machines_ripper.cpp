@@ -196,7 +196,7 @@ void Enemy::_on_Phrases_timeout() {
     if (phrases_) phrases_->start(rk::randReal(random(), 8, 12));
     // Drawn by rounding from 1 to 12: the first taunt at half weight, the last at one and a half.
     const auto k = std::min<std::int64_t>(rk::roundDraw(random(), 1, 12), 11);
-    enemyLinks().feedAdd("quote", std::string("corvath//") + kTaunts[k - 1]);
+    enemyLinks().feedAdd(*this, "quote", std::string("corvath//") + kTaunts[k - 1]);
 }
 
 }  // namespace game

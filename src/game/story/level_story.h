@@ -153,6 +153,20 @@ public:
     int recordStage(std::size_t k) const;
     static constexpr std::size_t kMaxStageRecords = 17;  // the host's own record and sixteen clients
 
+    // --- timed waves (levels 10 and 14; timed_waves.cpp) ---
+    // The host gate of the wave routines: a host waits until a second player has joined (a headless one for
+    // any player); offline it is always open.
+    bool waveGateOpen();
+    // A wave's stage file through the level loader (not on a client); with `alsoAdd` a host announces what it
+    // creates.
+    void loadWave(std::string_view file, bool alsoAdd, bool overwrite = false);
+    // Level 10's wave index: player 1's `fireX`, or the story's own while player 1 has none.
+    double& fireX();
+    // `doLevel10`: velk, liberals, zombies, liberals, cops, one wave per tick, then again.
+    void doLevel10();
+    // `doLevel14`: thirteen stages by slot 2, each after 30 s (60 s after the twelfth), then again.
+    void doLevel14();
+
     // --- levels 8, 11 and 13, the open maps (open_map_triggers.cpp, liberal_march.cpp, nuke_countdown.cpp) ---
     // Level 8's march: one `LevelTimer` tick (nothing on a client).
     void spawnLiberals();
@@ -218,12 +232,11 @@ private:
     void breakInnerDoor();
     // Level 4's flood runs on player 1's `LevelTimer2`: connected at the first tick, started at each.
     rk::Timer* floodTimer();
-    // Levels 8, 11 and 13: the zone rows, the host gate of the waves, the spawned marchers, the countdown's parts.
+    // Levels 8, 11 and 13: the zone rows, the spawned marchers, the countdown's parts.
     void openMapTriggers(StoryPlayer& runner, bool onClock);
     void fireMapRow(const MapRow& row);
     void startHoldOut();
     void siloExit();
-    bool waveGateOpen();
     rk::Node* enterMarcher(std::unique_ptr<rk::Node> node, int enemyType, int skin, int sign);
     void redTint();
     void makeSiloMarker();
@@ -274,6 +287,7 @@ private:
     std::array<int, kMaxStageRecords> whatStage_{};  // level 4 on the host: each record's stage, 0 unset
     std::array<bool, 5> stageMulti_{};               // level 4 on the host: stages 1 to 4 occupied
     rk::NodeRef<rk::Timer> floodTimer_;              // level 4: player 1's LevelTimer2, once connected
+    double ownFireX_ = -1500;                        // level 10's wave index while player 1 has no fireX
     // Levels 8, 11 and 13.
     rk::Timer* timer13_ = nullptr;        // `Timer13` while player 1 has none of its own
     rk::NodeRef<rk::Node> siloMarker_;    // slot 43

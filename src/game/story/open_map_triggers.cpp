@@ -92,14 +92,6 @@ void LevelStory::siloExit() {
     level_->completeLevel();
 }
 
-bool LevelStory::waveGateOpen() {
-    // The host waits for company: a playing host counts its own record, a dedicated server has none.
-    if (!host()) return true;
-    StoryNetwork* net = storyNetwork();
-    const std::size_t n = net ? net->playerRecordCount() : 0;
-    return n >= (level_->network().connectionHeadless() != 0 ? 1u : 2u);
-}
-
 void LevelStory::doLevel13() {
     if (client() || !waveGateOpen()) return;
     static constexpr std::string_view kFronts[] = {
@@ -109,7 +101,7 @@ void LevelStory::doLevel13() {
     // A rounded draw: the two end fronts come half as often as the three between.
     const std::int64_t p = rk::roundDraw(random(), 2, 6);
     startLevelTimer(35);
-    level_->loadXML(kFronts[static_cast<std::size_t>(p - 2)], host(), true);
+    loadWave(kFronts[static_cast<std::size_t>(p - 2)], host(), true);
 }
 
 }  // namespace game

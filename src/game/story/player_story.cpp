@@ -37,6 +37,9 @@ void StoryForPlayer::run(Player& p, LevelRoutine routine) {
     switch (routine) {
         case LevelRoutine::LevelTimer: story->_on_LevelTimer_timeout(); break;
         case LevelRoutine::PigTimer: story->_on_PigTimer_timeout(); break;
+        // The timed waves of levels 10 and 14.
+        case LevelRoutine::doLevel10: story->doLevel10(); break;
+        case LevelRoutine::doLevel14: story->doLevel14(); break;
         case LevelRoutine::level1textbox:
         case LevelRoutine::level2textbox:
         case LevelRoutine::level8textbox:
@@ -84,6 +87,10 @@ void StoryForPlayer::destinationEvents(Player& p, rk::Vec2 destination) {
     LevelStory* story = storyOf(p);
     StoryPlayer* view = story ? viewOf(*story, p) : nullptr;
     if (view) story->destinationEvents(*view, destination);
+}
+
+void StoryForPlayer::illegal(Player& p, rk::Vec2 position) {
+    if (LevelStory* story = storyOf(p)) story->illegal(position);
 }
 
 void installLevelStory() {

@@ -19,6 +19,8 @@ public:
     void chatBox(Player& p, std::string_view text, int who) override;
     void moveComrades(Player& p, rk::Vec2 destination, double size) override;
     void destinationEvents(Player& p, rk::Vec2 destination) override;
+    // A crime of either player alerts the police near it against player 1.
+    void illegal(Player& p, rk::Vec2 position) override;
 
     // Routines of other parts of the level scripting, not built here: they do nothing.
     void twoplayerSanityCheck(Player& p) override { (void)p; }

@@ -101,6 +101,23 @@ constexpr ZoneRow kLevel3Rows[] = {
      false},
 };
 
+// Levels 12 and 14: district zones, tested on the zone clock in every role.
+constexpr ZoneRow kLevel12Rows[] = {
+    {12, 13, 0, 1, {3289, 3621, 2164, 2680}, {{{ZoneAction::Stage, "level10cops.xml"}, {}, {}}}, 1, true},
+    {12, 25, 0, 1, {2803, 2970, 2200, 2441}, {{{ZoneAction::Chat, story_text::level12Money}, {}, {}}}, 1, true},
+    {12, 26, 0, 1, {2237, 4008, 5428, 6303}, {{{ZoneAction::Chat, story_text::level12Bunker}, {}, {}}}, 1, true},
+    {12, 27, 0, 1, {3800, 4082, 2131, 2715}, {{{ZoneAction::Chat, story_text::level12Guards}, {}, {}}}, 1, true},
+    {12, 28, 0, 1, {5731, 5956, 5641, 6694}, {{{ZoneAction::Chat, story_text::level12FreeThem}, {}, {}}}, 1, true},
+};
+
+constexpr ZoneRow kLevel14Rows[] = {
+    {14, 31, 0, 1, {4190, 5900, 6555, 7570},
+     {{{ZoneAction::Stage, "level14citycouncil.xml"}, {ZoneAction::Chat, story_text::level14CityCouncil}, {}}}, 2,
+     true},
+    {14, 32, 0, 1, {1852, 4816, 1300, 3156},
+     {{{ZoneAction::Stage, "level14hollywood.xml"}, {ZoneAction::Chat, story_text::level14Hollywood}, {}}}, 2, true},
+};
+
 constexpr CutScene kCutScenes[] = {
     {"corvath", rk::Vec2{3500, 1275}, 3.5, false, 0},
     {"qanonfinal", std::nullopt, 7.3, false, 0},
@@ -122,6 +139,8 @@ std::span<const ZoneRow> zoneRows(int level) {
         case 1: return kLevel1Rows;
         case 2: return kLevel2Rows;
         case 3: return kLevel3Rows;
+        case 12: return kLevel12Rows;
+        case 14: return kLevel14Rows;
         default: return {};
     }
 }

@@ -83,6 +83,32 @@ inline constexpr std::string_view level19Intro =
 inline constexpr std::string_view level19NextIntro =
     "The delegates are panicking!\nThe corners of the hall are\nfilling up with security.\nKeep pushing!";
 
+// --- levels 10, 12 and 14: timed waves and district zones ---
+inline constexpr std::string_view level10VelkWave = "A new wave of VELK zombies\nis pouring into the street!";
+inline constexpr std::string_view level10LiberalWave =
+    "The liberals are taking to\nthe streets with their\nreformist agenda...";
+inline constexpr std::string_view level10ChiefOrder =
+    "This is an unlawful assembly!\nDisperse immediately or\nyou will be arrested.\nThat goes for all of you!";
+inline constexpr std::string_view level12Money =
+    "Where did the money for\nall this come from?\nSo much for defunding\nthe police...";
+inline constexpr std::string_view level12Bunker =
+    "A bunker for a police army?\nWhat are they hiding in\nthere... a nuclear weapon?\nThis is insane.";
+inline constexpr std::string_view level12Guards =
+    "Schools and hospitals closed\nso they could pay for\nthousands of guards.\nThat is the deal they made.";
+inline constexpr std::string_view level12FreeThem = "The cells are right here.\nFree them all!";
+inline constexpr std::string_view level14CityCouncil =
+    "The city council is voting\non funding the police\ntraining centre right now!\nEveryone is meeting\noutside the court buildings\nin the south. Get down there!";
+inline constexpr std::string_view level14Hollywood = "A riot has broken out at\nthe film-studio dystopia!";
+inline constexpr std::string_view level14MidEast =
+    "Heavily guarded Rippers are\nentering the forest\nfrom the east!";
+inline constexpr std::string_view level14CopRaid = "Another wave of police is\nentering the forest!";
+inline constexpr std::string_view level14Comrades =
+    "A week of action! Comrades\nare coming out for\nthe forest!";
+inline constexpr std::string_view level14Military =
+    "They sent in the military!\nTanks and bombers from\nall directions!";
+inline constexpr std::string_view level14Chuds =
+    "The chuds are being sent\nagainst the forest.\nThey shall not pass!";
+
 // --- door events ---
 inline constexpr std::string_view showdown =
     "This is the showdown!\nThe Vostrel virus and Dark\nCorvath are about to clash!";

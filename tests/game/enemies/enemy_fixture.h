@@ -53,7 +53,7 @@ public:
         return false;
     }
     void addMarker(const rk::Node&, std::string_view m) override { markers.emplace_back(m); }
-    void feedAdd(std::string_view kind, std::string_view payload) override {
+    void feedAdd(Enemy&, std::string_view kind, std::string_view payload) override {
         feed.push_back(std::string(kind) + ":" + std::string(payload));
     }
     std::uint64_t dropItem(Enemy& from, const ItemDrop& d) override {

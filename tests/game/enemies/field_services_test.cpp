@@ -5,6 +5,11 @@
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/physics/physics_body_2d.h"
 #include "game/enemies/enemy_fixture.h"
+#include "game/world/blast.h"
+#include "game/world/effects.h"
+#include "game/world/shell.h"
+#include "game/world/effect_scenes.h"
+#include "game/world/prop_scenes.h"
 
 namespace game::testing {
 namespace {
@@ -79,6 +84,52 @@ TEST(FieldServices, TheTenthSprayPuffTagsAStatueOnce) {
     EXPECT_EQ(f.links.alerts.size(), 1u);
     s->gotHitSpraypaint();
     EXPECT_EQ(f.player1()->statsGraffiti, 1);
+}
+
+template <class T>
+std::vector<T*> portalChildren(const EnemyFixture& f) {
+    std::vector<T*> out;
+    rk::Node* portal = f.level->portal();
+    for (std::size_t i = 0; i < portal->childCount(); ++i) {
+        if (auto* t = dynamic_cast<T*>(portal->child(i))) out.push_back(t);
+    }
+    return out;
+}
+
+// The links' own blasts, fragments, wrecks and feed entries (the fixture records them instead).
+TEST(FieldServices, BlastsFragmentsWrecksAndQuotesReachTheLevel) {
+    EnemyFixture f(
+        [](SceneLibrary& library) {
+            registerEffectScenes(library);
+            registerPropScenes(library);
+        },
+        3);
+    Enemy* u = f.spawn("EnemyRiotCop", {100, 100});
+    EnemyLinks& real = f.links;
+    real.EnemyLinks::explosion(*u, "ExplosionBigger", {300, 300}, 55, false);
+    real.EnemyLinks::explosion(*u, "ExplosionBig", {400, 300}, 0, true);
+    real.EnemyLinks::shard(*u, "rock", {500, 300});
+    real.EnemyLinks::leaveWreck(*u, 60, "tank3", "tankturret7");
+    real.EnemyLinks::leaveWreck(*u, 41, "car", "");
+    real.EnemyLinks::feedAdd(*u, "quote", "bramwick//get em'");
+    EXPECT_EQ(portalChildren<ExplosionBigger>(f).size(), 0u) << "added at the end of the frame";
+    f.frames(1);
+    auto bigger = portalChildren<ExplosionBigger>(f);
+    ASSERT_EQ(bigger.size(), 1u);
+    EXPECT_EQ(bigger[0]->forWhichCar, 55);
+    EXPECT_EQ(bigger[0]->whoThrew, 0) << "offline the blast is nobody's";
+    auto big = portalChildren<ExplosionBig>(f);
+    ASSERT_EQ(big.size(), 1u);
+    EXPECT_TRUE(big[0]->whichDir);
+    auto shards = portalChildren<Shard>(f);
+    ASSERT_EQ(shards.size(), 1u);
+    EXPECT_EQ(shards[0]->rockType, "rock");
+    auto shells = portalChildren<Shell>(f);
+    ASSERT_EQ(shells.size(), 1u) << "only a tank or riot truck leaves a wreck shell";
+    EXPECT_EQ(shells[0]->position(), u->position());
+    EXPECT_NE(shells[0]->turrettexture.get(), nullptr) << "a tank's wreck has its turret";
+    ASSERT_NE(f.level->feed.get(), nullptr);
+    EXPECT_NE(f.level->feed->entry(f.level->feed->currentThingsIndex), nullptr) << "the quote is on the feed";
 }
 
 }  // namespace

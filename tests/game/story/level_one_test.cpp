@@ -107,5 +107,18 @@ TEST(LevelOneStory, ThePoliceTimerStartsWithThePlayerAndSendsPoliceWhileThereIsH
     EXPECT_EQ(&r.story->PigTimer(), r.player->timer("PigTimer")) << "the story uses the player's own timer";
 }
 
+TEST(LevelOneStory, ThePlayersOwnCrimeAlertsThePoliceNearIt) {
+    LevelOneRun r;
+    r.run(4.8);
+    ASSERT_FALSE(r.level->objPoliceID.empty());
+    auto* cop = dynamic_cast<LoadedUnit*>(rk::instanceFromId(r.level->objPoliceID[0]));
+    ASSERT_NE(cop, nullptr);
+    cop->c.movementMode = 0;
+    r.player->illegal(cop->position() + rk::Vec2{100, 0});
+    EXPECT_EQ(cop->target, "Player");
+    EXPECT_EQ(cop->c.localPoliceStatus, 1);
+    EXPECT_EQ(cop->aiTicks, 1);
+}
+
 }  // namespace
 }  // namespace game
