@@ -1,5 +1,5 @@
-// Levels 8, 11 and 13 opened from their real files into the real level scene with the real loader and player.
-// Characters are fakes that keep the loader's fields, so a test reads what the story gave each one.
+// Levels 8, 11 and 13 opened from their real files into the real level scene with the real loader and player,
+// in any role and game mode; the march's signs and the level's picture (which the countdown tints) are scenes too.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,21 +16,13 @@
 #include "game/player/player.h"
 #include "game/player/player_scene.h"
 #include "game/story/player_story.h"
+#include "level10_fixture.h"
 #include "level45_fixture.h"
 
 namespace game::testing {
 
 // The capitol levels' steerable character serves here too.
 using MapUnit = CapitolUnit;
-
-inline const std::filesystem::path kShippedLevels = std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels";
-
-// The validator's problems for `level`, one a line ("" when none).
-inline std::string levelProblems(int level) {
-    std::string out;
-    for (const std::string& p : checkLevel(kShippedLevels, level).problems) out += p + "\n";
-    return out;
-}
 
 struct OpenMapRun {
     StoryFixture s;
