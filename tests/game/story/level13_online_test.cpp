@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/story/level_story.h"
+#include "game/level/prepared_scenes.h"
+#include "game/loader/main_game_loader.h"
 #include "game/story/player_story.h"
 #include "../net/net_fixture.h"
 
@@ -27,8 +29,10 @@ int waveUnitsOn(MainGame& g) {
 }
 
 TEST(LevelThirteenOnline, TheServerWaitsForAClientThenItsWavesZonesAndCountdownReachIt) {
+    // The global parts that a fixture of an earlier test may have taken out.
+    installLevelLoader(SceneLibrary::global());
+    installLevelStory();
     Match match(13, 0);
-    installLevelStory();  // the story part, which a fixture of an earlier test may have taken out
     MainGame* host = match.host->level();
     ASSERT_NE(host, nullptr);
     match.stepFor(2);

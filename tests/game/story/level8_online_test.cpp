@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/enemies/enemy.h"
+#include "game/level/prepared_scenes.h"
+#include "game/loader/main_game_loader.h"
 #include "game/story/player_story.h"
 #include "../net/net_fixture.h"
 
@@ -22,8 +24,10 @@ Enemy* marcher(MainGame& g, int type, Pick pick) {
 }
 
 TEST(LevelEightOnline, TheMarchWaitsForAClientAndEachMarcherReachesItWithItsSkinOrSign) {
+    // The global parts that a fixture of an earlier test may have taken out.
+    installLevelLoader(SceneLibrary::global());
+    installLevelStory();
     Match match(8, 0);
-    installLevelStory();  // the story part, which a fixture of an earlier test may have taken out
     MainGame* host = match.host->level();
     ASSERT_NE(host, nullptr);
     match.stepFor(4);

@@ -1,5 +1,5 @@
 // Levels 8, 11 and 13 opened from their real files into the real level scene with the real loader and player,
-// in any role and game mode; the march's signs and the level's picture (which the countdown tints) are scenes too.
+// in any role and game mode, with the march's signs among the scenes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -42,8 +42,6 @@ struct OpenMapRun {
         }
         s.f.library.add("signs", [] { return std::make_unique<StandInProp>("signs"); });
         s.f.library.add("Car", [] { return std::make_unique<FakeCar>(); });
-        // The level's picture, which the nuke countdown tints.
-        s.f.library.add("level" + std::to_string(whatLevel), [] { return std::make_unique<rk::Node2D>(); });
         s.open(whatLevel, role, false, mode);
         level = s.level;
         story = s.story;
