@@ -184,8 +184,6 @@ public:
     rk::Timer& Timer13();
     // The HUD text of the countdown: minutes, ":" and two digits of seconds.
     static std::string countdownText(int n);
-    // The silo marker kept in slot 43, null when there is none.
-    rk::Node* siloMarker() const { return siloMarker_.get(); }
     // Level 11's pending completion timer (the third story handle), null when none.
     rk::Node* holdOutTimer();
 
@@ -290,9 +288,8 @@ private:
     double ownFireX_ = -1500;                        // level 10's wave index while player 1 has no fireX
     // Levels 8, 11 and 13.
     rk::Timer* timer13_ = nullptr;        // `Timer13` while player 1 has none of its own
-    rk::NodeRef<rk::Node> siloMarker_;    // slot 43
+    rk::NodeRef<rk::Node> siloMarker_;    // the silo marker (slot 43 holds numbers only)
     rk::NodeRef<rk::Node> holdOut_;       // level 11's completion timer while player 1 keeps no handles
-    rk::NodeRef<rk::Node> nukePicture_;
 };
 
 }  // namespace game

@@ -191,7 +191,6 @@ void LevelStory::startNuke() {
     picture->setZIndex(890);
     picture->setPosition({667, 375});
     rk::Sprite* blast = level_->addChild(std::move(picture));
-    nukePicture_ = blast;
 
     // Only player 1 and the story's own tweens and timer keep running through the pause.
     if (auto* p1 = level_->player1()) p1->setPauseMode(rk::PauseMode::Process);
