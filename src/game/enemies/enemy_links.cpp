@@ -110,7 +110,13 @@ void EnemyLinks::doCutScene(LevelPlayer& player, std::string_view which, rk::Vec
     }
 }
 
-void EnemyLinks::startDarkCorvath(LevelPlayer&) { rk::logLine("The Dark boss is due"); }
+void EnemyLinks::startDarkCorvath(LevelPlayer& player) {
+    if (LevelStory* story = storyOf(player)) {
+        story->startDarkCorvath();
+    } else {
+        rk::logLine("The Dark boss is due");
+    }
+}
 void EnemyLinks::insideCongressDoor(LevelPlayer&) { rk::logLine("The tower collapses"); }
 
 bool EnemyLinks::hasMarker(const rk::Node& from, std::string_view marker) const {

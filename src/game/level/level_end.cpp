@@ -106,13 +106,6 @@ void MainGame::completeLevel() {
     }
 }
 
-void MainGame::startFinalVideo() { setShown("FinalVideo", true); }
-
-void MainGame::finalVideoFinished() {
-    setShown("FinalVideo", false);
-    _on_CompleteTimer_timeout();
-}
-
 void MainGame::_on_CompleteTimer_timeout() {
     if (rk::Timer* t = timer("complete/CompleteTimer")) t->stop();
     setShown("complete", false);
@@ -188,7 +181,7 @@ void MainGame::goToNextHalf() {
 
 void MainGame::clickedButton(int) {
     if (auto* dialogue = dynamic_cast<EndSequence*>(findChild("EndControl"))) {
-        if (dialogue->currentEndCounter() != 0) {
+        if (dialogue->endCounter() != 0) {
             dialogue->continueEndSequence();
             return;
         }

@@ -6,19 +6,24 @@
 #include "engine/assets/sprite_frames.h"
 #include "engine/assets/texture.h"
 #include "engine/core/tween.h"
+#include "engine/physics/collision_shape_2d.h"
+#include "engine/physics/physics_body_2d.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/display.h"
 #include "engine/render/line_2d.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture_progress.h"
 #include "engine/render/viewport_container.h"
+#include "engine/video/video_player.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/rich_text_label.h"
 
 #include "game/level/level_controls.h"
 #include "game/level/main_game.h"
+#include "game/level/map_panel.h"
 #include "game/shell/joystick.h"
+#include "game/story/end_dialogues.h"
 
 namespace game {
 namespace {
@@ -334,6 +339,51 @@ void addEndPanels(rk::Node* level) {
     addTimer(complete, "CompleteTimer", 8, true, rk::PauseMode::Stop);
 }
 
+// The map panel: the map picture with the fog layer, player 1's pulsing marker and the flag markers over it.
+void addMapPanel(rk::Node* level) {
+    rk::Control* mapMenu = keepsRunning(group(level, "MapMenu", false));
+    backdrop(mapMenu, "frame", corners(280, 55, 1300, 700));
+    auto* map = animated(mapMenu, "map", "maps", "none", {790, 378}, 1);
+    map->setFrames(std::make_shared<rk::SpriteFrames>("maps"));
+    map->emplaceChild<FogCanvas>();
+    for (int t = 1; t <= 4; ++t) {
+        const std::string n = std::to_string(t);
+        picture(map, "flag" + n, "Graphics/flags/flag" + n + ".png", {}, 0.5, false)->setCentered(false);
+        picture(map, "fflag" + n, "Graphics/flags/fflag" + n + ".png", {}, 0.5, false)->setCentered(false);
+    }
+    picture(map, "hearticon", "Graphics/HUD/heart.png", {}, 2)->setCentered(false);
+    map->emplaceChild<rk::Tween>("heart");
+}
+
+// The first-pickup hint: its animation, title and description, the dismiss area and the dimmer's tween.
+void addItemPause(rk::Node* level) {
+    rk::Panel* hint = keepsRunning(backdrop(level, "ItemPause", corners(367, 200, 967, 550), false));
+    animated(hint, "video", "itemhints", "molotov", {300, 120}, 2.5);
+    label(hint, "title", "", {0, 200, 600, 44}, 32, rk::TextAlign::Center);
+    label(hint, "description", "", {0, 246, 600, 100}, 22, rk::TextAlign::Center);
+    auto* dismiss = hint->emplaceChild<rk::Control>("unpause");
+    dismiss->setRect({0, 0, 600, 350});
+    hint->emplaceChild<rk::Tween>("tween");
+}
+
+// The final video: its card over a brick backdrop, and a close control.
+void addFinalVideo(rk::Node* level) {
+    rk::Control* panel = keepsRunning(group(level, "FinalVideo", false));
+    auto* brick = panel->emplaceChild<rk::TextureRect>("BrickBG");
+    brick->setTexture(rk::loadTexture("Graphics/brick background.png"));
+    brick->setRect(kScreen);
+    auto* video = brick->emplaceChild<rk::VideoPlayer>("VideoPlayer");
+    video->setRect(kScreen);
+    video->setStream("Videos/finalvideo.ogv");
+    button(panel, "FinalVideoClose", "X", {1234, 20, 80, 80}, 36);
+}
+
+void addEndDialogues(rk::Node* level) {
+    level->emplaceChild<EndControl>();
+    level->emplaceChild<EndControl2>();
+    level->emplaceChild<EndControl3>();
+}
+
 }  // namespace
 
 void MainGame::buildLayout() {
@@ -349,7 +399,9 @@ void MainGame::buildLayout() {
         auto* rope = shown(portal_->emplaceChild<rk::Line2D>("Rope" + std::to_string(i)), false);
         rope->setWidth(4);
         rope->setDefaultColor(rk::Color::rgba8(200, 170, 90));
-        portal_->emplaceChild<rk::Node2D>("Rope" + std::to_string(i) + "Target");
+        // A grab point is a body that comrades bump into to take the rope (the player passes through it).
+        auto* grab = portal_->emplaceChild<rk::StaticBody2D>("Rope" + std::to_string(i) + "Target");
+        grab->emplaceChild<rk::CollisionShape2D>("CollisionShape2D")->setShape(rk::CircleShape{16});
     }
 
     // One-player HUD (also every online game).
@@ -393,10 +445,8 @@ void MainGame::buildLayout() {
         if (right) stick->dead_zone = 0.2;
     }
 
-    rk::Control* mapMenu = keepsRunning(group(this, "MapMenu", false));
-    backdrop(mapMenu, "frame", corners(280, 55, 1300, 700));
-    animated(mapMenu, "map", "maps", "none", {790, 378}, 6)->emplaceChild<rk::Node2D>("canvas");
-    keepsRunning(backdrop(this, "ItemPause", corners(367, 200, 967, 550), false));
+    addMapPanel(this);
+    addItemPause(this);
     auto* dim = emplaceChild<rk::ColorRect>("blackbackground");
     dim->setRect(kScreen);
     dim->setColor({0, 0, 0, 0.6});
@@ -413,9 +463,13 @@ void MainGame::buildLayout() {
     addScoreboard(this);
     addEndPanels(this);
 
-    keepsRunning(group(this, "FinalVideo", false));
+    addFinalVideo(this);
     rk::Panel* disconnected = keepsRunning(backdrop(this, "Disconnected", corners(420, 210, 1040, 490), false));
     label(disconnected, "text", "Disconnected", {0, 30, 620, 50}, 34, rk::TextAlign::Center);
+    // The buttons stand on the cells of the gamepad menu "disconnected" (screen corners, panel-relative here).
+    button(disconnected, "Reconnect", "Reconnect", corners(479 - 420, 317 - 210, 663 - 420, 455 - 210), 26);
+    button(disconnected, "MainMenu", "Main menu", corners(781 - 420, 317 - 210, 976 - 420, 455 - 210), 26);
+    addEndDialogues(this);
 
     // The tally runs while the game is paused; the reconnect must expire on a paused client.
     addTimer(this, "ScoreTimer", 0.1, true, rk::PauseMode::Process);
@@ -488,6 +542,18 @@ void MainGame::connectControls() {
     marked("KeepPlaying/Quit", &MainGame::_on_Quit_pressed);
     touch("GameOver/ReturnToTitle", &MainGame::_on_ReturnToTitle_pressed);
     touch("GameOver/GlobalHighScores", &MainGame::_on_GlobalHighScores_pressed);
+    marked("Disconnected/Reconnect", &MainGame::_on_Disconnected_Reconnect);
+    marked("Disconnected/MainMenu", &MainGame::_on_Disconnect_MainMenu);
+    marked("FinalVideo/FinalVideoClose", &MainGame::_on_FinalVideoClose_pressed);
+    if (auto* video = element<rk::VideoPlayer>("FinalVideo/BrickBG/VideoPlayer")) {
+        video->finished.connect(this, "finished", [this] { _on_VideoPlayer_finished(); });
+    }
+    if (auto* dismiss = element<rk::Control>("ItemPause/unpause")) {
+        dismiss->guiInput.connect(this, "unPause", [this](const rk::InputEvent& e) { unPause(&e); });
+    }
+    if (rk::Timer* t = timer("ReconnectTimer")) {
+        t->timeout.connect(this, "reconnect", [this] { _on_ReconnectTimer_timeout(); });
+    }
     if (auto* c = element<rk::Control>("complete/Control")) {
         c->pressed.connect(this, "complete/Control", [this](const rk::InputEvent* e) { _on_Control_pressed(e, !e); });
     }

@@ -40,10 +40,11 @@ struct SlideshowSetup {
     virtual void setSlideshow(int level, bool isCurrentlyPushing) = 0;
 };
 
-// The level-5 closing dialogue.
+// The closing dialogues (`EndControl`, `EndControl2`, `EndControl3`).
 struct EndSequence {
     virtual ~EndSequence() = default;
-    virtual int currentEndCounter() const = 0;
+    // Bubbles shown so far (`currentEndCounter`).
+    virtual int endCounter() const = 0;
     virtual void continueEndSequence() = 0;
 };
 

@@ -143,11 +143,6 @@ void MainGame::showMenu(int releasedPressedButton, int whichGamepad) {
 
 void MainGame::showHelpMenu() { _on_Help_pressed(nullptr, "gamepad"); }
 
-void MainGame::showMap() {
-    // The map panel's markers and fog are drawn by the map widgets; opening it shows the panel.
-    setShown("MapMenu", true);
-}
-
 void MainGame::openHelpPage(int page) {
     if (page < 1 || page > 12) return;
     auto* item = element("HelpMenu/Sprite" + std::to_string(page));

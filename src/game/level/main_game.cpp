@@ -75,6 +75,11 @@ MainGame::~MainGame() = default;
 
 NetworkLink& MainGame::network() const { return network_ ? *network_ : offlineNetwork(); }
 
+SessionLink& MainGame::session() const {
+    static SessionLink none;
+    return session_ ? *session_ : none;
+}
+
 void MainGame::missingElement(std::string_view path) {
     rk::logLine("Level scene has no element " + std::string(path));
 }
@@ -87,6 +92,12 @@ void MainGame::resolveLinks() {
             ownLinks_ = std::make_unique<ShellLinks>(*root);
             shell_ = ownLinks_.get();
             network_ = &root->network().levelLink();
+        }
+    }
+    if (!session_) {
+        if (auto* root = dynamic_cast<REALMain*>(parent())) {
+            ownSession_ = std::make_unique<RootSession>(*root);
+            session_ = ownSession_.get();
         }
     }
     if (!random_) random_ = &rk::randomSource();
@@ -115,11 +126,6 @@ void MainGame::joystickHide() {
 
 void MainGame::setShown(std::string_view path, bool shown) {
     if (auto* item = dynamic_cast<rk::CanvasItem*>(getNodeOrNull(path))) item->setVisible(shown);
-}
-
-void MainGame::doRopePoints(int) {
-    // Ropes hang from the statue; without one every rope routine returns at once.
-    if (!orvantis) return;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -416,16 +422,6 @@ void MainGame::placePlayers() {
         }
     }
     p1->snapCamera();
-}
-
-void MainGame::setMapPicture() {
-    auto* map = element<rk::AnimatedSprite>("MapMenu/map");
-    if (!map) return;
-    if (whatLevel == 15) {
-        map->setAnimation("none");
-    } else if (whatLevel >= 1 && whatLevel <= 19) {
-        map->setAnimation("level" + std::to_string(whatLevel));
-    }
 }
 
 void MainGame::revealStartCells() {

@@ -25,9 +25,11 @@
 #include "game/level/level_links.h"
 #include "game/level/level_lists.h"
 #include "game/level/level_player.h"
+#include "game/level/level_session.h"
 #include "game/level/object_registry.h"
 #include "game/level/prepared_scenes.h"
 #include "game/level/scoreboard_tally.h"
+#include "game/shell/press_watchers.h"
 
 namespace rk {
 class AnimatedSprite;
@@ -42,7 +44,7 @@ namespace game {
 // The level scene draws on a canvas layer of its own over the title screen: the world through its `GamePortal`
 // viewport, and the HUD and panels over it in design pixels. Control handlers take the input event (null when
 // called from code) and act on a touch or mouse press, or when the text argument is "gamepad".
-class MainGame : public rk::CanvasLayer {
+class MainGame : public rk::CanvasLayer, public WaitParent {
 public:
     // The library supplies the prepared scenes (the program's own when null).
     explicit MainGame(const SceneLibrary* library = nullptr);
@@ -56,6 +58,8 @@ public:
     void setNetwork(NetworkLink* network) { network_ = network; }
     void setRandom(rk::RandomSource* random) { random_ = random; }
     void setClock(rk::Clock* clock) { clock_ = clock; }
+    // The network node's flag points and reconnects (the root's when unset; none outside a root).
+    void setSession(SessionLink* session) { session_ = session; }
     ShellLink* shell() const { return shell_; }
     NetworkLink& network() const;
     int connectionType() const { return network().connectionType(); }
@@ -138,8 +142,24 @@ public:
     void newMessage(std::string_view text);
     void joystickShow();
     void joystickHide();
-    // The statue ropes: draws rope n (1 to 4; negative for every rope) from the statue (stand-in: no ropes drawn).
-    void doRopePoints(int rope);
+    // --- the level-2 statue's ropes ---
+    // Draws free rope |which| (1 to 4) from the statue's top, or for a negative `which` (or a fallen statue) from
+    // its fallen end; on another level, or with no statue, the rope is left empty.
+    void doRopePoints(int which);
+    // The same for clients, whatever the level; `who` (the asking replica) is not used.
+    void doNetRopePoints(int which, rk::Node* who = nullptr);
+    // Recounts the pull (`orvantisHealth`: 1 less one per held rope) and re-arms the free grab points at the end
+    // of the frame.
+    void updateOrvantis();
+
+    // --- first-pickup hints ---
+    // Shows the hint of "molotov" or "mace"; offline the game pauses until it is dismissed.
+    void itemPause(std::string_view which);
+    // The dismiss area's input: a touch press, or `gamepad` "gamepad", closes the hint that is up.
+    void unPause(const rk::InputEvent* event, std::string_view gamepad = "");
+    // The press-to-continue watcher's fresh gamepad press.
+    void waitPressed() override;
+    bool hintUp() const { return hintUp_; }
 
     // --- HUD and weapons ---
     void updateHUD();
@@ -159,6 +179,12 @@ public:
     void showMenu(int releasedPressedButton = 11, int whichGamepad = 0);
     void showHelpMenu();
     void showMap();
+    // The map marker's pulse, one half-beat per call.
+    void swapHeart();
+    // Places player 1's marker and, in capture the flag, the flag markers on the map picture.
+    void updateHeartPosition();
+    // Redraws the fog layer `MapMenu/map/canvas` from player 1's grid.
+    void redrawFog();
     void _on_Help_pressed(const rk::InputEvent* event, std::string_view other = "");
     void _on_Map_pressed(const rk::InputEvent* event, std::string_view other = "");
     void _on_Viewscores_pressed(const rk::InputEvent* event, std::string_view other = "");
@@ -183,10 +209,28 @@ public:
     void _on_ReturnToTitle_pressed(const rk::InputEvent* event);
     void _on_GlobalHighScores_pressed(const rk::InputEvent* event);
     void mainScreen(int buttonpressed = 0);
-    // The final video of level 6 (stand-in: a titled card that the scene is told has ended).
-    void startFinalVideo();
-    void finalVideoFinished();
     void nextMap2();
+
+    // --- leaving online play, the closing dialogues, the boss room of level 6 and the final video ---
+    // The automatic reconnect after a match, when `ReconnectTimer` expires.
+    void _on_ReconnectTimer_timeout();
+    void addReconnectMessage();
+    // The host dropped the connection: the game pauses, the panel shows with its gamepad menu "disconnected".
+    void openDisconnectedPanel();
+    // The `Disconnected` panel's buttons.
+    void _on_Disconnected_Reconnect(const rk::InputEvent* event, std::string_view other = "");
+    void _on_Disconnect_MainMenu(const rk::InputEvent* event, std::string_view other = "");
+    // The closing dialogues of level 5 (`EndControl`) and level 18 (`EndControl3`).
+    void beginEndSequence();
+    void beginEndSequence2();
+    // Player 1 enters level 6's boss room (also the host on a client's request).
+    void beginZelvik();
+    // The boss-room figure (`daboss2`), if it still exists, plays "disappear" at double speed and goes 2 s later.
+    void vanishBossFigure();
+    // The final video of level 6: starts it, and its close control and its end.
+    void startFinalVideo();
+    void _on_FinalVideoClose_pressed(const rk::InputEvent* event, std::string_view other = "");
+    void _on_VideoPlayer_finished();
 
     // --- scoreboard ---
     void calculateHighScores();
@@ -295,6 +339,9 @@ private:
     void writeTallyTexts();
     void storeTallyResults();
     void leaveForTitle();
+    SessionLink& session() const;
+    void closingDialogue(std::string_view control);
+    void placeStatueRope(int which, bool anyLevel);
 
     const SceneLibrary* library_;
     PreparedScenes scenes_;
@@ -303,7 +350,11 @@ private:
     NetworkLink* network_ = nullptr;
     rk::RandomSource* random_ = nullptr;
     rk::Clock* clock_ = nullptr;
+    SessionLink* session_ = nullptr;
     std::unique_ptr<class ShellLinks> ownLinks_;
+    std::unique_ptr<SessionLink> ownSession_;
+    bool hintUp_ = false;
+    rk::NodeRef<rk::Node> hintWatcher_;
 
     rk::Node2D* portal_ = nullptr;
     HudArea hudOne_, hudP1_, hudP2_;

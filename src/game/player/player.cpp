@@ -22,6 +22,7 @@
 #include "game/player/contact_reads.h"
 #include "game/player/player_angles.h"
 #include "game/player/player_tree_links.h"
+#include "game/player/player_upkeep.h"
 
 namespace game {
 namespace {
@@ -416,6 +417,7 @@ void Player::ready() {
     encounters().attach(*this);
     story().attach(*this);
     life().attach(*this);
+    attachPlayerUpkeep(*this);
 }
 
 void Player::buildFirePool() {

@@ -125,6 +125,9 @@ public:
     int firstSoup = 0;
     int flowerbombsThrown = 0;
     double megaphoneRotation = 0;
+    // Prisoner release: how many came out of the current release (0 to 10) and where.
+    int totalSpawned = 0;
+    rk::Vec2 totalSpawnPoint{};
     bool alreadySentAO = false;
     std::string lastArmsFrame;
 

@@ -22,6 +22,8 @@ constexpr std::string_view kBramwickQuote = "bramwick//so you found my swamp\nmy
 bool Player::doorContact(rk::Node& door) {
     const std::optional<DoorView> d = doorOf(door);
     if (!d) return false;
+    // Any door on level 9 is a way out of the colosseum: the escape chat no longer comes.
+    if (level().whatLevel() == 9) storySlot(18).setValue(1);
     const bool offline = connectionType == kOffline;
     const bool host = connectionType == kHost;
 

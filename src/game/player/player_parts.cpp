@@ -13,6 +13,7 @@
 #include "engine/render/sprite.h"
 #include "game/player/contact_reads.h"
 #include "game/player/player.h"
+#include "game/player/player_upkeep.h"
 
 namespace game {
 namespace {
@@ -60,13 +61,8 @@ public:
         p.startAim = 0;
         p.weaponTarget->hide();
     }
-    void doMegaphone(Player& p) override {
-        if (p.ammoMegaphones <= 0) return;
-        p.gunStatus = 1;
-        p.GunTimer->start(2);
-        --p.ammoMegaphones;
-        p.updateAmmo();
-    }
+    // The megaphone is the player's own routine; every weapon layer passes it down to here.
+    void doMegaphone(Player& p) override { game::doMegaphone(p); }
     void updateAmmo(Player& p) override { p.LevelPlayer::updateAmmo(); }
     void fireMaskShot(Player&, const MaskShot&) override {}
     void spray(Player&, const SprayPuff&) override {}

@@ -6,6 +6,7 @@
 #include "game/level/prepared_scenes.h"
 #include "game/player/player.h"
 #include "game/player/player_encounters.h"
+#include "game/player/player_upkeep.h"
 #include "game/world/item.h"
 
 namespace game {
@@ -13,6 +14,7 @@ namespace game {
 void installPlayer(SceneLibrary& library) {
     library.add("player", [] { return std::make_unique<Player>(); });
     installPlayerEncounters();
+    installPlayerUpkeep();
     if (!library.has("Item")) library.add("Item", [] { return std::make_unique<Item>(); });
 }
 

@@ -77,6 +77,8 @@ public:
         const rk::CanvasItem* w = quiet("MapMenu");
         return w && w->visible();
     }
+    void updateHeartPosition() override { g_.updateHeartPosition(); }
+    void redrawFog() override { g_.redrawFog(); }
     void setMapAnimation(std::string_view animation) override {
         if (auto* w = dynamic_cast<rk::AnimatedSprite*>(quiet("MapMenu/map"))) w->setAnimation(animation);
     }
@@ -96,7 +98,7 @@ public:
     std::unique_ptr<rk::Node> instance(std::string_view scene) const override {
         return g_.library().get(scene).instance();
     }
-    void itemPause(std::string_view kind) override { rk::logLine("Item pause " + std::string(kind)); }
+    void itemPause(std::string_view kind) override { g_.itemPause(kind); }
     void newMessage(std::string_view text) override {
         if (auto* messages = dynamic_cast<LevelMessages*>(&g_)) {
             messages->newMessage(text);

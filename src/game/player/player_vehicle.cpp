@@ -13,6 +13,7 @@
 #include "engine/render/sprite.h"
 #include "game/player/player.h"
 #include "game/player/player_angles.h"
+#include "game/player/player_upkeep.h"
 #include "game/player/vehicle_drive.h"
 
 namespace game {
@@ -135,7 +136,7 @@ void Player::becomeTank(std::string_view tt, std::string_view ta) {
     const int hull = frameNumber(ta, "tank");
     const VehicleNames& n = names();
     isCart = kTank;
-    respawncircle->hide();
+    if (alwaysShowCircle) respawncircle->hide();
     Cart->setPosition({});
     Cart->setScale({1, 1});
     tankHealth = health;
@@ -151,12 +152,13 @@ void Player::becomeTank(std::string_view tt, std::string_view ta) {
     cartDeg = sixteenFrameAngle(hull);
     tankAngle = sixteenFrameAngle(turret);
     speedFactor = vehicleSpec(kTank).speedFactor;
-    ArmPepperspray->hide();
+    if (isSprayWeapon(weaponEquipped)) ArmPepperspray->hide();
     previousWeapon = weaponEquipped;
     weaponEquipped = kWeaponTank;
     Turret->setAnimation(n.frame[static_cast<std::size_t>(turret)]);
     Turret->show();
     level().updateHUD();
+    rk::logLine("Should be tank w angle " + consoleNumber(cartDeg) + " and tankangle of " + consoleNumber(tankAngle));
 }
 
 void Player::becomeRiotTruck(std::string_view tt) {

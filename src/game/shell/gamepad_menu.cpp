@@ -296,6 +296,8 @@ public:
         else if (h == "_on_Submit_pressed") g._on_Submit_pressed(nullptr, pad);
         else if (h == "_on_GlobalHS_pressed") g._on_GlobalHS_pressed(nullptr, pad);
         else if (h == "_on_Continue_Playing") g._on_Continue_Playing(nullptr, pad);
+        else if (h == "_on_Disconnected_Reconnect") g._on_Disconnected_Reconnect(nullptr, pad);
+        else if (h == "_on_Disconnect_MainMenu") g._on_Disconnect_MainMenu(nullptr, pad);
         else if (h == kOwnerSubmit || h == kOwnerSubmitBack) {
             if (auto* s = dynamic_cast<SubmitScore*>(g.newSS.get())) {
                 if (h == kOwnerSubmit) s->_on_Submit_pressed();

@@ -1,5 +1,6 @@
-// Level 5, inside the capitol: the inner door that lets the zombie flood in, the two wings that fill as the
-// players move between them, the rush down the west stair and the attack on the press.
+// Inside the capitol (level 5, and level 18 with its own files): the inner door that lets the zombie flood in,
+// the two wings that fill as the players move between them, the rush down the west stair and the attack on the
+// press.
 #include "engine/core/log.h"
 #include "engine/core/node2d.h"
 #include "game/enemies/enemy_links.h"
@@ -39,21 +40,26 @@ void LevelStory::breakInnerDoor() {
 }
 
 void LevelStory::levelFiveTriggers(StoryPlayer& runner, bool onClock) {
+    static constexpr CapitolWings kWings{3, "level5left.xml", "level5right.xml", kLevel5Rows, true};
+    capitolTriggers(kWings, runner, onClock);
+}
+
+void LevelStory::capitolTriggers(const CapitolWings& wings, StoryPlayer& runner, bool onClock) {
     if (offline()) {
         const rk::Vec2 at = runner.body().position();
-        if (storySlot(11) == 0 && kInnerDoor.contains(at)) breakInnerDoor();
+        if (wings.innerDoor && storySlot(11) == 0 && kInnerDoor.contains(at)) breakInnerDoor();
         // The wings take turns: each entry loads its file again, and only the fallen come back.
-        if (storySlot(3) == 0 && at.x < kLeftWing && level_->levelCompleted == 0) {
-            setStorySlot(3, 1);
+        if (storySlot(wings.leftSlot) == 0 && at.x < kLeftWing && level_->levelCompleted == 0) {
+            setStorySlot(wings.leftSlot, 1);
             setStorySlot(4, 0);
-            loadStage("level5left.xml");
+            loadStage(wings.left);
         }
         if (storySlot(4) == 0 && at.x > kRightWing && level_->levelCompleted == 0) {
-            setStorySlot(3, 0);
+            setStorySlot(wings.leftSlot, 0);
             setStorySlot(4, 1);
-            loadStage("level5right.xml");
+            loadStage(wings.right);
         }
-        runRows(kLevel5Rows, runner, onClock);
+        runRows(wings.rows, runner, onClock);
         return;
     }
 
@@ -64,18 +70,18 @@ void LevelStory::levelFiveTriggers(StoryPlayer& runner, bool onClock) {
     bool allLeft = true, allRight = true;
     for (std::size_t k = 0; k < n; ++k) {
         const rk::Vec2 at = net->playerRecordPosition(k);
-        if (storySlot(11) == 0 && kInnerDoor.contains(at)) breakInnerDoor();
+        if (wings.innerDoor && storySlot(11) == 0 && kInnerDoor.contains(at)) breakInnerDoor();
         if (!(at.x < kLeftWing)) allLeft = false;
         if (!(at.x > kRightWing)) allRight = false;
     }
-    runRows(kLevel5Rows, runner, onClock);
+    runRows(wings.rows, runner, onClock);
     if (storySlot(3) == 0 && allLeft) {
         setStorySlot(3, 1);
-        loadStage("level5right.xml");
+        loadStage(wings.right);
     }
     if (storySlot(4) == 0 && allRight) {
         setStorySlot(4, 1);
-        loadStage("level5left.xml");
+        loadStage(wings.left);
     }
     if (allLeft) {
         setStorySlot(3, 1);

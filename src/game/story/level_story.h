@@ -153,6 +153,13 @@ public:
     int recordStage(std::size_t k) const;
     static constexpr std::size_t kMaxStageRecords = 17;  // the host's own record and sixteen clients
 
+    // --- levels 7 and 9: the laser-tag and colosseum waves (arena_waves.cpp) ---
+    // One laser-tag wave: a random one of the three wave files, offline or on a host with player records.
+    void doLaserTagSpawn();
+    // The next colosseum wave; the eleventh tick stops the level timer.
+    void doRome();
+    int romeCounter = 0;
+
     // --- timed waves (levels 10 and 14; timed_waves.cpp) ---
     // The host gate of the wave routines: a host waits until a second player has joined (a headless one for
     // any player); offline it is always open.
@@ -166,6 +173,12 @@ public:
     void doLevel10();
     // `doLevel14`: thirteen stages by slot 2, each after 30 s (60 s after the twelfth), then again.
     void doLevel14();
+    // --- levels 18, 19 and 20: the timed waves (level18_story.cpp, final_waves.cpp) ---
+    // Level 18's comrades pouring in, one tick of player 1's `LevelTimer`.
+    void spawnAntifa18();
+    // One wave of level 19 (a random stage file every 55 s until the final scene) and of level 20 (a cycle).
+    void doLevel19();
+    void doLevel20();
 
     // --- levels 8, 11 and 13, the open maps (open_map_triggers.cpp, liberal_march.cpp, nuke_countdown.cpp) ---
     // Level 8's march: one `LevelTimer` tick (nothing on a client).
@@ -228,6 +241,17 @@ private:
     // Level 5: the inner door, the two wings (level5_story.cpp); the rush and the press are plain rows.
     void levelFiveTriggers(StoryPlayer& runner, bool onClock);
     void breakInnerDoor();
+    // The capitol's wings, rush and press, shared by levels 5 and 18: each level's files and left-wing slot.
+    struct CapitolWings {
+        int leftSlot;            // offline; the host keeps slot 3
+        std::string_view left, right;
+        std::span<const ZoneRow> rows;  // the rush and the press
+        bool innerDoor;          // the inner door's flood
+    };
+    void capitolTriggers(const CapitolWings& wings, StoryPlayer& runner, bool onClock);
+    void levelEighteenTriggers(StoryPlayer& runner, bool onClock);
+    // The wave gate on a host: nothing until another player has joined.
+    bool waitingForPlayers();
     // Level 4's flood runs on player 1's `LevelTimer2`: connected at the first tick, started at each.
     rk::Timer* floodTimer();
     // Levels 8, 11 and 13: the zone rows, the spawned marchers, the countdown's parts.
@@ -268,6 +292,8 @@ private:
     // Cut-scenes.
     rk::CanvasItem* overlay() const;
     void setOverlayAlpha(double alpha);
+
+    friend class FinalScenes;  // the finale's set pieces (final_scenes.cpp)
 
     MainGame* level_;
     rk::RandomSource* random_ = nullptr;

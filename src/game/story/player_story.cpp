@@ -3,6 +3,7 @@
 
 #include "game/level/main_game.h"
 #include "game/player/player.h"
+#include "game/player/player_upkeep.h"
 #include "game/story/level_story.h"
 
 namespace game {
@@ -30,6 +31,13 @@ void StoryForPlayer::doLevelTriggers(Player& p, double delta) {
 }
 
 void StoryForPlayer::run(Player& p, LevelRoutine routine) {
+    // The upkeep timers run on whichever player owns them.
+    switch (routine) {
+        case LevelRoutine::PortalTimer: _on_PortalTimer_timeout(p); return;
+        case LevelRoutine::SpawnTimer: _on_SpawnTimer_timeout(p); return;
+        case LevelRoutine::ItemRespawn: _on_ItemRespawn_timeout(p); return;
+        default: break;
+    }
     // The timers' story work runs on player 1.
     if (p.whichPlayer == 2) return;
     LevelStory* story = storyOf(p);
@@ -55,15 +63,24 @@ void StoryForPlayer::run(Player& p, LevelRoutine routine) {
         case LevelRoutine::level17textbox:
         case LevelRoutine::level19textbox:
         case LevelRoutine::level19nexttextbox: story->levelTextbox(levelRoutineName(routine)); break;
+        // Levels 7 and 9.
+        case LevelRoutine::doLaserTagSpawn: story->doLaserTagSpawn(); break;
+        case LevelRoutine::doRome: story->doRome(); break;
+        // Levels 18 to 20.
+        case LevelRoutine::spawnAntifa18: story->spawnAntifa18(); break;
+        case LevelRoutine::doLevel19: story->doLevel19(); break;
+        case LevelRoutine::doLevel20: story->doLevel20(); break;
         // Levels 8, 11 and 13.
         case LevelRoutine::spawnLiberals: story->spawnLiberals(); break;
         case LevelRoutine::doLevel13: story->doLevel13(); break;
         case LevelRoutine::spawnBikeBomberZombies: story->spawnBikeBomberZombies(); break;
         case LevelRoutine::Timer13: story->_on_Timer13_timeout(); break;
-        // Waves, portals, prisoners and item respawn belong to other parts of the level scripting.
+        // Portals, prisoners, item respawn and the other waves belong to other parts of the level scripting.
         default: break;
     }
 }
+
+void StoryForPlayer::twoplayerSanityCheck(Player& p) { game::twoplayerSanityCheck(p); }
 
 void StoryForPlayer::startDarkCorvath(Player& p, int) {
     if (LevelStory* story = storyOf(p)) story->startDarkCorvath();

@@ -22,8 +22,8 @@ public:
     // A crime of either player alerts the police near it against player 1.
     void illegal(Player& p, rk::Vec2 position) override;
 
+    void twoplayerSanityCheck(Player& p) override;
     // Routines of other parts of the level scripting, not built here: they do nothing.
-    void twoplayerSanityCheck(Player& p) override { (void)p; }
     void doFires(Player& p) override { (void)p; }
     void doDisk(Player& p) override { (void)p; }
 

@@ -141,6 +141,9 @@ std::span<const ZoneRow> zoneRows(int level) {
         case 3: return kLevel3Rows;
         case 12: return kLevel12Rows;
         case 14: return kLevel14Rows;
+        case 16:
+        case 19:
+        case 20: return finaleZoneRows(level);
         default: return {};
     }
 }

@@ -73,6 +73,8 @@ struct ZoneRow {
 };
 // The rows of a level in the order the pass tests them (empty for a level without rows).
 std::span<const ZoneRow> zoneRows(int level);
+// The rows of levels 16, 19 and 20 (final_waves.cpp).
+std::span<const ZoneRow> finaleZoneRows(int level);
 
 // --- cut-scenes ---
 struct CutScene {

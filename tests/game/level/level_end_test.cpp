@@ -32,6 +32,8 @@ TEST_P(BannerLength, RunsItsFullTimeOnTheFixedStep) {
         level->player1()->storyCompleted[6].setValue(1);
     }
     level->completeLevel();
+    // Level 6's final video, whose end leads on at once, is timed apart.
+    if (c.level == 6) level->timer("FinalVideoTimer")->stop();
     EXPECT_EQ(level->levelCompleted, 1);
     EXPECT_EQ(level->alreadyOnScreen, 2);
     EXPECT_TRUE(testing::shown(level, "complete"));
@@ -185,7 +187,7 @@ TEST(Completion, OfflineLevel6PlaysTheVideoInsteadOfTheBannerTimer) {
     EXPECT_FALSE(has(f.shell.calls, "music Music/theme.ogg"));
     f.run(1.6);
     EXPECT_TRUE(testing::shown(level, "FinalVideo"));
-    level->finalVideoFinished();
+    level->_on_VideoPlayer_finished();
     EXPECT_TRUE(testing::shown(level, "complete/newspaper"));
 }
 

@@ -95,6 +95,23 @@ public:
     void sendStats(int who) override { calls.push_back("sendStats " + std::to_string(who)); }
     void sendFinalScores() override { calls.emplace_back("finalScores"); }
     void clientTimeEnd() override { calls.emplace_back("clientTimeEnd"); }
+    std::vector<nlohmann::ordered_json> requests;
+    void client_send_request(const nlohmann::ordered_json& r) override { requests.push_back(r); }
+};
+
+// The network node's flag points and reconnects, recorded.
+class FakeSession : public SessionLink {
+public:
+    std::map<int, rk::Vec2> flags;
+    std::vector<std::string> calls;
+    std::string message;
+    rk::Vec2 flagPosition(int team) const override {
+        auto it = flags.find(team);
+        return it == flags.end() ? rk::Vec2{} : it->second;
+    }
+    void reconnectAfterMatch() override { calls.emplace_back("reconnect"); }
+    void rejoin() override { calls.emplace_back("rejoin"); }
+    void showStartMessage(std::string_view text) override { message = text; }
 };
 
 // Records the files read; can set the start point as a level file would.
@@ -149,6 +166,7 @@ struct LevelFixture {
     FakeShell shell;
     FakeNetwork net;
     FakeLoader loader;
+    FakeSession session;
     rk::ScriptedRandom random{{0.0}};
     rk::ManualClock clock{0, 1700000000};
     SceneLibrary library;
@@ -166,6 +184,7 @@ struct LevelFixture {
         scene->newDestination = destination;
         scene->setShell(&shell);
         scene->setNetwork(&net);
+        scene->setSession(&session);
         scene->setRandom(&random);
         scene->setClock(&clock);
         level = tree.root()->addChild(std::move(scene));
