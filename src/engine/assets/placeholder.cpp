@@ -267,7 +267,9 @@ Shape shapeOf(std::string_view name) {
         return {PlaceholderKind::Solid, 16, 16, c};
     }
     if (has(n, {"healthbar", "progress", "meter"})) return {PlaceholderKind::Solid, 100, 12, {40, 190, 60}};
-    if (has(n, {"chat", "bubble"})) return {PlaceholderKind::BubblePiece, 16, 16, {255, 255, 255}};
+    // Bubbles are dark so that their labels' default white text reads; the "white" set is a lighter grey.
+    if (has(n, {"chats_white"})) return {PlaceholderKind::BubblePiece, 16, 16, {118, 118, 128}};
+    if (has(n, {"chat", "bubble"})) return {PlaceholderKind::BubblePiece, 16, 16, {34, 34, 44}};
     if (has(st, {"screen", "background", "title", "splash", "menu"})) {
         return {PlaceholderKind::Screen, kScreenW, kScreenH, hashColour(name)};
     }
@@ -283,11 +285,17 @@ SDL_Surface* drawShape(const Shape& sh, std::string_view name) {
     const Rgb ink = isLight(sh.colour) ? Rgb{20, 20, 20} : Rgb{250, 250, 250};
     switch (sh.kind) {
         case PlaceholderKind::Solid: fill(s, 0, 0, sh.w, sh.h, sh.colour); break;
-        case PlaceholderKind::BubblePiece:
+        case PlaceholderKind::BubblePiece: {
+            // A piece of a nine-piece frame: the rim on the sides its name gives, none in the middle.
             fill(s, 0, 0, sh.w, sh.h, sh.colour);
-            fill(s, 0, 0, sh.w, 2, {30, 30, 30});
-            fill(s, 0, 0, 2, sh.h, {30, 30, 30});
+            const std::string piece = lower(stem(name));
+            const Rgb rim{200, 200, 210};
+            if (piece.find("top") != std::string::npos) fill(s, 0, 0, sh.w, 2, rim);
+            if (piece.find("bottom") != std::string::npos) fill(s, 0, sh.h - 2, sh.w, 2, rim);
+            if (piece.find("left") != std::string::npos) fill(s, 0, 0, 2, sh.h, rim);
+            if (piece.find("right") != std::string::npos) fill(s, sh.w - 2, 0, 2, sh.h, rim);
             break;
+        }
         case PlaceholderKind::Emoji:
             disc(s, 16, 16, 15, sh.colour);
             fill(s, 10, 10, 3, 4, {40, 30, 10});

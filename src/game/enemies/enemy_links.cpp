@@ -14,6 +14,8 @@
 #include "game/loader/loaded_objects.h"
 #include "game/enemies/player_reads.h"
 #include "game/player/kill_streak.h"
+#include "game/player/player.h"
+#include "game/player/player_upkeep.h"
 #include "game/story/level_story.h"
 #include "game/world/brick.h"
 #include "game/world/world_links.h"
@@ -90,7 +92,11 @@ void EnemyLinks::startLevelTimer(LevelPlayer& player, double seconds) {
 void EnemyLinks::makeLevelTimer2OneShot(LevelPlayer& player) { player_reads::makeLevelTimer2OneShot(player); }
 
 void EnemyLinks::startSpawnTimer(LevelPlayer& player, rk::Vec2 at, double seconds) {
-    // The comrades' release point belongs to the spawner, which reads it when the timer ticks.
+    // The release behind a jail banner is the player's prisoner release.
+    if (auto* p = dynamic_cast<Player*>(&player)) {
+        startPrisonerRelease(*p, at, seconds);
+        return;
+    }
     rk::logLine("Comrades released at " + std::to_string(static_cast<int>(at.x)) + ", " +
                 std::to_string(static_cast<int>(at.y)));
     player_reads::startTimer(player, "SpawnTimer", seconds);

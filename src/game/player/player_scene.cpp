@@ -14,7 +14,6 @@ namespace game {
 void installPlayer(SceneLibrary& library) {
     library.add("player", [] { return std::make_unique<Player>(); });
     installPlayerEncounters();
-    installPlayerUpkeep();
     if (!library.has("Item")) library.add("Item", [] { return std::make_unique<Item>(); });
 }
 

@@ -24,7 +24,6 @@
 #include "game/loader/loaded_objects.h"
 #include "game/net/network.h"
 #include "game/player/player.h"
-#include "game/player/prisoner_release.h"
 #include "game/shell/real_main.h"
 
 namespace game {
@@ -354,20 +353,6 @@ void respawnSmall(Player&) {}
 
 void attachPlayerUpkeep(Player& p) {
     p.vehiclesound1->finished.connect(&p, "_on_vehiclesound1_finished", [&p] { _on_vehiclesound1_finished(p); });
-}
-
-void PrisonerReleaseLinks::startSpawnTimer(LevelPlayer& player, rk::Vec2 at, double seconds) {
-    if (auto* p = dynamic_cast<Player*>(&player)) {
-        startPrisonerRelease(*p, at, seconds);
-    } else {
-        EnemyLinks::startSpawnTimer(player, at, seconds);
-    }
-}
-
-void installPlayerUpkeep() {
-    // At every call, taking the place of any links set since.
-    static PrisonerReleaseLinks links;
-    setEnemyLinks(&links);
 }
 
 }  // namespace game

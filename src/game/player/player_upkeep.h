@@ -34,7 +34,5 @@ std::string consoleNumber(double v);
 
 // Connects the player's upkeep handlers (called at its set-up).
 void attachPlayerUpkeep(Player& p);
-// Installs the prisoner release behind the enemies' jail banners.
-void installPlayerUpkeep();
 
 }  // namespace game

@@ -18,6 +18,7 @@
 #include "game/level/main_game.h"
 #include "game/player/contact_reads.h"
 #include "game/player/player.h"
+#include "game/player/player_upkeep.h"
 #include "game/world/prop_support.h"
 
 namespace game {
@@ -299,7 +300,10 @@ void Window::hitStage() {
         case WindowFamily::Ice:
             if (hits < 2) return hurt(hits + 1);
             breakTo("ICE_broken");
-            // The prisoners' release is the level scripting's (the player's spawn point and timer).
+            // The prisoners come out here, released by the local player.
+            if (links_.role() != NetRole::Client) {
+                if (auto* p1 = dynamic_cast<Player*>(links_.player(1))) startPrisonerRelease(*p1, position(), 0.5);
+            }
             return;
         case WindowFamily::CapitolDoor:
             if (hits < 2) return hurt(hits + 1);

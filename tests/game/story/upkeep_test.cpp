@@ -12,7 +12,6 @@
 #include "game/enemies/enemy_links.h"
 #include "game/enemies/speech_bubble.h"
 #include "game/player/player_upkeep.h"
-#include "game/player/prisoner_release.h"
 #include "game/world/item.h"
 #include "arena_fixture.h"
 
@@ -159,7 +158,7 @@ TEST(UpkeepPrisoners, AReleaseGivesTenComradesThenEndsAndANewOneCanStart) {
 }
 
 // Player records for the host, and the release behind jail banners.
-class RecordLinks final : public PrisonerReleaseLinks {
+class RecordLinks final : public EnemyLinks {
 public:
     std::vector<PlayerRecordView> records;
     std::span<const PlayerRecordView> playerRecords() const override { return records; }
@@ -189,7 +188,7 @@ TEST(UpkeepPrisoners, OnAHostEachPrisonerFollowsADrawnRecordAndIsAnnounced) {
         announced += e.value("a", "") == "ce" && e.value("p", 0) == 1 && e.value("t", 0) == -1;
     }
     EXPECT_EQ(announced, 10u);
-    installPlayerUpkeep();
+    setEnemyLinks(nullptr);
 }
 
 // Pickups standing at a record's place.

@@ -126,6 +126,17 @@ TEST(PropsWindows, HitsToBreakAndWhatEachHitCredits) {
     }
 }
 
+TEST(PropsWindows, BrokenIceReleasesThePrisonersWhereItStood) {
+    PropsLevel L;
+    Window* ice = window(L, "ICE", L.p->position() + rk::Vec2{300, 0});
+    for (int i = 0; i < 2; ++i) ice->gotShot(0);
+    EXPECT_TRUE(L.p->timer("SpawnTimer")->isStopped());
+    ice->gotShot(0);
+    EXPECT_FALSE(L.p->timer("SpawnTimer")->isStopped());
+    EXPECT_NEAR(L.p->timer("SpawnTimer")->timeLeft(), 0.5, 1e-9);
+    EXPECT_EQ(L.p->totalSpawnPoint, ice->position());
+}
+
 TEST(PropsWindows, AWallStopsBlockingWhenItBreaksWhileUprightScreensAndRomeWindowsKeepBlocking) {
     PropsLevel L;
     Window* wall = window(L, "WALL1", L.p->position() + rk::Vec2{300, 0});
