@@ -32,6 +32,7 @@ class MainGame;
 class Player;
 class ShellLink;
 class LevelPlayerStory;
+struct MapRow;  // levels 8, 11 and 13
 
 // What a door touch came to.
 enum class DoorOutcome : std::uint8_t {
@@ -198,6 +199,24 @@ public:
     void doLevel19();
     void doLevel20();
 
+    // --- levels 8, 11 and 13, the open maps (open_map_triggers.cpp, liberal_march.cpp, nuke_countdown.cpp) ---
+    // Level 8's march: one `LevelTimer` tick (nothing on a client).
+    void spawnLiberals();
+    // Level 13's waves: one `LevelTimer` tick, a random front's stage file.
+    void doLevel13();
+    // The nuke countdown of level 13 in cooperative play, on player 1's `Timer13`.
+    void _on_Timer13_timeout();
+    // A client takes the host's count (the event "dl" 10), bounded to -7 to 120.
+    void clientStartTimer13(int lll = 120);
+    void startNuke();
+    void endNuke();
+    void endNuke2();
+    rk::Timer& Timer13();
+    // The HUD text of the countdown: minutes, ":" and two digits of seconds.
+    static std::string countdownText(int n);
+    // Level 11's pending completion timer (the third story handle), null when none.
+    rk::Node* holdOutTimer();
+
 protected:
     std::string_view nameHint() const override { return "LevelStory"; }
 
@@ -260,6 +279,14 @@ private:
     void towerCollapseTick();
     // The shared step of the tower, spaceship and final-fight teleports.
     void teleportPlayers(rk::Vec2 destination);
+    // Levels 8, 11 and 13: the zone rows, the spawned marchers, the countdown's parts.
+    void openMapTriggers(StoryPlayer& runner, bool onClock);
+    void fireMapRow(const MapRow& row);
+    void startHoldOut();
+    void siloExit();
+    rk::Node* enterMarcher(std::unique_ptr<rk::Node> node, int enemyType, int skin, int sign);
+    void redTint();
+    void makeSiloMarker();
 
     // Police.
     bool alertUnit(rk::Node& node, StoryUnit& unit, rk::Node& target);
@@ -310,6 +337,10 @@ private:
     std::array<bool, 5> stageMulti_{};               // level 4 on the host: stages 1 to 4 occupied
     rk::NodeRef<rk::Timer> floodTimer_;              // level 4: player 1's LevelTimer2, once connected
     double ownFireX_ = -1500;                        // level 10's wave index while player 1 has no fireX
+    // Levels 8, 11 and 13.
+    rk::Timer* timer13_ = nullptr;        // `Timer13` while player 1 has none of its own
+    rk::NodeRef<rk::Node> siloMarker_;    // the silo marker (slot 43 holds numbers only)
+    rk::NodeRef<rk::Node> holdOut_;       // level 11's completion timer while player 1 keeps no handles
 };
 
 }  // namespace game

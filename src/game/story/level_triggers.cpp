@@ -41,6 +41,8 @@ void LevelStory::runZoneRows(StoryPlayer& runner, bool onClock) {
     if (level_->whatLevel == 5) levelFiveTriggers(runner, onClock);
     if (level_->whatLevel == 6) levelSixTriggers(runner, onClock);
     if (level_->whatLevel == 18) levelEighteenTriggers(runner, onClock);
+    // Levels 8, 11 and 13: the open maps.
+    if (level_->whatLevel == 8 || level_->whatLevel == 11 || level_->whatLevel == 13) openMapTriggers(runner, onClock);
     runRows(zoneRows(level_->whatLevel), runner, onClock);
 }
 

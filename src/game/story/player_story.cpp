@@ -66,12 +66,17 @@ void StoryForPlayer::run(Player& p, LevelRoutine routine) {
         // Levels 7 and 9.
         case LevelRoutine::doLaserTagSpawn: story->doLaserTagSpawn(); break;
         case LevelRoutine::doRome: story->doRome(); break;
+        // Levels 11 and 15.
         case LevelRoutine::spawnBikeBomberZombies: story->spawnBikeBomberZombies(); break;
         // Levels 18 to 20.
         case LevelRoutine::spawnAntifa18: story->spawnAntifa18(); break;
         case LevelRoutine::doLevel19: story->doLevel19(); break;
         case LevelRoutine::doLevel20: story->doLevel20(); break;
-        // The other waves and the nuke belong to other parts of the level scripting.
+        // Levels 8, 11 and 13.
+        case LevelRoutine::spawnLiberals: story->spawnLiberals(); break;
+        case LevelRoutine::doLevel13: story->doLevel13(); break;
+        case LevelRoutine::Timer13: story->_on_Timer13_timeout(); break;
+        // Portals, prisoners, item respawn and the other waves belong to other parts of the level scripting.
         default: break;
     }
 }
