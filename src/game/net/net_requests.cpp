@@ -40,7 +40,9 @@ void dropped(std::string_view code, std::string_view why) {
 }  // namespace
 
 void Network::hostRequest(int sender, std::string_view code, const NetJson& m) {
-    if (hostItemRequest(sender, code, m) || hostFlagChatRequest(sender, code, m)) return;
+    if (hostItemRequest(sender, code, m) || hostFlagChatRequest(sender, code, m) || hostStoryRequest(sender, code, m)) {
+        return;
+    }
     if (code == "a_t") return requestThrowPose(sender, m);
     if (code == "t_b") return requestThrow(sender, m, false);
     if (code == "t_m") return requestThrow(sender, m, true);

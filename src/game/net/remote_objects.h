@@ -10,11 +10,12 @@
 #include "engine/core/node2d.h"
 #include "engine/physics/physics_body_2d.h"
 #include "game/hits/hit_routines.h"
+#include "game/level/level_widgets.h"
 
 namespace game {
 
 // Avatar `Player_<peer id>` of a remote player, under the level portal.
-class RemoteAvatar : public rk::Node2D, public Shootable, public ShotFacts {
+class RemoteAvatar : public rk::Node2D, public Shootable, public ShotFacts, public Talker {
 public:
     explicit RemoteAvatar(std::string_view name = "ClonePlayer") : rk::Node2D(name) {}
 
@@ -42,7 +43,12 @@ public:
     AttackerCode lastHitBy = 0;
     int hitsTaken = 0;
 
+    int talk = 0;  // 1 while a speech bubble shows
+
     virtual void changeWeapon(int weapon) { weaponEquipped = weapon; }
+    // A bubble over the avatar (1 an emoji id, 2 a chat text) unless one shows; true when made.
+    bool newTextBox(std::string_view text, int isEmoji) { return game::newTextBox(*this, *this, text, isEmoji); }
+    int& talkStatus() override { return talk; }
     virtual void calcAngle(double degrees) { (void)degrees; }
 
     // Shootable

@@ -152,6 +152,12 @@ public:
     int recordStage(std::size_t k) const;
     static constexpr std::size_t kMaxStageRecords = 17;  // the host's own record and sixteen clients
 
+    // --- online play: story requests of clients, run on the host ---
+    // The full final fight of level 18 (the host's side of a client's final door).
+    void hostFinalFight() { finalFight(true); }
+    // The set pieces that door events start.
+    StoryScenes& setPieces() { return scenes(); }
+
 protected:
     std::string_view nameHint() const override { return "LevelStory"; }
 

@@ -73,6 +73,18 @@ struct Match {
         stepFor(0.3);
     }
 
+    // A host that plays too: from its title screen it opens the port and launches `level` itself.
+    struct PlayingHost {
+        int level = 1;
+    };
+    explicit Match(PlayingHost playing) {
+        host = Machine::atTitle();
+        host->net().thePort = port;
+        EXPECT_TRUE(host->net().start_server());
+        host->root->loadLevelfrommap(playing.level, 2);
+        EXPECT_TRUE(stepUntil([&] { return host->player() != nullptr; }, 5)) << "the host's level did not start";
+    }
+
     // Steps every machine one frame.
     void frame() {
         host->tree.frame(kFrame);
