@@ -59,7 +59,8 @@ bool Network::applyReplicaEvent(std::string_view code, const NetJson& e) {
         if (w == 1) {
             light->replaySweep(wholePoint(e, "x", "y"), wholePoint(e, "h", "i"));
         } else if (w == 2) {
-            light->replayStrike(static_cast<int>(netread::wholeIn(e, "m", 3, 10).value_or(3)), wholePoint(e, "x", "y"),
+            const auto bombs = std::clamp<std::int64_t>(netread::whole(e, "m").value_or(3), 3, 10);
+            light->replayStrike(static_cast<int>(bombs), wholePoint(e, "x", "y"),
                                 static_cast<int>(netread::whole(e, "f").value_or(0)));
         }
         return true;
@@ -224,6 +225,7 @@ bool Network::applyReplicaEvent(std::string_view code, const NetJson& e) {
         return true;
     }
     if (code == "rp") {
+        if (r->enemyType != 59) return true;
         const auto w = netread::whole(e, "w");
         if (w == 1) {
             const auto treeId = netread::id(e, "e");

@@ -296,6 +296,7 @@ void EnemyReplica::process(double d) {
     } else if (timeLeft == -10) {
         return;
     }
+    kindEffects(d);
     // 6. Movement by the host's velocity.
     if (isRiding == 0 && enemyType != 100 && velocity != rk::Vec2{}) moveAndSlide(velocity);
     // 8. Draw order near the local player.

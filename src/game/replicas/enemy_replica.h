@@ -83,6 +83,8 @@ public:
     // Boss 50: the shake before a charge, and its hurt face.
     void startShake();
     void vostrelHurt();
+    void vostrelSmile();
+    void vostrelAngry();
     // The tree ripper's saw (angle -90 or 90) and its stop.
     void startCut(double angle);
     void stopCut();
@@ -99,6 +101,9 @@ public:
     void _on_Camera_frame_changed();
     void zapTo(rk::Vec2 target);
     void laserEnd();
+
+    // The per-kind effects of one frame: the dog's wind-up, boss 50's spin and shake, camera spots, laser beams.
+    void kindEffects(double d);
 
     // The turn to the idle pose when the staleness clock runs out with animation code 0.
     void idleOnStop();

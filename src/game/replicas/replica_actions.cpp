@@ -146,7 +146,7 @@ void EnemyReplica::doNetMutualAid(std::string_view loot) {
                 break;
             }
         }
-        auto item = std::make_unique<rk::Sprite>("MutualAidItem");
+        auto item = std::make_unique<rk::Sprite>("MutualAidItem" + std::to_string(n));
         item->setPosition(position() + rk::Vec2{60.0 + 35.0 * (n / 10), -10.0 * (n % 10)});
         item->setZIndex(-(n % 10));
         if (picture) item->setTexture(std::string("Graphics/items/") + picture + ".png");
@@ -176,6 +176,17 @@ void EnemyReplica::vostrelHurt() {
     }
     rk::AnimatedSprite* face = sprite_ ? childOf<rk::AnimatedSprite>(*sprite_, "face") : nullptr;
     if (face) faceAt(*face, "hurt");
+}
+
+void EnemyReplica::vostrelSmile() {
+    rk::AnimatedSprite* face = sprite_ ? childOf<rk::AnimatedSprite>(*sprite_, "face") : nullptr;
+    if (face && face->animation() != "smile") faceAt(*face, "smile");
+}
+
+void EnemyReplica::vostrelAngry() {
+    if (rk::AnimatedSprite* face = sprite_ ? childOf<rk::AnimatedSprite>(*sprite_, "face") : nullptr) {
+        faceAt(*face, "angry");
+    }
 }
 
 // --- the tree ripper ---

@@ -1,0 +1,113 @@
+// EnemyReplica's per-kind effects that run every frame once the host has started them: the police dog's lunge
+// wind-up, boss 50's spin and shake, the search spots of drones and cameras, and the laser bosses' beam. Each
+// step costs a few field tests for the kinds that have none.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/core/convert.h"
+#include "engine/core/random.h"
+#include "engine/render/animated_sprite.h"
+#include "engine/render/line_2d.h"
+#include "game/level/main_game.h"
+#include "game/net/network.h"
+#include "game/replicas/enemy_replica.h"
+#include "game/story/level_story.h"
+
+namespace game {
+
+namespace {
+
+constexpr double kWindup = 0.4;
+constexpr double kWindupJitter = 6;
+constexpr double kSpin = 100;  // degrees per second
+constexpr double kShakeJitter = 15;
+constexpr double kSpotSpeed = 46.6;
+constexpr double kSpotRadius = 220;
+constexpr double kBeamGrow = 1.0 / 3;
+constexpr double kBeamEnd = 0.5;
+
+rk::Vec2 jitter(double by) { return {rk::randReal(-by, by), rk::randReal(-by, by)}; }
+
+}  // namespace
+
+void EnemyReplica::kindEffects(double d) {
+    rk::AnimatedSprite* body = sprite_;
+    const bool alive = deathStatus == 0;
+
+    // The police dog's wind-up ends in its attack.
+    if (enemyType == 58 && alive && windingUp == 1) {
+        if (body) body->setOffset(jitter(kWindupJitter));
+        windupTime += d;
+        if (windupTime > kWindup) {
+            windupTime = 0;
+            windingUp = 0;
+            attacking = 1;
+            calcAngle(lastDeg, true);
+            if (body) body->setOffset({0, 0});
+            if (network_) network_->playSoundOnScreen("copdog_attack", position());
+        }
+    }
+
+    // Boss 50 spins with an upright face and shakes, turns angry, then smiles.
+    if (enemyType == 50 && alive && body) {
+        auto* face = dynamic_cast<rk::AnimatedSprite*>(body->findChild("face"));
+        body->show();
+        body->setRotationDegrees(body->rotationDegrees() + kSpin * d);
+        if (face && face->animation() != "angry") face->setRotationDegrees(-body->rotationDegrees());
+        if (shakeTime < 0) {
+            shakeTime += d;
+            if (shakeTime > -1.3) {
+                if (face && face->animation() != "smile" && face->animation() != "hurt") vostrelSmile();
+            } else if (shakeTime > -1.95) {
+                if (face && face->animation() != "angry") {
+                    vostrelAngry();
+                    if (masternode_) LevelStory::of(*masternode_).startZap();
+                    body->setOffset({0, 0});
+                }
+            } else {
+                body->setOffset(jitter(kShakeJitter));
+            }
+        }
+    }
+
+    // The search spot of a drone or wall camera drifts and stays on its circle.
+    if ((enemyType == 13 || enemyType == 14) && alive) {
+        if (auto* spot = dynamic_cast<rk::Node2D*>(findChild("Camera"))) {
+            rk::Vec2 p = spot->position() + enemyCameraMovedir * kSpotSpeed * d;
+            if (p.lengthSquared() > kSpotRadius * kSpotRadius) p = p.normalized() * kSpotRadius;
+            spot->setPosition(p);
+        }
+    }
+
+    // A laser boss's beam: it grows to the target for a third of a second and its tail closes until 0.5 s.
+    if ((enemyType == 9 || enemyType == 17 || enemyType == 61) && targetStatus != 0) {
+        auto* beam = dynamic_cast<rk::Line2D*>(findChild("beam"));
+        if (targetStatus == 1) {
+            calcAngle(rk::angleDegrees(targetPosition - position()), true);
+            if (network_) network_->playSoundOnScreen("laser", position());
+            targetStatus = 3;
+            if (beam) {
+                beam->setModulate(enemyType == 61 ? rk::Color{0, 0, 1, 1} : rk::Color{1, 0, 0, 1});
+                beam->show();
+            }
+            if (masternode_) LevelStory::of(*masternode_).startZap();
+        }
+        targetStatus += d;
+        const rk::Vec2 from = position() + rk::Vec2{0, enemyType == 61 ? -50.0 : 0.0};
+        const double grown = (targetStatus - 3) / kBeamGrow;
+        const double r = std::min(grown, 1.0);
+        const double r2 = std::clamp(grown - 0.5, 0.0, 1.0);
+        if (beam) {
+            const std::array<rk::Vec2, 2> line{from + (targetPosition - from) * r2 - position(),
+                                               from + (targetPosition - from) * r - position()};
+            beam->setPoints(line);
+        }
+        if (targetStatus - 3 > kBeamEnd) {
+            targetStatus = 0;
+            if (beam) beam->hide();
+        }
+    }
+}
+
+}  // namespace game
