@@ -108,7 +108,7 @@ void Network::applyEvent(const NetJson& e) {
             }
         } else if (who && *who <= -1) {
             if (RemoteAvatar* a = avatar(-*who)) {
-                a->isThrowing = 2;
+                a->playThrow();
                 a->calcAngle(rk::angleDegrees(rk::Vec2{*q, *w} - a->position()));
                 b->whatTeam = a->team;
                 thrower = a;

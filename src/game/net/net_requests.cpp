@@ -122,7 +122,7 @@ void Network::requestThrow(int sender, const NetJson& m, bool molotov) {
     r[ammo] = rk::getInt(r, ammo) - 1;
     std::unique_ptr<Brick> b = g->library().get(molotov ? "Molotov" : "Brick").instanceAs<Brick>();
     if (!b) b = std::make_unique<Brick>(molotov ? "molotov" : "brick");
-    if (molotov || a->isThrowing != 0) a->isThrowing = 2;
+    if (molotov || a->isThrowing != 0) a->playThrow();
     b->targetPosition = {*q, *w + 0.01};
     b->whatTeam = static_cast<int>(rk::getInt(r, "team"));
     b->whoThrew = -sender;

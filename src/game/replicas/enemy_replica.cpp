@@ -1,5 +1,6 @@
 // EnemyReplica: set-up, the per-frame update (staleness, movement, depth) and the registration of its scene.
 #include "game/replicas/enemy_replica.h"
+#include "game/replicas/clone_player.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -317,6 +318,7 @@ void EnemyReplica::depthOrder() {
 
 void installReplicas(SceneLibrary& library) {
     library.add("Clone", [] { return std::make_unique<EnemyReplica>(); });
+    installClonePlayer(library);
 }
 
 }  // namespace game

@@ -157,7 +157,7 @@ private:
     rk::Tween* scaleTween_ = nullptr;
 };
 
-// Registers the replica scenes ("Clone") in the library.
+// Registers the replica scenes ("Clone" and "ClonePlayer") in the library.
 void installReplicas(SceneLibrary& library);
 
 }  // namespace game

@@ -142,6 +142,11 @@ TEST(PlayerEvents, MalformedPlayerEventsAreIgnored) {
 }
 
 rk::AnimatedSprite* addPart(rk::Node2D& n, std::string_view name, std::string_view animation) {
+    // The avatar's scene brings most parts itself; a part it lacks is added.
+    if (auto* own = dynamic_cast<rk::AnimatedSprite*>(n.findChild(name))) {
+        own->setAnimation(animation);
+        return own;
+    }
     auto s = std::make_unique<rk::AnimatedSprite>();
     s->setName(std::string(name));
     s->setAnimation(animation);

@@ -64,6 +64,11 @@ Enemy* addNpc(Machine& host, rk::Vec2 at, int team = 0) {
 }
 
 rk::AnimatedSprite* addPart(RemoteAvatar& a, std::string_view name, std::string_view animation) {
+    // The avatar's scene brings most parts itself; a part it lacks is added.
+    if (auto* own = dynamic_cast<rk::AnimatedSprite*>(a.findChild(name))) {
+        own->setAnimation(animation);
+        return own;
+    }
     auto s = std::make_unique<rk::AnimatedSprite>();
     s->setName(std::string(name));
     s->setAnimation(animation);

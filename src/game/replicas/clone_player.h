@@ -1,0 +1,76 @@
+// ClonePlayer: the avatar of a remote player. It has no input: it moves by the velocity the network gives it and
+// chooses the frames of its legs, arms, head, gun, carried shield and vehicle from its aim, velocity and vehicle
+// angle. The frame tables are pure functions so they can be checked on their own.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "game/net/remote_objects.h"
+
+namespace rk {
+class AnimatedSprite;
+class Timer;
+}  // namespace rk
+
+namespace game {
+
+class SceneLibrary;
+
+namespace avatar_frames {
+
+struct Frame {
+    std::string_view name;
+    bool flipped = false;
+    double rotation = 0;
+    int depth = 2;
+};
+
+// Sector "1" to "16" of an angle: 22.5 degrees each, "5" pointing right, growing clockwise.
+int sector(double degrees);
+// Direction name of the golf cart, bike and air car.
+std::string_view cartDirection(double degrees);
+Frame legs(double velocityDegrees);
+// Arms of weapons other than 1, 2, 5 and 6 (by `deg`), and of those four (by the aim, never flipped).
+Frame arms(double deg);
+Frame gunArms(double aim);
+// The mask gun (weapon 1) by the aim; the crossbow keeps the depth but shows "crossbow_down".
+Frame gun(double aim);
+Frame shield(double aim);
+Frame head(double gunRotation);
+
+}  // namespace avatar_frames
+
+class ClonePlayer : public RemoteAvatar {
+public:
+    ClonePlayer();
+
+    std::string turret_which;
+    std::string legs_animation, head_animation, arms_what;
+    bool legs_flip_h = false, head_flip_h = false, arms_flip_h = false;
+    bool legsChosen = false;
+
+    void calcAngle(double deg) override;
+    void changeWeapon(int newWeapon) override;
+    // The end of the throw animation: arms back at normal speed, the head shown, the pose chosen again.
+    void arm_reset();
+    void playThrow() override;
+    void _on_LaserFlash_animation_finished();
+
+    rk::AnimatedSprite* part(std::string_view name) const;
+
+    void ready() override;
+    void process(double dt) override;
+
+protected:
+    std::string_view nameHint() const override { return "ClonePlayer"; }
+
+private:
+    void chooseVehicle();
+    void switchShape(const std::string& from, const std::string& to);
+};
+
+// Registers "ClonePlayer" in the library.
+void installClonePlayer(SceneLibrary& library);
+
+}  // namespace game
