@@ -124,6 +124,8 @@ ClonePlayer::ClonePlayer() : RemoteAvatar("ClonePlayer") {
     plate->emplaceChild<rk::Label>("Label");
     plate->setPosition({0, -70});
     emplaceChild<rk::Tween>("flashTween");
+    emplaceChild<rk::Tween>("Thrust_tween");
+    emplaceChild<rk::AnimatedSprite>("fire")->hide();
     part("LaserFlash")->emplaceChild<rk::Tween>("Tween");
 }
 
@@ -132,6 +134,7 @@ rk::AnimatedSprite* ClonePlayer::part(std::string_view name) const {
 }
 
 void ClonePlayer::ready() {
+    connectTimers();
     if (auto* ai = dynamic_cast<rk::Timer*>(findChild("AITimer"))) ai->stop();
     if (auto* plate = dynamic_cast<rk::CanvasItem*>(findChild("name"))) {
         const rk::Color tint = modulate();

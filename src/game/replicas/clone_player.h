@@ -3,6 +3,7 @@
 // angle. The frame tables are pure functions so they can be checked on their own.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,7 @@ class Timer;
 
 namespace game {
 
+class Network;
 class SceneLibrary;
 
 namespace avatar_frames {
@@ -50,6 +52,28 @@ public:
     bool legs_flip_h = false, head_flip_h = false, arms_flip_h = false;
     bool legsChosen = false;
 
+    // --- host damage and avatar actions ---
+    bool teaMode = false;
+    bool isVulnerable = true;
+    int isStunned = 0;
+    rk::Color startColor{0, 0, 0, 0}, endColor{0, 0, 0, 0};
+    double tweenTime = 0.2;
+    static constexpr double kStunTime = 1.0;
+    static constexpr double kFlickerTime = 0.1;
+    static constexpr double kPushTime = 0.1;
+    static constexpr double kFireTime = 1.0;
+    static constexpr int kShieldShards = 60;
+
+    // A hit on the host: the record's health or the riot truck's shield points, the events "gs" and "rt", and
+    // the kill and death when the health runs out. Elsewhere only the last hit is noted.
+    void gotShot(std::string_view byWhat, rk::Vec2 pushDir = {}, AttackerCode byWho = 0) override;
+    // The hit flash: "pepperspray", "punch", "virus", "pizza" or "banner".
+    void doTween(std::string_view whichTween);
+    void shieldtween_Start();
+    void tankEndRecoil(rk::Vec2 thePos);
+    // The peer id in the avatar's name; 0 when the name holds none.
+    std::int64_t peerId() const;
+
     void calcAngle(double deg) override;
     void changeWeapon(int newWeapon) override;
     // The end of the throw animation: arms back at normal speed, the head shown, the pose chosen again.
@@ -66,8 +90,17 @@ protected:
     std::string_view nameHint() const override { return "ClonePlayer"; }
 
 private:
+    void connectTimers();
+    void startStun();
+    void breakShield(std::int64_t peer);
+    rk::Color maskedAlpha(rk::Color c) const;
+    rk::Timer* timer(std::string_view name, double wait);
     void chooseVehicle();
     void switchShape(const std::string& from, const std::string& to);
+
+    Network* network_ = nullptr;
+    rk::Tween* flash_ = nullptr;
+    rk::Tween* thrust_ = nullptr;
 };
 
 // Registers "ClonePlayer" in the library.
