@@ -70,6 +70,7 @@ void Network::hostRequest(int sender, std::string_view code, const NetJson& m) {
             rk::logLine("XXX Client " + rk::getText(r, "name") + " is using megaphones but has no ammo?");
         }
         r["ammoMegaphones"] = rk::getInt(r, "ammoMegaphones") - 1;
+        avatar(sender)->doNetMegaphone();
         return;
     }
     if (code == "server_info" || code == "server_send_position" || code == "server_assign_team" ||

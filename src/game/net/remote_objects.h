@@ -53,6 +53,10 @@ public:
     virtual void changeWeapon(int weapon) { weaponEquipped = weapon; }
     // The throw animation starts (`isThrowing` 2) and runs until it resets the pose.
     virtual void playThrow() { isThrowing = 2; }
+    // The tea shield, the anonymous mask and (on the host) the megaphone's comrades.
+    virtual void startTea() {}
+    virtual void startAnonMask() { isHidden = 1; }
+    virtual void doNetMegaphone() {}
     // A bubble over the avatar (1 an emoji id, 2 a chat text) unless one shows; true when made.
     bool newTextBox(std::string_view text, int isEmoji) { return game::newTextBox(*this, *this, text, isEmoji); }
     int& talkStatus() override { return talk; }

@@ -126,6 +126,9 @@ ClonePlayer::ClonePlayer() : RemoteAvatar("ClonePlayer") {
     emplaceChild<rk::Tween>("flashTween");
     emplaceChild<rk::Tween>("Thrust_tween");
     emplaceChild<rk::AnimatedSprite>("fire")->hide();
+    emplaceChild<rk::AnimatedSprite>("tea")->hide();
+    emplaceChild<rk::AnimatedSprite>("sparks")->hide();
+    emplaceChild<rk::Tween>("megaphoneTween");
     part("LaserFlash")->emplaceChild<rk::Tween>("Tween");
 }
 
@@ -312,6 +315,7 @@ void ClonePlayer::calcAngle(double deg) {
 }
 
 void ClonePlayer::process(double dt) {
+    if (teaMode) teaStep(dt);
     RemoteAvatar::process(dt);
     // Depth relative to the local player, inside the shared band only.
     const MainGame* g = MainGame::above(*this);

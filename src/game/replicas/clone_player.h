@@ -70,6 +70,16 @@ public:
     // The hit flash: "pepperspray", "punch", "virus", "pizza" or "banner".
     void doTween(std::string_view whichTween);
     void shieldtween_Start();
+    double megaphoneRotation = 0;
+    static constexpr double kTeaTime = 10;
+    static constexpr double kTeaSpin = 800;  // degrees per second
+    static constexpr int kMegaphoneComrades = 8;
+    void startTea() override;
+    void startAnonMask() override;
+    void _on_MaskTimer_timeout();
+    // On the host: eight comrades around the avatar that follow it, announced to the clients.
+    void doNetMegaphone() override;
+    void endMegaphone();
     void tankEndRecoil(rk::Vec2 thePos);
     // The peer id in the avatar's name; 0 when the name holds none.
     std::int64_t peerId() const;
@@ -91,6 +101,8 @@ protected:
 
 private:
     void connectTimers();
+    void teaStep(double dt);
+    void endTea();
     void startStun();
     void breakShield(std::int64_t peer);
     rk::Color maskedAlpha(rk::Color c) const;

@@ -138,5 +138,52 @@ TEST(AvatarDamage, StunsFlickerAndMasksTeaAndDeathFilterHits) {
     EXPECT_DOUBLE_EQ(t.health(), 70);
 }
 
+TEST(AvatarActions, TheMegaphoneCallsEightComradesAroundTheAvatar) {
+    DamageMatch t;
+    ClonePlayer& av = *t.avatarB;
+    av.setPosition({5000, 5000});
+    t.recordB()["ammoMegaphones"] = 1;
+    const std::size_t registered = t.match.host->level()->registry.size();
+    t.b.client.net().client_send_request({{"ac", "d_m"}});
+    ASSERT_TRUE(t.match.stepUntil([&] { return queued(t.host, "ce").size() >= 8; }, 2));
+    const auto ce = queued(t.host, "ce");
+    EXPECT_EQ(ce.size(), 8u);
+    EXPECT_EQ(t.match.host->level()->registry.size(), registered + 8);
+    for (const NetJson& e : ce) {
+        const rk::Vec2 at{rk::getReal(e, "x"), rk::getReal(e, "y")};
+        EXPECT_NEAR(at.distanceTo(av.position()), 600, 1);
+        const double angle = (at - av.position()).angleDegrees();
+        const double a360 = angle < 0 ? angle + 360 : angle;
+        EXPECT_FALSE(a360 > 60 && a360 < 120) << "none stands below the avatar";
+        EXPECT_FALSE(a360 > 330 || a360 < 3);
+        EXPECT_EQ(rk::getInt(e, "p"), 1);
+        const std::int64_t type = rk::getInt(e, "t");
+        EXPECT_TRUE(type == -1 || type == -2);
+    }
+    EXPECT_EQ(rk::getInt(t.recordB(), "ammoMegaphones"), 0);
+}
+
+TEST(AvatarActions, TheMaskHidesTheAvatarAndItsEndIsAnnounced) {
+    DamageMatch t;
+    ClonePlayer& av = *t.avatarB;
+    t.host.client_pickup_item("anon", t.b.id);
+    EXPECT_EQ(av.isHidden, 1);
+    EXPECT_EQ(rk::getInt(t.recordB(), "isHidden"), 1);
+    ASSERT_EQ(queued(t.host, "mg").size(), 1u);
+    EXPECT_EQ(rk::getText(queued(t.host, "mg")[0], "w"), "") << "no comrades follow it";
+    EXPECT_DOUBLE_EQ(av.modulate().a, 0.3) << "cooperative play shows masked players faintly";
+    av._on_MaskTimer_timeout();
+    EXPECT_EQ(av.isHidden, 0);
+    EXPECT_DOUBLE_EQ(av.modulate().a, 1);
+    ASSERT_EQ(queued(t.host, "mr").size(), 1u);
+    EXPECT_EQ(rk::getText(queued(t.host, "mr")[0], "w"), ",-" + std::to_string(t.b.id));
+
+    t.host.client_pickup_item("tea", t.b.id);
+    EXPECT_TRUE(av.teaMode);
+    t.match.stepFor(10.2);
+    EXPECT_FALSE(av.teaMode) << "the tea shield lasts 10 s";
+    EXPECT_FALSE(av.part("tea")->visible());
+}
+
 }  // namespace
 }  // namespace game
