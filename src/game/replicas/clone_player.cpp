@@ -137,6 +137,7 @@ rk::AnimatedSprite* ClonePlayer::part(std::string_view name) const {
 }
 
 void ClonePlayer::ready() {
+    masternode_ = MainGame::above(*this);
     connectTimers();
     if (auto* ai = dynamic_cast<rk::Timer*>(findChild("AITimer"))) ai->stop();
     if (auto* plate = dynamic_cast<rk::CanvasItem*>(findChild("name"))) {
@@ -318,8 +319,7 @@ void ClonePlayer::process(double dt) {
     if (teaMode) teaStep(dt);
     RemoteAvatar::process(dt);
     // Depth relative to the local player, inside the shared band only.
-    const MainGame* g = MainGame::above(*this);
-    const LevelPlayer* me = g ? g->player1() : nullptr;
+    const LevelPlayer* me = masternode_ ? masternode_->player1() : nullptr;
     const auto z = static_cast<int>(std::trunc(position().y - (me ? me->position().y : 0)));
     if (z > -400 && z < 400) setZIndex(z + 375);
 }

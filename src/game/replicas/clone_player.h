@@ -16,6 +16,7 @@ class Timer;
 
 namespace game {
 
+class MainGame;
 class Network;
 class SceneLibrary;
 
@@ -111,6 +112,7 @@ private:
     void switchShape(const std::string& from, const std::string& to);
 
     Network* network_ = nullptr;
+    const MainGame* masternode_ = nullptr;
     rk::Tween* flash_ = nullptr;
     rk::Tween* thrust_ = nullptr;
 };

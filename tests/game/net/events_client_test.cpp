@@ -42,6 +42,18 @@ struct TwoClients {
     }
 };
 
+rk::AnimatedSprite* addPart(rk::Node2D& n, std::string_view name, std::string_view animation) {
+    // The avatar's scene brings most parts itself; a part it lacks is added.
+    if (auto* own = dynamic_cast<rk::AnimatedSprite*>(n.findChild(name))) {
+        own->setAnimation(animation);
+        return own;
+    }
+    auto s = std::make_unique<rk::AnimatedSprite>();
+    s->setName(std::string(name));
+    s->setAnimation(animation);
+    return n.addChild(std::move(s));
+}
+
 int shells(Machine& m) {
     rk::Node2D* port = m.portal();
     int n = 0;
@@ -108,9 +120,7 @@ TEST(PlayerEvents, AHitTheClientFoundItselfIsNotTakenTwiceButBurnsTheAvatarElsew
     ASSERT_TRUE(t.aOnB);
     Player* me = t.a.player();
     ASSERT_TRUE(me);
-    auto fire = std::make_unique<rk::AnimatedSprite>();
-    fire->setName("fire");
-    rk::AnimatedSprite* flames = t.aOnB->addChild(std::move(fire));
+    rk::AnimatedSprite* flames = addPart(*t.aOnB, "fire", "");
     flames->hide();
     const double health = me->health;
     ASSERT_TRUE(t.send({{"a", "gs"}, {"i", t.idA}, {"w", "exla"}, {"x", 0}, {"y", 0}},
@@ -141,17 +151,6 @@ TEST(PlayerEvents, MalformedPlayerEventsAreIgnored) {
     EXPECT_TRUE(t.aOnB->visible());
 }
 
-rk::AnimatedSprite* addPart(rk::Node2D& n, std::string_view name, std::string_view animation) {
-    // The avatar's scene brings most parts itself; a part it lacks is added.
-    if (auto* own = dynamic_cast<rk::AnimatedSprite*>(n.findChild(name))) {
-        own->setAnimation(animation);
-        return own;
-    }
-    auto s = std::make_unique<rk::AnimatedSprite>();
-    s->setName(std::string(name));
-    s->setAnimation(animation);
-    return n.addChild(std::move(s));
-}
 
 TEST(VehicleEvents, AHijackedTankShowsOnOtherClientsWithItsTurret) {
     TwoClients t;
