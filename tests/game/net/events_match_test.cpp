@@ -17,31 +17,7 @@ namespace {
 
 using testing::Machine;
 using testing::Match;
-
-struct TwoClients {
-    Match match;
-    Machine& a = match.joinOne().client;
-    Machine& b = match.joinOne().client;
-    std::int64_t idA = a.net().myNetworkID;
-    std::int64_t idB = b.net().myNetworkID;
-    RemoteAvatar* aOnB = nullptr;
-
-    TwoClients() {
-        EXPECT_TRUE(match.stepUntil([&] { return (aOnB = b.avatarOf(idA)) != nullptr; }, 3));
-        match.host->net().connectionTimeMax = 1e9;
-    }
-    bool send(const NetJson& e, const std::function<bool()>& done) {
-        match.host->net().appendEvent(e);
-        match.host->net().server_send_flush();
-        return match.stepUntil(done, 2);
-    }
-    // Sends `e` and lets the batch arrive; for events whose effect is nothing.
-    void sendAndSettle(const NetJson& e) {
-        match.host->net().appendEvent(e);
-        match.host->net().server_send_flush();
-        match.stepFor(0.2);
-    }
-};
+using testing::TwoClients;
 
 Trophy* addTrophy(Machine& m, int team, rk::Vec2 at = {-30000, -30000}) {
     auto t = std::make_unique<Trophy>();

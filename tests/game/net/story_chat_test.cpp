@@ -13,14 +13,7 @@ namespace {
 
 using testing::Machine;
 using testing::Match;
-
-std::vector<NetJson> queued(Network& host, std::string_view a) {
-    std::vector<NetJson> out;
-    for (const NetJson& e : host.server_flush) {
-        if (rk::getText(e, "a") == a) out.push_back(e);
-    }
-    return out;
-}
+using testing::queued;
 
 // The texts of the feed's live entries.
 std::vector<std::string> feedTexts(Machine& m) {
