@@ -300,6 +300,7 @@ void EnemyReplica::process(double d) {
     kindEffects(d);
     // 6. Movement by the host's velocity.
     if (isRiding == 0 && enemyType != 100 && velocity != rk::Vec2{}) moveAndSlide(velocity);
+    if (enemyType == 55 || enemyType == 50 || enemyType == 60) playerContacts();
     // 8. Draw order near the local player.
     depthOrder();
 }

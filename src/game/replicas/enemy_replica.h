@@ -102,6 +102,11 @@ public:
     void zapTo(rk::Vec2 target);
     void laserEnd();
 
+    // The riot truck pushes the local player it touches; boss 50 and the tank report their touch to the host.
+    void playerContacts();
+    // A contact's exception and the player's immunity end this long after it unless a hit ended them before.
+    static constexpr double kContactGrace = 1.0;
+
     // The per-kind effects of one frame: the dog's wind-up, boss 50's spin and shake, camera spots, laser beams.
     void kindEffects(double d);
 
@@ -151,6 +156,7 @@ private:
     rk::Timer* death_ = nullptr;
     bool shieldShown_ = false;  // whether staleness should show the held sprite again
     int talkStatus_ = 0;
+    rk::Timer* contactTimer_ = nullptr;
     rk::Tween* flagtween_ = nullptr;
     rk::Tween* armTween_ = nullptr;
     rk::Tween* laserTween_ = nullptr;

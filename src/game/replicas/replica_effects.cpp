@@ -1,16 +1,22 @@
 // EnemyReplica's per-kind effects that run every frame once the host has started them: the police dog's lunge
-// wind-up, boss 50's spin and shake, the search spots of drones and cameras, and the laser bosses' beam. Each
-// step costs a few field tests for the kinds that have none.
+// wind-up, boss 50's spin and shake, the search spots of drones and cameras, the laser bosses' beam, and the
+// contacts of the riot truck, boss 50 and the tank with the local player. Each step costs a few field tests for the
+// kinds that have none.
 #include <algorithm>
 #include <array>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/convert.h"
+#include "engine/core/node_ref.h"
 #include "engine/core/random.h"
+#include "engine/core/timer.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/line_2d.h"
 #include "game/level/main_game.h"
 #include "game/net/network.h"
+#include "game/player/player.h"
 #include "game/replicas/enemy_replica.h"
 #include "game/story/level_story.h"
 
@@ -107,6 +113,40 @@ void EnemyReplica::kindEffects(double d) {
             targetStatus = 0;
             if (beam) beam->hide();
         }
+    }
+}
+
+void EnemyReplica::playerContacts() {
+    for (int k = 0; k < slideCollisionCount(); ++k) {
+        auto* me = dynamic_cast<Player*>(slideCollision(k).collider);
+        if (!me || me->name() != "Player") continue;
+        if (network_) network_->theBoss = static_cast<std::int64_t>(instanceId());
+        addCollisionExceptionWith(me);
+        if (enemyType == 55) {
+            if (me->isVulnerable) me->gotHit("riottruck", HitSource{this, static_cast<AttackerCode>(instanceId())});
+            me->isVulnerable = false;
+        } else {
+            me->isVulnerable = false;
+            if (network_) {
+                const rk::Vec2 d = me->position() - position();
+                network_->client_send_request({{"ac", "g_s"}, {"i", "Player_" + std::to_string(network_->myNetworkID)},
+                                               {"x", d.x}, {"y", d.y}, {"bw", "punch"}});
+            }
+        }
+        // The host's hit may never come: the contact's exception and immunity end on their own.
+        if (!contactTimer_) {
+            contactTimer_ = emplaceChild<rk::Timer>("ContactTimer");
+            contactTimer_->setOneShot(true);
+        }
+        rk::NodeRef<Player> held(me);
+        contactTimer_->timeout.connect(this, "contact", [this, held] {
+            if (Player* p = held.get()) {
+                removeCollisionExceptionWith(p);
+                p->isVulnerable = true;
+            }
+        });
+        contactTimer_->start(kContactGrace);
+        return;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/ui/label.h"
 #include "game/enemies/airstrike.h"
 #include "game/level/level_widgets.h"
+#include "game/player/player.h"
 #include "game/replicas/enemy_replica.h"
 
 namespace game {
@@ -23,7 +24,10 @@ struct ReplicaMatch {
     Machine& client = match.join();
     std::uint64_t nextId = 4294990000ULL;
 
-    ReplicaMatch() { match.host->net().connectionTimeMax = 1e9; }
+    ReplicaMatch() {
+        match.host->net().connectionTimeMax = 1e9;
+        if (Player* p = match.host->player()) p->connectionTimeMax = 1e9;
+    }
 
     // A replica of `type` built on the client by the factory, far from everything else.
     EnemyReplica* make(int type, int team = 0, rk::Vec2 at = {-20000, -20000}) {
@@ -191,6 +195,28 @@ TEST(ReplicaEvents, DogsBossesAndTheBomberFollowTheHost) {
     ASSERT_TRUE(t.match.stepUntil(findStrike, 1));
     EXPECT_EQ(strike->bombAmount, 10) << "the bomb count is bounded";
     EXPECT_EQ(strike->position(), (rk::Vec2{5, 6}));
+}
+
+TEST(ReplicaContacts, ATankTouchingThePlayerReportsOnePunchAndTheImmunityEnds) {
+    ReplicaMatch t;
+    Player* me = t.client.player();
+    ASSERT_TRUE(me);
+    t.match.host->net().server_flush.clear();
+    EnemyReplica* tank = t.make(60, 0, me->position() + rk::Vec2{-150, 0});
+    ASSERT_TRUE(tank);
+    tank->timeLeft = 1e9;
+    tank->velocity = {600, 0};
+    ASSERT_TRUE(t.match.stepUntil([&] { return !me->isVulnerable; }, 2)) << "the tank reaches the player";
+    EXPECT_EQ(t.client.net().theBoss, static_cast<std::int64_t>(tank->instanceId()));
+    ASSERT_TRUE(t.match.stepUntil([&] { return !testing::queued(t.match.host->net(), "gs").empty(); }, 2));
+    t.match.stepFor(0.5);
+    const auto gs = testing::queued(t.match.host->net(), "gs");
+    ASSERT_EQ(gs.size(), 1u) << "one report per contact";
+    EXPECT_EQ(rk::getText(gs[0], "w"), "punch");
+    EXPECT_EQ(rk::getInt(gs[0], "i"), t.client.net().myNetworkID);
+    tank->velocity = {};
+    t.match.stepFor(0.7);
+    EXPECT_TRUE(me->isVulnerable) << "the immunity ends even without the host's hit";
 }
 
 TEST(ReplicaEvents, MalformedReplicaEventsDoNothing) {
