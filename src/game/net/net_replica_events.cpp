@@ -35,8 +35,8 @@ rk::Vec2 wholePoint(const NetJson& e, std::string_view kx, std::string_view ky) 
 }  // namespace
 
 bool Network::applyReplicaEvent(std::string_view code, const NetJson& e) {
-    static constexpr std::string_view kCodes[] = {"die", "zm", "ct", "ma", "tx", "bh", "dx", "da",
-                                                  "la",  "rp", "gg", "go", "ba", "tr", "db", "bo"};
+    static constexpr std::string_view kCodes[] = {"die", "zm", "ct", "ma", "tx", "bh", "dx", "da", "la",
+                                                  "rp",  "gg", "go", "ba", "tr", "db", "bo", "mg"};
     if (std::find(std::begin(kCodes), std::end(kCodes), code) == std::end(kCodes)) return false;
     MainGame* g = level();
     rk::Node2D* port = portal();
@@ -62,6 +62,21 @@ bool Network::applyReplicaEvent(std::string_view code, const NetJson& e) {
             const auto bombs = std::clamp<std::int64_t>(netread::whole(e, "m").value_or(3), 3, 10);
             light->replayStrike(static_cast<int>(bombs), wholePoint(e, "x", "y"),
                                 static_cast<int>(netread::whole(e, "f").value_or(0)));
+        }
+        return true;
+    }
+    if (code == "mg") {
+        auto it = e.find("w");
+        if (it == e.end()) return true;
+        const std::string list = it->is_string() ? it->get<std::string>() : it->dump();
+        std::size_t from = 0, seen = 0;
+        while (from <= list.size() && seen++ < netread::kMaxIdList) {
+            const std::size_t comma = std::min(list.find(',', from), list.size());
+            const auto id = netread::id(NetJson{{"v", list.substr(from, comma - from)}}, "v");
+            from = comma + 1;
+            if (auto* r = id ? dynamic_cast<EnemyReplica*>(port->findChild(std::to_string(*id))) : nullptr) {
+                r->startAnonMask();
+            }
         }
         return true;
     }

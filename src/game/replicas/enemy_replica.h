@@ -75,6 +75,8 @@ public:
     void triangle_tween();
     // Tints the replica with team 1 to 16 (another number keeps the tint); a masked replica shows by team.
     void changeNetColor(int team);
+    // The anonymous mask: faint to the own team (and in cooperative play), invisible to the others.
+    void startAnonMask();
     // A speech bubble unless one shows (raised for boss 15).
     bool newTextBox(std::string_view text);
     int& talkStatus() override { return talkStatus_; }

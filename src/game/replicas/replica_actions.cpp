@@ -99,6 +99,15 @@ void EnemyReplica::changeNetColor(int newTeam) {
     }
 }
 
+void EnemyReplica::startAnonMask() {
+    isHidden = 1;
+    const LevelPlayer* me = masternode_ ? masternode_->player1() : nullptr;
+    const bool seen = (network_ && network_->connectionGameMode == 0) || (me && me->team == team);
+    rk::Color c = modulate();
+    c.a = seen ? 0.3 : 0;
+    setModulate(c);
+}
+
 bool EnemyReplica::newTextBox(std::string_view text) {
     if (talkStatus_ != 0) return false;
     game::newTextBox(*this, *this, text, 0);

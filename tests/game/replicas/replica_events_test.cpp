@@ -107,6 +107,9 @@ TEST(ReplicaEvents, ComradesChangeTeamsShowTheirMarkerAndSpeakOnce) {
     t.settle({{"a", "ct"}, {"i", id}, {"t", 99}});
     EXPECT_EQ(c->team, 4) << "a team outside 0-16 is dropped";
 
+    ASSERT_TRUE(t.send({{"a", "mg"}, {"w", ",," + std::to_string(id) + ",../x"}}, [&] { return c->isHidden == 1; }));
+    EXPECT_DOUBLE_EQ(c->modulate().a, 0.3) << "cooperative play shows masked comrades faintly";
+
     c->timeLeft = 1;
     ASSERT_TRUE(t.send({{"a", "tx"}, {"i", id}, {"t", "hello"}}, [&] { return bubbles(*c) == 1; }));
     t.settle({{"a", "tx"}, {"i", id}, {"t", "again"}});
