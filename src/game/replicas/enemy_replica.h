@@ -106,6 +106,7 @@ public:
 
     // The riot truck pushes the local player it touches; boss 50 and the tank report their touch to the host.
     void playerContacts();
+    void fallingDrone(double d);
     // A contact's exception and the player's immunity end this long after it unless a hit ended them before.
     static constexpr double kContactGrace = 1.0;
 

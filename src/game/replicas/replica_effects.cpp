@@ -19,6 +19,7 @@
 #include "game/player/player.h"
 #include "game/replicas/enemy_replica.h"
 #include "game/story/level_story.h"
+#include "game/world/world_links.h"
 
 namespace game {
 
@@ -32,6 +33,10 @@ constexpr double kSpotSpeed = 46.6;
 constexpr double kSpotRadius = 220;
 constexpr double kBeamGrow = 1.0 / 3;
 constexpr double kBeamEnd = 0.5;
+constexpr double kDroneDrift = 50;
+constexpr double kDroneFall = 70;
+// A blast with no thrower code acts on nothing where it shows.
+constexpr AttackerCode kShowOnly = 0;
 
 rk::Vec2 jitter(double by) { return {rk::randReal(-by, by), rk::randReal(-by, by)}; }
 
@@ -86,6 +91,37 @@ void EnemyReplica::kindEffects(double d) {
         }
     }
 
+    // The rope-pulled statue of level 2 tilts by the ropes held; below 10 degrees of lean it glows.
+    if (enemyType == 100 && alive && bannerType == 102 && enemyHealth > 0 && masternode_) {
+        MainGame& g = *masternode_;
+        if (g.orvantisHealth != 0) {
+            setRotationDegrees(44 - attachedID);
+            attachedID = std::clamp(attachedID + g.orvantisHealth * d, 0.0, 44.0);
+            if (attachedID != 0) {
+                for (int n = 1; n <= 4; ++n) {
+                    if (g.ropeHolder[static_cast<std::size_t>(n - 1)] == -1) g.doRopePoints(n);
+                }
+            }
+        }
+        if (LevelPlayer* me = g.player1()) {
+            StorySlot& glowing = me->storyCompleted[3];
+            if (attachedID < 10) {
+                if (glowing.value == 0) {
+                    glowing.setValue(1);
+                    enemyHealth = 100;
+                    startGlow();
+                }
+                if (me->storyCompleted[4].value == 0) me->storyCompleted[4].setValue(1);
+            } else if (glowing.value == 1) {
+                endGlow();
+                glowing.setValue(0);
+            }
+        }
+    }
+
+    // A shot-down drone falls away from the player onto its shadow and bursts there.
+    if ((enemyType == 13 || enemyType == 17) && !alive) fallingDrone(d);
+
     // A laser boss's beam: it grows to the target for a third of a second and its tail closes until 0.5 s.
     if ((enemyType == 9 || enemyType == 17 || enemyType == 61) && targetStatus != 0) {
         auto* beam = dynamic_cast<rk::Line2D*>(findChild("beam"));
@@ -114,6 +150,38 @@ void EnemyReplica::kindEffects(double d) {
             if (beam) beam->hide();
         }
     }
+}
+
+void EnemyReplica::fallingDrone(double d) {
+    auto* shadow = dynamic_cast<rk::Node2D*>(support_);
+    if (rotationDegrees() == 0) {
+        if (auto* spot = dynamic_cast<rk::CanvasItem*>(findChild("Camera"))) spot->hide();
+        if (auto* cone = dynamic_cast<rk::CanvasItem*>(findChild("cone"))) cone->hide();
+        const LevelPlayer* me = masternode_ ? masternode_->player1() : nullptr;
+        const bool playerRight = me && me->position().x > position().x;
+        setRotationDegrees(playerRight ? -20 : 20);
+        if (shadow) shadow->setRotationDegrees(playerRight ? 20 : -20);
+    }
+    setPosition(position() + rk::Vec2{rotationDegrees() < 0 ? -kDroneDrift * d : kDroneDrift * d, kDroneFall * d});
+    if (!shadow) return;
+    shadow->setPosition(shadow->position() - rk::Vec2{0, kDroneFall * d});
+    if (shadow->position().y >= 0 || isQueuedForDeletion()) return;
+    if (network_) {
+        network_->playSoundOnScreen("windowbreak", position());
+        network_->playSoundOnScreen("explode", position());
+    }
+    // The host's own blast does the damage: this one only shows.
+    if (rk::Node* port = parent(); port && masternode_) {
+        const bool big = enemyType == 13;
+        std::unique_ptr<rk::Node> blast = masternode_->library().get(big ? "ExplosionBig" : "ExplosionBigger").instance();
+        if (auto* b = dynamic_cast<rk::Node2D*>(blast.get())) {
+            b->setPosition(position());
+            if (auto* setup = dynamic_cast<BlastSetup*>(blast.get())) setup->setBlast(rotationDegrees() < 0, kShowOnly);
+            if (auto* setup = dynamic_cast<BiggerBlastSetup*>(blast.get())) setup->setBiggerBlast(0, kShowOnly);
+            port->addChildNode(std::move(blast));
+        }
+    }
+    delete_enemy();
 }
 
 void EnemyReplica::playerContacts() {

@@ -222,6 +222,48 @@ TEST(ReplicaContacts, ATankTouchingThePlayerReportsOnePunchAndTheImmunityEnds) {
     EXPECT_TRUE(me->isVulnerable) << "the immunity ends even without the host's hit";
 }
 
+TEST(ReplicaEffects, TheStatueGlowsBelowTenDegreesAndADroneFallsOntoItsShadow) {
+    ReplicaMatch t;
+    Player* me = t.client.player();
+    ASSERT_TRUE(me);
+    MainGame* g = t.client.level();
+    ReplicaRecord rec;
+    rec.t = 100;
+    rec.v = 102;
+    rec.n = -2;
+    rec.id = t.nextId++;
+    rec.x = -20000;
+    rec.y = -20000;
+    auto* statue = dynamic_cast<EnemyReplica*>(t.client.net().client_create_enemy(rec));
+    ASSERT_TRUE(statue);
+    t.match.stepFor(2 * testing::kFrame);
+    me->storyCompleted[3].setValue(0);
+    g->orvantisHealth = -1;  // two ropes held: it leans toward the fall
+    statue->attachedID = 10.01;
+    statue->enemyHealth = 50;
+    t.match.stepFor(0.1);
+    EXPECT_LT(statue->attachedID, 10);
+    EXPECT_EQ(me->storyCompleted[3].value, 1);
+    EXPECT_EQ(me->storyCompleted[4].value, 1);
+    EXPECT_EQ(statue->enemyHealth, 100);
+    g->orvantisHealth = 1;  // nobody pulls: it rights itself
+    t.match.stepFor(0.3);
+    EXPECT_GE(statue->attachedID, 10);
+    EXPECT_EQ(me->storyCompleted[3].value, 0) << "rising back stops the glow";
+    g->orvantisHealth = 0;
+
+    EnemyReplica* drone = t.make(13, 0, me->position() + rk::Vec2{-300, 0});
+    ASSERT_TRUE(drone);
+    const std::string name = drone->name();
+    const rk::Vec2 from = drone->position();
+    ASSERT_TRUE(t.send({{"a", "die"}, {"i", ReplicaMatch::idOf(*drone)}}, [&] { return drone->deathStatus == 1; }));
+    t.match.stepFor(2 * testing::kFrame);
+    EXPECT_DOUBLE_EQ(drone->rotationDegrees(), -20) << "it tilts away from the player on its right";
+    EXPECT_LT(drone->position().x, from.x);
+    EXPECT_GT(drone->position().y, from.y);
+    EXPECT_TRUE(t.match.stepUntil([&] { return t.client.onPortal(name) == nullptr; }, 4)) << "it bursts on its shadow";
+}
+
 TEST(ReplicaEvents, MalformedReplicaEventsDoNothing) {
     ReplicaMatch t;
     EnemyReplica* c = t.make(-1, 2);
