@@ -138,6 +138,7 @@ void EnemyReplica::ready() {
         if (auto* t = childOf<rk::Timer>(*this, "deathTimer")) t->start(4);
     }
     shieldShown_ = shield_ && shield_->visible();
+    if (enemyType == 55 || enemyType == 60) buildTakeover();
 }
 
 void EnemyReplica::setUpKind() {

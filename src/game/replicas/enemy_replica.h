@@ -68,6 +68,16 @@ public:
     void reappear() override;
     void process(double dt) override;
 
+    // --- the local player's hijack of a riot truck (55) or tank (60) ---
+    double hijackCount = 0;
+    int hijackState = 0;  // 0 idle, 1 counting, 2 after the reset timer
+    std::uint64_t hijacker = 0;
+    static constexpr double kHijackSeconds = 5;
+    void _on_Area2D_body_entered(rk::Node* body);
+    void _on_takeover_body_exited(rk::Node* body);
+    void _on_takeoverTimer_timeout();
+    void _on_takeoverTimer2_timeout();
+
     // --- host-driven actions ---
     // The bobbing marker over a comrade that can be recruited.
     void showTriangle();
@@ -106,6 +116,8 @@ public:
 
     // The riot truck pushes the local player it touches; boss 50 and the tank report their touch to the host.
     void playerContacts();
+    // The hijack area and its timers, for the kinds that can be taken over.
+    void buildTakeover();
     void fallingDrone(double d);
     // A contact's exception and the player's immunity end this long after it unless a hit ended them before.
     static constexpr double kContactGrace = 1.0;

@@ -5,14 +5,18 @@
 #include <array>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/timer.h"
 #include "engine/core/tween.h"
 #include "engine/physics/area_2d.h"
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/line_2d.h"
 #include "engine/render/sprite.h"
+#include "engine/ui/label.h"
 #include "game/level/level_widgets.h"
 #include "game/level/main_game.h"
 #include "game/net/network.h"
@@ -41,6 +45,8 @@ void faceAt(rk::AnimatedSprite& face, std::string_view animation) {
 }
 
 constexpr double kTriangleBob = 0.75;
+// The reach of the hijack area around a riot truck or tank.
+constexpr double kTakeoverReach = 140;
 
 }  // namespace
 
@@ -279,6 +285,78 @@ void EnemyReplica::dropGlasses() {
     glasses->setZIndex(-750);
     glasses->setPosition(position());
     port->addChildNode(std::move(glasses));
+}
+
+// --- the hijack ---
+
+void EnemyReplica::buildTakeover() {
+    auto* area = childOf<rk::Area2D>(*this, "takeover");
+    if (!area) {
+        area = emplaceChild<rk::Area2D>("takeover");
+        area->setCollisionLayer(0);
+        area->setCollisionMask(rk::kAllLayers);
+        area->emplaceChild<rk::CollisionShape2D>("CollisionShape2D", rk::CircleShape{kTakeoverReach});
+        area->emplaceChild<rk::Label>("Label")->hide();
+    }
+    area->bodyEntered.connect(this, "takeover", [this](rk::Node* b) { _on_Area2D_body_entered(b); });
+    area->bodyExited.connect(this, "takeover", [this](rk::Node* b) { _on_takeover_body_exited(b); });
+    for (const char* name : {"takeoverTimer", "takeoverTimer2"}) {
+        if (!findChild(name)) emplaceChild<rk::Timer>(name)->setOneShot(true);
+    }
+    childOf<rk::Timer>(*this, "takeoverTimer")->timeout.connect(this, "tick", [this] { _on_takeoverTimer_timeout(); });
+    childOf<rk::Timer>(*this, "takeoverTimer2")->timeout.connect(this, "reset", [this] { _on_takeoverTimer2_timeout(); });
+}
+
+void EnemyReplica::_on_Area2D_body_entered(rk::Node* body) {
+    if (!body || (body->name() != "Player" && body->name() != "Player2")) return;
+    if (body->instanceId() != hijacker) hijackState = 0;
+    if (hijackState == 0) {
+        hijackCount = kHijackSeconds;
+        hijackState = 1;
+        hijacker = body->instanceId();
+    }
+    if (auto* t = childOf<rk::Timer>(*this, "takeoverTimer")) t->start(1);
+}
+
+void EnemyReplica::_on_takeover_body_exited(rk::Node* body) {
+    if (!body || (body->name() != "Player" && body->name() != "Player2")) return;
+    if (auto* t = childOf<rk::Timer>(*this, "takeoverTimer")) t->stop();
+    if (rk::Node* area = findChild("takeover")) {
+        if (auto* label = childOf<rk::Label>(*area, "Label")) label->hide();
+    }
+    hijackState = 0;
+}
+
+void EnemyReplica::_on_takeoverTimer_timeout() {
+    hijackCount -= 1;
+    doTween("pizza");
+    rk::Label* label = nullptr;
+    if (rk::Node* area = findChild("takeover")) label = childOf<rk::Label>(*area, "Label");
+    if (label && hijackCount >= 1 && hijackCount <= 3) {
+        label->setText("Hijack!\n" + std::to_string(static_cast<int>(hijackCount)) + "...");
+        label->show();
+    }
+    auto* tick = childOf<rk::Timer>(*this, "takeoverTimer");
+    if (hijackCount == 0) {
+        if (tick) tick->stop();
+        if (network_) {
+            network_->client_send_request({{"ac", "t_k"}, {"t", 11}, {"i", name()}});
+            network_->playSoundOnScreen("get_item", position());
+        }
+    } else if (hijackCount > 0) {
+        if (tick) tick->start(1);
+        if (auto* reset = childOf<rk::Timer>(*this, "takeoverTimer2")) reset->stop();
+    }
+}
+
+void EnemyReplica::_on_takeoverTimer2_timeout() {
+    if (auto* t = childOf<rk::Timer>(*this, "takeoverTimer")) t->stop();
+    if (auto* t = childOf<rk::Timer>(*this, "takeoverTimer2")) t->stop();
+    if (rk::Node* area = findChild("takeover")) {
+        if (auto* label = childOf<rk::Label>(*area, "Label")) label->hide();
+    }
+    hijackCount = 3;
+    hijackState = 2;
 }
 
 // --- drones and wall cameras ---

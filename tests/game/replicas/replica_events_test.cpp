@@ -9,6 +9,8 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/label.h"
 #include "game/enemies/airstrike.h"
+#include "game/enemies/enemy.h"
+#include "game/enemies/enemy_scenes.h"
 #include "game/level/level_widgets.h"
 #include "game/player/player.h"
 #include "game/replicas/enemy_replica.h"
@@ -262,6 +264,33 @@ TEST(ReplicaEffects, TheStatueGlowsBelowTenDegreesAndADroneFallsOntoItsShadow) {
     EXPECT_LT(drone->position().x, from.x);
     EXPECT_GT(drone->position().y, from.y);
     EXPECT_TRUE(t.match.stepUntil([&] { return t.client.onPortal(name) == nullptr; }, 4)) << "it bursts on its shadow";
+}
+
+TEST(ReplicaHijack, StandingByATankForFiveSecondsAsksTheHostToCaptureIt) {
+    ReplicaMatch t;
+    Player* me = t.client.player();
+    ASSERT_TRUE(me);
+    MainGame* host = t.match.host->level();
+    std::unique_ptr<Enemy> u = makeEnemy("EnemyTank");
+    u->setPosition({-30000, -30000});
+    Enemy* tank = host->portal()->addChild(std::move(u));
+    tank->enemyType = 60;
+    host->registry.add(tank->instanceId(), 60);
+    ReplicaRecord rec;
+    rec.t = 60;
+    rec.id = tank->instanceId();
+    rec.x = me->position().x + 60;
+    rec.y = me->position().y;
+    auto* replica = dynamic_cast<EnemyReplica*>(t.client.net().client_create_enemy(rec));
+    ASSERT_TRUE(replica);
+    t.match.host->net().server_flush.clear();
+    ASSERT_TRUE(t.match.stepUntil([&] { return replica->hijackState == 1; }, 1)) << "the player stands in its area";
+    t.match.stepFor(3.1);
+    EXPECT_GT(replica->hijackCount, 0);
+    EXPECT_TRUE(testing::queued(t.match.host->net(), "tk").empty()) << "not before five seconds";
+    ASSERT_TRUE(t.match.stepUntil([&] { return !testing::queued(t.match.host->net(), "tk").empty(); }, 3));
+    EXPECT_EQ(replica->hijackCount, 0);
+    EXPECT_EQ(rk::getInt(testing::queued(t.match.host->net(), "tk")[0], "w"), t.client.net().myNetworkID);
 }
 
 TEST(ReplicaEvents, MalformedReplicaEventsDoNothing) {
