@@ -2,16 +2,23 @@
 // player's avatar. Frames and shapes are switched only when the choice changes.
 #include "game/replicas/clone_player.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/convert.h"
 #include "engine/core/timer.h"
 #include "engine/core/tween.h"
+#include "engine/core/random.h"
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
+#include "engine/render/line_2d.h"
 #include "engine/ui/label.h"
 #include "game/level/main_game.h"
 #include "game/level/prepared_scenes.h"
+#include "game/net/network.h"
+#include "game/world/pepper_spray.h"
+#include "game/world/spray_paint.h"
 
 namespace game {
 
@@ -129,6 +136,8 @@ ClonePlayer::ClonePlayer() : RemoteAvatar("ClonePlayer") {
     emplaceChild<rk::AnimatedSprite>("tea")->hide();
     emplaceChild<rk::AnimatedSprite>("sparks")->hide();
     emplaceChild<rk::Tween>("megaphoneTween");
+    emplaceChild<rk::Line2D>("Hose")->hide();
+    for (const char* t : {"GunTimer", "MaskRotationTimer"}) emplaceChild<rk::Timer>(t)->setOneShot(true);
     part("LaserFlash")->emplaceChild<rk::Tween>("Tween");
 }
 
@@ -317,11 +326,105 @@ void ClonePlayer::calcAngle(double deg) {
 
 void ClonePlayer::process(double dt) {
     if (teaMode) teaStep(dt);
+    if (weaponEquipped == 16 && isSpraying) hoseStep(dt);
+    if (auto* mega = dynamic_cast<rk::Tween*>(findChild("megaphoneTween")); mega && mega->isActive()) megaphonePose();
+    if ((weaponEquipped == 7 || weaponEquipped == 10) && isSpraying) sprayStep();
     RemoteAvatar::process(dt);
     // Depth relative to the local player, inside the shared band only.
     const LevelPlayer* me = masternode_ ? masternode_->player1() : nullptr;
     const auto z = static_cast<int>(std::trunc(position().y - (me ? me->position().y : 0)));
     if (z > -400 && z < 400) setZIndex(z + 375);
+}
+
+rk::Vec2 ClonePlayer::nozzleOffset(std::string_view cartFrame) {
+    static constexpr std::array<rk::Vec2, 16> kNozzle{{{0, -107}, {-7, -98}, {10, -108}, {21, -112}, {44, -90},
+                                                       {38, -103}, {6, -99}, {12, -90}, {0, -98}, {1, -97},
+                                                       {-30, -90}, {-60, -77}, {-39, -86}, {-65, -90}, {-20, -95},
+                                                       {-37, -98}}};
+    if (!cartFrame.starts_with("riottruck")) return {};
+    const std::string_view n = cartFrame.substr(9);
+    int k = 0;
+    for (char c : n) {
+        if (c < '0' || c > '9' || k > 16) return {};
+        k = k * 10 + (c - '0');
+    }
+    return k >= 1 && k <= 16 ? kNozzle[static_cast<std::size_t>(k - 1)] : rk::Vec2{};
+}
+
+void ClonePlayer::hoseStep(double dt) {
+    hoseClock_ += dt;
+    const rk::Vec2 nozzle = nozzleOffset(part("Cart")->animation());
+    const rk::Vec2 dir = rk::fromAngleDegrees(gunRotation);
+    if (auto* hose = dynamic_cast<rk::Line2D*>(findChild("Hose"))) {
+        hose->setPosition(nozzle);
+        const std::array<rk::Vec2, 2> line{rk::Vec2{0, 0}, dir * 20};
+        hose->setPoints(line);
+    }
+    if (hoseClock_ <= kJetEvery || !masternode_ || !parent()) return;
+    hoseClock_ = 0;
+    auto jet = masternode_->library().get("PepperspraySmoke").instanceAs<PepperspraySmoke>();
+    if (!jet) jet = std::make_unique<PepperspraySmoke>();
+    jet->theType = "watercannon";
+    jet->theDirection = dir * PepperspraySmoke::kWaterSpeed;
+    // On a client another player's jets only show: that player's own machine reports what they hit.
+    jet->byWho = network_ && network_->connectionType == 2 ? -999 : enemyType;
+    jet->exceptInstanceID = instanceId();
+    jet->setPosition(globalPosition() + rk::Vec2{0, 8} + nozzle + dir * 20);
+    jet->addCollisionExceptionWith(this);
+    parent()->addChildNode(std::move(jet));
+}
+
+void ClonePlayer::sprayStep() {
+    const double d = gunRotation;
+    rk::AnimatedSprite* arms = part("Arms");
+    arms->setAnimation("macebody");
+    arms->setFlipH(!(d > 90 || d < -90));
+    rk::AnimatedSprite* can = part("SupportImage");
+    const bool front = (d > -23 && d <= 112) || d > 112 || d < -156;
+    can->setFlipH(d > -68 && d <= 112);
+    can->setZIndex(front ? 2 : -2);
+    can->setPosition(rk::fromAngleDegrees(d) * 20);
+    rk::AnimatedSprite* arm = part("ArmPepperspray");
+    arm->setZIndex(front ? 2 : -2);
+    arm->setAnimation("down");
+    arm->setRotationDegrees(d - 90);
+    auto* gunTimer = dynamic_cast<rk::Timer*>(findChild("GunTimer"));
+    const bool stocked = weaponEquipped == 7 ? hasMace : hasSpray;
+    if (!gunTimer || !gunTimer->isStopped() || !stocked || !masternode_ || !parent()) return;
+    gunTimer->start(kPuffEvery);
+    const double angle = d + rk::randReal(-10, 10);
+    const rk::Vec2 dir = rk::fromAngleDegrees(angle);
+    const rk::Vec2 at = globalPosition() + rk::Vec2{0, 8} + dir * 20;
+    // Puffs with the code -999 act on nothing: the sprayer's own machine reports the real hits.
+    if (weaponEquipped == 7) {
+        auto puff = masternode_->library().get("PepperspraySmoke").instanceAs<PepperspraySmoke>();
+        if (!puff) puff = std::make_unique<PepperspraySmoke>();
+        puff->theDirection = dir * 500;
+        puff->byWho = -999;
+        puff->exceptInstanceID = instanceId();
+        puff->setPosition(at);
+        puff->addCollisionExceptionWith(this);
+        parent()->addChildNodeDeferred(std::move(puff));
+    } else {
+        auto puff = masternode_->library().get("Spraypaint").instanceAs<Spraypaint>();
+        if (!puff) puff = std::make_unique<Spraypaint>();
+        puff->theDirection = dir * 500;
+        puff->byWho = -999;
+        puff->exceptInstanceID = instanceId();
+        puff->setPosition(at);
+        puff->addCollisionExceptionWith(this);
+        parent()->addChildNodeDeferred(std::move(puff));
+    }
+}
+
+void ClonePlayer::megaphonePose() {
+    rk::AnimatedSprite* held = part("SupportImage");
+    const double d = gunRotation;
+    const double raise = std::min(megaphoneRotation, 80.0);
+    const bool left = d > 90 || d < -90;
+    held->setPosition({left ? -15.0 : 15.0, -10});
+    held->setRotationDegrees(left ? raise : -raise);
+    held->setFlipH(!left);
 }
 
 void installClonePlayer(SceneLibrary& library) {

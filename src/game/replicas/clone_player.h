@@ -75,6 +75,10 @@ public:
     static constexpr double kTeaTime = 10;
     static constexpr double kTeaSpin = 800;  // degrees per second
     static constexpr int kMegaphoneComrades = 8;
+    static constexpr double kJetEvery = 0.045;
+    static constexpr double kPuffEvery = 0.03;
+    // The riot truck's nozzle offset for its body frame "riottruck1" to "riottruck16"; (0, 0) for any other.
+    static rk::Vec2 nozzleOffset(std::string_view cartFrame);
     void startTea() override;
     void startAnonMask() override;
     void _on_MaskTimer_timeout();
@@ -102,6 +106,9 @@ protected:
 
 private:
     void connectTimers();
+    void hoseStep(double dt);
+    void sprayStep();
+    void megaphonePose();
     void teaStep(double dt);
     void endTea();
     void startStun();
@@ -113,6 +120,7 @@ private:
 
     Network* network_ = nullptr;
     const MainGame* masternode_ = nullptr;
+    double hoseClock_ = 0;
     rk::Tween* flash_ = nullptr;
     rk::Tween* thrust_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "game/net/network.h"
 #include "game/replicas/clone_player.h"
 #include "game/replicas/enemy_replica.h"
+#include "game/world/pepper_spray.h"
 
 namespace game {
 namespace {
@@ -154,6 +155,55 @@ TEST(Avatar, TheGunSweepCrosses180AndTheGlideStopsWithoutUpdates) {
     s.stepFor(0.8);
     EXPECT_EQ(a.velocity, (rk::Vec2{0, 0}));
     EXPECT_TRUE(a.visible()) << "an avatar never hides for want of updates";
+}
+
+TEST(Avatar, SprayAndHoseMakeTheirOwnDisplayPuffs) {
+    Scene s;
+    ClonePlayer& a = *s.avatar;
+    rk::Node2D* port = s.level->portal();
+    const auto count = [&](auto* sample) {
+        int n = 0;
+        for (std::size_t k = 0; k < port->childCount(); ++k) {
+            n += dynamic_cast<decltype(sample)>(port->child(k)) ? 1 : 0;
+        }
+        return n;
+    };
+    a.changeWeapon(7);
+    a.isSpraying = true;
+    a.gunRotation = 0;
+    s.stepFor(0.5);
+    const int puffs = count(static_cast<PepperspraySmoke*>(nullptr));
+    EXPECT_GE(puffs, 5) << "a puff at most every other frame";
+    EXPECT_EQ(s.anim("Arms"), "macebody");
+    for (std::size_t k = 0; k < port->childCount(); ++k) {
+        if (auto* p = dynamic_cast<PepperspraySmoke*>(port->child(k))) {
+            EXPECT_EQ(p->byWho, -999);
+        }
+    }
+    a.hasMace = false;
+    s.stepFor(0.4);
+    const int after = count(static_cast<PepperspraySmoke*>(nullptr));
+    s.stepFor(0.1);
+    EXPECT_LE(count(static_cast<PepperspraySmoke*>(nullptr)), after) << "out of mace: the pose stays, no puffs";
+    EXPECT_EQ(s.anim("Arms"), "macebody");
+
+    // The hose: a jet every third frame at 60 frames per second.
+    a.isSpraying = false;
+    s.stepFor(1);
+    const auto jets = [&] {
+        int n = 0;
+        for (std::size_t k = 0; k < port->childCount(); ++k) {
+            auto* p = dynamic_cast<PepperspraySmoke*>(port->child(k));
+            n += p && p->isWater() ? 1 : 0;
+        }
+        return n;
+    };
+    a.changeWeapon(16);
+    a.isSpraying = true;
+    for (int k = 0; k < 30; ++k) s.tree.frame(kFrame);
+    EXPECT_NEAR(jets(), 10, 1) << "a jet about every third frame";
+    EXPECT_EQ(ClonePlayer::nozzleOffset("riottruck12"), (rk::Vec2{-60, -77}));
+    EXPECT_EQ(ClonePlayer::nozzleOffset("riottruck99"), (rk::Vec2{0, 0}));
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ using testing::Match;
 struct ReplicaMatch {
     Match match{1};
     Machine& client = match.join();
-    std::uint64_t nextId = 4294990000ULL;
+    // Far above the ids this process hands out, so a made replica never meets a real one.
+    std::uint64_t nextId = 1ULL << 52;
 
     ReplicaMatch() {
         match.host->net().connectionTimeMax = 1e9;
