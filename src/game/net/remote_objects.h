@@ -58,7 +58,7 @@ public:
     virtual void startAnonMask() { isHidden = 1; }
     virtual void doNetMegaphone() {}
     // A bubble over the avatar (1 an emoji id, 2 a chat text) unless one shows; true when made.
-    bool newTextBox(std::string_view text, int isEmoji) { return game::newTextBox(*this, *this, text, isEmoji); }
+    virtual bool newTextBox(std::string_view text, int isEmoji) { return game::newTextBox(*this, *this, text, isEmoji); }
     int& talkStatus() override { return talk; }
     virtual void calcAngle(double degrees) { (void)degrees; }
 

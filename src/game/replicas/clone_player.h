@@ -79,6 +79,8 @@ public:
     static constexpr double kPuffEvery = 0.03;
     // The riot truck's nozzle offset for its body frame "riottruck1" to "riottruck16"; (0, 0) for any other.
     static rk::Vec2 nozzleOffset(std::string_view cartFrame);
+    // The bubble keeps its own colours under the team tint, and the name plate hides while it shows.
+    bool newTextBox(std::string_view text, int isEmoji) override;
     void startTea() override;
     void startAnonMask() override;
     void _on_MaskTimer_timeout();

@@ -13,6 +13,7 @@
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
+#include "game/level/level_widgets.h"
 #include "game/level/main_game.h"
 #include "game/net/network.h"
 #include "game/replicas/clone_player.h"
@@ -29,6 +30,21 @@ constexpr double kMegaphoneReach = 600;
 constexpr std::array<std::pair<double, double>, 4> kArcs{{{3, 60}, {120, 150}, {150, 240}, {240, 330}}};
 
 }  // namespace
+
+bool ClonePlayer::newTextBox(std::string_view text, int isEmoji) {
+    if (!RemoteAvatar::newTextBox(text, isEmoji)) return false;
+    const rk::Color tint = modulate();
+    for (std::size_t k = childCount(); k-- > 0;) {
+        auto* box = dynamic_cast<TextBox*>(child(k));
+        if (!box) continue;
+        if (team != 0 && tint.r != 0 && tint.g != 0 && tint.b != 0 && tint.a != 0) {
+            box->setModulate({1 / tint.r, 1 / tint.g, 1 / tint.b, 1 / tint.a});
+        }
+        break;
+    }
+    if (auto* plate = dynamic_cast<rk::CanvasItem*>(findChild("name"))) plate->hide();
+    return true;
+}
 
 void ClonePlayer::startTea() {
     if (rk::AnimatedSprite* sparks = part("sparks")) {

@@ -171,6 +171,11 @@ TEST(AvatarActions, TheMaskHidesTheAvatarAndItsEndIsAnnounced) {
     ASSERT_EQ(queued(t.host, "mr").size(), 1u);
     EXPECT_EQ(rk::getText(queued(t.host, "mr")[0], "w"), ",-" + std::to_string(t.b.id));
 
+    // One bubble at a time; the name plate hides under it.
+    EXPECT_TRUE(av.newTextBox("hello", 2));
+    EXPECT_FALSE(av.newTextBox("again", 2));
+    EXPECT_FALSE(dynamic_cast<rk::CanvasItem*>(av.findChild("name"))->visible());
+
     t.host.client_pickup_item("tea", t.b.id);
     EXPECT_TRUE(av.teaMode);
     t.match.stepFor(10.2);
