@@ -397,24 +397,22 @@ void ClonePlayer::sprayStep() {
     const rk::Vec2 at = globalPosition() + rk::Vec2{0, 8} + dir * 20;
     // Puffs with the code -999 act on nothing: the sprayer's own machine reports the real hits.
     if (weaponEquipped == 7) {
-        auto puff = masternode_->library().get("PepperspraySmoke").instanceAs<PepperspraySmoke>();
-        if (!puff) puff = std::make_unique<PepperspraySmoke>();
-        puff->theDirection = dir * 500;
-        puff->byWho = -999;
-        puff->exceptInstanceID = instanceId();
-        puff->setPosition(at);
-        puff->addCollisionExceptionWith(this);
-        parent()->addChildNodeDeferred(std::move(puff));
+        addPuff<PepperspraySmoke>("PepperspraySmoke", dir, at);
     } else {
-        auto puff = masternode_->library().get("Spraypaint").instanceAs<Spraypaint>();
-        if (!puff) puff = std::make_unique<Spraypaint>();
-        puff->theDirection = dir * 500;
-        puff->byWho = -999;
-        puff->exceptInstanceID = instanceId();
-        puff->setPosition(at);
-        puff->addCollisionExceptionWith(this);
-        parent()->addChildNodeDeferred(std::move(puff));
+        addPuff<Spraypaint>("Spraypaint", dir, at);
     }
+}
+
+template <class Puff>
+void ClonePlayer::addPuff(std::string_view scene, rk::Vec2 dir, rk::Vec2 at) {
+    auto puff = masternode_->library().get(scene).instanceAs<Puff>();
+    if (!puff) puff = std::make_unique<Puff>();
+    puff->theDirection = dir * kPuffSpeed;
+    puff->byWho = -999;
+    puff->exceptInstanceID = instanceId();
+    puff->setPosition(at);
+    puff->addCollisionExceptionWith(this);
+    parent()->addChildNodeDeferred(std::move(puff));
 }
 
 void ClonePlayer::megaphonePose() {

@@ -77,6 +77,7 @@ public:
     static constexpr int kMegaphoneComrades = 8;
     static constexpr double kJetEvery = 0.045;
     static constexpr double kPuffEvery = 0.03;
+    static constexpr double kPuffSpeed = 500;
     // The riot truck's nozzle offset for its body frame "riottruck1" to "riottruck16"; (0, 0) for any other.
     static rk::Vec2 nozzleOffset(std::string_view cartFrame);
     // The bubble keeps its own colours under the team tint, and the name plate hides while it shows.
@@ -111,6 +112,9 @@ private:
     void hoseStep(double dt);
     void sprayStep();
     void megaphonePose();
+    // A display-only puff (code -999) of the prepared scene `scene`, flying along `dir` from `at`.
+    template <class Puff>
+    void addPuff(std::string_view scene, rk::Vec2 dir, rk::Vec2 at);
     void teaStep(double dt);
     void endTea();
     void startStun();
