@@ -54,6 +54,9 @@ public:
     void setRandom(rk::RandomSource* random) { random_ = random; }
     // The set pieces that door events start (those of other Parts); null logs each call instead.
     void setScenes(StoryScenes* scenes) { scenes_ = scenes; }
+    // Online play: the set pieces, and the full final fight of level 18, as the host runs them for a client.
+    StoryScenes& setPieces() { return scenes(); }
+    void hostFinalFight() { finalFight(true); }
     // Player 1 or 2 of the level, null when absent.
     StoryPlayer* player(int which);
 
@@ -151,12 +154,6 @@ public:
     // The host's stage of player record `k` (1 to 4; 1 before the record's first pass).
     int recordStage(std::size_t k) const;
     static constexpr std::size_t kMaxStageRecords = 17;  // the host's own record and sixteen clients
-
-    // --- online play: story requests of clients, run on the host ---
-    // The full final fight of level 18 (the host's side of a client's final door).
-    void hostFinalFight() { finalFight(true); }
-    // The set pieces that door events start.
-    StoryScenes& setPieces() { return scenes(); }
 
 protected:
     std::string_view nameHint() const override { return "LevelStory"; }
