@@ -84,7 +84,10 @@ void Network::applyEvent(const NetJson& e) {
     rk::Node2D* port = portal();
     MainGame* g = level();
     if (!port || !g) return;
-    if (applyPlayerEvent(code, e) || applyVehicleEvent(code, e) || applyWorldEvent(code, e)) return;
+    if (applyPlayerEvent(code, e) || applyVehicleEvent(code, e) || applyWorldEvent(code, e) || applyMatchEvent(code, e) ||
+        applyReplicaEvent(code, e)) {
+        return;
+    }
 
     if (code == "tb" || code == "tm") {
         const auto x = netread::real(e, "x"), y = netread::real(e, "y");
@@ -105,7 +108,7 @@ void Network::applyEvent(const NetJson& e) {
             }
         } else if (who && *who <= -1) {
             if (RemoteAvatar* a = avatar(-*who)) {
-                a->isThrowing = 2;
+                a->playThrow();
                 a->calcAngle(rk::angleDegrees(rk::Vec2{*q, *w} - a->position()));
                 b->whatTeam = a->team;
                 thrower = a;
@@ -181,12 +184,6 @@ void Network::applyEvent(const NetJson& e) {
         }
         return;
     }
-    if (code == "ff") {
-        if (auto it = e.find("s"); it != e.end() && it->is_string()) {
-            rk::logLine(netread::plainText(it->get_ref<const std::string&>(), netread::kTextCap));
-        }
-        return;
-    }
     if (code == "ce") {
         ReplicaRecord r;
         const auto id = netread::id(e, "i");
@@ -214,16 +211,6 @@ void Network::applyEvent(const NetJson& e) {
         client_create_enemy(r);
         return;
     }
-    if (code == "ct") {
-        const auto id = netread::id(e, "i");
-        const auto team = netread::wholeIn(e, "t", 0, 16);
-        if (!id || !team) return;
-        if (auto* r = dynamic_cast<RemoteReplica*>(port->findChild(std::to_string(*id)))) {
-            r->team = static_cast<int>(*team);
-            r->setModulate(colorTeam[static_cast<std::size_t>(*team)]);
-        }
-        return;
-    }
     if (code == "dp") {
         std::vector<std::string> names;
         if (auto it = e.find("x"); it != e.end() && it->is_string()) {
@@ -239,24 +226,7 @@ void Network::applyEvent(const NetJson& e) {
             names.push_back(std::to_string(*v));
         }
         for (const std::string& n : names) {
-            if (auto* r = dynamic_cast<RemoteReplica*>(port->findChild(n))) r->queueFree();
-        }
-        return;
-    }
-    if (code == "gd") {
-        gameComplete = 1;
-        stopGameTimer();
-        clientTimeEnd();
-        return;
-    }
-    if (code == "dl") {
-        const auto l = netread::whole(e, "l");
-        if (l == -1) {
-            gameComplete = 1;
-            stopGameTimer();
-            clientTimeEnd();
-        } else if (l == -2) {
-            g->completeLevel();
+            if (auto* r = dynamic_cast<RemoteReplica*>(port->findChild(n))) r->delete_enemy();
         }
         return;
     }

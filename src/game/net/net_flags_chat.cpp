@@ -1,5 +1,6 @@
 // The host's handling of team flags, hostile flag props and chat from clients, the team score display and the
-// chat wrapping. The sender is the transport's peer id; flag numbers are bounded to the four teams.
+// chat wrapping. The sender is the transport's peer id; flag numbers are bounded to the four teams; team chat
+// reaches only the team.
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 #include "engine/io/json.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/ui/label.h"
+#include "game/level/chat_panel.h"
 #include "game/level/main_game.h"
 #include "game/net/net_read.h"
 #include "game/net/network.h"
@@ -25,6 +27,13 @@ void dropped(std::string_view code, std::string_view why) {
 }
 
 }  // namespace
+
+bool Network::knownEmoji(std::string_view id) {
+    for (int n = 1; n <= 20; ++n) {
+        if (emojiId(n) == id) return true;
+    }
+    return false;
+}
 
 std::string Network::add_new_lines(std::string_view text) {
     // Cut by characters: a UTF-8 lead byte starts one, continuation bytes do not.
@@ -81,9 +90,10 @@ bool Network::hostFlagChatRequest(int sender, std::string_view code, const NetJs
         if (!flag || flag->carriedBy != 0) return true;
         const auto f = static_cast<std::size_t>(*netread::wholeIn(m, "f", 1, 4));
         appendEvent({{"a", "pt"}, {"i", sender}, {"f", f}});
-        rk::logLine(std::string(teamName[f]) + " flag taken!");
+        showMessage(std::string(teamName[f]) + " flag taken!", false);
         flag->carriedBy = sender;
-        a->carryingFlag[f] = sender;
+        a->carryingFlag[f] = static_cast<int>(sender);
+        playSoundOnScreen("partybox", a->position());
         if (host) host->addCollisionExceptionWith(flag);
         return true;
     }
@@ -92,7 +102,7 @@ bool Network::hostFlagChatRequest(int sender, std::string_view code, const NetJs
         Trophy* flag = trophy("i");
         if (!flag || flag->carriedBy != sender) return true;
         const auto i = static_cast<std::size_t>(*netread::wholeIn(m, "i", 1, 4));
-        rk::logLine(std::string(teamName[i]) + " flag captured by " + netread::nickname(rk::getText(r, "name")));
+        showMessage(std::string(teamName[i]) + " flag captured by " + netread::nickname(rk::getText(r, "name")), true);
         teamScore[i] -= 1;
         r["statsCaptures"] = rk::getInt(r, "statsCaptures") + 1;
         const auto own = netread::wholeIn(r, "team", 1, 4);
@@ -115,7 +125,7 @@ bool Network::hostFlagChatRequest(int sender, std::string_view code, const NetJs
         if (!flag || !flag->picture() || flag->picture()->animation() != "dead") return true;
         const auto f = static_cast<std::size_t>(*netread::wholeIn(m, "f", 1, 4));
         const int team = flag->team >= 1 && flag->team <= 4 ? flag->team : static_cast<int>(f);
-        rk::logLine(std::string(teamName[static_cast<std::size_t>(team)]) + " flag returned!");
+        showMessage(std::string(teamName[static_cast<std::size_t>(team)]) + " flag returned!", true);
         flag->picture()->setAnimation("stand");
         flag->setPosition(flagPositions[f]);
         collideWithHost(*flag, static_cast<int>(f));
@@ -146,17 +156,44 @@ bool Network::hostFlagChatRequest(int sender, std::string_view code, const NetJs
         }
         return true;
     }
-    // "x_e": the text travels as plain text with the chat cap; the emoji is a short plain name.
+    // "x_e": an emoji of the panel's set, or a text cleaned and capped before it is relayed.
     const auto w = netread::wholeIn(m, "w", 0, 1);
     NetJson e = {{"a", "xe"}, {"i", sender}, {"w", w.value_or(0)}};
-    if (auto it = m.find("e"); it != m.end() && it->is_string()) {
-        e["e"] = netread::plainText(it->get_ref<const std::string&>(), netread::kNameCap);
+    std::string shown;
+    int isEmoji = 0;
+    if (auto it = m.find("e"); it != m.end()) {
+        if (!it->is_string() || !knownEmoji(it->get_ref<const std::string&>())) {
+            return dropped(code, "unknown emoji"), true;
+        }
+        shown = it->get_ref<const std::string&>();
+        e["e"] = shown;
+        isEmoji = 1;
     } else if (auto t = m.find("t"); t != m.end() && t->is_string()) {
-        e["t"] = netread::plainText(t->get_ref<const std::string&>(), netread::kChatCap);
+        const std::string text = netread::plainText(t->get_ref<const std::string&>(), netread::kChatCap);
+        e["t"] = text;
+        shown = add_new_lines(text);
+        isEmoji = 2;
     } else {
         return dropped(code, "neither emoji nor text"), true;
     }
-    appendEvent(e);
+    const auto team = netread::whole(r, "team").value_or(0);
+    if (w == 1) {
+        // Team chat goes to the sender's team alone, as a call of its own to each member.
+        for (const NetJson& other : totalPlayers) {
+            const auto peer = netread::whole(other, "id");
+            if (peer && *peer != rk::EnetTransport::kHostId && netread::whole(other, "team") == team) {
+                sendTo(*peer, kFlush, NetJson::array({e}));
+            }
+        }
+    } else {
+        appendEvent(e);
+    }
+    if (w == 1 && (!host || host->team != team)) return true;
+    a->newTextBox(shown, isEmoji);
+    const std::string name = netread::nickname(rk::getText(r, "name"));
+    if (MainGame* g = level(); g && g->feed) {
+        g->feed->add(isEmoji == 1 ? "emoji" : "chat", name + "//" + shown + "//" + std::to_string(team));
+    }
     return true;
 }
 

@@ -125,6 +125,8 @@ void Network::client_pickup_item(std::string_view kind, std::int64_t peerId) {
     else if (kind == "legionshield") { r["ammoAntifaShields"] = 3; a->ammoAntifaShields = 3; }
     else if (kind == "antifashield") r["ammoAntifaShields"] = 1;
     else if (kind == "gasmask") r["haveGasmask"] = 1;
+    else if (kind == "anon") a->startAnonMask();
+    else if (kind == "tea") a->startTea();
     else if (kind == "disk") r["hasDisk"] = true;
     else if (kind == "mittens") { r["hasWendal"] = true; r["ammoBricks"] = 9999999; }
     else if (kind == "flowerbomb") add("ammoFlowers", 3);

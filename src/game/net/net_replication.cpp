@@ -164,6 +164,7 @@ void Network::server_receive_position(int sender, std::string_view text) {
     av->setPosition({static_cast<double>(cut(*x)), static_cast<double>(cut(*y))});
     av->velocity = {static_cast<double>(cut(a)), static_cast<double>(cut(b))};
     av->timeLeft = 8 * connectionTimeMax;
+    av->hostPeriod = connectionTimeMax;
     const int weapon = static_cast<int>(rk::getInt(r, "weaponEquipped", 1));
     if (av->weaponEquipped != weapon) av->changeWeapon(weapon);
     if (auto l = netread::whole(m, "l")) {
@@ -303,14 +304,14 @@ void Network::applyHostUpdate(const NetJson& entries, rk::Node2D& portalNode) {
             } else if (auto c = netread::whole(e, "c"); c && static_cast<double>(*c) != a->gunRotation) {
                 // The sweep takes the short way across 180 degrees.
                 const double g = a->gunRotation, to = static_cast<double>(*c);
-                a->startRotation = g;
-                a->endRotation = g > 0 && to < -90 && to < g - 180   ? to + 360
+                a->startGunSweep(g > 0 && to < -90 && to < g - 180   ? to + 360
                                  : g < 0 && to > 90 && to > g + 180 ? to - 360
-                                                                     : to;
-                a->maskRatio = 6.667;
+                                                                     : to,
+                                 6.667);
             }
             a->calcAngle(a->gunRotation);
             a->timeLeft = 8 * T;
+            a->hostPeriod = T;
             if (auto d = netread::whole(e, "d"); d && isKnownWeapon(*d) && *d != a->weaponEquipped) {
                 a->changeWeapon(static_cast<int>(*d));
             }

@@ -40,7 +40,9 @@ void dropped(std::string_view code, std::string_view why) {
 }  // namespace
 
 void Network::hostRequest(int sender, std::string_view code, const NetJson& m) {
-    if (hostItemRequest(sender, code, m) || hostFlagChatRequest(sender, code, m)) return;
+    if (hostItemRequest(sender, code, m) || hostFlagChatRequest(sender, code, m) || hostStoryRequest(sender, code, m)) {
+        return;
+    }
     if (code == "a_t") return requestThrowPose(sender, m);
     if (code == "t_b") return requestThrow(sender, m, false);
     if (code == "t_m") return requestThrow(sender, m, true);
@@ -68,6 +70,7 @@ void Network::hostRequest(int sender, std::string_view code, const NetJson& m) {
             rk::logLine("XXX Client " + rk::getText(r, "name") + " is using megaphones but has no ammo?");
         }
         r["ammoMegaphones"] = rk::getInt(r, "ammoMegaphones") - 1;
+        avatar(sender)->doNetMegaphone();
         return;
     }
     if (code == "server_info" || code == "server_send_position" || code == "server_assign_team" ||
@@ -120,7 +123,7 @@ void Network::requestThrow(int sender, const NetJson& m, bool molotov) {
     r[ammo] = rk::getInt(r, ammo) - 1;
     std::unique_ptr<Brick> b = g->library().get(molotov ? "Molotov" : "Brick").instanceAs<Brick>();
     if (!b) b = std::make_unique<Brick>(molotov ? "molotov" : "brick");
-    if (molotov || a->isThrowing != 0) a->isThrowing = 2;
+    if (molotov || a->isThrowing != 0) a->playThrow();
     b->targetPosition = {*q, *w + 0.01};
     b->whatTeam = static_cast<int>(rk::getInt(r, "team"));
     b->whoThrew = -sender;

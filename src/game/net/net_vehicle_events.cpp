@@ -85,6 +85,8 @@ bool Network::applyVehicleEvent(std::string_view code, const NetJson& e) {
             }
             return false;
         };
+        if (itemKind == "anon") a->startAnonMask();
+        if (itemKind == "tea") a->startTea();
         if (itemKind == "riottruck" || itemKind == "tank") {
             const bool tank = itemKind == "tank";
             if (shell) shell->killSprites();

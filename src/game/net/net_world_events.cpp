@@ -1,19 +1,23 @@
 // Client events of world objects: new pickups, cars and banner drops, car hits and departures, breaking windows,
-// finished graffiti, trees, hostile flags and unfurled banners. Props are named by kind prefix and the host's id.
+// thrown objects and pillars, flying TVs, finished graffiti, trees, hostile flags and unfurled banners. Props are named by kind prefix and the host's id.
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/tween.h"
 #include "engine/io/json.h"
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
+#include "game/enemies/enemy_links.h"
 #include "game/level/main_game.h"
 #include "game/net/net_read.h"
 #include "game/net/network.h"
 #include "game/net/remote_objects.h"
 #include "game/player/player.h"
+#include "game/world/boss_throwables.h"
 #include "game/world/breakables.h"
 #include "game/world/graffiti.h"
 #include "game/world/hostile_flag.h"
@@ -39,6 +43,14 @@ std::unique_ptr<T> prepared(MainGame& g, std::string_view scene) {
     std::unique_ptr<T> p = g.library().has(scene) ? g.library().get(scene).instanceAs<T>() : nullptr;
     return p ? std::move(p) : std::make_unique<T>();
 }
+
+// The two halls of level 6 where falling pillars are seen.
+bool insidePillarHall(rk::Vec2 p) {
+    return (p.x > 512 && p.x < 1664 && p.y > 4680 && p.y < 5904) ||
+           (p.x > 2392 && p.x < 5616 && p.y > 6816 && p.y < 10096);
+}
+
+constexpr double kFlyingScreenTime = 30;
 
 }  // namespace
 
@@ -127,6 +139,62 @@ bool Network::applyWorldEvent(std::string_view code, const NetJson& e) {
         if (b == "CAPITOLDOOR") off("capitoldoor");
         if (b == "VOSTRELGATE_broken") off("VOSTRELGATE");
         if (b.find("_broken") != std::string::npos) w->disableAll();
+        playSoundOnScreen("windowbreak", w->position());
+        // The shards go with the window's parent; every "wb" of a window repeats them.
+        if (rk::Node* parent = w->parent()) {
+            const PreparedScene shard = g->library().get("shard");
+            for (int k = 0; k < Window::kShards; ++k) {
+                std::unique_ptr<rk::Node> s = shard.instance();
+                if (!s) break;
+                if (auto* n2 = dynamic_cast<rk::Node2D*>(s.get())) n2->setPosition(w->position());
+                if (auto* setup = dynamic_cast<ShardSetup*>(s.get())) setup->setShardKind("shard");
+                parent->addChildNode(std::move(s));
+            }
+        }
+        return true;
+    }
+    if (code == "cs") {
+        const auto x = netread::real(e, "x"), y = netread::real(e, "y");
+        if (!id || !x || !y || named("Senate_")) return true;
+        const std::string which = shortText(e, "t");
+        std::string upper = which.substr(0, 6);
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const bool pillar = upper == "PILLAR";
+        Player* me = localPlayer();
+        if (pillar && g->whatLevel == 6 && !(me && insidePillarHall(me->position()))) return true;
+        std::unique_ptr<Senate> obj = prepared<Senate>(*g, "Senate");
+        const std::string name = "Senate_" + std::to_string(*id);
+        obj->rk::Node::setName(name);
+        obj->setPosition({std::trunc(*x), std::trunc(*y)});
+        if (const auto st = netread::wholeIn(e, "s", 0, 3)) obj->status = static_cast<int>(*st);
+        if (const auto v = netread::real(e, "v")) obj->direction = {*v, netread::realOr(e, "b", 0)};
+        obj->which = which;
+        obj->setName = name;
+        if (pillar && me && me->storyCompleted[14].value == 0) {
+            me->storyCompleted[14].setValue(1);
+            me->storyCompleted[15].setValue(2);
+            enemyLinks().insideCongressDoor(*me);
+        }
+        if (Senate* added = port->addChild(std::move(obj))) g->objSenate.add(added->instanceId());
+        return true;
+    }
+    if (code == "qt") {
+        const auto x = netread::real(e, "x"), y = netread::real(e, "y");
+        const auto v = netread::real(e, "v"), b = netread::real(e, "b");
+        if (!id || !x || !y || !v || !b || named("Window_")) return true;
+        std::unique_ptr<Window> tv = prepared<Window>(*g, "Window");
+        tv->setName("Window_" + std::to_string(*id));
+        tv->setPosition({*x, *y});
+        tv->windowType = shortText(e, "t");
+        tv->items.clear();
+        tv->friendly = "false";
+        tv->theDirection = -100;
+        Window* added = port->addChild(std::move(tv));
+        if (!added) return true;
+        auto* fly = added->addChild(std::make_unique<rk::Tween>("FlyTween"));
+        fly->interpolatePosition(added, {*x, *y}, {*v, *b}, kFlyingScreenTime);
+        fly->interpolateCallback(added, kFlyingScreenTime, "queue_free", [added] { added->queueFree(); });
+        fly->start();
         return true;
     }
     if (code == "ta") {
@@ -168,6 +236,7 @@ bool Network::applyWorldEvent(std::string_view code, const NetJson& e) {
             }
         }
         if (!drop->unfurled()) drop->unfurl();
+        playSoundOnScreen("partybox", drop->position());
         return true;
     }
     if (code == "bd") {

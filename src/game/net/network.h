@@ -154,11 +154,19 @@ public:
     void receive(int sender, std::string_view text);
     void s_flush(int sender, std::string_view text);
 
+    // The level's big message, and the same text as a feed line when `alsoFeed`.
+    void showMessage(const std::string& text, bool alsoFeed);
+    // Sounds of events: always, or only when `at` is on the local player's screen.
+    void playSound(std::string_view code) const;
+    void playSoundOnScreen(std::string_view code, rk::Vec2 at) const;
+
     // --- capture the flag and chat ---
     // The labels HUD/Scores/t1 to t4 show teamScore 1 to 4.
     void updateScore();
     // Chat text cut into lines of ten characters.
     static std::string add_new_lines(std::string_view text);
+    // Whether `id` is one of the twenty emoji of the chat panel.
+    static bool knownEmoji(std::string_view id);
 
     // --- replication ---
     void client_send_position_update();
@@ -239,6 +247,10 @@ private:
     void requestCarHit(int sender, const NetJson& m);
     // Team flags, hostile flag props and chat; false for other codes.
     bool hostFlagChatRequest(int sender, std::string_view code, const NetJson& m);
+    // Story beats, the pirate disk and the airstrike lock-on; false for other codes.
+    bool hostStoryRequest(int sender, std::string_view code, const NetJson& m);
+    // Whether a client's story code acts on this level and game mode.
+    static bool storyCodeAllowed(int code, int whatLevel, int mode);
     // Pickups, vehicles, comrades, hand-overs, pushes, doors, banners and tags; false for other codes.
     bool hostItemRequest(int sender, std::string_view code, const NetJson& m);
     void requestPickup(int sender, const NetJson& m);
@@ -267,6 +279,13 @@ private:
     void ownPlayerDied(Player& me, const NetJson& e);
     // Items taken, vehicles left, enemy vehicles, hoses and players' tank shots; false for other codes.
     bool applyVehicleEvent(std::string_view code, const NetJson& e);
+    // Team flags, story beats and the match end, kills, quotes, chat, chat boxes, indicators, the disk and the
+    // alerts; false for other codes.
+    bool applyMatchEvent(std::string_view code, const NetJson& e);
+    void applyStoryEvent(const NetJson& e);
+    // Deaths, zombies, teams, aid, speech and health of replicas; the dog, cameras, legion and ripper; the bosses'
+    // actions and the bomber; false for other codes.
+    bool applyReplicaEvent(std::string_view code, const NetJson& e);
     // New pickups, cars and banner drops; car hits and departures; windows, tags, trees, flags and banners.
     bool applyWorldEvent(std::string_view code, const NetJson& e);
 

@@ -10,11 +10,12 @@
 #include "engine/core/node2d.h"
 #include "engine/physics/physics_body_2d.h"
 #include "game/hits/hit_routines.h"
+#include "game/level/level_widgets.h"
 
 namespace game {
 
 // Avatar `Player_<peer id>` of a remote player, under the level portal.
-class RemoteAvatar : public rk::Node2D, public Shootable, public ShotFacts {
+class RemoteAvatar : public rk::Node2D, public Shootable, public ShotFacts, public Talker {
 public:
     explicit RemoteAvatar(std::string_view name = "ClonePlayer") : rk::Node2D(name) {}
 
@@ -25,8 +26,11 @@ public:
     double gunRotation = 0;
     int weaponEquipped = 1;
     double vehicleAngle = 0;
-    // The gun's sweep toward a reported angle (the avatar turns by maskRatio of the gap per frame).
-    double startRotation = 0, endRotation = 0, maskRatio = 0;
+    // The gun's sweep toward a reported angle: it lasts 1 / maskRatio seconds and settles fast.
+    double startRotation = 0, endRotation = 0, maskRatio = 5.0;
+    double sweepLeft = 0;
+    // Starts the sweep from the present aim to `to` (outside -180..180 when it crosses the seam).
+    void startGunSweep(double to, double ratio);
     int isCart = 0;
     int isThrowing = 0;
     bool hasMace = false, hasSpray = false, isSpraying = false;
@@ -36,13 +40,26 @@ public:
     int isHidden = 0;
     std::array<int, 5> carryingFlag{};  // slot t not 0 while carrying team t's flag
     rk::Color originalColor{};
-    double timeLeft = 1.0;  // staleness clock: it glides while positive
+    double timeLeft = 1.0;  // staleness clock: the glide slows and stops as it runs out
+    // The host period the staleness clock is measured in.
+    double hostPeriod = 0.15;
     // The last hit the host applied (kind and attacker), for the damage accounting that builds on this.
     std::string lastHitKind;
     AttackerCode lastHitBy = 0;
     int hitsTaken = 0;
 
+    int talk = 0;  // 1 while a speech bubble shows
+
     virtual void changeWeapon(int weapon) { weaponEquipped = weapon; }
+    // The throw animation starts (`isThrowing` 2) and runs until it resets the pose.
+    virtual void playThrow() { isThrowing = 2; }
+    // The tea shield, the anonymous mask and (on the host) the megaphone's comrades.
+    virtual void startTea() {}
+    virtual void startAnonMask() { isHidden = 1; }
+    virtual void doNetMegaphone() {}
+    // A bubble over the avatar (1 an emoji id, 2 a chat text) unless one shows; true when made.
+    virtual bool newTextBox(std::string_view text, int isEmoji) { return game::newTextBox(*this, *this, text, isEmoji); }
+    int& talkStatus() override { return talk; }
     virtual void calcAngle(double degrees) { (void)degrees; }
 
     // Shootable

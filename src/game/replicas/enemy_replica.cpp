@@ -1,5 +1,6 @@
 // EnemyReplica: set-up, the per-frame update (staleness, movement, depth) and the registration of its scene.
 #include "game/replicas/enemy_replica.h"
+#include "game/replicas/clone_player.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -137,6 +138,7 @@ void EnemyReplica::ready() {
         if (auto* t = childOf<rk::Timer>(*this, "deathTimer")) t->start(4);
     }
     shieldShown_ = shield_ && shield_->visible();
+    if (enemyType == 55 || enemyType == 60) buildTakeover();
 }
 
 void EnemyReplica::setUpKind() {
@@ -296,8 +298,10 @@ void EnemyReplica::process(double d) {
     } else if (timeLeft == -10) {
         return;
     }
+    kindEffects(d);
     // 6. Movement by the host's velocity.
     if (isRiding == 0 && enemyType != 100 && velocity != rk::Vec2{}) moveAndSlide(velocity);
+    if (enemyType == 55 || enemyType == 50 || enemyType == 60) playerContacts();
     // 8. Draw order near the local player.
     depthOrder();
 }
@@ -316,6 +320,7 @@ void EnemyReplica::depthOrder() {
 
 void installReplicas(SceneLibrary& library) {
     library.add("Clone", [] { return std::make_unique<EnemyReplica>(); });
+    installClonePlayer(library);
 }
 
 }  // namespace game

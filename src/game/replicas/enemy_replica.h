@@ -21,7 +21,7 @@ class MainGame;
 class Network;
 class SceneLibrary;
 
-class EnemyReplica : public RemoteReplica {
+class EnemyReplica : public RemoteReplica, public Talker {
 public:
     explicit EnemyReplica(std::string_view name = "Clone");
 
@@ -34,7 +34,17 @@ public:
     int stabState = 0;
     int attacking = 0;
     std::uint64_t biteTarget = 0;
-    int talkStatus = 0;
+
+    // Host-driven actions: the police dog, the legion, the ripper, the laser bosses, boss 50 and mutual aid.
+    int windingUp = 0;
+    double windupTime = 0;
+    double stabAngle = 0, throwAngle = 0;
+    std::uint64_t cutTree = 0;
+    rk::Vec2 targetPosition;
+    double targetStatus = 0;
+    double shakeTime = 0;
+    int totalItems = 0;
+    int triangle_updownstatus = -1;
 
     std::string lastShotByWhat;
     int explodecount = 0;
@@ -57,6 +67,63 @@ public:
     void _on_bodySprite_animation_finished();
     void reappear() override;
     void process(double dt) override;
+
+    // --- the local player's hijack of a riot truck (55) or tank (60) ---
+    double hijackCount = 0;
+    int hijackState = 0;  // 0 idle, 1 counting, 2 after the reset timer
+    std::uint64_t hijacker = 0;
+    static constexpr double kHijackSeconds = 5;
+    void _on_Area2D_body_entered(rk::Node* body);
+    void _on_takeover_body_exited(rk::Node* body);
+    void _on_takeoverTimer_timeout();
+    void _on_takeoverTimer2_timeout();
+
+    // --- host-driven actions ---
+    // The bobbing marker over a comrade that can be recruited.
+    void showTriangle();
+    void hideTriangle();
+    void triangle_tween();
+    // Tints the replica with team 1 to 16 (another number keeps the tint); a masked replica shows by team.
+    void changeNetColor(int team);
+    // The anonymous mask: faint to the own team (and in cooperative play), invisible to the others.
+    void startAnonMask();
+    // A speech bubble unless one shows (raised for boss 15).
+    bool newTextBox(std::string_view text);
+    int& talkStatus() override { return talkStatus_; }
+    // The loot of mutual aid, nine counts joined by ",": one picture per item in columns of ten, then a heart.
+    void doNetMutualAid(std::string_view loot);
+    // Boss 50: the shake before a charge, and its hurt face.
+    void startShake();
+    void vostrelHurt();
+    void vostrelSmile();
+    void vostrelAngry();
+    // The tree ripper's saw (angle -90 or 90) and its stop.
+    void startCut(double angle);
+    void stopCut();
+    // Boss 15 grows (the big contact shapes at 0.6 s) or shrinks away and is removed.
+    void growBig();
+    void shrinkAway();
+    void flagtweenEnableBig();
+    // The Dark boss's summon flash.
+    void summonFlash();
+    // A boss loses its glasses: hidden, and a fallen pair left on the ground.
+    void dropGlasses();
+    // Drones and wall cameras: alert (1) or calm (0), and the zap line to `target` in level coordinates.
+    void setCameraAlert(bool alert);
+    void _on_Camera_frame_changed();
+    void zapTo(rk::Vec2 target);
+    void laserEnd();
+
+    // The riot truck pushes the local player it touches; boss 50 and the tank report their touch to the host.
+    void playerContacts();
+    // The hijack area and its timers, for the kinds that can be taken over.
+    void buildTakeover();
+    void fallingDrone(double d);
+    // A contact's exception and the player's immunity end this long after it unless a hit ended them before.
+    static constexpr double kContactGrace = 1.0;
+
+    // The per-kind effects of one frame: the dog's wind-up, boss 50's spin and shake, camera spots, laser beams.
+    void kindEffects(double d);
 
     // The turn to the idle pose when the staleness clock runs out with animation code 0.
     void idleOnStop();
@@ -103,9 +170,15 @@ private:
     rk::Timer* flicker_ = nullptr;
     rk::Timer* death_ = nullptr;
     bool shieldShown_ = false;  // whether staleness should show the held sprite again
+    int talkStatus_ = 0;
+    rk::Timer* contactTimer_ = nullptr;
+    rk::Tween* flagtween_ = nullptr;
+    rk::Tween* armTween_ = nullptr;
+    rk::Tween* laserTween_ = nullptr;
+    rk::Tween* scaleTween_ = nullptr;
 };
 
-// Registers the replica scenes ("Clone") in the library.
+// Registers the replica scenes ("Clone" and "ClonePlayer") in the library.
 void installReplicas(SceneLibrary& library);
 
 }  // namespace game

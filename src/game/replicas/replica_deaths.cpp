@@ -289,10 +289,14 @@ void EnemyReplica::doTween(std::string_view kind) {
 }
 
 void EnemyReplica::startZombification() {
-    if (auto* t = dynamic_cast<rk::Timer*>(findChild("BrickTimer"))) {
-        t->timeout.connect(this, "zombie", [this] { completeZombification(); });
-        t->start(4);
+    // Kinds whose scene has no BrickTimer get one: the turn must complete on every kind that can be bitten.
+    auto* t = dynamic_cast<rk::Timer*>(findChild("BrickTimer"));
+    if (!t) {
+        t = emplaceChild<rk::Timer>("BrickTimer");
+        t->setOneShot(true);
     }
+    t->timeout.connect(this, "zombie", [this] { completeZombification(); });
+    t->start(4);
     doTween("virus");
     blinkAfter(0.1);
     freeAfter(4);

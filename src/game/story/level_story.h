@@ -56,6 +56,9 @@ public:
     void setRandom(rk::RandomSource* random) { random_ = random; }
     // The set pieces that door events start; null runs the story's own (SequenceScenes).
     void setScenes(StoryScenes* scenes) { scenes_ = scenes; }
+    // Online play: the set pieces, and the full final fight of level 18, as the host runs them for a client.
+    StoryScenes& setPieces() { return scenes(); }
+    void hostFinalFight() { finalFight(true); }
     // Player 1 or 2 of the level, null when absent.
     StoryPlayer* player(int which);
 

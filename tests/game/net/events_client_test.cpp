@@ -16,31 +16,7 @@ namespace {
 
 using testing::Machine;
 using testing::Match;
-
-struct TwoClients {
-    Match match;
-    Machine& a = match.joinOne().client;
-    Machine& b = match.joinOne().client;
-    std::int64_t idA = a.net().myNetworkID;
-    std::int64_t idB = b.net().myNetworkID;
-    RemoteAvatar* aOnB = nullptr;
-
-    TwoClients() {
-        EXPECT_TRUE(match.stepUntil([&] { return (aOnB = b.avatarOf(idA)) != nullptr; }, 3));
-        // No periodic updates from here on: the avatars stay where the events put them.
-        match.host->net().connectionTimeMax = 1e9;
-        if (Player* p = match.host->player()) p->connectionTimeMax = 1e9;
-    }
-    // Sends `e` in a batch of its own and steps until `done` holds on the clients.
-    bool send(const NetJson& e, const std::function<bool()>& done) {
-        match.host->net().appendEvent(e);
-        return flushUntil(done);
-    }
-    bool flushUntil(const std::function<bool()>& done) {
-        match.host->net().server_send_flush();
-        return match.stepUntil(done, 2);
-    }
-};
+using testing::TwoClients;
 
 int shells(Machine& m) {
     rk::Node2D* port = m.portal();
@@ -108,9 +84,7 @@ TEST(PlayerEvents, AHitTheClientFoundItselfIsNotTakenTwiceButBurnsTheAvatarElsew
     ASSERT_TRUE(t.aOnB);
     Player* me = t.a.player();
     ASSERT_TRUE(me);
-    auto fire = std::make_unique<rk::AnimatedSprite>();
-    fire->setName("fire");
-    rk::AnimatedSprite* flames = t.aOnB->addChild(std::move(fire));
+    rk::AnimatedSprite* flames = testing::avatarPart(*t.aOnB, "fire", "");
     flames->hide();
     const double health = me->health;
     ASSERT_TRUE(t.send({{"a", "gs"}, {"i", t.idA}, {"w", "exla"}, {"x", 0}, {"y", 0}},
@@ -141,13 +115,6 @@ TEST(PlayerEvents, MalformedPlayerEventsAreIgnored) {
     EXPECT_TRUE(t.aOnB->visible());
 }
 
-rk::AnimatedSprite* addPart(rk::Node2D& n, std::string_view name, std::string_view animation) {
-    auto s = std::make_unique<rk::AnimatedSprite>();
-    s->setName(std::string(name));
-    s->setAnimation(animation);
-    return n.addChild(std::move(s));
-}
-
 TEST(VehicleEvents, AHijackedTankShowsOnOtherClientsWithItsTurret) {
     TwoClients t;
     ASSERT_TRUE(t.aOnB);
@@ -155,10 +122,10 @@ TEST(VehicleEvents, AHijackedTankShowsOnOtherClientsWithItsTurret) {
     r->setName("987654");
     r->enemyType = 60;
     RemoteReplica* tank = t.b.portal()->addChild(std::move(r));
-    addPart(*tank, "AnimatedSprite", "3");
-    addPart(*tank, "Shield", "9");
-    rk::AnimatedSprite* cart = addPart(*t.aOnB, "Cart", "");
-    rk::AnimatedSprite* turret = addPart(*t.aOnB, "Turret", "");
+    testing::avatarPart(*tank, "AnimatedSprite", "3");
+    testing::avatarPart(*tank, "Shield", "9");
+    rk::AnimatedSprite* cart = testing::avatarPart(*t.aOnB, "Cart", "");
+    rk::AnimatedSprite* turret = testing::avatarPart(*t.aOnB, "Turret", "");
     cart->hide();
     turret->hide();
     ASSERT_TRUE(t.send({{"a", "tk"}, {"i", 987654}, {"t", 11}, {"w", t.idA}}, [&] { return t.aOnB->isCart == 4; }));
@@ -173,8 +140,8 @@ TEST(VehicleEvents, LeavingATankElsewhereLeavesAnEnterableItemUnderTheHostsId) {
     TwoClients t;
     ASSERT_TRUE(t.aOnB);
     t.aOnB->isCart = 4;
-    addPart(*t.aOnB, "Cart", "tank5");
-    rk::AnimatedSprite* legs = addPart(*t.aOnB, "Legs", "idle");
+    testing::avatarPart(*t.aOnB, "Cart", "tank5");
+    rk::AnimatedSprite* legs = testing::avatarPart(*t.aOnB, "Legs", "idle");
     legs->hide();
     ASSERT_TRUE(t.send({{"a", "ec"}, {"i", t.idA}, {"c", 4242}, {"k", 4}, {"tt", "2"}, {"ta", "6"}},
                        [&] { return t.aOnB->isCart == 0; }));
@@ -195,7 +162,7 @@ TEST(VehicleEvents, AnotherPlayersCartPickupAndTankShotShowOnTheAvatar) {
     it->itemType = "cartupleft";
     it->setName("Item_777");
     t.b.portal()->addChild(std::move(it));
-    rk::AnimatedSprite* cart = addPart(*t.aOnB, "Cart", "");
+    rk::AnimatedSprite* cart = testing::avatarPart(*t.aOnB, "Cart", "");
     ASSERT_TRUE(t.send({{"a", "pi"}, {"i", 777}, {"t", "cartupleft"}, {"w", t.idA}},
                        [&] { return t.aOnB->isCart == 1; }));
     EXPECT_TRUE(cart->visible());

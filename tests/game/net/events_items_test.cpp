@@ -19,15 +19,7 @@ namespace {
 
 using testing::Machine;
 using testing::Match;
-
-// Events of code `a` the host queued since the last clear.
-std::vector<NetJson> queued(Network& host, std::string_view a) {
-    std::vector<NetJson> out;
-    for (const NetJson& e : host.server_flush) {
-        if (rk::getText(e, "a") == a) out.push_back(e);
-    }
-    return out;
-}
+using testing::queued;
 
 // A host match whose batches are kept on the host, so the tests read what it queued.
 struct ItemMatch : Match {
@@ -61,13 +53,6 @@ Enemy* addNpc(Machine& host, rk::Vec2 at, int team = 0) {
     c->movementMode = 3;
     host.level()->registry.add(c->instanceId(), -1);
     return c;
-}
-
-rk::AnimatedSprite* addPart(RemoteAvatar& a, std::string_view name, std::string_view animation) {
-    auto s = std::make_unique<rk::AnimatedSprite>();
-    s->setName(std::string(name));
-    s->setAnimation(animation);
-    return a.addChild(std::move(s));
 }
 
 TEST(HostItems, TwoClientsRequestOneItemAndOnlyTheFirstTakesIt) {
@@ -108,8 +93,8 @@ TEST(HostItems, AGolfCartIsBoardedAndLeftAsATossedPickup) {
     Item* cart = addItem(*match.host, "cartupleft", {-40000, -40000});
     ASSERT_TRUE(match.requestAndWait(a, {{"ac", "p_i"}, {"i", cart->instanceId()}}, "pi"));
     EXPECT_EQ(av->isCart, 1);
-    addPart(*av, "Cart", "upleft");
-    rk::AnimatedSprite* legs = addPart(*av, "Legs", "idle");
+    testing::avatarPart(*av, "Cart", "upleft");
+    rk::AnimatedSprite* legs = testing::avatarPart(*av, "Legs", "idle");
     legs->hide();
     host.server_flush.clear();
 
@@ -148,7 +133,7 @@ TEST(HostItems, ARiotTruckIsCapturedAndLeftAsAnEnterableWreck) {
     EXPECT_EQ(rk::getInt(r, "isCart"), 5);
     EXPECT_FALSE(match.host->level()->registry.contains(static_cast<InstanceId>(truckId)));
 
-    addPart(*av, "Cart", "riottruck7");
+    testing::avatarPart(*av, "Cart", "riottruck7");
     host.server_flush.clear();
     host.totalItems.clear();
     ASSERT_TRUE(match.requestAndWait(a, {{"ac", "e_c"}}, "ec"));
@@ -256,8 +241,8 @@ TEST(HostItems, ATankShotFlashesAtTheTurretFrameAndFiresAShellAhead) {
     ItemMatch match;
     auto [a, id, av, r] = match.joinOne();
     ASSERT_TRUE(av);
-    addPart(*av, "Shield", "3");
-    rk::AnimatedSprite* flash = addPart(*av, "LaserFlash", "fire");
+    testing::avatarPart(*av, "Shield", "3");
+    rk::AnimatedSprite* flash = testing::avatarPart(*av, "LaserFlash", "fire");
     flash->hide();
     const rk::Vec2 at = av->position();
     ASSERT_TRUE(match.requestAndWait(a, {{"ac", "p_v"}, {"l", 0}, {"md", 900}}, "pv"));

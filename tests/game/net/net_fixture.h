@@ -20,6 +20,8 @@
 #include "game/net/network.h"
 #include "game/net/remote_objects.h"
 #include "game/player/player.h"
+#include "engine/io/json.h"
+#include "engine/render/animated_sprite.h"
 #include "game/shell/real_main.h"
 #include "game/shell/slideshow.h"
 #include "../shell/shell_test_util.h"
@@ -73,6 +75,18 @@ struct Match {
         stepFor(0.3);
     }
 
+    // A host that plays too: from its title screen it opens the port and launches `level` itself.
+    struct PlayingHost {
+        int level = 1;
+    };
+    explicit Match(PlayingHost playing) {
+        host = Machine::atTitle();
+        host->net().thePort = port;
+        EXPECT_TRUE(host->net().start_server());
+        host->root->loadLevelfrommap(playing.level, 2);
+        EXPECT_TRUE(stepUntil([&] { return host->player() != nullptr; }, 5)) << "the host's level did not start";
+    }
+
     // Steps every machine one frame.
     void frame() {
         host->tree.frame(kFrame);
@@ -121,6 +135,59 @@ struct Match {
     // Sends a raw call from a client's transport to the host.
     static void sendRaw(Machine& from, std::string_view call, std::string_view text) {
         from.net().transport().send(rk::EnetTransport::kHostId, call, text);
+    }
+};
+
+// Events of code `a` the host queued since the last clear.
+inline std::vector<NetJson> queued(Network& host, std::string_view a) {
+    std::vector<NetJson> out;
+    for (const NetJson& e : host.server_flush) {
+        if (rk::getText(e, "a") == a) out.push_back(e);
+    }
+    return out;
+}
+
+// The avatar's child sprite `name` showing `animation`: the avatar's scene brings most parts, a lacking one is added.
+inline rk::AnimatedSprite* avatarPart(rk::Node2D& n, std::string_view name, std::string_view animation) {
+    if (auto* own = dynamic_cast<rk::AnimatedSprite*>(n.findChild(name))) {
+        own->setAnimation(animation);
+        return own;
+    }
+    auto s = std::make_unique<rk::AnimatedSprite>();
+    s->setName(std::string(name));
+    s->setAnimation(animation);
+    return n.addChild(std::move(s));
+}
+
+// A dedicated host with two clients A and B; B shows A's avatar. The host sends no periodic updates, so the
+// avatars stay where the events put them.
+struct TwoClients {
+    Match match;
+    Machine& a = match.joinOne().client;
+    Machine& b = match.joinOne().client;
+    std::int64_t idA = a.net().myNetworkID;
+    std::int64_t idB = b.net().myNetworkID;
+    RemoteAvatar* aOnB = nullptr;
+
+    TwoClients() {
+        EXPECT_TRUE(match.stepUntil([&] { return (aOnB = b.avatarOf(idA)) != nullptr; }, 3));
+        match.host->net().connectionTimeMax = 1e9;
+        if (Player* p = match.host->player()) p->connectionTimeMax = 1e9;
+    }
+    // Sends `e` in a batch of its own and steps until `done` holds on the clients.
+    bool send(const NetJson& e, const std::function<bool()>& done) {
+        match.host->net().appendEvent(e);
+        return flushUntil(done);
+    }
+    bool flushUntil(const std::function<bool()>& done) {
+        match.host->net().server_send_flush();
+        return match.stepUntil(done, 2);
+    }
+    // Sends `e` and lets the batch arrive, for events whose effect is nothing.
+    void sendAndSettle(const NetJson& e) {
+        match.host->net().appendEvent(e);
+        match.host->net().server_send_flush();
+        match.stepFor(0.2);
     }
 };
 

@@ -60,9 +60,10 @@ TEST(Records, ItemsChangeTheRecordAndTheAvatar) {
     host.client_pickup_item("mittens", id);
     EXPECT_EQ(rk::getInt(r, "ammoBricks"), 9999999);
     EXPECT_TRUE(rk::getBool(r, "hasWendal"));
+    av->ammoAntifaShields = 3;
     host.client_pickup_item("antifashield", id);
     EXPECT_EQ(rk::getInt(r, "ammoAntifaShields"), 1);
-    EXPECT_EQ(av->ammoAntifaShields, 0) << "the plain shield leaves the avatar as it was";
+    EXPECT_EQ(av->ammoAntifaShields, 3) << "the plain shield leaves the avatar as it was";
     host.client_pickup_item("copshield", id);
     EXPECT_EQ(av->ammoAntifaShields, 2);
     host.client_pickup_item("cartbikeupleft", id);

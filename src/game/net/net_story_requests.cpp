@@ -1,0 +1,103 @@
+// The host's handling of the story beats a client's player reaches ("d_l"), the pirate disk ("h_s") and the
+// airstrike lock-on ("b_o"). Each story code acts only on its own level; the host runs the step on its own story.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "game/enemies/airstrike.h"
+#include "game/level/main_game.h"
+#include "game/net/net_read.h"
+#include "game/net/network.h"
+#include "game/player/player.h"
+#include "game/player/player_parts.h"
+#include "game/story/level_story.h"
+#include "game/story/story_texts.h"
+
+namespace game {
+
+namespace {
+
+void dropped(std::string_view code, std::string_view why) {
+    rk::logLine("Dropped \"" + std::string(code) + "\": " + std::string(why));
+}
+
+}  // namespace
+
+bool Network::storyCodeAllowed(int code, int whatLevel, int mode) {
+    switch (code) {
+        case 1: return whatLevel == 1;
+        case 2: case 5: return whatLevel == 6 && mode == 0;
+        case 7: return whatLevel == 6;
+        case 8: return whatLevel == 5;
+        case 10: return whatLevel == 9;
+        case 52: return whatLevel == 18;
+        case -2: return true;
+        default: return false;
+    }
+}
+
+bool Network::hostStoryRequest(int sender, std::string_view code, const NetJson& m) {
+    if (code != "d_l" && code != "h_s" && code != "b_o") return false;
+    MainGame* g = level();
+    if (!g || find_client_index(sender) < 0) return true;
+    Player* host = localPlayer();
+
+    if (code == "h_s") {
+        if (host) host->story().doDisk(*host);
+        appendEvent({{"a", "hs"}});
+        return true;
+    }
+    if (code == "b_o") {
+        const auto x = netread::real(m, "x"), y = netread::real(m, "y");
+        if (!x || !y) return dropped(code, "missing point"), true;
+        auto* light = dynamic_cast<EnemySwoop*>(g->swoop.get());
+        if (!light || !light->lightShown()) return dropped(code, "no sweeping search light"), true;
+        if (light->alreadyLocked == 1) {
+            rk::logLine("Recieved client got targetted signal... but wa already locked on.");
+            return true;
+        }
+        rk::logLine("Recieved client got targetted signal...");
+        light->clientCaught({static_cast<double>(netread::cut(*x)), static_cast<double>(netread::cut(*y))});
+        return true;
+    }
+
+    const auto l = netread::whole(m, "l");
+    if (!l || !storyCodeAllowed(static_cast<int>(*l), g->whatLevel, connectionGameMode)) {
+        return dropped(code, "a story code that this level does not have"), true;
+    }
+    LevelStory& story = LevelStory::of(*g);
+    switch (*l) {
+        case 1:
+            if (host) host->storyMode1 = 1;
+            story.startNurseStory();
+            break;
+        case 2:
+            story.setPieces().beginVostrelTower();
+            appendEvent({{"a", "dl"}, {"l", 4}});
+            break;
+        case 5: story.setPieces().startRocketDoor(); break;
+        case 7:
+            // The boss room of level 6: the host's player keeps the same slots the clients set.
+            story.setStorySlot(13, 1);
+            story.setStorySlot(12, 210);
+            appendEvent({{"a", "dl"}, {"l", 7}});
+            break;
+        case 8: story.setPieces().startRoof(); break;
+        case 10:
+            if (story.storySlot(31) != 0) break;
+            story.setStorySlot(31, 1);
+            g->loadXML("level9showdown.xml", true);
+            story.chatBox(story_text::showdown);
+            break;
+        case 52:
+            if (story.storySlot(16) != 0) break;
+            story.hostFinalFight();
+            break;
+        case -2: g->completeLevel(); break;
+        default: break;
+    }
+    return true;
+}
+
+}  // namespace game

@@ -1,0 +1,421 @@
+// EnemyReplica's single actions ordered by the host's events: the recruit marker, team colours, speech, mutual
+// aid, boss 50's shake and hurt face, the ripper's saw, boss growth, summon flash, fallen glasses and the camera
+// alerts and zaps. A part the kind's scene lacks makes its step do nothing.
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/timer.h"
+#include "engine/core/tween.h"
+#include "engine/physics/area_2d.h"
+#include "engine/physics/collision_shape_2d.h"
+#include "engine/render/animated_sprite.h"
+#include "engine/render/line_2d.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/label.h"
+#include "game/level/level_widgets.h"
+#include "game/level/main_game.h"
+#include "game/net/network.h"
+#include "game/replicas/enemy_replica.h"
+
+namespace game {
+
+namespace {
+
+template <class T>
+T* childOf(const rk::Node& n, std::string_view name) {
+    return dynamic_cast<T*>(n.findChild(name));
+}
+
+void setShapeOf(const rk::Node* owner, std::string_view name, bool on) {
+    if (!owner) return;
+    if (auto* s = childOf<rk::CollisionShape2D>(*owner, name)) s->setDisabledDeferred(!on);
+}
+
+// A face frame drawn by rounding a uniform real over the animation's frames.
+void faceAt(rk::AnimatedSprite& face, std::string_view animation) {
+    face.setAnimation(animation);
+    const int frames = std::max(1, face.frameCount());
+    face.setFrame(std::min(frames - 1, static_cast<int>(rk::roundDraw(rk::randomSource(), 0, frames))));
+    face.stop();
+}
+
+constexpr double kTriangleBob = 0.75;
+// The reach of the hijack area around a riot truck or tank.
+constexpr double kTakeoverReach = 140;
+
+}  // namespace
+
+// --- the recruit marker ---
+
+void EnemyReplica::showTriangle() {
+    auto* t = childOf<rk::AnimatedSprite>(*this, "Triangle");
+    if (t) {
+        t->show();
+        t->play();
+    }
+    triangle_updownstatus = 0;
+    callDeferred([this] { triangle_tween(); });
+}
+
+void EnemyReplica::hideTriangle() {
+    if (auto* t = childOf<rk::AnimatedSprite>(*this, "Triangle")) {
+        t->hide();
+        t->stop();
+    }
+    triangle_updownstatus = -1;
+}
+
+void EnemyReplica::triangle_tween() {
+    if (triangle_updownstatus == -1 || !tween2_) return;
+    auto* t = childOf<rk::AnimatedSprite>(*this, "Triangle");
+    const bool down = triangle_updownstatus == 0;
+    triangle_updownstatus = down ? 1 : 0;
+    if (t) {
+        tween2_->interpolate(
+            t, "offset_y", [t](double y) { t->setOffset({t->offset().x, y}); }, down ? -10.0 : 0.0,
+            down ? 0.0 : -10.0, kTriangleBob, rk::Transition::Expo, rk::Ease::Out);
+    }
+    tween2_->interpolateCallback(this, kTriangleBob, "triangle_tween", [this] { triangle_tween(); });
+    tween2_->start();
+}
+
+// --- team colour and speech ---
+
+void EnemyReplica::changeNetColor(int newTeam) {
+    if (newTeam >= 1 && newTeam <= 16) setModulate(Network::colorTeam[static_cast<std::size_t>(newTeam)]);
+    const rk::Color tint = modulate();
+    const auto keepOwn = [&](rk::Node* n) {
+        auto* c = dynamic_cast<rk::CanvasItem*>(n);
+        if (!c || tint.r == 0 || tint.g == 0 || tint.b == 0 || tint.a == 0) return;
+        c->setModulate({1 / tint.r, 1 / tint.g, 1 / tint.b, 1 / tint.a});
+    };
+    keepOwn(findChild("sign"));
+    keepOwn(findChild("fire"));
+    if (isHidden == 1) {
+        const LevelPlayer* me = masternode_ ? masternode_->player1() : nullptr;
+        const bool seen = (network_ && network_->connectionGameMode == 0) || (me && me->team == team);
+        rk::Color c = modulate();
+        c.a = seen ? 0.3 : 0;
+        setModulate(c);
+    }
+}
+
+void EnemyReplica::startAnonMask() {
+    isHidden = 1;
+    const LevelPlayer* me = masternode_ ? masternode_->player1() : nullptr;
+    const bool seen = (network_ && network_->connectionGameMode == 0) || (me && me->team == team);
+    rk::Color c = modulate();
+    c.a = seen ? 0.3 : 0;
+    setModulate(c);
+}
+
+bool EnemyReplica::newTextBox(std::string_view text) {
+    if (talkStatus_ != 0) return false;
+    game::newTextBox(*this, *this, text, 0);
+    if (enemyType == 15) {
+        for (std::size_t k = childCount(); k-- > 0;) {
+            if (auto* box = dynamic_cast<TextBox*>(child(k))) {
+                box->setPosition(box->position() + rk::Vec2{0, -70});
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+// --- mutual aid ---
+
+void EnemyReplica::doNetMutualAid(std::string_view loot) {
+    std::array<int, 9> count{};
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < count.size() && from <= loot.size(); ++k) {
+        const std::size_t comma = std::min(loot.find(',', from), loot.size());
+        int v = 0;
+        for (std::size_t c = from; c < comma && v < 1000; ++c) {
+            if (loot[c] < '0' || loot[c] > '9') break;
+            v = v * 10 + (loot[c] - '0');
+        }
+        count[k] = std::min(v, 999);  // a stack is bounded whatever the wire says
+        from = comma + 1;
+    }
+    // Draw order: soup, diapers, flatscreen, jewels, shoes, smartphone, hoverboard, cash (the second diapers
+    // count is never drawn).
+    static constexpr std::array<std::pair<int, const char*>, 8> kKinds{{{0, "soup"}, {1, "diapers"},
+                                                                        {8, "flatscreen"}, {2, "jewels"},
+                                                                        {3, "shoes"}, {4, "smartphone"},
+                                                                        {5, "hoverboard"}, {6, "cash"}}};
+    rk::Node* port = parent();
+    if (!port) return;
+    for (;;) {
+        const int n = totalItems;
+        const char* picture = nullptr;
+        for (const auto& [slot, name] : kKinds) {
+            if (count[static_cast<std::size_t>(slot)] > 0) {
+                --count[static_cast<std::size_t>(slot)];
+                picture = name;
+                break;
+            }
+        }
+        auto item = std::make_unique<rk::Sprite>("MutualAidItem" + std::to_string(n));
+        item->setPosition(position() + rk::Vec2{60.0 + 35.0 * (n / 10), -10.0 * (n % 10)});
+        item->setZIndex(-(n % 10));
+        if (picture) item->setTexture(std::string("Graphics/items/") + picture + ".png");
+        port->addChildNode(std::move(item));
+        ++totalItems;
+        if (!picture) break;
+    }
+    addChild(std::make_unique<Hearts>());
+}
+
+// --- boss 50 ---
+
+void EnemyReplica::startShake() {
+    if (enemyType == 50) shakeTime = -2.6;
+}
+
+void EnemyReplica::vostrelHurt() {
+    if (enemyType != 50) {
+        rk::logLine("WTF not vostrel got hurt");
+        return;
+    }
+    if (network_) {
+        const LevelPlayer* me = masternode_ ? masternode_->player1() : nullptr;
+        if (me && std::abs(me->position().x - position().x) <= 1200 && std::abs(me->position().y - position().y) <= 700) {
+            network_->playSound("vostrel_hurt");
+        }
+    }
+    rk::AnimatedSprite* face = sprite_ ? childOf<rk::AnimatedSprite>(*sprite_, "face") : nullptr;
+    if (face) faceAt(*face, "hurt");
+}
+
+void EnemyReplica::vostrelSmile() {
+    rk::AnimatedSprite* face = sprite_ ? childOf<rk::AnimatedSprite>(*sprite_, "face") : nullptr;
+    if (face && face->animation() != "smile") faceAt(*face, "smile");
+}
+
+void EnemyReplica::vostrelAngry() {
+    if (rk::AnimatedSprite* face = sprite_ ? childOf<rk::AnimatedSprite>(*sprite_, "face") : nullptr) {
+        faceAt(*face, "angry");
+    }
+}
+
+// --- the tree ripper ---
+
+void EnemyReplica::startCut(double angle) {
+    auto* arm = childOf<rk::AnimatedSprite>(*this, "arm");
+    const bool left = angle == -90;
+    if (sprite_) sprite_->setFlipH(left);
+    if (arm) {
+        arm->setFlipH(left);
+        if (!armTween_) armTween_ = emplaceChild<rk::Tween>("armTween");
+        armTween_->removeAll();
+        armTween_->interpolateRotationDegrees(arm, arm->rotationDegrees(), angle, 0.7, rk::Transition::Quad,
+                                              rk::Ease::Out);
+        armTween_->start();
+        arm->setSpeedScale(3);
+    }
+    movementMode = 161;
+    if (network_ && network_->portal()) network_->playSoundOnScreen("rip", position());
+}
+
+void EnemyReplica::stopCut() {
+    if (auto* arm = childOf<rk::AnimatedSprite>(*this, "arm")) {
+        if (!armTween_) armTween_ = emplaceChild<rk::Tween>("armTween");
+        armTween_->removeAll();
+        armTween_->interpolateRotationDegrees(arm, arm->rotationDegrees(), 0, 0.7, rk::Transition::Quad,
+                                              rk::Ease::Out);
+        armTween_->start();
+        arm->setSpeedScale(3);
+    }
+    movementMode = 59;
+}
+
+// --- boss growth, summons and glasses ---
+
+void EnemyReplica::growBig() {
+    if (!flagtween_) flagtween_ = emplaceChild<rk::Tween>("flagtween");
+    flagtween_->removeAll();
+    if (sprite_) {
+        flagtween_->interpolateScale(sprite_, {1, 1}, {4, 4}, 2, rk::Transition::Quad, rk::Ease::InOut);
+    }
+    flagtween_->interpolateCallback(this, 0.6, "flagtweenEnableBig", [this] { flagtweenEnableBig(); });
+    flagtween_->start();
+    if (shape_) shape_->setScale({5, 5});
+}
+
+void EnemyReplica::shrinkAway() {
+    if (!flagtween_) flagtween_ = emplaceChild<rk::Tween>("flagtween");
+    flagtween_->removeAll();
+    if (sprite_) {
+        flagtween_->interpolateScale(sprite_, {4, 4}, {0, 0}, 2, rk::Transition::Quad, rk::Ease::InOut);
+    }
+    flagtween_->interpolateCallback(this, 2, "delete_enemy", [this] { delete_enemy(); });
+    flagtween_->start();
+}
+
+void EnemyReplica::flagtweenEnableBig() {
+    const rk::Node* col = findChild("col");
+    setShapeOf(col, "CollisionShape2D", false);
+    setShapeOf(this, "CollisionShape2D", false);
+    setShapeOf(col, "big", true);
+    setShapeOf(this, "big", true);
+}
+
+void EnemyReplica::summonFlash() {
+    auto* flash = childOf<rk::AnimatedSprite>(*this, "summonflash");
+    if (!flash) return;
+    flash->setFrame(0);
+    flash->setAnimation("spawn");
+    flash->show();
+    flash->play();
+}
+
+void EnemyReplica::dropGlasses() {
+    if (support_) support_->hide();
+    rk::Node* port = parent();
+    if (!port) return;
+    auto glasses = std::make_unique<rk::Sprite>("glasses");
+    glasses->setTexture("Graphics/enemies/glasses.png");
+    glasses->setRotationDegrees(rk::randReal(-45, 45));
+    glasses->setZIndex(-750);
+    glasses->setPosition(position());
+    port->addChildNode(std::move(glasses));
+}
+
+// --- the hijack ---
+
+void EnemyReplica::buildTakeover() {
+    auto* area = childOf<rk::Area2D>(*this, "takeover");
+    if (!area) {
+        area = emplaceChild<rk::Area2D>("takeover");
+        area->setCollisionLayer(0);
+        area->setCollisionMask(rk::kAllLayers);
+        area->emplaceChild<rk::CollisionShape2D>("CollisionShape2D", rk::CircleShape{kTakeoverReach});
+        area->emplaceChild<rk::Label>("Label")->hide();
+    }
+    area->bodyEntered.connect(this, "takeover", [this](rk::Node* b) { _on_Area2D_body_entered(b); });
+    area->bodyExited.connect(this, "takeover", [this](rk::Node* b) { _on_takeover_body_exited(b); });
+    for (const char* name : {"takeoverTimer", "takeoverTimer2"}) {
+        if (!findChild(name)) emplaceChild<rk::Timer>(name)->setOneShot(true);
+    }
+    childOf<rk::Timer>(*this, "takeoverTimer")->timeout.connect(this, "tick", [this] { _on_takeoverTimer_timeout(); });
+    childOf<rk::Timer>(*this, "takeoverTimer2")->timeout.connect(this, "reset", [this] { _on_takeoverTimer2_timeout(); });
+}
+
+void EnemyReplica::_on_Area2D_body_entered(rk::Node* body) {
+    if (!body || (body->name() != "Player" && body->name() != "Player2")) return;
+    if (body->instanceId() != hijacker) hijackState = 0;
+    if (hijackState == 0) {
+        hijackCount = kHijackSeconds;
+        hijackState = 1;
+        hijacker = body->instanceId();
+    }
+    if (auto* t = childOf<rk::Timer>(*this, "takeoverTimer")) t->start(1);
+}
+
+void EnemyReplica::_on_takeover_body_exited(rk::Node* body) {
+    if (!body || (body->name() != "Player" && body->name() != "Player2")) return;
+    if (auto* t = childOf<rk::Timer>(*this, "takeoverTimer")) t->stop();
+    if (rk::Node* area = findChild("takeover")) {
+        if (auto* label = childOf<rk::Label>(*area, "Label")) label->hide();
+    }
+    hijackState = 0;
+}
+
+void EnemyReplica::_on_takeoverTimer_timeout() {
+    hijackCount -= 1;
+    doTween("pizza");
+    rk::Label* label = nullptr;
+    if (rk::Node* area = findChild("takeover")) label = childOf<rk::Label>(*area, "Label");
+    if (label && hijackCount >= 1 && hijackCount <= 3) {
+        label->setText("Hijack!\n" + std::to_string(static_cast<int>(hijackCount)) + "...");
+        label->show();
+    }
+    auto* tick = childOf<rk::Timer>(*this, "takeoverTimer");
+    if (hijackCount == 0) {
+        if (tick) tick->stop();
+        if (network_) {
+            network_->client_send_request({{"ac", "t_k"}, {"t", 11}, {"i", name()}});
+            network_->playSoundOnScreen("get_item", position());
+        }
+    } else if (hijackCount > 0) {
+        if (tick) tick->start(1);
+        if (auto* reset = childOf<rk::Timer>(*this, "takeoverTimer2")) reset->stop();
+    }
+}
+
+void EnemyReplica::_on_takeoverTimer2_timeout() {
+    if (auto* t = childOf<rk::Timer>(*this, "takeoverTimer")) t->stop();
+    if (auto* t = childOf<rk::Timer>(*this, "takeoverTimer2")) t->stop();
+    if (rk::Node* area = findChild("takeover")) {
+        if (auto* label = childOf<rk::Label>(*area, "Label")) label->hide();
+    }
+    hijackCount = 3;
+    hijackState = 2;
+}
+
+// --- drones and wall cameras ---
+
+void EnemyReplica::setCameraAlert(bool alert) {
+    auto* spot = childOf<rk::AnimatedSprite>(*this, "Camera");
+    auto* cone = dynamic_cast<rk::CanvasItem*>(findChild("cone"));
+    enemyCameraStatus = alert ? 1 : 0;
+    const rk::Vec2 calm = enemyType == 14 ? rk::Vec2{4, 8} : rk::Vec2{6, 12};
+    if (!scaleTween_) scaleTween_ = emplaceChild<rk::Tween>("ScaleTween");
+    scaleTween_->removeAll();
+    if (!alert) {
+        if (cone) cone->setModulate({1, 1, 1, 0.4});
+        if (spot) {
+            spot->setModulate({1, 1, 1, 1});
+            spot->stop();
+        }
+        enemyCameraMovedir = {};
+    } else if (spot) {
+        spot->play();
+    }
+    if (spot) {
+        scaleTween_->interpolateScale(spot, alert ? calm : rk::Vec2{3, 6}, alert ? rk::Vec2{3, 6} : calm, 0.16);
+        scaleTween_->start();
+    }
+    _on_Camera_frame_changed();
+    if (auto* cam = childOf<rk::Tween>(*this, "CamTween")) cam->setSpeedScale(alert ? 3 : 1);
+}
+
+void EnemyReplica::_on_Camera_frame_changed() {
+    if (enemyCameraStatus <= 0) return;
+    auto* spot = childOf<rk::AnimatedSprite>(*this, "Camera");
+    auto* cone = dynamic_cast<rk::CanvasItem*>(findChild("cone"));
+    const bool red = !spot || spot->frame() == 0;
+    if (spot) spot->setModulate(red ? rk::Color{1, 0.4, 0.4, 1} : rk::Color{0.4, 0.4, 1, 1});
+    if (cone) cone->setModulate(red ? rk::Color{1, 0.4, 0.4, 0.4} : rk::Color{0.4, 0.4, 1, 0.4});
+}
+
+void EnemyReplica::zapTo(rk::Vec2 target) {
+    auto* laser = childOf<rk::Line2D>(*this, "laser");
+    if (!laser) return;
+    laser->show();
+    const std::array<rk::Vec2, 2> line{rk::Vec2{0, 0}, target - position()};
+    laser->setPoints(line);
+    if (!laserTween_) laserTween_ = emplaceChild<rk::Tween>("lasertween");
+    laserTween_->removeAll();
+    laserTween_->interpolateModulate(laser, {1, 0, 0, 0}, {1, 1, 1, 1}, 0.16);
+    laserTween_->interpolateCallback(this, 0.16, "laserEnd", [this] { laserEnd(); });
+    laserTween_->start();
+}
+
+void EnemyReplica::laserEnd() {
+    auto* laser = childOf<rk::Line2D>(*this, "laser");
+    if (!laser || !laserTween_) return;
+    laser->show();
+    laserTween_->removeAll();
+    laserTween_->interpolateModulate(laser, {1, 1, 1, 1}, {1, 0, 0, 0}, 0.16);
+    laserTween_->interpolateCallback(laser, 0.16, "hide", [laser] { laser->hide(); });
+    laserTween_->start();
+}
+
+}  // namespace game

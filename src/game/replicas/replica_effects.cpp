@@ -1,0 +1,221 @@
+// EnemyReplica's per-kind effects that run every frame once the host has started them: the police dog's lunge
+// wind-up, boss 50's spin and shake, the search spots of drones and cameras, the laser bosses' beam, and the
+// contacts of the riot truck, boss 50 and the tank with the local player. Each step costs a few field tests for the
+// kinds that have none.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/convert.h"
+#include "engine/core/node_ref.h"
+#include "engine/core/random.h"
+#include "engine/core/timer.h"
+#include "engine/render/animated_sprite.h"
+#include "engine/render/line_2d.h"
+#include "game/level/main_game.h"
+#include "game/net/network.h"
+#include "game/player/player.h"
+#include "game/replicas/enemy_replica.h"
+#include "game/story/level_story.h"
+#include "game/world/world_links.h"
+
+namespace game {
+
+namespace {
+
+constexpr double kWindup = 0.4;
+constexpr double kWindupJitter = 6;
+constexpr double kSpin = 100;  // degrees per second
+constexpr double kShakeJitter = 15;
+constexpr double kSpotSpeed = 46.6;
+constexpr double kSpotRadius = 220;
+constexpr double kBeamGrow = 1.0 / 3;
+constexpr double kBeamEnd = 0.5;
+constexpr double kDroneDrift = 50;
+constexpr double kDroneFall = 70;
+// A blast with no thrower code acts on nothing where it shows.
+constexpr AttackerCode kShowOnly = 0;
+
+rk::Vec2 jitter(double by) { return {rk::randReal(-by, by), rk::randReal(-by, by)}; }
+
+}  // namespace
+
+void EnemyReplica::kindEffects(double d) {
+    rk::AnimatedSprite* body = sprite_;
+    const bool alive = deathStatus == 0;
+
+    // The police dog's wind-up ends in its attack.
+    if (enemyType == 58 && alive && windingUp == 1) {
+        if (body) body->setOffset(jitter(kWindupJitter));
+        windupTime += d;
+        if (windupTime > kWindup) {
+            windupTime = 0;
+            windingUp = 0;
+            attacking = 1;
+            calcAngle(lastDeg, true);
+            if (body) body->setOffset({0, 0});
+            if (network_) network_->playSoundOnScreen("copdog_attack", position());
+        }
+    }
+
+    // Boss 50 spins with an upright face and shakes, turns angry, then smiles.
+    if (enemyType == 50 && alive && body) {
+        auto* face = dynamic_cast<rk::AnimatedSprite*>(body->findChild("face"));
+        body->show();
+        body->setRotationDegrees(body->rotationDegrees() + kSpin * d);
+        if (face && face->animation() != "angry") face->setRotationDegrees(-body->rotationDegrees());
+        if (shakeTime < 0) {
+            shakeTime += d;
+            if (shakeTime > -1.3) {
+                if (face && face->animation() != "smile" && face->animation() != "hurt") vostrelSmile();
+            } else if (shakeTime > -1.95) {
+                if (face && face->animation() != "angry") {
+                    vostrelAngry();
+                    if (masternode_) LevelStory::of(*masternode_).startZap();
+                    body->setOffset({0, 0});
+                }
+            } else {
+                body->setOffset(jitter(kShakeJitter));
+            }
+        }
+    }
+
+    // The search spot of a drone or wall camera drifts and stays on its circle.
+    if ((enemyType == 13 || enemyType == 14) && alive) {
+        if (auto* spot = dynamic_cast<rk::Node2D*>(findChild("Camera"))) {
+            rk::Vec2 p = spot->position() + enemyCameraMovedir * kSpotSpeed * d;
+            if (p.lengthSquared() > kSpotRadius * kSpotRadius) p = p.normalized() * kSpotRadius;
+            spot->setPosition(p);
+        }
+    }
+
+    // The rope-pulled statue of level 2 tilts by the ropes held; below 10 degrees of lean it glows.
+    if (enemyType == 100 && alive && bannerType == 102 && enemyHealth > 0 && masternode_) {
+        MainGame& g = *masternode_;
+        if (g.orvantisHealth != 0) {
+            setRotationDegrees(44 - attachedID);
+            attachedID = std::clamp(attachedID + g.orvantisHealth * d, 0.0, 44.0);
+            if (attachedID != 0) {
+                for (int n = 1; n <= 4; ++n) {
+                    if (g.ropeHolder[static_cast<std::size_t>(n - 1)] == -1) g.doRopePoints(n);
+                }
+            }
+        }
+        if (LevelPlayer* me = g.player1()) {
+            StorySlot& glowing = me->storyCompleted[3];
+            if (attachedID < 10) {
+                if (glowing.value == 0) {
+                    glowing.setValue(1);
+                    enemyHealth = 100;
+                    startGlow();
+                }
+                if (me->storyCompleted[4].value == 0) me->storyCompleted[4].setValue(1);
+            } else if (glowing.value == 1) {
+                endGlow();
+                glowing.setValue(0);
+            }
+        }
+    }
+
+    // A shot-down drone falls away from the player onto its shadow and bursts there.
+    if ((enemyType == 13 || enemyType == 17) && !alive) fallingDrone(d);
+
+    // A laser boss's beam: it grows to the target for a third of a second and its tail closes until 0.5 s.
+    if ((enemyType == 9 || enemyType == 17 || enemyType == 61) && targetStatus != 0) {
+        auto* beam = dynamic_cast<rk::Line2D*>(findChild("beam"));
+        if (targetStatus == 1) {
+            calcAngle(rk::angleDegrees(targetPosition - position()), true);
+            if (network_) network_->playSoundOnScreen("laser", position());
+            targetStatus = 3;
+            if (beam) {
+                beam->setModulate(enemyType == 61 ? rk::Color{0, 0, 1, 1} : rk::Color{1, 0, 0, 1});
+                beam->show();
+            }
+            if (masternode_) LevelStory::of(*masternode_).startZap();
+        }
+        targetStatus += d;
+        const rk::Vec2 from = position() + rk::Vec2{0, enemyType == 61 ? -50.0 : 0.0};
+        const double grown = (targetStatus - 3) / kBeamGrow;
+        const double r = std::min(grown, 1.0);
+        const double r2 = std::clamp(grown - 0.5, 0.0, 1.0);
+        if (beam) {
+            const std::array<rk::Vec2, 2> line{from + (targetPosition - from) * r2 - position(),
+                                               from + (targetPosition - from) * r - position()};
+            beam->setPoints(line);
+        }
+        if (targetStatus - 3 > kBeamEnd) {
+            targetStatus = 0;
+            if (beam) beam->hide();
+        }
+    }
+}
+
+void EnemyReplica::fallingDrone(double d) {
+    auto* shadow = dynamic_cast<rk::Node2D*>(support_);
+    if (rotationDegrees() == 0) {
+        if (auto* spot = dynamic_cast<rk::CanvasItem*>(findChild("Camera"))) spot->hide();
+        if (auto* cone = dynamic_cast<rk::CanvasItem*>(findChild("cone"))) cone->hide();
+        const LevelPlayer* me = masternode_ ? masternode_->player1() : nullptr;
+        const bool playerRight = me && me->position().x > position().x;
+        setRotationDegrees(playerRight ? -20 : 20);
+        if (shadow) shadow->setRotationDegrees(playerRight ? 20 : -20);
+    }
+    setPosition(position() + rk::Vec2{rotationDegrees() < 0 ? -kDroneDrift * d : kDroneDrift * d, kDroneFall * d});
+    if (!shadow) return;
+    shadow->setPosition(shadow->position() - rk::Vec2{0, kDroneFall * d});
+    if (shadow->position().y >= 0 || isQueuedForDeletion()) return;
+    if (network_) {
+        network_->playSoundOnScreen("windowbreak", position());
+        network_->playSoundOnScreen("explode", position());
+    }
+    // The host's own blast does the damage: this one only shows.
+    if (rk::Node* port = parent(); port && masternode_) {
+        const bool big = enemyType == 13;
+        std::unique_ptr<rk::Node> blast = masternode_->library().get(big ? "ExplosionBig" : "ExplosionBigger").instance();
+        if (auto* b = dynamic_cast<rk::Node2D*>(blast.get())) {
+            b->setPosition(position());
+            if (auto* setup = dynamic_cast<BlastSetup*>(blast.get())) setup->setBlast(rotationDegrees() < 0, kShowOnly);
+            if (auto* setup = dynamic_cast<BiggerBlastSetup*>(blast.get())) setup->setBiggerBlast(0, kShowOnly);
+            port->addChildNode(std::move(blast));
+        }
+    }
+    delete_enemy();
+}
+
+void EnemyReplica::playerContacts() {
+    for (int k = 0; k < slideCollisionCount(); ++k) {
+        auto* me = dynamic_cast<Player*>(slideCollision(k).collider);
+        if (!me || me->name() != "Player") continue;
+        if (network_) network_->theBoss = static_cast<std::int64_t>(instanceId());
+        addCollisionExceptionWith(me);
+        if (enemyType == 55) {
+            if (me->isVulnerable) me->gotHit("riottruck", HitSource{this, static_cast<AttackerCode>(instanceId())});
+            me->isVulnerable = false;
+        } else {
+            me->isVulnerable = false;
+            if (network_) {
+                const rk::Vec2 d = me->position() - position();
+                network_->client_send_request({{"ac", "g_s"}, {"i", "Player_" + std::to_string(network_->myNetworkID)},
+                                               {"x", d.x}, {"y", d.y}, {"bw", "punch"}});
+            }
+        }
+        // The host's hit may never come: the contact's exception and immunity end on their own.
+        if (!contactTimer_) {
+            contactTimer_ = emplaceChild<rk::Timer>("ContactTimer");
+            contactTimer_->setOneShot(true);
+        }
+        rk::NodeRef<Player> held(me);
+        contactTimer_->timeout.connect(this, "contact", [this, held] {
+            if (Player* p = held.get()) {
+                removeCollisionExceptionWith(p);
+                p->isVulnerable = true;
+            }
+        });
+        contactTimer_->start(kContactGrace);
+        return;
+    }
+}
+
+}  // namespace game

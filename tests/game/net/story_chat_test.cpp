@@ -1,0 +1,186 @@
+// The host's handling of clients' story beats, the pirate disk, the airstrike lock-on and chat, over ENet: each
+// story code on its own level only, one lock-on per sweep, and team chat kept inside the team.
+#include "engine/io/json.h"
+#include "game/enemies/airstrike.h"
+#include "game/level/chat_box.h"
+#include "game/level/level_widgets.h"
+#include "game/story/level_story.h"
+#include "net_fixture.h"
+#include "web_test_util.h"
+
+namespace game {
+namespace {
+
+using testing::Machine;
+using testing::Match;
+using testing::queued;
+
+// The texts of the feed's live entries.
+std::vector<std::string> feedTexts(Machine& m) {
+    std::vector<std::string> out;
+    Feed* feed = m.level() ? m.level()->feed.get() : nullptr;
+    for (int k = 0; feed && k < Feed::kRing; ++k) {
+        if (auto* box = dynamic_cast<ChatBox*>(feed->entry(k))) out.push_back(box->theNickname + "|" + box->talkText);
+    }
+    return out;
+}
+
+bool hasBubble(rk::Node& n) {
+    for (std::size_t k = 0; k < n.childCount(); ++k) {
+        if (dynamic_cast<TextBox*>(n.child(k))) return true;
+    }
+    return false;
+}
+
+// A dedicated server whose batches stay queued for the test to read.
+struct HeldMatch : Match {
+    explicit HeldMatch(int level = 1) : Match(level) { hold(); }
+    explicit HeldMatch(PlayingHost p) : Match(p) { hold(); }
+    void hold() {
+        host->net().connectionTimeMax = 1e9;
+        if (Player* me = host->player()) me->connectionTimeMax = 1e9;
+    }
+    Network& hostNet() { return host->net(); }
+};
+
+TEST(HostStory, EachStoryCodeActsOnlyOnItsOwnLevel) {
+    HeldMatch match(1);
+    Machine& a = match.join();
+    Network& host = match.hostNet();
+    MainGame* g = match.host->level();
+    LevelStory& story = LevelStory::of(*g);
+    host.server_flush.clear();
+
+    for (const NetJson& l : {NetJson(3), NetJson(2), NetJson(5), NetJson(7), NetJson(8), NetJson(10), NetJson(52),
+                             NetJson("x"), NetJson(1e300)}) {
+        SCOPED_TRACE(l.dump());
+        test::LogCapture log;
+        a.net().client_send_request({{"ac", "d_l"}, {"l", l}});
+        match.stepFor(0.1);
+        EXPECT_TRUE(log.has("a story code that this level does not have"));
+    }
+    EXPECT_TRUE(queued(host, "dl").empty());
+    EXPECT_EQ(story.storySlot(31), 0);
+    EXPECT_EQ(story.storySlot(16), 0);
+
+    a.net().client_send_request({{"ac", "d_l"}, {"l", "1"}});
+    ASSERT_TRUE(match.stepUntil([&] { return story.storyMode1 == 1; }, 1.5));
+    EXPECT_EQ(story.storySlot(0), 1) << "story beat 0 ran";
+
+    a.net().client_send_request({{"ac", "h_s"}});
+    ASSERT_TRUE(match.stepUntil([&] { return !queued(host, "hs").empty(); }, 1.5));
+
+    a.net().client_send_request({{"ac", "d_l"}, {"l", -2}});
+    EXPECT_TRUE(match.stepUntil([&] { return g->levelCompleted != 0; }, 1.5)) << "-2 completes any level";
+}
+
+TEST(HostStory, TheShowdownStartsOnceOnLevelNine) {
+    HeldMatch match(1);
+    Machine& a = match.join();
+    Network& host = match.hostNet();
+    MainGame* g = match.host->level();
+    LevelStory& story = LevelStory::of(*g);
+    g->whatLevel = 9;  // the gate reads the level number; the stage file itself is not needed here
+    host.server_flush.clear();
+    a.net().client_send_request({{"ac", "d_l"}, {"l", 10}});
+    ASSERT_TRUE(match.stepUntil([&] { return story.storySlot(31) == 1; }, 1.5));
+    ASSERT_EQ(queued(host, "ch").size(), 1u) << "the host's chat box is mirrored to the clients";
+    EXPECT_NE(rk::getText(queued(host, "ch")[0], "s").find("showdown"), std::string::npos);
+
+    a.net().client_send_request({{"ac", "d_l"}, {"l", 10}});
+    match.stepFor(0.3);
+    EXPECT_EQ(queued(host, "ch").size(), 1u) << "a second request does nothing";
+    g->whatLevel = 1;
+}
+
+TEST(HostStory, ALockOnNeedsASweepingLightAndComesOncePerSweep) {
+    HeldMatch match(1);
+    Machine& a = match.join();
+    Network& host = match.hostNet();
+    MainGame* g = match.host->level();
+    {
+        test::LogCapture log;
+        a.net().client_send_request({{"ac", "b_o"}, {"x", 100}, {"y", 200}});
+        match.stepFor(0.2);
+        EXPECT_TRUE(log.has("no sweeping search light"));
+    }
+    auto* light = g->portal()->addChild(std::make_unique<EnemySwoop>());
+    g->swoop = light;
+    light->replaySweep({0, 0}, {500, 0});
+    ASSERT_TRUE(light->lightShown());
+    host.server_flush.clear();
+    {
+        test::LogCapture log;
+        a.net().client_send_request({{"ac", "b_o"}, {"x", 100.9}, {"y", 200.2}});
+        ASSERT_TRUE(match.stepUntil([&] { return !queued(host, "bo").empty(); }, 1.5));
+        EXPECT_TRUE(log.has("Recieved client got targetted signal..."));
+    }
+    const NetJson bo = queued(host, "bo").at(0);
+    EXPECT_EQ(rk::getInt(bo, "w"), 2);
+    EXPECT_EQ(rk::getInt(bo, "x"), 100);
+    EXPECT_EQ(rk::getInt(bo, "y"), 200);
+    EXPECT_GE(rk::getInt(bo, "m"), 3);
+    EXPECT_LE(rk::getInt(bo, "m"), 10);
+    EXPECT_EQ(std::abs(rk::getInt(bo, "f")), 1);
+    EXPECT_EQ(light->alreadyLocked, 1);
+    {
+        test::LogCapture log;
+        a.net().client_send_request({{"ac", "b_o"}, {"x", 1}, {"y", 2}});
+        match.stepFor(0.3);
+        EXPECT_TRUE(log.has("Recieved client got targetted signal... but wa already locked on."));
+    }
+    EXPECT_EQ(queued(host, "bo").size(), 1u);
+}
+
+TEST(HostChat, ATeamLineReachesOnlyTheTeamAndTheHostShowsItOnlyToItsOwn) {
+    HeldMatch match(Match::PlayingHost{1});
+    Player* hostPlayer = match.host->player();
+    ASSERT_TRUE(hostPlayer);
+    auto a = match.joinOne();
+    auto b = match.joinOne();
+    Network& host = match.hostNet();
+    const auto record = [&](std::int64_t id) -> NetJson& {
+        return host.totalPlayers.at(static_cast<std::size_t>(host.find_client_index(id)));
+    };
+    hostPlayer->team = 1;
+    record(a.id)["team"] = 2;
+    record(b.id)["team"] = 1;
+    host.server_send_player_list();
+    a.client.player()->team = 2;
+    b.client.player()->team = 1;
+    ASSERT_TRUE(match.stepUntil([&] { return b.client.avatarOf(a.id) && a.client.avatarOf(b.id); }, 3));
+    match.stepFor(0.3);
+    host.server_flush.clear();
+    const auto feedOnB = feedTexts(b.client).size();
+
+    // A team line from team 2: only A's own client gets it; the host (team 1) shows nothing.
+    a.client.net().client_send_request({{"ac", "x_e"}, {"t", "secret plan"}, {"w", 1}});
+    ASSERT_TRUE(match.stepUntil([&] { return feedTexts(a.client).size() > 0; }, 2));
+    match.stepFor(0.3);
+    EXPECT_TRUE(queued(host, "xe").empty()) << "team chat never joins the shared batch";
+    EXPECT_FALSE(hasBubble(*match.host->avatarOf(a.id)));
+    EXPECT_EQ(feedTexts(b.client).size(), feedOnB) << "the other team hears nothing";
+    EXPECT_FALSE(hasBubble(*b.client.avatarOf(a.id)));
+
+    // A line to all: queued once, bubble and feed on the host.
+    a.client.net().client_send_request({{"ac", "x_e"}, {"t", "hello everybody"}, {"w", 0}});
+    ASSERT_TRUE(match.stepUntil([&] { return !queued(host, "xe").empty(); }, 2));
+    EXPECT_TRUE(hasBubble(*match.host->avatarOf(a.id)));
+    const auto hostFeed = feedTexts(*match.host);
+    EXPECT_NE(std::find_if(hostFeed.begin(), hostFeed.end(),
+                           [](const std::string& t) { return t.find("hello") != std::string::npos; }),
+              hostFeed.end());
+
+    // Emoji ids outside the panel's set are dropped.
+    host.server_flush.clear();
+    for (const char* bad : {"../../etc/passwd", "notanemoji", ""}) {
+        test::LogCapture log;
+        a.client.net().client_send_request({{"ac", "x_e"}, {"e", bad}, {"w", 0}});
+        match.stepFor(0.1);
+        EXPECT_TRUE(log.has("unknown emoji")) << bad;
+    }
+    EXPECT_TRUE(queued(host, "xe").empty());
+}
+
+}  // namespace
+}  // namespace game
