@@ -194,7 +194,8 @@ TEST(Avatar, SprayAndHoseMakeTheirOwnDisplayPuffs) {
         int n = 0;
         for (std::size_t k = 0; k < port->childCount(); ++k) {
             auto* p = dynamic_cast<PepperspraySmoke*>(port->child(k));
-            n += p && p->isWater() ? 1 : 0;
+            // The avatar's own jets; the forks a jet makes on its way (at random) live shorter.
+            n += p && p->isWater() && p->maxTime == PepperspraySmoke::kWaterLife ? 1 : 0;
         }
         return n;
     };
