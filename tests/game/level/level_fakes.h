@@ -174,7 +174,11 @@ struct LevelFixture {
 
     rk::InputService& input = rk::InputService::of(tree);
 
-    LevelFixture() { setLevelLoader(&loader); }
+    // Every draw from the process-wide source (the loader's thinning, forks of jets) repeats from run to run.
+    LevelFixture() {
+        rk::seedRandom(1);
+        setLevelLoader(&loader);
+    }
     ~LevelFixture() { setLevelLoader(nullptr); }
 
     MainGame* open(int whatLevel, int marker = kNoCarryOver, rk::Vec2 destination = {}) {
