@@ -60,7 +60,7 @@ void AnimatedSprite::setAnimation(std::string_view name) {
     if (name.size() > kMaxAnimationName) name = name.substr(0, kMaxAnimationName);
     if (name == animation_) return;
     ++changes_;
-    animation_ = std::string(name);
+    animation_.assign(name.data(), name.size());
     ++nameVersion_;
     resetTimeout();
     setFrame(0);

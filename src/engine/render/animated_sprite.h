@@ -16,7 +16,12 @@ namespace rk {
 class AnimatedSprite : public Node2D, public FrameTicker {
 public:
     // Idle in the ticker list until it plays.
-    explicit AnimatedSprite(std::string_view name = {}) : Node2D(name) { setTickerIdle(true); }
+    explicit AnimatedSprite(std::string_view name = {}) : Node2D(name) {
+        // Room for the usual names, taken now so the name sits beside the sprite instead of wherever a later
+        // rename happens to allocate it: the frame compares it on every change request.
+        animation_.reserve(31);
+        setTickerIdle(true);
+    }
     ~AnimatedSprite() override;
 
     const SpriteFramesRef& frames() const { return frames_; }
