@@ -12,8 +12,10 @@ namespace {
 constexpr int kMaxDeferredGenerations = 1000;
 // Rounds of "deferred calls, then frees" while either keeps producing the other.
 constexpr int kMaxSettleRounds = 100;
-// The frame walks fetch the node this many entries ahead: a large level's nodes are far apart in memory.
+// The frame walks fetch nodes this many entries ahead: a large level's nodes are far apart in memory. A ticker
+// runs for far less time than a process(), so its walk looks further ahead.
 constexpr std::size_t kFetchAhead = 4;
+constexpr std::size_t kTickerFetchAhead = 16;
 
 }  // namespace
 
@@ -294,10 +296,14 @@ void SceneTree::runTickers(double dt) {
     tickingNow_ = true;
     // The stamps let a ticker resumed during this loop tick once, and keep new registrations for the next frame.
     for (std::size_t i = 0; i < tickers_.size(); ++i) {
-        if (i + kFetchAhead < tickers_.size()) {
-            const Ticker& ahead = tickers_[i + kFetchAhead];
-            __builtin_prefetch(ahead.ticker);
-            __builtin_prefetch(ahead.owner);
+        if (i + kTickerFetchAhead < tickers_.size()) {
+            // The owner's flags, the ticker's stamp and the state just past it (a timer's or a sprite's).
+            const Ticker& ahead = tickers_[i + kTickerFetchAhead];
+            if (ahead.ticker) {
+                __builtin_prefetch(ahead.owner);
+                __builtin_prefetch(ahead.ticker);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead.ticker) + 64);
+            }
         }
         const Ticker t = tickers_[i];
         if (!t.ticker || t.ticker->lastTick_ >= frameCount_ || !ownerRunsNow(t.owner)) continue;

@@ -752,6 +752,39 @@ TEST(SceneTree, TickersFollowTheirNodeThroughMovesPausesAndFrees) {
     EXPECT_EQ(cap.lines.size(), 1u);
 }
 
+// Stopped tickers leave holes in the run list that are closed only now and then: through holes and closings,
+// tickers run in the order they became active, once per frame, and the count stays exact.
+TEST(SceneTree, TickersKeepTheirOrderThroughStopsAndRestarts) {
+    SceneTree tree;
+    Log fired;
+    std::vector<Timer*> timers;
+    for (int i = 0; i < 12; ++i) {
+        auto* t = tree.root()->emplaceChild<Timer>("T" + std::to_string(i));
+        t->setOneShot(true);
+        t->timeout.connect(nullptr, [&fired, t] { fired.push_back(t->name()); });
+        timers.push_back(t);
+    }
+    auto runOut = [&] {
+        fired.clear();
+        for (int i = 0; i < 10; ++i) tree.frame(kDt);
+        return fired;
+    };
+    for (Timer* t : timers) t->start(0.05);
+    tree.frame(kDt);
+    timers[3]->stop();  // one hole: left open
+    timers[3]->start(0.05);
+    EXPECT_EQ(tree.tickerCount(), 12u);
+    EXPECT_EQ(runOut(), (Log{"T0", "T1", "T2", "T4", "T5", "T6", "T7", "T8", "T9", "T10", "T11", "T3"}));
+    EXPECT_EQ(tree.tickerCount(), 0u);
+
+    for (int i = 11; i >= 0; --i) timers[static_cast<std::size_t>(i)]->start(0.05);
+    tree.frame(kDt);
+    timers[5]->stop();
+    timers[6]->stop();
+    EXPECT_EQ(tree.tickerCount(), 10u);
+    EXPECT_EQ(runOut(), (Log{"T11", "T10", "T9", "T8", "T7", "T4", "T3", "T2", "T1", "T0"}));
+}
+
 TEST(SceneTree, QuitIsRecordedForTheLoopDriver) {
     SceneTree tree;
     EXPECT_FALSE(tree.quitRequested());
