@@ -68,6 +68,8 @@ void UnitIndex::prefetchAfter(const Enemy& unit) const {
     }
     if (next < slots_.size()) {
         if (const Enemy* u = slots_[next].unit) {
+            __builtin_prefetch(u->animation_which.data());
+            __builtin_prefetch(u->animation_which_old.data());
             if (u->sprite_) prefetchBytes(u->sprite_, sizeof(rk::AnimatedSprite));
             if (u->bodyShape_) prefetchBytes(u->bodyShape_, 256);
         }
