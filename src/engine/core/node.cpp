@@ -59,7 +59,7 @@ Node::~Node() {
     // Only reached inside a tree when a tree is torn down abnormally; keep its bookkeeping straight.
     if (tree_) tree_->onNodeExit(this);
     SceneTree::releaseTickersOf(this);
-    childIndex_.clear();
+    childIndex_.reset();
     // Children left here belong to a detached subtree that its holder dropped.
     while (!children_.empty()) {
         std::unique_ptr<Node> c = std::move(children_.back());
@@ -73,7 +73,7 @@ Node::~Node() {
 void Node::destroy(std::unique_ptr<Node> node) {
     if (!node) return;
     node->expireLifeToken();
-    node->childIndex_.clear();
+    node->childIndex_.reset();
     while (!node->children_.empty()) {
         std::unique_ptr<Node> c = std::move(node->children_.back());
         node->children_.pop_back();
@@ -111,11 +111,20 @@ void Node::setName(std::string_view name) {
     if (p) p->indexChild(this);
 }
 
-void Node::indexChild(Node* child) { childIndex_[child->name_] = child; }
+void Node::indexChild(Node* child) {
+    if (childIndex_) {
+        (*childIndex_)[child->name_] = child;
+    } else if (children_.size() > kIndexedChildren) {
+        childIndex_ = std::make_unique<std::unordered_map<std::string_view, Node*>>();
+        childIndex_->reserve(children_.size() * 2);
+        for (const auto& c : children_) (*childIndex_)[c->name_] = c.get();
+    }
+}
 
 void Node::unindexChild(Node* child) {
-    auto it = childIndex_.find(child->name_);
-    if (it != childIndex_.end() && it->second == child) childIndex_.erase(it);
+    if (!childIndex_) return;
+    auto it = childIndex_->find(child->name_);
+    if (it != childIndex_->end() && it->second == child) childIndex_->erase(it);
 }
 
 void Node::adoptUniqueName(Node* parent) {
@@ -216,8 +225,14 @@ void Node::moveChild(Node* child, std::size_t toIndex) {
 }
 
 Node* Node::findChild(std::string_view name) const {
-    auto it = childIndex_.find(name);
-    return it == childIndex_.end() ? nullptr : it->second;
+    if (childIndex_) {
+        auto it = childIndex_->find(name);
+        return it == childIndex_->end() ? nullptr : it->second;
+    }
+    for (const auto& c : children_) {
+        if (c->name_ == name) return c.get();
+    }
+    return nullptr;
 }
 
 Node* Node::getNodeOrNull(std::string_view path) const {

@@ -158,6 +158,7 @@ protected:
 
 private:
     friend class SceneTree;
+    static constexpr std::size_t kIndexedChildren = 8;
 
     void propagateEnter(SceneTree* tree);
     void propagateReady();
@@ -170,15 +171,11 @@ private:
     // destructor runs, so no handler reaches a half-destroyed node.
     static void destroy(std::unique_ptr<Node> node);
 
-    std::uint64_t id_ = 0;
-    std::uint32_t liveSlot_ = 0;
-    std::string name_;
-    Node* parent_ = nullptr;
+    // Read by every frame walk: kept together at the front, next to the vtable pointer.
     SceneTree* tree_ = nullptr;
-    std::vector<std::unique_ptr<Node>> children_;
-    std::unordered_map<std::string_view, Node*> childIndex_;
+    Node* parent_ = nullptr;
     FrameTicker* firstTicker_ = nullptr;  // tickers registered for this node, linked through the tickers
-
+    std::int32_t orderSlot_ = -1;
     PauseMode pauseMode_ = PauseMode::Inherit;
     std::uint8_t kind_ = 0;
     bool processing_ = true;
@@ -187,7 +184,13 @@ private:
     bool baseProcess_ = false;  // its process() is the base one: nothing to call per frame
     // Filled when the tree rebuilds its processing order.
     bool effectiveProcessWhilePaused_ = false;
-    std::int32_t orderSlot_ = -1;
+
+    std::uint32_t liveSlot_ = 0;
+    std::uint64_t id_ = 0;
+    std::vector<std::unique_ptr<Node>> children_;
+    std::string name_;
+    // Made once a node has more than kIndexedChildren children; fewer are found by a scan of their names.
+    std::unique_ptr<std::unordered_map<std::string_view, Node*>> childIndex_;
 };
 
 // Id-to-node lookup over every live node of the run; null once the node is freed.

@@ -12,6 +12,10 @@ namespace {
 constexpr int kMaxDeferredGenerations = 1000;
 // Rounds of "deferred calls, then frees" while either keeps producing the other.
 constexpr int kMaxSettleRounds = 100;
+// The frame walks fetch nodes this many entries ahead: a large level's nodes are far apart in memory. A ticker
+// runs for far less time than a process(), so its walk looks further ahead.
+constexpr std::size_t kFetchAhead = 4;
+constexpr std::size_t kTickerFetchAhead = 16;
 
 }  // namespace
 
@@ -196,12 +200,26 @@ void SceneTree::rebuildOrder() {
         for (std::size_t i = n->children_.size(); i-- > 0;) orderStack_.emplace_back(n->children_[i].get(), runsPaused);
     }
     orderDirty_ = false;
+    rebuildRunList();
+}
+
+void SceneTree::rebuildRunList() {
+    runList_.clear();
+    for (OrderEntry& e : order_) {
+        e.run = -1;
+        if (e.passOver || !e.node) continue;
+        e.run = static_cast<std::int32_t>(runList_.size());
+        runList_.push_back({e.node, e.runsPaused});
+    }
+    runListDirty_ = false;
 }
 
 void SceneTree::onNodeExit(Node* node) {
     if (node->orderSlot_ >= 0 && static_cast<std::size_t>(node->orderSlot_) < order_.size() &&
         order_[node->orderSlot_].node == node) {
-        order_[node->orderSlot_].node = nullptr;
+        OrderEntry& e = order_[node->orderSlot_];
+        e.node = nullptr;
+        if (e.run >= 0) runList_[static_cast<std::size_t>(e.run)].node = nullptr;
     }
     node->orderSlot_ = -1;
     orderDirty_ = true;
@@ -210,7 +228,12 @@ void SceneTree::onNodeExit(Node* node) {
 
 void SceneTree::passOver(Node* node) {
     const auto slot = static_cast<std::size_t>(node->orderSlot_);
-    if (node->orderSlot_ >= 0 && slot < order_.size() && order_[slot].node == node) order_[slot].passOver = true;
+    if (node->orderSlot_ >= 0 && slot < order_.size() && order_[slot].node == node) {
+        OrderEntry& e = order_[slot];
+        e.passOver = true;
+        if (e.run >= 0) runList_[static_cast<std::size_t>(e.run)].node = nullptr;
+        runListDirty_ = true;
+    }
 }
 
 void SceneTree::queueFree(Node* node) { freeQueue_.push_back(node->instanceId()); }
@@ -228,12 +251,19 @@ void SceneTree::frame(double dt) {
         if (services_[i]) services_[i]->poll();
     }
 
-    if (orderDirty_) rebuildOrder();
+    if (orderDirty_) {
+        rebuildOrder();
+    } else if (runListDirty_) {
+        rebuildRunList();
+    }
     // Nodes added during this pass are not in the order yet: they start processing next frame.
-    const std::size_t n = order_.size();
+    const std::size_t n = runList_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const OrderEntry e = order_[i];
-        if (!e.node || e.passOver || (paused_ && !e.runsPaused)) continue;
+        if (i + kFetchAhead < n) {
+            if (const Node* ahead = runList_[i + kFetchAhead].node) __builtin_prefetch(ahead);
+        }
+        const RunEntry e = runList_[i];
+        if (!e.node || (paused_ && !e.runsPaused)) continue;
         Node* node = e.node;
         if (!node->processing_ || node->queuedForDeletion_) continue;
         node->process(dt);
@@ -266,13 +296,24 @@ void SceneTree::runTickers(double dt) {
     tickingNow_ = true;
     // The stamps let a ticker resumed during this loop tick once, and keep new registrations for the next frame.
     for (std::size_t i = 0; i < tickers_.size(); ++i) {
+        if (i + kTickerFetchAhead < tickers_.size()) {
+            // The owner's flags, the ticker's stamp and the state just past it (a timer's or a sprite's).
+            const Ticker& ahead = tickers_[i + kTickerFetchAhead];
+            if (ahead.ticker) {
+                __builtin_prefetch(ahead.owner);
+                __builtin_prefetch(ahead.ticker);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead.ticker) + 64);
+            }
+        }
         const Ticker t = tickers_[i];
         if (!t.ticker || t.ticker->lastTick_ >= frameCount_ || !ownerRunsNow(t.owner)) continue;
         t.ticker->lastTick_ = frameCount_;
         t.ticker->tick(dt);
     }
     tickingNow_ = false;
-    if (freeTickerSlots_ > 0) {
+    // Holes are closed once they are a quarter of the list: closing rewrites every later ticker's slot, which
+    // on a large level would touch every ticker each frame that one ticker stops.
+    if (freeTickerSlots_ > 0 && freeTickerSlots_ * 4 >= tickers_.size()) {
         std::size_t j = 0;
         for (std::size_t i = 0; i < tickers_.size(); ++i) {
             if (!tickers_[i].ticker) continue;

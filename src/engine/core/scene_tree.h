@@ -180,12 +180,21 @@ private:
         Node* node;
         bool runsPaused;  // copied here so that a paused frame skips stopped nodes without touching them
         bool passOver;    // the node has nothing to run per frame
+        std::int32_t run = -1;  // its place in runList_
+    };
+    struct RunEntry {
+        Node* node;  // nulled when the node leaves or turns out to have nothing to run
+        bool runsPaused;
     };
     // The base process() ran: the node's entry is passed over from now on.
     void passOver(Node* node);
+    void rebuildRunList();
     std::vector<OrderEntry> order_;  // processing order; entries are nulled when their node leaves mid-frame
+    // The entries of order_ not passed over, in order and dense: the frame walk reads only these.
+    std::vector<RunEntry> runList_;
     std::vector<std::pair<Node*, bool>> orderStack_;  // scratch of rebuildOrder
     bool orderDirty_ = true;
+    bool runListDirty_ = true;
 
     std::vector<Deferred> deferred_;
     std::vector<Deferred> deferredRunning_;

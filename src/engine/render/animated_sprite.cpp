@@ -3,6 +3,7 @@
 #include "engine/render/animated_sprite.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/render/canvas.h"
 #include "engine/render/sprite.h"
@@ -58,12 +59,24 @@ void AnimatedSprite::setFrames(SpriteFramesRef frames) {
 
 void AnimatedSprite::setAnimation(std::string_view name) {
     if (name.size() > kMaxAnimationName) name = name.substr(0, kMaxAnimationName);
-    if (name == animation_) return;
+    if (isCurrentName(name)) return;
     ++changes_;
-    animation_ = std::string(name);
+    animation_.assign(name.data(), name.size());
+    keepNameHead();
     ++nameVersion_;
     resetTimeout();
     setFrame(0);
+}
+
+void AnimatedSprite::keepNameHead() {
+    nameHead_.fill('\0');
+    std::memcpy(nameHead_.data(), animation_.data(), std::min(animation_.size(), kNameHead));
+}
+
+bool AnimatedSprite::isCurrentName(std::string_view name) const {
+    if (name.size() != animation_.size()) return false;
+    if (std::memcmp(name.data(), nameHead_.data(), std::min(name.size(), kNameHead)) != 0) return false;
+    return name.size() <= kNameHead || name.substr(kNameHead) == std::string_view(animation_).substr(kNameHead);
 }
 
 void AnimatedSprite::setFrame(int frame) {

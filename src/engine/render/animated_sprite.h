@@ -2,6 +2,7 @@
 // with the null display). A non-looping animation holds its last frame and reports animationFinished once.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,7 +17,13 @@ namespace rk {
 class AnimatedSprite : public Node2D, public FrameTicker {
 public:
     // Idle in the ticker list until it plays.
-    explicit AnimatedSprite(std::string_view name = {}) : Node2D(name) { setTickerIdle(true); }
+    explicit AnimatedSprite(std::string_view name = {}) : Node2D(name) {
+        // Room for the usual names, taken now so the name sits beside the sprite instead of wherever a later
+        // rename happens to allocate it: the frame compares it on every change request.
+        animation_.reserve(31);
+        keepNameHead();
+        setTickerIdle(true);
+    }
     ~AnimatedSprite() override;
 
     const SpriteFramesRef& frames() const { return frames_; }
@@ -70,6 +77,12 @@ private:
 
     SpriteFramesRef frames_;
     std::string animation_ = "default";
+    // The name's first bytes, kept in the sprite itself: asking for the current animation again (as units do
+    // every frame) is answered without reading the name's own buffer.
+    static constexpr std::size_t kNameHead = 24;
+    std::array<char, kNameHead> nameHead_{};
+    void keepNameHead();
+    bool isCurrentName(std::string_view name) const;
     int frame_ = 0;
     bool playing_ = false;
     bool over_ = false;

@@ -47,6 +47,9 @@ std::string_view targetTypeName(TargetType t) {
 
 Enemy::Enemy(int type) : rk::KinematicBody2D(std::string_view{}), enemyType(type) {
     alertTexts = {"YOU'RE GOING DOWN!", "GET THEM!", "HEY YOU!"};
+    // Every frame reads and rewrites these names: their buffers are taken now, next to the unit.
+    animation_which.reserve(31);
+    animation_which_old.reserve(31);
 }
 
 Enemy::~Enemy() = default;

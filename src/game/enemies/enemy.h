@@ -447,6 +447,8 @@ private:
     rk::SpatialGrid::CellRange indexCell_;
     rk::Vec2 indexedAt_;
     bool indexed_ = false;
+    // Where this unit's row of the level registry was last found: checked before the registry's id lookup.
+    std::size_t registryRow_ = 0;
 
     rk::AnimatedSprite* sprite_ = nullptr;
     rk::AnimatedSprite* support_ = nullptr;

@@ -293,9 +293,14 @@ void Enemy::_on_AITimer_timeout() {
         const ObjectRegistry& reg = master_->registry;
         index_->forEachWithin(position(), std::sqrt(bestDistance), [&](Enemy& u) {
             if (&u == this || u.isQueuedForDeletion()) return;
-            if (const std::optional<std::size_t> k = reg.indexOf(u.instanceId())) {
-                nearby.push_back({*k, &u, reg[*k].enemyType});
+            // Ids are unique in the registry, so a row that still holds the unit's id is its row.
+            std::optional<std::size_t> k;
+            if (u.registryRow_ < reg.size() && reg[u.registryRow_].id == u.instanceId()) {
+                k = u.registryRow_;
+            } else if ((k = reg.indexOf(u.instanceId()))) {
+                u.registryRow_ = *k;
             }
+            if (k) nearby.push_back({*k, &u, reg[*k].enemyType});
         });
         std::sort(nearby.begin(), nearby.end(), [](const Near& a, const Near& b) { return a.index < b.index; });
     }

@@ -50,6 +50,7 @@ std::size_t countParts(std::string_view text, std::string_view sep) {
 
 void Enemy::process(double delta) {
     if (!master_ || isQueuedForDeletion()) return;
+    if (index_) index_->prefetchAfter(*this);
     if (notTravelPending && !notTravelTimer.running(*this)) {
         notTravelPending = false;
         _on_traveltimer_timeout();

@@ -2,6 +2,7 @@
 #include "game/enemies/unit_index.h"
 
 #include "engine/physics/physics_world.h"
+#include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy_links.h"
 #include "game/level/main_game.h"
 
@@ -50,6 +51,29 @@ void UnitIndex::update(Enemy& unit) {
     unit.indexedAt_ = unit.position();
     unit.indexCell_ = grid_.move(unit.indexSlot_, pointBox(unit.indexedAt_), unit.indexCell_);
     slots_[unit.indexSlot_].cell = unit.indexCell_;
+}
+
+namespace {
+void prefetchBytes(const void* at, std::size_t bytes) {
+    const char* p = static_cast<const char*>(at);
+    for (std::size_t i = 0; i < bytes; i += 64) __builtin_prefetch(p + i);
+}
+}  // namespace
+
+void UnitIndex::prefetchAfter(const Enemy& unit) const {
+    // Two stages: the unit after next is fetched whole; the next one, already in cache, names its children.
+    const std::size_t next = unit.indexSlot_ + 1;
+    if (next + 1 < slots_.size()) {
+        if (const Enemy* u = slots_[next + 1].unit) prefetchBytes(u, sizeof(Enemy));
+    }
+    if (next < slots_.size()) {
+        if (const Enemy* u = slots_[next].unit) {
+            __builtin_prefetch(u->animation_which.data());
+            __builtin_prefetch(u->animation_which_old.data());
+            if (u->sprite_) prefetchBytes(u->sprite_, sizeof(rk::AnimatedSprite));
+            if (u->bodyShape_) prefetchBytes(u->bodyShape_, 256);
+        }
+    }
 }
 
 void UnitIndex::setLevel(MainGame* level) { level_ = level; }

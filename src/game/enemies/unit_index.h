@@ -38,6 +38,10 @@ public:
     template <class F>
     void forEachWithin(rk::Vec2 center, double radius, F&& f) const;
 
+    // Starts fetching the memory of the units that run after `unit` (units run in about the order they were
+    // added): on a large level each unit's frame would otherwise wait on memory for most of its fields.
+    void prefetchAfter(const Enemy& unit) const;
+
     // The level whose players set the view boxes.
     void setLevel(MainGame* level);
     void poll() override;

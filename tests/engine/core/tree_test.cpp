@@ -138,6 +138,42 @@ TEST(SceneTree, NamesStayUniqueAmongSiblings) {
     EXPECT_EQ(root->getNodeOrNull("a/b"), nullptr);
 }
 
+// Few children are found by a scan of their names, many through an index made on the way: both must agree.
+TEST(SceneTree, ChildLookupHoldsBelowAndAboveTheIndexedCount) {
+    for (int count : {1, 8, 9, 40}) {
+        SCOPED_TRACE(count);
+        SceneTree tree;
+        LogCapture cap;
+        Node* parent = tree.root()->emplaceChild<Node>("Parent");
+        std::vector<Node*> kids;
+        for (int i = 0; i < count; ++i) kids.push_back(parent->emplaceChild<Node>("C" + std::to_string(i)));
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(parent->findChild("C" + std::to_string(i)), kids[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(tree.root()->getNodeOrNull("Parent/C" + std::to_string(i)), kids[static_cast<std::size_t>(i)]);
+        }
+        EXPECT_EQ(parent->findChild("C" + std::to_string(count)), nullptr);
+
+        // A clash is still caught; a rename moves the name; a removed child is no longer found.
+        Node* clash = parent->emplaceChild<Node>("C0");
+        EXPECT_NE(clash->name(), "C0");
+        EXPECT_EQ(parent->findChild("C0"), kids[0]);
+        EXPECT_EQ(parent->findChild(clash->name()), clash);
+        kids.back()->setName("Last");
+        EXPECT_EQ(parent->findChild("Last"), kids.back());
+        EXPECT_EQ(parent->findChild("C" + std::to_string(count - 1)), nullptr);
+        std::unique_ptr<Node> gone = parent->removeChild(kids[0]);
+        EXPECT_EQ(parent->findChild("C0"), nullptr);
+        parent->moveChild(clash, 0);
+        EXPECT_EQ(parent->findChild(clash->name()), clash);
+        // The freed name can be taken again, and the detached node finds its own children.
+        Node* again = parent->emplaceChild<Node>("C0");
+        EXPECT_EQ(again->name(), "C0");
+        EXPECT_EQ(parent->findChild("C0"), again);
+        gone->emplaceChild<Node>("Inner");
+        EXPECT_NE(gone->findChild("Inner"), nullptr);
+    }
+}
+
 TEST(SceneTree, InstanceIdsStartAt2To32AreUniqueAndNeverComeBack) {
     SceneTree tree;
     std::vector<std::uint64_t> ids;
@@ -251,6 +287,51 @@ TEST(SceneTree, NodesAddedDuringAFrameStartProcessingInTheNext) {
     log.clear();
     tree.frame(kDt);
     EXPECT_EQ(log, (Log{"Spawner", "Kid", "Sibling"}));
+}
+
+// The frame walk leaves out nodes with nothing to run; what it runs must stay in tree order through adds,
+// removes, moves and frees, as a walk of the whole tree gives it.
+TEST(SceneTree, TheWalkSkipsIdleNodesAndKeepsTreeOrderThroughChanges) {
+    Log log;  // outlives the tree: exit hooks write to it
+    SceneTree tree;
+    auto expected = [&] {
+        Log out;
+        std::vector<const Node*> stack{tree.root()};
+        while (!stack.empty()) {
+            const Node* n = stack.back();
+            stack.pop_back();
+            if (dynamic_cast<const Recorder*>(n)) out.push_back(n->name());
+            for (std::size_t i = n->childCount(); i-- > 0;) stack.push_back(n->child(i));
+        }
+        return out;
+    };
+    auto frame = [&] {
+        log.clear();
+        tree.frame(kDt);
+        std::erase_if(log, [](const std::string& l) { return l.find(' ') != std::string::npos; });
+        return log;
+    };
+    Node* groups[3];
+    for (int g = 0; g < 3; ++g) {
+        groups[g] = tree.root()->emplaceChild<Node>("G" + std::to_string(g));
+        for (int i = 0; i < 6; ++i) {
+            const std::string name = "G" + std::to_string(g) + "_" + std::to_string(i);
+            if (i % 2) groups[g]->emplaceChild<Node>(name)->emplaceChild<Recorder>(name + "k", &log);
+            else groups[g]->emplaceChild<Recorder>(name, &log);
+        }
+    }
+    EXPECT_EQ(frame(), expected());
+    EXPECT_EQ(frame(), expected()) << "the second frame walks only the nodes that run";
+    groups[1]->moveChild(groups[1]->child(4), 0);
+    groups[0]->emplaceChild<Recorder>("Added", &log);
+    groups[2]->child(1)->queueFree();
+    std::unique_ptr<Node> taken = tree.root()->removeChild(groups[0]);
+    EXPECT_EQ(frame(), expected());
+    groups[1]->addChildNode(std::move(taken));
+    groups[2]->emplaceChild<Node>("Quiet");
+    EXPECT_EQ(frame(), expected());
+    EXPECT_EQ(frame(), expected());
+    EXPECT_EQ(expected().size(), 18u);
 }
 
 struct Remover : Node {
@@ -669,6 +750,39 @@ TEST(SceneTree, TickersFollowTheirNodeThroughMovesPausesAndFrees) {
     tree.addTicker(&loose, &outside);
     EXPECT_FALSE(outside.isTickerRegistered());
     EXPECT_EQ(cap.lines.size(), 1u);
+}
+
+// Stopped tickers leave holes in the run list that are closed only now and then: through holes and closings,
+// tickers run in the order they became active, once per frame, and the count stays exact.
+TEST(SceneTree, TickersKeepTheirOrderThroughStopsAndRestarts) {
+    SceneTree tree;
+    Log fired;
+    std::vector<Timer*> timers;
+    for (int i = 0; i < 12; ++i) {
+        auto* t = tree.root()->emplaceChild<Timer>("T" + std::to_string(i));
+        t->setOneShot(true);
+        t->timeout.connect(nullptr, [&fired, t] { fired.push_back(t->name()); });
+        timers.push_back(t);
+    }
+    auto runOut = [&] {
+        fired.clear();
+        for (int i = 0; i < 10; ++i) tree.frame(kDt);
+        return fired;
+    };
+    for (Timer* t : timers) t->start(0.05);
+    tree.frame(kDt);
+    timers[3]->stop();  // one hole: left open
+    timers[3]->start(0.05);
+    EXPECT_EQ(tree.tickerCount(), 12u);
+    EXPECT_EQ(runOut(), (Log{"T0", "T1", "T2", "T4", "T5", "T6", "T7", "T8", "T9", "T10", "T11", "T3"}));
+    EXPECT_EQ(tree.tickerCount(), 0u);
+
+    for (int i = 11; i >= 0; --i) timers[static_cast<std::size_t>(i)]->start(0.05);
+    tree.frame(kDt);
+    timers[5]->stop();
+    timers[6]->stop();
+    EXPECT_EQ(tree.tickerCount(), 10u);
+    EXPECT_EQ(runOut(), (Log{"T11", "T10", "T9", "T8", "T7", "T4", "T3", "T2", "T1", "T0"}));
 }
 
 TEST(SceneTree, QuitIsRecordedForTheLoopDriver) {

@@ -79,6 +79,28 @@ TEST(EnemyTargets, CandidatesAreTheLastImprovementsInRegistryOrder) {
     }
 }
 
+// Units remember where their registry row was; a registry reordered between two ticks must still be read in
+// its new order.
+TEST(EnemyTargets, ARegistryReorderedBetweenTicksIsReadInItsNewOrder) {
+    TargetFixture f;
+    f.player1()->setPosition({0, 0});
+    Enemy* rioter = f.spawn("Enemy", {500, 0});
+    Enemy* nearUnit = f.spawn("NPC", {600, 0});
+    Enemy* farUnit = f.spawn("NPC", {700, 0});
+    // Near then far: the second choice has no third to fall back on.
+    f.tick(*rioter, {0.5, 0.1, 0.2});
+    EXPECT_EQ(rioter->enemyTargetting, -1);
+    f.level->registry.remove(nearUnit->instanceId());
+    f.level->registry.add(nearUnit->instanceId(), nearUnit->enemyType);
+    // Far then near: the second choice is the far one.
+    f.tick(*rioter, {0.5, 0.1, 0.2});
+    EXPECT_EQ(rioter->theTarget.get(), farUnit);
+    // A unit taken out of the registry is no candidate, though its old row is still in range.
+    f.level->registry.remove(farUnit->instanceId());
+    f.tick(*rioter, {0.5, 0.5});
+    EXPECT_EQ(rioter->theTarget.get(), nearUnit);
+}
+
 TEST(EnemyTargets, ASingleCandidateIsKeptFiveTimesInSix) {
     TargetFixture f;
     Enemy* rioter = f.spawn("Enemy", {500, 0});
