@@ -18,6 +18,7 @@
 #include "game/player/player.h"
 #include "game/player/player_parts.h"
 #include "game/shell/launch_table.h"
+#include "game/story/final_scenes.h"
 #include "game/story/level_story.h"
 #include "game/world/team_flag.h"
 #include "game/world/world_links.h"
@@ -291,17 +292,19 @@ void Network::applyStoryEvent(const NetJson& e) {
             break;
         case -2: g->completeLevel(); break;
         case 4: story.setPieces().beginVostrelTower(); break;
-        case 5: rk::logLine("The spaceship scene starts"); break;
+        case 5: story.beginSpaceship(); break;
         case 7:
             story.setStorySlot(13, 1);
             story.setStorySlot(12, 210);
             break;
         case 10: {
-            const auto left = netread::wholeIn(e, "lll", 0, 24 * 3600);
-            if (left) rk::logLine("The nuke countdown shows " + std::to_string(*left) + " s");
+            // The story bounds the count itself.
+            const auto left = netread::whole(e, "lll");
+            if (left) story.clientStartTimer13(static_cast<int>(std::clamp<std::int64_t>(*left, -1000, 1000)));
             break;
         }
         case 52:
+            FinalScenes(story).beginFinal18();
             story.setStorySlot(16, 1);
             if (auto* bar = dynamic_cast<rk::CanvasItem*>(g->getNodeOrNull("qanonhealthbar"))) bar->show();
             playSound("boss");

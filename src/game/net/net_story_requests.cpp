@@ -77,12 +77,13 @@ bool Network::hostStoryRequest(int sender, std::string_view code, const NetJson&
             appendEvent({{"a", "dl"}, {"l", 4}});
             break;
         case 5: story.setPieces().startRocketDoor(); break;
-        case 7:
-            // The boss room of level 6: the host's player keeps the same slots the clients set.
-            story.setStorySlot(13, 1);
-            story.setStorySlot(12, 210);
-            appendEvent({{"a", "dl"}, {"l", 7}});
+        case 7: {
+            // The boss room of level 6: its first visit loads the boss and tells the clients itself.
+            const bool first = story.storySlot(13) == 0;
+            story.vostrelRoom();
+            if (!first) appendEvent({{"a", "dl"}, {"l", 7}});
             break;
+        }
         case 8: story.setPieces().startRoof(); break;
         case 10:
             if (story.storySlot(31) != 0) break;

@@ -12,6 +12,7 @@
 #include "game/level/main_game.h"
 #include "game/shell/launch_table.h"
 #include "game/shell/real_main.h"
+#include "game/story/final_scenes.h"
 #include "game/story/level_story.h"
 #include "game/story/story_texts.h"
 
@@ -269,6 +270,7 @@ void LevelStory::finalFight(bool fullFight) {
         sendRequest(storyRequest(52));
         return;
     }
+    FinalScenes(*this).beginFinal18();
     if (ShellLink* s = shell()) s->playMusic(kMusicVostrelBoss);
     deleteAllEnemies(15);
     loadStage("level18final.xml");

@@ -144,6 +144,11 @@ TEST(MatchEvents, KillsChatAndAlertsReachTheRightPlayers) {
     EXPECT_EQ(story.storySlot(12), 210);
     ASSERT_TRUE(t.send({{"a", "dl"}, {"l", 52}}, [&] { return story.storySlot(16) == 1; }));
     EXPECT_EQ(story.storySlot(7), 1);
+    // The nuke countdown a newcomer joins into runs on from the host's count, bounded.
+    ASSERT_TRUE(t.send({{"a", "dl"}, {"l", 10}, {"lll", 65}}, [&] { return story.storySlot(40) != 0; }));
+    EXPECT_LE(story.storySlot(40), 65);
+    EXPECT_FALSE(story.Timer13().isStopped());
+    ASSERT_TRUE(t.send({{"a", "dl"}, {"l", 10}, {"lll", 1LL << 40}}, [&] { return story.storySlot(40) == 120; }));
 }
 
 TEST(WorldEvents, ThrownObjectsPillarsAndFlyingScreensAreBuiltUnderTheirHostIds) {

@@ -93,6 +93,23 @@ TEST(HostStory, TheShowdownStartsOnceOnLevelNine) {
     g->whatLevel = 1;
 }
 
+TEST(HostStory, AClientReachingTheBossRoomBringsTheBossOnTheHostOnce) {
+    HeldMatch match(6);
+    Machine& a = match.join();
+    Network& host = match.hostNet();
+    MainGame* g = match.host->level();
+    LevelStory& story = LevelStory::of(*g);
+    host.server_flush.clear();
+    a.net().client_send_request({{"ac", "d_l"}, {"l", 7}});
+    ASSERT_TRUE(match.stepUntil([&] { return story.storySlot(13) == 1; }, 1.5));
+    EXPECT_EQ(story.storySlot(12), 210);
+    EXPECT_NE(g->daboss2, 0) << "the boss figure stands in its room";
+    EXPECT_EQ(queued(host, "dl").size(), 1u);
+    a.net().client_send_request({{"ac", "d_l"}, {"l", 7}});
+    match.stepFor(0.3);
+    EXPECT_EQ(queued(host, "dl").size(), 2u) << "a later visit only tells the clients again";
+}
+
 TEST(HostStory, ALockOnNeedsASweepingLightAndComesOncePerSweep) {
     HeldMatch match(1);
     Machine& a = match.join();
