@@ -37,7 +37,17 @@ const std::vector<LevelNeeds>& needsTable() {
          true,
          {},
          {}},
-        {2, {}, {}, {}, false, {1119}, {}},
+        {2, {"level2stage2.xml", "level2pbriot.xml", "level2zombietown.xml"}, {}, {}, false, {1119}, {}},
+        {3,
+         {"level3stage2.xml", "level3stage3.xml", "level3stage4.xml", "level3stage5.xml", "level3stage6.xml",
+          "level3strike.xml", "level3attackstrike.xml"},
+         {},
+         {},
+         false,
+         {},
+         {}},
+        // Level 5: the senate's two doors to the boss and the House stair to the roof.
+        {5, {}, {}, {}, false, {}, {{1352, 1600}, {1314, 884}, {9382, 1584}}},
         {8, {"level8net.xml"}, {"LIBERAL"}, {"STARTPOSITION", "RIOTTRUCK"}, false,
          {1572, 1573, 1574, 1575, 1577, 1580, 1724, 1510, 1579}, {{2800, 2400}}},
         // Levels 7 and 9: the laser-tag waves and the colosseum's phases and showdown.

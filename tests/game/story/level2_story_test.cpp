@@ -30,8 +30,9 @@ TEST(LevelTwoFiles, PassTheValidator) {
     std::string problems;
     for (const std::string& p : check.problems) problems += p + "\n";
     EXPECT_TRUE(check.ok()) << problems;
-    EXPECT_EQ(check.files, (std::vector<std::string>{"level2.xml", "level2net.xml", "level2pbriot.xml",
-                                                      "level2stage2.xml", "level2zombietown.xml", "level2map.json"}));
+    // The files the story loads first, then the rest of the level's files.
+    EXPECT_EQ(check.files, (std::vector<std::string>{"level2.xml", "level2stage2.xml", "level2pbriot.xml",
+                                                      "level2zombietown.xml", "level2net.xml", "level2map.json"}));
 }
 
 TEST(LevelTwoStory, ZonesFireOnceAndTheLevelEndsWithBothGoals) {
