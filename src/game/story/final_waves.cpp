@@ -50,7 +50,7 @@ std::span<const ZoneRow> finaleZoneRows(int level) {
 
 void LevelStory::doLevel19() {
     if (client() || storySlot(31) == 1) return;
-    if (waitingForPlayers()) return;
+    if (!waveGateOpen()) return;
     // 2 and 4 each come a quarter of the time, 3 half of it.
     const std::int64_t p = rk::roundDraw(random(), 2, 4);
     const std::string_view file = p == 2 ? "level19cops.xml" : p == 3 ? "level19chud.xml" : "level19left.xml";

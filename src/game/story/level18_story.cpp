@@ -42,13 +42,6 @@ void LevelStory::levelEighteenTriggers(StoryPlayer& runner, bool onClock) {
     capitolTriggers(kWings, runner, onClock);
 }
 
-bool LevelStory::waitingForPlayers() {
-    if (!host()) return false;
-    StoryNetwork* net = storyNetwork();
-    const std::size_t records = net ? net->playerRecordCount() : 0;
-    return records < (level_->network().connectionHeadless() != 0 ? 1u : 2u);
-}
-
 void LevelStory::spawnAntifa18() {
     if (client()) return;
     const bool finalFight = storySlot(16) == 1;
@@ -58,7 +51,7 @@ void LevelStory::spawnAntifa18() {
         LevelTimer().stop();
         return;
     }
-    if (waitingForPlayers()) {
+    if (!waveGateOpen()) {
         startLevelTimer(1 + rk::randReal(random(), 0, 2));
         return;
     }

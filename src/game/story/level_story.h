@@ -270,8 +270,6 @@ private:
     };
     void capitolTriggers(const CapitolWings& wings, StoryPlayer& runner, bool onClock);
     void levelEighteenTriggers(StoryPlayer& runner, bool onClock);
-    // The wave gate on a host: nothing until another player has joined.
-    bool waitingForPlayers();
     // Level 4's flood runs on player 1's `LevelTimer2`: connected at the first tick, started at each.
     rk::Timer* floodTimer();
     // Levels 6 and 15: the fire front, the level-6 zones and the level-15 chase pass.
