@@ -239,8 +239,8 @@ void Network::server_disconnected() {
     MainGame* g = level();
     rk::Timer* reconnect = g ? g->timer("ReconnectTimer") : nullptr;
     if (g && !(reconnect && !reconnect->isStopped())) {
-        if (rk::SceneTree* t = tree()) t->setPaused(true);
-        if (auto* panel = dynamic_cast<rk::CanvasItem*>(g->getNodeOrNull("Disconnected"))) panel->setVisible(true);
+        // The panel with its gamepad menu, over the paused game.
+        g->openDisconnectedPanel();
         rk::logLine("Lost the connection to the host");
     } else {
         if (rk::SceneTree* t = tree()) t->setPaused(false);

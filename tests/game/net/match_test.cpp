@@ -311,6 +311,7 @@ TEST(Leaving, ALostHostPausesTheClientBehindTheDisconnectionPanel) {
     auto* panel = dynamic_cast<rk::CanvasItem*>(a.level()->getNodeOrNull("Disconnected"));
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->visible());
+    EXPECT_EQ(a.level()->gamepadMenuName(), "disconnected") << "a pad can answer the panel";
     EXPECT_FALSE(a.net().transport().isOpen());
 }
 
