@@ -1,6 +1,8 @@
 // Base of bodies and areas: collision layers and masks, attached shapes, and the link to the physics world.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -8,6 +10,48 @@
 #include "engine/physics/geometry.h"
 
 namespace rk {
+
+// The world's proxy ids of an object's shapes: up to four inline, so a move reads no separate allocation for them.
+class ShapeProxyIds {
+public:
+    const std::uint32_t* begin() const { return heap_.empty() ? inline_.data() : heap_.data(); }
+    const std::uint32_t* end() const { return begin() + size_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::uint32_t operator[](std::size_t i) const { return begin()[i]; }
+    void push_back(std::uint32_t id) {
+        if (heap_.empty() && size_ < kInline) {
+            inline_[size_++] = id;
+            return;
+        }
+        if (heap_.empty()) heap_.assign(inline_.begin(), inline_.begin() + size_);
+        heap_.push_back(id);
+        ++size_;
+    }
+    // Removes every entry equal to `id`, keeping the order of the rest.
+    void erase(std::uint32_t id) {
+        if (!heap_.empty()) {
+            std::erase(heap_, id);
+            size_ = static_cast<std::uint32_t>(heap_.size());
+            if (size_ <= kInline) {
+                std::copy(heap_.begin(), heap_.end(), inline_.begin());
+                heap_.clear();
+            }
+            return;
+        }
+        std::uint32_t kept = 0;
+        for (std::uint32_t i = 0; i < size_; ++i) {
+            if (inline_[i] != id) inline_[kept++] = inline_[i];
+        }
+        size_ = kept;
+    }
+
+private:
+    static constexpr std::uint32_t kInline = 4;
+    std::array<std::uint32_t, kInline> inline_{};
+    std::uint32_t size_ = 0;
+    std::vector<std::uint32_t> heap_;  // holds every id once there are more than kInline
+};
 
 class CollisionShape2D;
 class PhysicsWorld;
@@ -73,7 +117,7 @@ private:
     PhysicsWorld* world_ = nullptr;  // set while linked
     Transform2D global_;
     std::vector<CollisionShape2D*> shapes_;
-    std::vector<std::uint32_t> shapeProxies_;  // the world's proxies of shapes_, in the same order
+    ShapeProxyIds shapeProxies_;               // the world's proxies of shapes_, in the same order
     Aabb shapeBounds_;                         // union of the enabled shapes' bounds
     bool hasActiveShape_ = false;
     std::vector<TransformFollower*> followers_;

@@ -157,7 +157,7 @@ void PhysicsWorld::detachShape(CollisionShape2D* shape) {
     shape->proxy_ = -1;
     CollisionObject2D* owner = shape->object_;
     std::erase(owner->shapes_, shape);
-    std::erase(owner->shapeProxies_, idx);
+    owner->shapeProxies_.erase(idx);
     refreshBounds(*owner);
     markDirty(owner);
     shape->object_ = nullptr;
