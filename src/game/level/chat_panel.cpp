@@ -30,20 +30,16 @@ CaptionButton* addButton(rk::Node* parent, std::string_view name, std::string_vi
 }  // namespace
 
 std::string add_new_lines(std::string_view text) {
-    // Counted in whole UTF-8 characters so a break never splits one.
+    // Counted in whole UTF-8 characters so a break never splits one. No cut here: the text field holds at most
+    // kTextCap characters, and received text is capped where it is read.
     std::string out;
     int chars = 0;
-    std::size_t total = 0;
-    for (char c : text) total += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    if (total <= 10) return std::string(text);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool lead = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-        if (lead) {
-            if (static_cast<std::size_t>(chars) >= kTextCap) break;
+    for (char c : text) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
             if (chars > 0 && chars % 10 == 0) out += '\n';
             ++chars;
         }
-        out += text[i];
+        out += c;
     }
     return out;
 }

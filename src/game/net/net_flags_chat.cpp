@@ -35,23 +35,7 @@ bool Network::knownEmoji(std::string_view id) {
     return false;
 }
 
-std::string Network::add_new_lines(std::string_view text) {
-    // Cut by characters: a UTF-8 lead byte starts one, continuation bytes do not.
-    std::string out;
-    int count = 0;
-    for (char c : text) {
-        const bool continuation = (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-        if (!continuation) {
-            if (count == 10) {
-                out += '\n';
-                count = 0;
-            }
-            ++count;
-        }
-        out += c;
-    }
-    return out;
-}
+std::string Network::add_new_lines(std::string_view text) { return game::add_new_lines(text); }
 
 void Network::updateScore() {
     MainGame* g = level();

@@ -36,13 +36,13 @@ struct ChatLevel : testing::LevelFixture {
     }
 };
 
-TEST(ChatPanel, WrapsLongTextEveryTenCharactersAndCapsIt) {
+TEST(ChatPanel, WrapsLongTextEveryTenCharactersWithoutCuttingIt) {
     EXPECT_EQ(add_new_lines("short"), "short");
     EXPECT_EQ(add_new_lines("abcdefghij"), "abcdefghij");
     EXPECT_EQ(add_new_lines("abcdefghijk"), "abcdefghij\nk");
     const std::string wrapped = add_new_lines(std::string(300, 'x'));
-    EXPECT_EQ(std::count(wrapped.begin(), wrapped.end(), 'x'), 109);
-    EXPECT_EQ(std::count(wrapped.begin(), wrapped.end(), '\n'), 10);
+    EXPECT_EQ(std::count(wrapped.begin(), wrapped.end(), 'x'), 300) << "the field caps what is typed, not the wrap";
+    EXPECT_EQ(std::count(wrapped.begin(), wrapped.end(), '\n'), 29);
     const std::string accents = add_new_lines("ééééééééééé");  // 11 two-byte characters
     EXPECT_EQ(accents, "éééééééééé\né");
 }
@@ -51,6 +51,7 @@ TEST(ChatPanel, PanelsCloseEachOtherAndTogglesMarkTheTarget) {
     ChatLevel f(1);
     f.level->_on_textchat_pressed(nullptr, "gamepad");
     EXPECT_TRUE(testing::shown(f.level, "chattext"));
+    EXPECT_EQ(testing::at<rk::LineEdit>(f.level, "chattext/chattext")->maxLength(), 109u) << "what a player may type";
     f.level->_on_textemoji_pressed(nullptr, "gamepad");
     EXPECT_FALSE(testing::shown(f.level, "chattext"));
     EXPECT_TRUE(testing::shown(f.level, "chat"));
