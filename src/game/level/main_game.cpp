@@ -133,6 +133,7 @@ void MainGame::setShown(std::string_view path, bool shown) {
 
 void MainGame::ready() {
     resolveLinks();
+    if (!seams_.check("The level scene")) throw SeamError("The level scene starts with a part not connected");
     NetworkLink& net = network();
 
     // 1. Platform.

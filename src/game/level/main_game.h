@@ -23,6 +23,7 @@
 #include "game/shell/carry_over_stats.h"
 #include "game/level/feed.h"
 #include "game/level/level_links.h"
+#include "game/level/seam.h"
 #include "game/level/level_lists.h"
 #include "game/level/level_player.h"
 #include "game/level/level_session.h"
@@ -61,6 +62,8 @@ public:
     // The network node's flag points and reconnects (the root's when unset; none outside a root).
     void setSession(SessionLink* session) { session_ = session; }
     ShellLink* shell() const { return shell_; }
+    // The parts a test or the headless server may provide; `ready()` refuses to start with one empty.
+    const SeamSet& seams() const { return seams_; }
     NetworkLink& network() const;
     int connectionType() const { return network().connectionType(); }
 
@@ -346,6 +349,7 @@ private:
     const SceneLibrary* library_;
     PreparedScenes scenes_;
     ScoreboardTally tally_;
+    SeamSet seams_;  // before the seams it lists
     ShellLink* shell_ = nullptr;
     NetworkLink* network_ = nullptr;
     rk::RandomSource* random_ = nullptr;
