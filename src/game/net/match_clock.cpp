@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <vector>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -67,7 +68,71 @@ void insertPlace(std::array<std::pair<std::int64_t, std::size_t>, N>& places, st
     }
 }
 
+std::int64_t lootOf(const NetJson& r) {
+    std::int64_t loot = 0;
+    for (const char* key : kLoot) loot += rk::getInt(r, key);
+    return loot;
+}
+
+std::int64_t scoreOf(const NetJson& r) {
+    std::int64_t score = 0;
+    for (const Weighted& w : kScore) score += w.weight * rk::getInt(r, w.key);
+    return score + 3 * lootOf(r);
+}
+
+// The records among `list` that some place of the results could show: the first 16 of each ranking and the
+// first 5 of each team, as the results order them.
+std::vector<bool> placeable(const std::vector<NetJson>& list) {
+    std::array<std::array<std::pair<std::int64_t, std::size_t>, 16>, 5> rank{};
+    std::array<std::array<bool, 16>, 5> rankUsed{};
+    std::array<std::array<std::pair<std::int64_t, std::size_t>, 5>, 5> team{};
+    std::array<std::array<bool, 5>, 5> teamUsed{};
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        const NetJson& r = list[k];
+        const std::int64_t score = scoreOf(r);
+        const std::array<std::int64_t, 5> values{score, rk::getInt(r, "statsOnlineKills"), rk::getInt(r, "statsTotalDead"),
+                                                 rk::getInt(r, "statsCaptures"), lootOf(r)};
+        for (std::size_t l = 0; l < values.size(); ++l) insertPlace(rank[l], rankUsed[l], values[l], k);
+        const std::int64_t t = rk::getInt(r, "team");
+        if (t >= 1 && t <= 4) insertPlace(team[static_cast<std::size_t>(t)], teamUsed[static_cast<std::size_t>(t)], score, k);
+    }
+    std::vector<bool> keep(list.size(), false);
+    for (std::size_t l = 0; l < rank.size(); ++l) {
+        for (std::size_t p = 0; p < 16; ++p) {
+            if (rankUsed[l][p]) keep[rank[l][p].second] = true;
+        }
+    }
+    for (std::size_t t = 1; t <= 4; ++t) {
+        for (std::size_t p = 0; p < 5; ++p) {
+            if (teamUsed[t][p]) keep[team[t][p].second] = true;
+        }
+    }
+    return keep;
+}
+
 }  // namespace
+
+void Network::bookLeaver(const NetJson& record) {
+    totalPlayersThatLeft.push_back(record);
+    if (totalPlayersThatLeft.size() <= kLeaversKept) return;
+    // A leaver no place of the results can show gives way, one without a login token first; its score still
+    // counts for its team.
+    const std::vector<bool> keep = placeable(totalPlayersThatLeft);
+    std::size_t out = totalPlayersThatLeft.size();
+    for (std::size_t k = 0; k < totalPlayersThatLeft.size(); ++k) {
+        if (keep[k]) continue;
+        if (out == totalPlayersThatLeft.size()) out = k;
+        if (!totalPlayersThatLeft[k].contains("token")) {
+            out = k;
+            break;
+        }
+    }
+    if (out == totalPlayersThatLeft.size()) return;  // cannot happen: more records than places
+    const NetJson& gone = totalPlayersThatLeft[out];
+    const std::int64_t team = rk::getInt(gone, "team");
+    if (team >= 1 && team <= 4) leftTeamTotals_[static_cast<std::size_t>(team)] += scoreOf(gone);
+    totalPlayersThatLeft.erase(totalPlayersThatLeft.begin() + static_cast<std::ptrdiff_t>(out));
+}
 
 void Network::startGameTimer(double period) {
     gameTimer_->setOneShot(false);
@@ -137,12 +202,18 @@ void Network::clientTimeEnd() {
 }
 
 std::string Network::resultsText() {
+    // Each entry of the combined list remembers the live record the results write back into.
     realTotalPlayers = totalPlayers;
-    for (const NetJson& left : totalPlayersThatLeft) {
-        if (find_client_index(rk::getInt(left, "id")) < 0) realTotalPlayers.push_back(left);
+    std::vector<NetJson*> live;
+    live.reserve(totalPlayers.size() + totalPlayersThatLeft.size());
+    for (NetJson& r : totalPlayers) live.push_back(&r);
+    for (NetJson& left : totalPlayersThatLeft) {
+        if (find_client_index(rk::getInt(left, "id")) >= 0) continue;
+        realTotalPlayers.push_back(left);
+        live.push_back(&left);
     }
     const bool teams = connectionGameMode == 2 || connectionGameMode == 3;
-    std::array<std::int64_t, 5> teamTotal{};
+    std::array<std::int64_t, 5> teamTotal = leftTeamTotals_;
     std::array<std::array<std::pair<std::int64_t, std::size_t>, 5>, 5> teamPlaces{};
     std::array<std::array<bool, 5>, 5> teamUsed{};
     std::array<std::array<std::pair<std::int64_t, std::size_t>, 16>, 4> rank{};
@@ -150,10 +221,7 @@ std::string Network::resultsText() {
     int top = 0;
     for (std::size_t k = 0; k < realTotalPlayers.size(); ++k) {
         NetJson& r = realTotalPlayers[k];
-        std::int64_t loot = 0, score = 0;
-        for (const char* key : kLoot) loot += rk::getInt(r, key);
-        for (const Weighted& w : kScore) score += w.weight * rk::getInt(r, w.key);
-        score += 3 * loot;
+        const std::int64_t loot = lootOf(r), score = scoreOf(r);
         r["statsTotalLoot"] = loot;
         r["totalScore"] = score;
         const std::int64_t team = rk::getInt(r, "team");
@@ -178,19 +246,12 @@ std::string Network::resultsText() {
     }
     theTopScoreTeam = top;
     // The results write into the live records.
-    for (const NetJson& r : realTotalPlayers) {
-        const int k = find_client_index(rk::getInt(r, "id"));
-        NetJson* live = k >= 0 ? &totalPlayers[static_cast<std::size_t>(k)] : nullptr;
-        if (!live) {
-            for (NetJson& left : totalPlayersThatLeft) {
-                if (rk::getInt(left, "id") == rk::getInt(r, "id")) live = &left;
-            }
-        }
-        if (live) {
-            (*live)["statsTotalLoot"] = r["statsTotalLoot"];
-            (*live)["totalScore"] = r["totalScore"];
-            (*live)["rank"] = r["rank"];
-        }
+    for (std::size_t k = 0; k < realTotalPlayers.size(); ++k) {
+        const NetJson& r = realTotalPlayers[k];
+        NetJson& into = *live[k];
+        into["statsTotalLoot"] = r["statsTotalLoot"];
+        into["totalScore"] = r["totalScore"];
+        into["rank"] = r["rank"];
     }
 
     auto entry = [&](std::size_t who, std::int64_t value) {

@@ -36,6 +36,7 @@ bool skippedBy(std::string_view code, const NetJson& e, std::int64_t me) {
 
 void Network::appendEvent(const NetJson& event) {
     if (connectionType != 1) return;
+    noteAttack(event);
     server_flush.push_back(event);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/render/camera_2d.h"
 #include "game/level/main_game.h"
 #include "game/loader/main_game_loader.h"
+#include "game/net/net_guard.h"
 #include "game/net/net_read.h"
 #include "game/net/network.h"
 #include "game/net/remote_objects.h"
@@ -382,6 +383,8 @@ void Network::hostRegister(int sender, const NetJson&) {
         rk::logLine("****** A BANNED IP ADDRESS ATTEMPTED TO CONNECT : " + address);
         return;
     }
+    // The ready message of the client's second connection redeems this.
+    guard_->noteRegistration(address);
     REALMain* r = root();
     const int lvl = r ? r->whatLevel : 0;
     NetJson reply = {{"ac", "server_info"}, {"level", lvl}, {"mode", connectionGameMode}};

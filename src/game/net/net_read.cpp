@@ -43,7 +43,7 @@ std::optional<double> real(const rk::Json& m, std::string_view key) {
     auto it = m.find(key);
     if (it == m.end() || !numeric(*it)) return std::nullopt;
     const double r = rk::asReal(*it);
-    if (!std::isfinite(r)) return std::nullopt;
+    if (!std::isfinite(r) || std::fabs(r) > kMapReach) return std::nullopt;
     return r;
 }
 
@@ -73,6 +73,11 @@ std::string plainText(std::string_view text, std::size_t cap) {
         const auto c = static_cast<unsigned char>(text[k]);
         if (c == '/' && k + 1 < text.size() && text[k + 1] == '/') {
             k += 2;
+            continue;
+        }
+        // Nor may a removed character leave two slashes side by side.
+        if (c == '/' && !out.empty() && out.back() == '/') {
+            ++k;
             continue;
         }
         if (c < 0x20 || c == 0x7f) {

@@ -17,12 +17,15 @@ inline constexpr std::size_t kNameCap = 24;
 inline constexpr std::size_t kTextCap = 512;
 inline constexpr std::size_t kMaxIdList = 1024;
 inline constexpr int kStorySlots = 48;
+// Every level lies well inside this many pixels of the origin, and no angle, speed or amount a peer sends comes
+// near it; a received real beyond it is malformed.
+inline constexpr double kMapReach = 1 << 20;
 
 // A member that holds a number (or numeric text), cut toward zero; nothing when absent or not numeric.
 std::optional<std::int64_t> whole(const rk::Json& m, std::string_view key);
 // The same, kept only inside [lo, hi].
 std::optional<std::int64_t> wholeIn(const rk::Json& m, std::string_view key, std::int64_t lo, std::int64_t hi);
-// A finite real; nothing when absent, not numeric or not finite.
+// A finite real within ±kMapReach; nothing when absent, not numeric, not finite or beyond the map's range.
 std::optional<double> real(const rk::Json& m, std::string_view key);
 double realOr(const rk::Json& m, std::string_view key, double def);
 // An id given as a JSON number or as a text of decimal digits only; nothing for anything else.
@@ -37,7 +40,12 @@ std::optional<rk::Json> object(std::string_view text, std::string_view what);
 // The JSON array of a received call, or nothing (with a console line) for text that is not one.
 std::optional<rk::Json> array(std::string_view text, std::string_view what);
 
-// Whole pixels, cut toward zero.
-inline std::int64_t cut(double v) { return static_cast<std::int64_t>(v); }
+// Whole pixels, cut toward zero; a value beyond the map's range stops at its edge, and NaN gives 0.
+inline std::int64_t cut(double v) {
+    if (!(v == v)) return 0;
+    if (v > kMapReach) return static_cast<std::int64_t>(kMapReach);
+    if (v < -kMapReach) return -static_cast<std::int64_t>(kMapReach);
+    return static_cast<std::int64_t>(v);
+}
 
 }  // namespace game::netread

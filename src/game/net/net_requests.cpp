@@ -1,5 +1,7 @@
 // The host's handling of client requests: throw poses, bricks, soups and molotovs, shots, hit reports and the spray
-// arm. The sender is always the transport's peer id; fields outside their fixed sets drop the request.
+// arm. The sender is always the transport's peer id; fields outside their fixed sets drop the request. Throws and
+// shots are honoured within their weapon's rate, and a hit report names its attacker only where the host saw
+// that attacker's throw or shot pass near the victim.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -11,6 +13,7 @@
 #include "engine/io/json.h"
 #include "game/enemies/enemy.h"
 #include "game/level/main_game.h"
+#include "game/net/net_guard.h"
 #include "game/net/net_read.h"
 #include "game/net/network.h"
 #include "game/net/remote_objects.h"
@@ -37,7 +40,61 @@ void dropped(std::string_view code, std::string_view why) {
     rk::logLine("Dropped \"" + std::string(code) + "\": " + std::string(why));
 }
 
+// The attacker code of an announced attack: 1 for the host's player, else a client's peer id; 0 for anything
+// else (enemies' throws, events that are no attack).
+std::int64_t attackerOf(const NetJson& e, std::string_view a) {
+    if (a == "tb" || a == "tm") {
+        const auto i = netread::whole(e, "i");
+        return i && *i < 0 ? -*i : 0;
+    }
+    if (a == "shoot" || a == "pv" || (a == "aa" && netread::whole(e, "o") == 1)) return netread::id(e, "i").value_or(0);
+    return 0;
+}
+
 }  // namespace
+
+bool Network::withinRate(int sender, std::string_view code, bool soup) {
+    PeerGuard* g = guard_->peer(sender);
+    if (!g) return true;
+    RateGate& gate = code == "c_s" ? g->shots : soup ? g->soups : g->throws;
+    switch (gate.take(guard_->now)) {
+        case RateGate::Verdict::Pass: return true;
+        case RateGate::Verdict::FirstDrop:
+            rk::logLine("Dropped \"" + std::string(code) + "\" from Player_" + std::to_string(sender) +
+                        ": faster than the weapon fires (the rest of this burst is dropped quietly)");
+            return false;
+        case RateGate::Verdict::Drop: return false;
+    }
+    return false;
+}
+
+void Network::noteAttack(const NetJson& e) {
+    const std::string a = rk::getText(e, "a");
+    const std::int64_t who = attackerOf(e, a);
+    if (who == 0 || find_client_index(who) < 0) return;
+    rk::Vec2 from;
+    if (who == 1) {
+        const Player* me = localPlayer();
+        if (!me) return;
+        from = me->position();
+    } else if (const RemoteAvatar* av = avatar(who)) {
+        from = av->position();
+    } else {
+        return;
+    }
+    rk::Vec2 to = from;
+    if (a == "tb" || a == "tm") {
+        from = {netread::realOr(e, "x", from.x), netread::realOr(e, "y", from.y)};
+        to = {netread::realOr(e, "q", from.x), netread::realOr(e, "w", from.y)};
+    } else if (a == "shoot") {
+        from = {netread::realOr(e, "x", from.x), netread::realOr(e, "y", from.y)};
+        to = from + rk::fromAngleDegrees(netread::realOr(e, "z", 0)) * NetGuard::kShotRange;
+    } else if (a == "pv") {
+        to = from + rk::fromAngleDegrees(netread::realOr(e, "l", 0)) *
+                        std::clamp(netread::realOr(e, "md", 0), 0.0, NetGuard::kShotRange);
+    }
+    guard_->noteAttack(who, from, to);
+}
 
 void Network::hostRequest(int sender, std::string_view code, const NetJson& m) {
     if (hostItemRequest(sender, code, m) || hostFlagChatRequest(sender, code, m) || hostStoryRequest(sender, code, m)) {
@@ -113,6 +170,7 @@ void Network::requestThrow(int sender, const NetJson& m, bool molotov) {
     if (!x || !y || !q || !w) return dropped(code, "missing points");
     const std::int64_t v = !molotov && m.contains("v") ? netread::wholeIn(m, "v", 1, 2).value_or(-1) : 0;
     if (v < 0) return dropped(code, "unknown variant");
+    if (!withinRate(sender, code, v == 1)) return;
     NetJson& r = totalPlayers[static_cast<std::size_t>(index)];
     const char* ammo = molotov ? "ammoMolotov" : v == 1 ? "ammoSoups" : v == 2 ? "ammoFlowers" : "ammoBricks";
     if (rk::getInt(r, ammo) <= 0) {
@@ -144,6 +202,7 @@ void Network::requestShot(int sender, const NetJson& m) {
     const auto x = netread::real(m, "x"), y = netread::real(m, "y"), z = netread::real(m, "z");
     if (!x || !y || !z) return dropped("c_s", "missing origin or angle");
     if (a->weaponEquipped != 1 && a->weaponEquipped != 2) return;
+    if (!withinRate(sender, "c_s", false)) return;
     const bool cross = a->weaponEquipped == 2;
     const double reach = connectionGameMode == 2 ? 50 : 25;
     // Without a mask scene there is nothing to fly; the others still see the shot.
@@ -199,8 +258,16 @@ void Network::requestHit(int sender, const NetJson& m) {
         if (!victim) return;
         AttackerCode by = 0;
         if (*target == sender) {
-            // A hit on the sender's own player names its attacker only as the host or another player.
-            if (u && (*u == 1 || (*u != sender && find_client_index(*u) >= 0))) by = *u;
+            // A hit on the sender's own player names its attacker only as the host or another player, and only
+            // one whose recent throw or shot passed near it.
+            if (u && (*u == 1 || (*u != sender && find_client_index(*u) >= 0))) {
+                if (guard_->couldHaveHit(*u, victim->position())) {
+                    by = *u;
+                } else {
+                    rk::logLine("A hit report of Player_" + std::to_string(sender) + " names Player_" +
+                                std::to_string(*u) + ", whose attacks passed nowhere near: no credit");
+                }
+            }
         } else if (u) {
             by = sender;
         }

@@ -1,5 +1,6 @@
 // The host's handling of the story beats a client's player reaches ("d_l"), the pirate disk ("h_s") and the
-// airstrike lock-on ("b_o"). Each story code acts only on its own level; the host runs the step on its own story.
+// airstrike lock-on ("b_o"). Each story code acts only on its own level and in the state in which the client's
+// story sends it; the host runs the step on its own story.
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -7,11 +8,15 @@
 #include "engine/core/log.h"
 #include "game/enemies/airstrike.h"
 #include "game/level/main_game.h"
+#include "game/loader/loaded_objects.h"
+#include "game/net/net_guard.h"
 #include "game/net/net_read.h"
 #include "game/net/network.h"
+#include "game/net/remote_objects.h"
 #include "game/player/player.h"
 #include "game/player/player_parts.h"
 #include "game/story/level_story.h"
+#include "game/story/story_rules.h"
 #include "game/story/story_texts.h"
 
 namespace game {
@@ -22,7 +27,50 @@ void dropped(std::string_view code, std::string_view why) {
     rk::logLine("Dropped \"" + std::string(code) + "\": " + std::string(why));
 }
 
+// How far from an exit door a player may stand when its touch ends the level: the door's reach plus what the
+// player moves between two position reports.
+constexpr double kExitReach = 300;
+
+// Whether an exit door of the level lies within reach of `at`.
+bool exitDoorNear(MainGame& g, rk::Vec2 at) {
+    rk::Node2D* port = g.portal();
+    if (!port) return false;
+    for (std::size_t k = 0; k < port->childCount(); ++k) {
+        auto* door = dynamic_cast<Door*>(port->child(k));
+        if (!door || doorTouchEvent(g.whatLevel, door->destination) != DoorTouch::LevelExit) continue;
+        if (door->position().distanceTo(at) <= kExitReach) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+std::string_view Network::storyStateRefusal(int sender, int code) {
+    MainGame* g = level();
+    if (!g) return "no level";
+    LevelStory& story = LevelStory::of(*g);
+    PeerGuard* peer = guard_->peer(sender);
+    switch (code) {
+        case 1: return story.storySlot(0) != 0 ? "the nurse story runs already" : "";
+        case 2: return story.storySlot(15) != 2 ? "the tower has not collapsed" : "";
+        case 5: return story.storySlot(6) != 0 || story.storySlot(9) != 1 ? "the rocket door is shut or used" : "";
+        case 7:
+            // A client's story enters the boss room once.
+            if (peer && peer->bossRoomTold) return "the sender has entered the boss room already";
+            if (peer) peer->bossRoomTold = true;
+            return "";
+        case 8: return story.storySlot(11) != 0 ? "the roof scene runs already" : "";
+        case 10: return story.storySlot(31) != 0 ? "the showdown runs already" : "";
+        case 52: return story.storySlot(16) != 0 ? "the final fight runs already" : "";
+        case -2: {
+            if (g->levelCompleted != 0) return "the level is complete already";
+            RemoteAvatar* a = avatar(sender);
+            if (!a || !exitDoorNear(*g, a->position())) return "the sender stands at no exit of this level";
+            return "";
+        }
+        default: return "an unknown story code";
+    }
+}
 
 bool Network::storyCodeAllowed(int code, int whatLevel, int mode) {
     switch (code) {
@@ -65,6 +113,14 @@ bool Network::hostStoryRequest(int sender, std::string_view code, const NetJson&
     const auto l = netread::whole(m, "l");
     if (!l || !storyCodeAllowed(static_cast<int>(*l), g->whatLevel, connectionGameMode)) {
         return dropped(code, "a story code that this level does not have"), true;
+    }
+    if (PeerGuard* peer = guard_->peer(sender)) {
+        const RateGate::Verdict v = peer->story.take(guard_->now);
+        if (v == RateGate::Verdict::FirstDrop) dropped(code, "story codes sent too often");
+        if (v != RateGate::Verdict::Pass) return true;
+    }
+    if (std::string_view why = storyStateRefusal(sender, static_cast<int>(*l)); !why.empty()) {
+        return dropped(code, why), true;
     }
     LevelStory& story = LevelStory::of(*g);
     switch (*l) {

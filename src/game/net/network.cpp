@@ -14,6 +14,7 @@
 #include "engine/io/json.h"
 #include "game/enemies/enemy.h"
 #include "game/level/main_game.h"
+#include "game/net/net_guard.h"
 #include "game/net/net_links.h"
 #include "game/net/net_read.h"
 #include "game/net/remote_objects.h"
@@ -43,7 +44,8 @@ const std::array<rk::Color, 17> Network::colorTeam = {
     brightened(220, 189, 255),    brightened(250, 189, 211),    brightened(153, 98, 36),
     brightened(128, 0, 0),        brightened(190, 239, 67)};
 
-Network::Network() : rk::Node("Network"), net(std::make_unique<rk::EnetTransport>(kCalls)) {
+Network::Network()
+    : rk::Node("Network"), net(std::make_unique<rk::EnetTransport>(kCalls)), guard_(std::make_unique<NetGuard>()) {
     setPauseMode(rk::PauseMode::Process);
     levelLink_ = std::make_unique<NetLevelLink>(*this);
     fireStartPoints = {{2572, 6344}, {2039, 3142}, {2645, 1589}, {4180, 947},  {4144, 2638}, {4727, 4005},
@@ -60,7 +62,18 @@ void Network::ready() {
     connectionServerName += std::to_string(rk::cutDraw(0, 99.999999));
 }
 
-void Network::process(double) { net->poll(); }
+void Network::process(double dt) {
+    guard_->now += dt;
+    if (connectionType == 1) {
+        // A connection that has not joined within the deadline gives its slot back.
+        guard_->eachOverdue([this](int peer, const PeerGuard& g) {
+            rk::logLine("Dropped Player_" + std::to_string(peer) + " from " + g.address + ": no join within " +
+                        std::to_string(static_cast<int>(NetGuard::kJoinDeadline)) + " s");
+            net->disconnectPeer(peer);
+        });
+    }
+    net->poll();
+}
 
 NetworkLink& Network::levelLink() { return *levelLink_; }
 
@@ -109,6 +122,7 @@ void Network::tearDown(bool keepMode) {
     connectionType = 0;
     replaceTransport();
     // Batches of a closed match never reach the next one.
+    guard_->clear();
     server_flush.clear();
     server_flush_next.clear();
     stopGameTimer();
@@ -140,6 +154,7 @@ bool Network::start_server() {
     teamScore.fill(0);
     totalPlayers.clear();
     totalPlayersThatLeft.clear();
+    leftTeamTotals_.fill(0);
     for (auto* list : {&totalWindows, &totalItems, &totalTrophies, &totalFlags, &totalCars, &totalTags, &totalSenate,
                        &totalBanners, &totalTrees}) {
         list->clear();
@@ -185,15 +200,21 @@ bool Network::start_client(const std::string& address) {
 
 void Network::new_connection(int peer) {
     if (connectionType != 1) return;
-    rk::logLine("****** SERVER RECEIVED INCOMING CONNECTION FROM : " + net->peerAddress(peer) + " Player_" +
-                std::to_string(peer));
+    const std::string address = net->peerAddress(peer);
+    rk::logLine("****** SERVER RECEIVED INCOMING CONNECTION FROM : " + address + " Player_" + std::to_string(peer));
+    if (!guard_->admit(peer, address)) {
+        rk::logLine("Refused Player_" + std::to_string(peer) + ": " + address + " already holds " +
+                    std::to_string(NetGuard::kHalfJoinedPerAddress) + " connections that have not joined");
+        net->disconnectPeer(peer);
+    }
 }
 
 void Network::peer_disconnected(int peer) {
     rk::logLine("Disconnected peer: " + std::to_string(peer));
+    guard_->forget(peer);
     const int index = find_client_index(peer);
     if (index < 0) return;
-    totalPlayersThatLeft.push_back(totalPlayers[static_cast<std::size_t>(index)]);
+    bookLeaver(totalPlayers[static_cast<std::size_t>(index)]);
     MainGame* g = level();
     RemoteAvatar* a = avatar(peer);
     if (g && a) g->registry.remove(a->instanceId());
@@ -316,12 +337,35 @@ void Network::receive(int sender, std::string_view text) {
         return;
     }
     if (connectionType != 1) return;
-    if (code == "register") return hostRegister(sender, m);
-    if (code == "client_ready") return hostClientReady(sender, m);
+    if (code == "register" || code == "client_ready") {
+        PeerGuard* g = guard_->peer(sender);
+        if (!g) return rk::logLine("Dropped \"" + code + "\" from Player_" + std::to_string(sender) + ": not connected");
+        if (g->ready || (code == "register" && g->registered)) {
+            return rk::logLine("Dropped \"" + code + "\" from Player_" + std::to_string(sender) +
+                               (g->ready ? ": it has already joined" : ": it has already registered"));
+        }
+        if (code == "register") {
+            g->registered = true;
+            return hostRegister(sender, m);
+        }
+        if (!guard_->redeemRegistration(g->address)) {
+            return rk::logLine("Dropped \"client_ready\" from Player_" + std::to_string(sender) +
+                               ": no registration from " + g->address);
+        }
+        hostClientReady(sender, m);
+        g = guard_->peer(sender);
+        if (g && find_client_index(sender) >= 0) g->ready = true;
+        return;
+    }
     if (find_client_index(sender) < 0) return;  // no record: nothing else is acted on
     if (code == "client_joined") return hostClientJoined(sender);
     if (code == "r_s") {
-        sendStats(sender);
+        PeerGuard* g = guard_->peer(sender);
+        const RateGate::Verdict v = g ? g->stats.take(guard_->now) : RateGate::Verdict::Pass;
+        if (v == RateGate::Verdict::FirstDrop) {
+            rk::logLine("Dropped \"r_s\" from Player_" + std::to_string(sender) + ": results asked for too often");
+        }
+        if (v == RateGate::Verdict::Pass) sendStats(sender);
         return;
     }
     hostRequest(sender, code, m);

@@ -23,6 +23,7 @@ class Timer;
 namespace game {
 
 class MainGame;
+class NetGuard;
 class Player;
 class PlayerNetwork;
 class NetworkLink;
@@ -88,7 +89,9 @@ public:
 
     // --- lists (records are JSON objects; "position" and "velocity" are [x, y] arrays inside the host) ---
     std::vector<NetJson> totalPlayers;
+    // At most kLeaversKept records: every leaver the results can still place, the others summed into the team totals.
     std::vector<NetJson> totalPlayersThatLeft;
+    static constexpr std::size_t kLeaversKept = 96;
     std::vector<NetJson> realTotalPlayers;
     std::vector<NetJson> server_flush;
     std::vector<NetJson> server_flush_next;
@@ -251,6 +254,14 @@ private:
     bool hostStoryRequest(int sender, std::string_view code, const NetJson& m);
     // Whether a client's story code acts on this level and game mode.
     static bool storyCodeAllowed(int code, int whatLevel, int mode);
+    // Whether the host's level is in the state in which the sender's story sends `code`; the reason when not.
+    std::string_view storyStateRefusal(int sender, int code);
+    // Whether a throw or shot of the sender fits its weapon's rate; one console line per burst of drops.
+    bool withinRate(int sender, std::string_view code, bool soup);
+    // The host notes the attacks its batches announce, so that hit reports can be checked against them.
+    void noteAttack(const NetJson& event);
+    // Moves a leaver's record to `totalPlayersThatLeft`, which keeps only what the results can still show.
+    void bookLeaver(const NetJson& record);
     // Pickups, vehicles, comrades, hand-overs, pushes, doors, banners and tags; false for other codes.
     bool hostItemRequest(int sender, std::string_view code, const NetJson& m);
     void requestPickup(int sender, const NetJson& m);
@@ -294,6 +305,9 @@ private:
 
     std::unique_ptr<NetworkLink> levelLink_;
     std::vector<std::uint64_t> creditedCars_;  // cars whose destruction was credited this match
+    std::unique_ptr<NetGuard> guard_;
+    // Scores of leavers whose records no longer fit the list, by team, for the team totals.
+    std::array<std::int64_t, 5> leftTeamTotals_{};
     rk::Timer* gameTimer_ = nullptr;
 };
 

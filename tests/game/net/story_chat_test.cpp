@@ -4,6 +4,7 @@
 #include "game/enemies/airstrike.h"
 #include "game/level/chat_box.h"
 #include "game/level/level_widgets.h"
+#include "game/loader/loaded_objects.h"
 #include "game/story/level_story.h"
 #include "net_fixture.h"
 #include "web_test_util.h"
@@ -70,8 +71,41 @@ TEST(HostStory, EachStoryCodeActsOnlyOnItsOwnLevel) {
     a.net().client_send_request({{"ac", "h_s"}});
     ASSERT_TRUE(match.stepUntil([&] { return !queued(host, "hs").empty(); }, 1.5));
 
-    a.net().client_send_request({{"ac", "d_l"}, {"l", -2}});
-    EXPECT_TRUE(match.stepUntil([&] { return g->levelCompleted != 0; }, 1.5)) << "-2 completes any level";
+    {
+        test::LogCapture log;
+        a.net().client_send_request({{"ac", "d_l"}, {"l", -2}});
+        match.stepFor(0.3);
+        EXPECT_EQ(g->levelCompleted, 0) << "this level has no exit a player could have touched";
+        EXPECT_TRUE(log.has("the sender stands at no exit of this level"));
+    }
+}
+
+// Level 4 ends at any of its doors: a client's -2 ends it only when its player stands at one.
+TEST(HostStory, ALevelEndsOnlyWhenTheSenderStandsAtAnExit) {
+    HeldMatch match(4);
+    Match::Joined a = match.joinOne();
+    MainGame* g = match.host->level();
+    const Door* exit = nullptr;
+    for (std::size_t k = 0; k < g->portal()->childCount() && !exit; ++k) exit = dynamic_cast<Door*>(g->portal()->child(k));
+    ASSERT_TRUE(exit) << "level 4 has doors";
+    const rk::Vec2 door = exit->position();
+    const rk::Vec2 aside = door + rk::Vec2{0, 1500};
+    Player* p = a.client.player();
+    p->setPosition(aside);
+    ASSERT_TRUE(match.stepUntil([&] { return a.avatar->position().distanceTo(aside) < 50; }, 2));
+    {
+        test::LogCapture log;
+        a.client.net().client_send_request({{"ac", "d_l"}, {"l", -2}});
+        match.stepFor(0.3);
+        EXPECT_EQ(g->levelCompleted, 0);
+        EXPECT_TRUE(log.has("the sender stands at no exit of this level"));
+    }
+    // Next to the door, as when its player touches it.
+    const rk::Vec2 near = door + rk::Vec2{0, 120};
+    p->setPosition(near);
+    ASSERT_TRUE(match.stepUntil([&] { return a.avatar->position().distanceTo(near) < 50; }, 2));
+    a.client.net().client_send_request({{"ac", "d_l"}, {"l", -2}});
+    EXPECT_TRUE(match.stepUntil([&] { return g->levelCompleted != 0; }, 1.5));
 }
 
 TEST(HostStory, TheShowdownStartsOnceOnLevelNine) {
@@ -105,9 +139,18 @@ TEST(HostStory, AClientReachingTheBossRoomBringsTheBossOnTheHostOnce) {
     EXPECT_EQ(story.storySlot(12), 210);
     EXPECT_NE(g->daboss2, 0) << "the boss figure stands in its room";
     EXPECT_EQ(queued(host, "dl").size(), 1u);
-    a.net().client_send_request({{"ac", "d_l"}, {"l", 7}});
-    match.stepFor(0.3);
-    EXPECT_EQ(queued(host, "dl").size(), 2u) << "a later visit only tells the clients again";
+    {
+        test::LogCapture log;
+        a.net().client_send_request({{"ac", "d_l"}, {"l", 7}});
+        match.stepFor(0.3);
+        EXPECT_EQ(queued(host, "dl").size(), 1u) << "a client's story enters the room once";
+        EXPECT_TRUE(log.has("entered the boss room already"));
+    }
+    // Another player's first visit only tells the clients again.
+    Machine& b = match.join();
+    host.server_flush.clear();
+    b.net().client_send_request({{"ac", "d_l"}, {"l", 7}});
+    EXPECT_TRUE(match.stepUntil([&] { return queued(host, "dl").size() == 1; }, 1.5));
 }
 
 TEST(HostStory, ALockOnNeedsASweepingLightAndComesOncePerSweep) {
