@@ -67,6 +67,7 @@ public:
     static constexpr double kAttackMemory = 4;
     static constexpr double kAttackReach = 300;
     static constexpr double kShotRange = 3000;
+    static constexpr double kSprayRange = 600;
 
     double now = 0;
 

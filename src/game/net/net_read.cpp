@@ -85,8 +85,12 @@ std::string plainText(std::string_view text, std::size_t cap) {
             continue;
         }
         std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
-        if (len == 0 || k + len > text.size()) {
-            ++k;  // a stray byte is dropped
+        bool whole = len != 0 && k + len <= text.size();
+        for (std::size_t j = 1; whole && j < len; ++j) {
+            whole = (static_cast<unsigned char>(text[k + j]) & 0xc0) == 0x80;
+        }
+        if (!whole) {
+            ++k;  // a stray byte is dropped; what follows it is read on its own
             continue;
         }
         out.append(text.substr(k, len));

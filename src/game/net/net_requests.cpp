@@ -47,7 +47,8 @@ std::int64_t attackerOf(const NetJson& e, std::string_view a) {
         const auto i = netread::whole(e, "i");
         return i && *i < 0 ? -*i : 0;
     }
-    if (a == "shoot" || a == "pv" || (a == "aa" && netread::whole(e, "o") == 1)) return netread::id(e, "i").value_or(0);
+    const bool sprays = (a == "aa" && netread::whole(e, "o") == 1) || (a == "rt" && netread::whole(e, "t") == 8);
+    if (a == "shoot" || a == "pv" || sprays) return netread::id(e, "i").value_or(0);
     return 0;
 }
 
@@ -73,16 +74,20 @@ void Network::noteAttack(const NetJson& e) {
     const std::int64_t who = attackerOf(e, a);
     if (who == 0 || find_client_index(who) < 0) return;
     rk::Vec2 from;
+    double aim = 0;
     if (who == 1) {
         const Player* me = localPlayer();
         if (!me) return;
         from = me->position();
+        aim = me->gunRotation;
     } else if (const RemoteAvatar* av = avatar(who)) {
         from = av->position();
+        aim = av->gunRotation;
     } else {
         return;
     }
-    rk::Vec2 to = from;
+    // A spray or hose reaches along its holder's aim.
+    rk::Vec2 to = from + rk::fromAngleDegrees(aim) * NetGuard::kSprayRange;
     if (a == "tb" || a == "tm") {
         from = {netread::realOr(e, "x", from.x), netread::realOr(e, "y", from.y)};
         to = {netread::realOr(e, "q", from.x), netread::realOr(e, "w", from.y)};

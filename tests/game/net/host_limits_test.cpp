@@ -262,6 +262,7 @@ TEST(Hits, ASelfHitNamesOnlyAnAttackerWhoseAttackPassedNear) {
     RemoteAvatar* victim = match.host->avatarOf(two.idA);
     ASSERT_TRUE(victim);
     const rk::Vec2 at = victim->position();
+    ASSERT_LT(at.distanceTo(match.host->avatarOf(two.idB)->position()), 200) << "both start side by side";
     auto point = [](const char* kx, rk::Vec2 p, const char* ky) {
         return std::string("\"") + kx + "\": " + std::to_string(std::lround(p.x)) + ", \"" + ky +
                "\": " + std::to_string(std::lround(p.y));
@@ -282,6 +283,12 @@ TEST(Hits, ASelfHitNamesOnlyAnAttackerWhoseAttackPassedNear) {
         {"a throw far away", [&] { throwFromB(at + rk::Vec2{2000, 2000}, at + rk::Vec2{2500, 2000}); }, two.idB, 0},
         {"a throw across the victim", [&] { throwFromB(at - rk::Vec2{400, 0}, at + rk::Vec2{50, 0}); }, two.idB,
          two.idB},
+        {"a spray beside the victim",
+         [&] {
+             Match::sendRaw(two.b, "receive", R"({"ac": "a_a", "o": 1, "w": 10})");
+             Match::sendRaw(two.b, "receive", R"({"ac": "a_a", "o": 0})");
+         },
+         two.idB, two.idB},
         {"the host's player, absent on a dedicated server", [] {}, 1, 0},
     };
     for (const Case& c : cases) {
@@ -317,10 +324,12 @@ TEST(NetRead, RealsBeyondTheMapAreMalformedAndCutsStayInRange) {
     EXPECT_EQ(netread::cut(std::numeric_limits<double>::quiet_NaN()), 0);
 }
 
-TEST(NetRead, ReceivedTextNeverFormsTheFeedSeparator) {
+TEST(NetRead, ReceivedTextIsPlainAndNeverFormsTheFeedSeparator) {
     const struct {
         std::string_view in, out;
-    } cases[] = {{"a//b", "ab"}, {"a/\x01/b", "a/b"}, {"a/\n\t/b", "a/b"}, {"a///b", "a/b"}, {"1/2", "1/2"}};
+    } cases[] = {{"a//b", "ab"}, {"a/\x01/b", "a/b"}, {"a/\n\t/b", "a/b"}, {"a///b", "a/b"}, {"1/2", "1/2"},
+                 // A lead byte without its continuation bytes cannot smuggle control characters through.
+                 {std::string_view("x\xe0\x00\x01y", 5), "xy"}, {"\xc3\xa9", "\xc3\xa9"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(netread::plainText(c.in), c.out);
