@@ -49,7 +49,6 @@ void BM_HighwayChaseFrame(benchmark::State& state) {
     SceneLibrary library;
     installLevelLoader(library);
     installPlayer(library);
-    installLevelStory();
     registerPropScenes(library);
     registerEffectScenes(library);
     installHighwayChunks(library);
@@ -69,7 +68,6 @@ void BM_HighwayChaseFrame(benchmark::State& state) {
     }
     state.counters["chunks"] = static_cast<double>(player->storyCompleted[20].list.size());
     state.counters["bodies"] = static_cast<double>(level->portal()->childCount());
-    setPlayerStory(nullptr);
 }
 BENCHMARK(BM_HighwayChaseFrame)->Unit(benchmark::kMicrosecond);
 

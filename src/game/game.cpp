@@ -28,7 +28,6 @@ void installGameContent() {
     installWeaponsAndHits(SceneLibrary::global());
     registerEnemyScenes(SceneLibrary::global());
     installAirstrike(SceneLibrary::global());
-    installLevelStory();
     installHighwayChunks(SceneLibrary::global());  // levels 6 and 15
     installStoryEnemyLinks();                       // levels 4 to 6: floods and the tower collapse
     installOnlinePlay(SceneLibrary::global());

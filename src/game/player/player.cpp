@@ -21,8 +21,12 @@
 #include "engine/render/sprite.h"
 #include "game/player/contact_reads.h"
 #include "game/player/player_angles.h"
+#include "game/player/player_encounters.h"
+#include "game/player/player_health.h"
 #include "game/player/player_tree_links.h"
 #include "game/player/player_upkeep.h"
+#include "game/player/thrown_weapons.h"
+#include "game/story/player_story.h"
 
 namespace game {
 namespace {
@@ -79,7 +83,11 @@ constexpr TimerDef kTimers[] = {
 
 }  // namespace
 
-Player::Player() {
+Player::Player()
+    : ownArsenal_(std::make_unique<PlayerWeapons>()),
+      ownEncounters_(std::make_unique<PlayerContacts>()),
+      ownStory_(std::make_unique<StoryForPlayer>()),
+      ownLife_(std::make_unique<PlayerHealth>()) {
     // The stand-in's plain children give way to the scene's own sprites and camera holder.
     for (const char* name : {"MaskGun", "Shield", "SupportImage", "ArmPepperspray", "CameraPosition"}) {
         if (rk::Node* stub = findChild(name)) removeChild(stub).reset();
@@ -205,10 +213,10 @@ rk::Timer* Player::timer(std::string_view name) const { return findChildAs<rk::T
 PlayerLevel& Player::level() const { return level_ ? *level_ : noLevel(); }
 PlayerShell& Player::shell() const { return shell_ ? *shell_ : noShell(); }
 PlayerNetwork& Player::network() const { return network_ ? *network_ : noNetwork(); }
-PlayerArsenal& Player::arsenal() const { return arsenal_ ? *arsenal_ : playerArsenal(); }
-PlayerEncounters& Player::encounters() const { return encounters_ ? *encounters_ : playerEncounters(); }
-PlayerStory& Player::story() const { return story_ ? *story_ : playerStory(); }
-PlayerLife& Player::life() const { return life_ ? *life_ : playerLife(); }
+PlayerArsenal& Player::arsenal() const { return arsenal_ ? *arsenal_ : *ownArsenal_; }
+PlayerEncounters& Player::encounters() const { return encounters_ ? *encounters_ : *ownEncounters_; }
+PlayerStory& Player::story() const { return story_ ? *story_ : *ownStory_; }
+PlayerLife& Player::life() const { return life_ ? *life_ : *ownLife_; }
 
 bool Player::twoPlayers() const { return level().TwoPlayerMode() != 0; }
 
@@ -624,6 +632,8 @@ void Player::teaSpin(double dt) {
 void Player::pickUpItem(rk::Node& item) { encounters().pickUpItem(*this, item); }
 
 void Player::illegal(std::optional<rk::Vec2> at) { story().illegal(*this, at.value_or(position())); }
+
+void Player::startZap() { story().startZap(*this); }
 
 void Player::gotHit(std::string_view byWhat, const HitSource& byWho, rk::Vec2 netPushDir, std::int64_t realByWho) {
     life().gotHit(*this, byWhat, byWho, netPushDir, realByWho);

@@ -46,6 +46,7 @@ public:
     void setEncounters(PlayerEncounters* encounters) { encounters_ = encounters; }
     void setStory(PlayerStory* story) { story_ = story; }
     void setLife(PlayerLife* life) { life_ = life; }
+    // The parts in use: the one set above, else the player's own real part.
     PlayerLevel& level() const;
     PlayerShell& shell() const;
     PlayerNetwork& network() const;
@@ -185,6 +186,8 @@ public:
     void pickUpItem(rk::Node& item);
     // Raises the police alert at a point (the player's own position by default).
     void illegal(std::optional<rk::Vec2> position = std::nullopt);
+    // The short darkening flash of the screen (a stun grenade, a boss's charge or zap).
+    void startZap();
     void gotHit(std::string_view byWhat, const HitSource& byWho, rk::Vec2 netPushDir = {},
                 std::int64_t realByWho = 0) override;
     // What projectiles read before they hit (ShotFacts).
@@ -338,6 +341,10 @@ private:
     PlayerEncounters* encounters_ = nullptr;
     PlayerStory* story_ = nullptr;
     PlayerLife* life_ = nullptr;
+    std::unique_ptr<PlayerArsenal> ownArsenal_;
+    std::unique_ptr<PlayerEncounters> ownEncounters_;
+    std::unique_ptr<PlayerStory> ownStory_;
+    std::unique_ptr<PlayerLife> ownLife_;
     std::unique_ptr<PlayerController> ownController_;
     std::unique_ptr<class PlayerTreeLinks> ownLinks_;
 

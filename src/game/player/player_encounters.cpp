@@ -1,5 +1,5 @@
-// The player's contacts with people, team flags, trees, cars, avatars and replicas, and the installation of the
-// encounters part with its timers.
+// The player's contacts with people, team flags, trees, cars, avatars and replicas, and the encounters part that
+// connects their timers.
 #include "game/player/player_encounters.h"
 
 #include <string>
@@ -31,6 +31,25 @@ bool isComradeType(int t) { return t == -1 || t == -2; }
 bool carriesLoot(const Player& p) {
     return p.haveHoverboards != 0 || p.haveCash != 0 || p.haveDiapers != 0 || p.haveFlatscreens != 0 ||
            p.ammoSoups != 0 || p.haveJewels != 0 || p.haveShoes != 0 || p.haveSmartphones != 0;
+}
+
+// The host tells the clients that its player hands its loot to the station `who` (event "ma").
+void serverSendMutualAid(Player& p, std::uint64_t who) {
+    // Nine counts in the clients' order; the diapers come twice.
+    std::string loot;
+    for (int n : {p.ammoSoups, p.haveDiapers, p.haveJewels, p.haveShoes, p.haveSmartphones, p.haveHoverboards,
+                  p.haveCash, p.haveDiapers, p.haveFlatscreens}) {
+        if (!loot.empty()) loot += ',';
+        loot += std::to_string(n);
+    }
+    p.network().appendEvent(Json{{"a", "ma"}, {"i", who}, {"w", loot}});
+}
+
+// Whom a vehicle's ram credits: offline with two players the driver (minus its number), otherwise no identified
+// player.
+AttackerCode ramCredit(const Player& p) {
+    if (p.connectionType == kOffline && p.level().TwoPlayerMode() != 0) return -p.whichPlayer;
+    return attacker::kNoSource;
 }
 
 bool carriesAnyFlag(const Player& p) {
@@ -207,7 +226,7 @@ void npcContact(Player& p, rk::Node& body, const rk::KinematicCollision& c) {
         npc->pushBack(away * 5);
         if (p.isCart == kTank && npc->team != 0 && npc->team != p.team) {
             p.addCollisionExceptionWith(npc);
-            npc->gotShot("bullet", p.position() - npc->position(), attacker::kNoSource);
+            npc->gotShot("bullet", p.position() - npc->position(), ramCredit(p));
         }
     }
     const int lvl = p.level().whatLevel();
@@ -224,7 +243,7 @@ void npcContact(Player& p, rk::Node& body, const rk::KinematicCollision& c) {
             recruit(p, *npc);
         }
     } else if (isComradeType(npc->enemyType) && npc->doingMutualAid == 0 && carriesLoot(p)) {
-        if (p.connectionType == kHost) p.story().serverSendMutualAid(p, npc->instanceId());
+        if (p.connectionType == kHost) serverSendMutualAid(p, npc->instanceId());
         npc->doMutualAid(p.whichPlayer);
     }
     // 7.
@@ -247,10 +266,10 @@ void enemyContact(Player& p, rk::Node& body, const rk::KinematicCollision& c) {
     }
     // 2.
     if (p.isCart == kGolfCart) {
-        e->gotShot("car", -toEnemy, attacker::kNoSource);
+        e->gotShot("car", -toEnemy, ramCredit(p));
     } else if (p.isCart == kTank || p.isCart == kCybersuck) {
         p.addCollisionExceptionWith(e);
-        e->gotShot("bullet", -toEnemy, attacker::kNoSource);
+        e->gotShot("bullet", -toEnemy, ramCredit(p));
     }
     // 3.
     static constexpr int kUnshoved[] = {42, 59, 60, 55, 100, -100};
@@ -457,17 +476,6 @@ void PlayerContacts::pickUpItem(Player& p, rk::Node& item) { game::pickUpItem(p,
 
 void PlayerContacts::itemPickup(Player&, rk::Node& wreck) {
     if (auto* hook = dynamic_cast<ItemPickupHook*>(&wreck)) hook->itemPickup();
-}
-
-void installPlayerEncounters() {
-    // Once: a second call must not take the guns out from under a layer installed over them since.
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    static PlayerContacts contacts;
-    setPlayerEncounters(&contacts);
-    static VehicleGuns guns(playerArsenal());
-    setPlayerArsenal(&guns);
 }
 
 }  // namespace game

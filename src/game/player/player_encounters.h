@@ -62,9 +62,6 @@ public:
     void itemPickup(Player& p, rk::Node& wreck) override;
 };
 
-// Installs the contacts, pickups and vehicle guns as the player's parts (once).
-void installPlayerEncounters();
-
 // The contacts by kind, each also called on its own by the tests.
 void npcContact(Player& p, rk::Node& npc, const rk::KinematicCollision& c);
 void enemyContact(Player& p, rk::Node& enemy, const rk::KinematicCollision& c);

@@ -584,9 +584,4 @@ void _on_RespawnTimer_timeout(Player& p) {
     if (p.isDead == kHostRespawnCountdown) respawnAt(p, p.connectionRespawnPosition);
 }
 
-void installPlayerHealth() {
-    static PlayerHealth health;
-    setPlayerLife(&health);
-}
-
 }  // namespace game

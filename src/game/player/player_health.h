@@ -56,9 +56,6 @@ public:
     void deathWalk(Player& p, double delta) override;
 };
 
-// Installs the player's hits and health as its life part.
-void installPlayerHealth();
-
 // The nearest eligible comrade into `comradeID` (-1 none).
 void findComrade(Player& p);
 // The one-second death tick (and the end of a coffee boost of a living player).

@@ -1,7 +1,7 @@
-// The seams where the player's frame hands over to the routines other subsystems own: the weapons (throws, the
-// crossbow, the vehicle guns and the projectiles they create), the contacts with world objects and people,
-// pickups, and the level scripting's routines. Each has a stand-in that keeps the player's own state coherent;
-// the owning subsystem installs the real one with the setters below.
+// The parts the player's frame hands over to: the weapons (throws, the crossbow, the vehicle guns and the
+// projectiles they create), the contacts with world objects and people, pickups, the level scripting's routines,
+// and hits and health. Every player owns the real ones (thrown_weapons.h, player_encounters.h,
+// story/player_story.h, player_health.h); a test may hand one player its own part instead.
 #pragma once
 
 #include <cstdint>
@@ -46,7 +46,7 @@ public:
     virtual ~PlayerArsenal() = default;
 
     // Called once at the player's set-up: connect the scene's timers this part owns (fuse, soup bursts, flash).
-    virtual void attach(Player& p) { (void)p; }
+    virtual void attach(Player& p) = 0;
 
     virtual void throwBrick(Player& p) = 0;
     virtual void throwSoup(Player& p) = 0;
@@ -62,29 +62,6 @@ public:
 
     virtual void fireMaskShot(Player& p, const MaskShot& shot) = 0;
     virtual void spray(Player& p, const SprayPuff& puff) = 0;
-};
-
-// An arsenal over the one installed before it: every weapon goes down to that one unless a layer overrides it.
-class ArsenalLayer : public PlayerArsenal {
-public:
-    explicit ArsenalLayer(PlayerArsenal& below) : below_(below) {}
-
-    void attach(Player& p) override { below_.attach(p); }
-    void throwBrick(Player& p) override { below_.throwBrick(p); }
-    void throwSoup(Player& p) override { below_.throwSoup(p); }
-    void launchMolotov(Player& p) override { below_.launchMolotov(p); }
-    void launchFlowerbomb(Player& p) override { below_.launchFlowerbomb(p); }
-    void throwTearGas(Player& p) override { below_.throwTearGas(p); }
-    void fireCrossbow(Player& p, int mode) override { below_.fireCrossbow(p, mode); }
-    void shootTank(Player& p) override { below_.shootTank(p); }
-    void shootWater(Player& p) override { below_.shootWater(p); }
-    void doMegaphone(Player& p) override { below_.doMegaphone(p); }
-    void updateAmmo(Player& p) override { below_.updateAmmo(p); }
-    void fireMaskShot(Player& p, const MaskShot& shot) override { below_.fireMaskShot(p, shot); }
-    void spray(Player& p, const SprayPuff& puff) override { below_.spray(p, puff); }
-
-protected:
-    PlayerArsenal& below_;
 };
 
 // What a contact hands over, by the touched body's name prefix.
@@ -103,7 +80,8 @@ class PlayerEncounters {
 public:
     virtual ~PlayerEncounters() = default;
 
-    virtual void attach(Player& p) { (void)p; }
+    // Called once at the player's set-up: connect the timers of the tea aura, the mask and the kill streak.
+    virtual void attach(Player& p) = 0;
 
     // Returns true when the contact ends the player's frame (a flag capture).
     virtual bool contact(Player& p, ContactKind kind, rk::Node& body, const rk::KinematicCollision& c) = 0;
@@ -130,7 +108,7 @@ class PlayerStory {
 public:
     virtual ~PlayerStory() = default;
 
-    virtual void attach(Player& p) { (void)p; }
+    virtual void attach(Player& p) = 0;
 
     virtual void doLevelTriggers(Player& p, double delta) = 0;
     virtual void twoplayerSanityCheck(Player& p) = 0;
@@ -143,9 +121,9 @@ public:
     virtual void chatBox(Player& p, std::string_view text, int who) = 0;
     virtual void doDisk(Player& p) = 0;
     // The police alert at a point: police near it that witness a crime give chase.
-    virtual void illegal(Player& p, rk::Vec2 position) { (void)p, (void)position; }
-    // The host tells the clients that its player hands its loot to the station `who` (event "ma").
-    virtual void serverSendMutualAid(Player& p, std::uint64_t who);
+    virtual void illegal(Player& p, rk::Vec2 position) = 0;
+    // The short darkening flash of the screen (a stun grenade, a boss's charge or zap).
+    virtual void startZap(Player& p) = 0;
     // Moves the comrades within 300 px of the player to random points within `size` of `destination`.
     virtual void moveComrades(Player& p, rk::Vec2 destination, double size) = 0;
     // The story events of a door destination, when the fade has placed the player there.
@@ -157,7 +135,8 @@ class PlayerLife {
 public:
     virtual ~PlayerLife() = default;
 
-    virtual void attach(Player& p) { (void)p; }
+    // Called once at the player's set-up: connect the hit, push and death timers.
+    virtual void attach(Player& p) = 0;
 
     virtual void gotHit(Player& p, std::string_view byWhat, const HitSource& byWho, rk::Vec2 netPushDir,
                         std::int64_t realByWho) = 0;
@@ -165,15 +144,5 @@ public:
     // The walk of a down player to the comrade it takes over (states 3 and 5); sets the frame's velocity.
     virtual void deathWalk(Player& p, double delta) = 0;
 };
-
-// The installed parts (the stand-ins until their subsystems install theirs); null restores the stand-in.
-PlayerLife& playerLife();
-void setPlayerLife(PlayerLife* life);
-PlayerArsenal& playerArsenal();
-void setPlayerArsenal(PlayerArsenal* arsenal);
-PlayerEncounters& playerEncounters();
-void setPlayerEncounters(PlayerEncounters* encounters);
-PlayerStory& playerStory();
-void setPlayerStory(PlayerStory* story);
 
 }  // namespace game

@@ -5,7 +5,6 @@
 #include "engine/render/sprite.h"
 #include "game/level/prepared_scenes.h"
 #include "game/player/player.h"
-#include "game/player/player_encounters.h"
 #include "game/player/player_upkeep.h"
 #include "game/world/item.h"
 
@@ -13,7 +12,6 @@ namespace game {
 
 void installPlayer(SceneLibrary& library) {
     library.add("player", [] { return std::make_unique<Player>(); });
-    installPlayerEncounters();
     if (!library.has("Item")) library.add("Item", [] { return std::make_unique<Item>(); });
 }
 

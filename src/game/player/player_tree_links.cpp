@@ -90,6 +90,16 @@ public:
         const rk::CanvasItem* w = quiet("chattext");
         return w && w->visible();
     }
+    // The keys "t" and "enter" run the chat button's and the send button's own handlers.
+    void toggleChatEntry() override { g_._on_textchat_pressed(nullptr, "gamepad"); }
+    void sendChatEntry() override { g_._on_send_text_pressed(nullptr, "gamepad"); }
+    void feedAdd(std::string_view kind, std::string_view text) override {
+        if (Feed* f = g_.feed.get()) {
+            f->add(kind, text);
+        } else {
+            rk::logLine("Feed " + std::string(kind) + " without a feed: " + std::string(text));
+        }
+    }
 
     void completeLevel() override { g_.completeLevel(); }
     void _on_CompleteTimer_timeout() override { g_._on_CompleteTimer_timeout(); }

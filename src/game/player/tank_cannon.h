@@ -2,8 +2,6 @@
 // and muzzle flash, the hose stopped, and the flash of the truck's shield on a frontal hit.
 #pragma once
 
-#include "game/player/player_parts.h"
-
 namespace game {
 
 class Player;
@@ -14,14 +12,5 @@ void tankEndRecoil(Player& p);
 void shootWater(Player& p);
 void shieldtween_Start(Player& p);
 void shieldtween_End(Player& p);
-
-// The vehicle guns over the weapons installed before them.
-class VehicleGuns final : public ArsenalLayer {
-public:
-    explicit VehicleGuns(PlayerArsenal& below) : ArsenalLayer(below) {}
-
-    void shootTank(Player& p) override { game::shootTank(p); }
-    void shootWater(Player& p) override { game::shootWater(p); }
-};
 
 }  // namespace game

@@ -13,6 +13,8 @@
 #include "game/level/main_game.h"
 #include "game/player/crossbow.h"
 #include "game/player/player.h"
+#include "game/player/player_upkeep.h"
+#include "game/player/tank_cannon.h"
 #include "game/world/brick.h"
 #include "game/world/pepper_spray.h"
 #include "game/world/spray_paint.h"
@@ -178,19 +180,18 @@ void throwAnimationReset(Player& p) {
     if (p.isDead == 0) p.Head->show();
 }
 
-void WeaponArsenal::attach(Player& p) {
+void PlayerWeapons::attach(Player& p) {
     p.MolotovTimer->timeout.connect(&p, "_on_MolotovTimer_timeout", [&p] { _on_MolotovTimer_timeout(p); });
     p.timer("TimerSoup")->timeout.connect(&p, "throwSoup", [&p] { game::throwSoup(p); });
     p.LaserFlash->animationFinished.connect(&p, "_on_LaserFlash_animation_finished",
                                             [&p] { _on_LaserFlash_animation_finished(p); });
-    below_.attach(p);
 }
 
-void WeaponArsenal::fireCrossbow(Player& p, int mode) { game::fireCrossbow(p, mode); }
+void PlayerWeapons::fireCrossbow(Player& p, int mode) { game::fireCrossbow(p, mode); }
 
-void WeaponArsenal::updateAmmo(Player& p) { game::updateAmmo(p); }
+void PlayerWeapons::updateAmmo(Player& p) { game::updateAmmo(p); }
 
-void WeaponArsenal::throwTearGas(Player& p) {
+void PlayerWeapons::throwTearGas(Player& p) {
     auto* gas = p.whichTearGas > 0 ? dynamic_cast<Teargas*>(rk::instanceFromId(static_cast<std::uint64_t>(p.whichTearGas)))
                                    : nullptr;
     if (gas) {
@@ -212,10 +213,27 @@ void WeaponArsenal::throwTearGas(Player& p) {
         }
     }
     // The pose, the cool-down and the return to the previous weapon.
-    below_.throwTearGas(p);
+    p.updateAmmo();
+    p.throwOverride = 0;
+    p.MolotovTimer->stop();
+    p.level().setTouchDeadZone(TouchSide::Right, 0.2);
+    p.GunTimer->start(0.5);
+    p.gunStatus = 1;
+    p.startAim = 0;
+    p.weaponTarget->hide();
+    p.SupportImage->hide();
+    if (p.isDead == 0) p.Head->show();
+    if (p.previousWeapon > 0) p.weaponEquipped = p.previousWeapon;
+    p.whichTearGas = -1;
 }
 
-void WeaponArsenal::fireMaskShot(Player& p, const MaskShot& shot) {
+void PlayerWeapons::shootTank(Player& p) { game::shootTank(p); }
+
+void PlayerWeapons::shootWater(Player& p) { game::shootWater(p); }
+
+void PlayerWeapons::doMegaphone(Player& p) { game::doMegaphone(p); }
+
+void PlayerWeapons::fireMaskShot(Player& p, const MaskShot& shot) {
     MainGame* g = MainGame::above(p);
     rk::Node2D* portal = g ? g->portal() : nullptr;
     std::unique_ptr<rk::Node> node = portal ? g->library().get("Mask").instance() : nullptr;
@@ -228,7 +246,7 @@ void WeaponArsenal::fireMaskShot(Player& p, const MaskShot& shot) {
     if (portal->addChildNode(std::move(node)) && setup && shot.laser) setup->setColor(shot.team);
 }
 
-void WeaponArsenal::spray(Player& p, const SprayPuff& puff) {
+void PlayerWeapons::spray(Player& p, const SprayPuff& puff) {
     MainGame* g = MainGame::above(p);
     rk::Node2D* portal = g ? g->portal() : nullptr;
     if (!portal) return;
@@ -257,15 +275,6 @@ void WeaponArsenal::spray(Player& p, const SprayPuff& puff) {
     } else {
         portal->addChildNodeDeferred(std::move(node));
     }
-}
-
-void installPlayerWeapons() {
-    // Once: a later call must not take out a layer installed over the weapons since.
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    static WeaponArsenal arsenal(playerArsenal());
-    setPlayerArsenal(&arsenal);
 }
 
 }  // namespace game

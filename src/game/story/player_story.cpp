@@ -119,9 +119,8 @@ void StoryForPlayer::illegal(Player& p, rk::Vec2 position) {
     if (LevelStory* story = storyOf(p)) story->illegal(position);
 }
 
-void installLevelStory() {
-    static StoryForPlayer story;
-    setPlayerStory(&story);
+void StoryForPlayer::startZap(Player& p) {
+    if (LevelStory* story = storyOf(p)) story->startZap();
 }
 
 }  // namespace game

@@ -21,6 +21,7 @@ public:
     void destinationEvents(Player& p, rk::Vec2 destination) override;
     // A crime of either player alerts the police near it against player 1.
     void illegal(Player& p, rk::Vec2 position) override;
+    void startZap(Player& p) override;
 
     void twoplayerSanityCheck(Player& p) override;
     // Moves the player's fire pool (levels 6 and 15) and turns the screens to the pirate channel.
@@ -30,8 +31,5 @@ public:
     // The story of the level the player is in (three levels up), null outside a level scene.
     static LevelStory* storyOf(Player& p);
 };
-
-// Installs the level scripting as every player's story part.
-void installLevelStory();
 
 }  // namespace game

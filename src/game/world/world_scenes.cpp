@@ -2,8 +2,6 @@
 #include "game/world/world_scenes.h"
 
 #include "game/level/prepared_scenes.h"
-#include "game/player/player_health.h"
-#include "game/player/thrown_weapons.h"
 #include "game/world/brick.h"
 #include "game/world/bullet.h"
 #include "game/world/effect_scenes.h"
@@ -22,8 +20,6 @@ void installWeaponsAndHits(SceneLibrary& library) {
     registerWorldScenes(library);
     registerPropScenes(library);
     registerEffectScenes(library);
-    installPlayerWeapons();
-    installPlayerHealth();
 }
 
 }  // namespace game

@@ -23,17 +23,7 @@ void withWorld(SceneLibrary& library) { registerWorldScenes(library); }
 void withWorldAndPlayer(SceneLibrary& library) {
     registerWorldScenes(library);
     installPlayer(library);
-    installPlayerWeapons();
-    installPlayerHealth();
 }
-
-// The player character's weapons and life parts for one test; the stand-ins return after it.
-struct RealPlayerParts {
-    ~RealPlayerParts() {
-        setPlayerLife(nullptr);
-        setPlayerArsenal(nullptr);
-    }
-};
 
 void aimAtPlayer(Enemy& e, LevelPlayer* p) {
     e.theTarget = p;
@@ -48,7 +38,6 @@ int eventsOf(const EnemyFixture& f, std::string_view kind) {
 }
 
 TEST(FieldGunmen, AGunmanKeepsItsDistanceAndItsBulletsHitThePlayer) {
-    RealPlayerParts parts;
     EnemyFixture f(withWorldAndPlayer, 3);
     auto* p = dynamic_cast<Player*>(f.player1());
     ASSERT_NE(p, nullptr);

@@ -45,7 +45,6 @@ struct LevelOneSoak {
         setLevelFolder(std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels");
         installLevelLoader(f.library);
         installPlayer(f.library);
-        installLevelStory();
         registerWorldScenes(f.library);
         registerEnemyScenes(f.library);
         level = f.open(1);
@@ -53,7 +52,6 @@ struct LevelOneSoak {
     ~LevelOneSoak() {
         level->queueFree();
         f.tree.frame(1.0 / 60);
-        setPlayerStory(nullptr);
         setLevelFolder({});
         setEnemyLinks(nullptr);
         rk::setRandomSource(nullptr);
@@ -114,6 +112,7 @@ TEST(LevelOneEnemies, TenMinutesHeadlessWithUnitsMovingFightingAndDying) {
             if (at == second) p1->setPosition(where);
         }
         for (int frame = 0; frame < 60; ++frame) {
+            p1->health = 100;  // the touring player takes its blows but never falls
             s.f.tree.frame(1.0 / 60);
             if (frame == 0 && second % 2 == 0 && second > 6 && s.throwAtNearest()) ++thrown;
         }

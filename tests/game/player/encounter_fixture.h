@@ -14,7 +14,6 @@ struct EncounterFixture : PlayerFixture {
     explicit EncounterFixture(int role = kOffline, int whatLevel = 1, int twoPlayer = 0) {
         static PlayerHealth health;
         life = &health;
-        installPlayerEncounters();
         net.role = role;
         level.level = whatLevel;
         level.twoPlayer = twoPlayer;

@@ -91,14 +91,10 @@ TEST(TankCannon, AClientAsksTheHostForTheSameShell) {
     EXPECT_EQ(g.net.requests[0].dump(), R"({"ac":"p_v","t":2,"l":90,"md":200.0})");
 }
 
-TEST(TankCannon, InstallingThePartsTwiceInAnyOrderKeepsEveryLayer) {
-    installPlayerWeapons();
-    installPlayerEncounters();
-    installPlayerWeapons();
-    installPlayerEncounters();
+TEST(TankCannon, ThePlayersOwnArsenalThrowsAndShoots) {
     Gadgets g;
     Player& p = *g.p1;
-    p.setArsenal(&playerArsenal());
+    p.setArsenal(nullptr);  // the player's own weapons, not the fixture's recorder
     p.ammoBricks = 3;
     p.arsenal().throwBrick(p);
     EXPECT_EQ(p.ammoBricks, 2);

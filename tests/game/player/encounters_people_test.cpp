@@ -151,10 +151,7 @@ TEST(ComradeContacts, WalkingIntoTheRealLevelOnesHarassedComradeRecruitsItAndRai
     EXPECT_FALSE(c->enemyNPCActivated);
     const std::size_t before = L.level->registry.size();
     L.p->setPosition(c->position() + rk::Vec2{-60, -14});
-    L.pad.hold(Act::Right);
-    int frames = 0;
-    while (!c->enemyNPCActivated && frames < 120) L.frames(1), ++frames;
-    EXPECT_LT(frames, 120);
+    EXPECT_LT(L.walkUntil(Act::Right, 120, [&] { return c->enemyNPCActivated; }), 120);
     EXPECT_EQ(c->teamleader, 1);
     EXPECT_TRUE(L.p->hasCollisionExceptionWith(c));
     EXPECT_EQ(L.p->policeStatus, 1);
@@ -210,6 +207,24 @@ TEST(VehicleRamming, EachVehicleAgainstAnEnemy) {
     enemyContact(p, *other, touch(other));
     EXPECT_LT(other->enemyHealth, otherFull);
     EXPECT_TRUE(p.hasCollisionExceptionWith(other));
+}
+
+TEST(VehicleRamming, OfflineWithTwoPlayersARamKillIsTheDriversOwn) {
+    for (const int driver : {1, 2}) {
+        SCOPED_TRACE(driver);
+        PeopleWorld w(kOffline, 0, 1);
+        ASSERT_NE(w.p2, nullptr);
+        Player& d = driver == 2 ? *w.p2 : *w.p;
+        Player& other = driver == 2 ? *w.p : *w.p2;
+        Enemy* cop = w.spawn("EnemyCop", d.position() + rk::Vec2{40, 0});
+        cop->enemyHealth = 1;
+        d.boardVehicle(kGolfCart, "right");
+        enemyContact(d, *cop, touch(cop));
+        w.frames(2);
+        EXPECT_EQ(d.statsTotalDead, 1);
+        EXPECT_EQ(d.statsPigsOffed, 1) << "a full credit, not the partial one of an unknown attacker";
+        EXPECT_EQ(other.statsTotalDead, 0);
+    }
 }
 
 TEST(VehicleRamming, AnEnemyTankIsRammedOnlyHeadOnAndNeverShoved) {

@@ -78,6 +78,10 @@ TEST(PlayerInLevelOne, DrawnWhileWalkingAndDrivingOnSynthesizedKeys) {
         return n;
     };
     run(20);
+    // The level opens with the hospital cut-scene 2 s in, which holds the level paused while the camera travels.
+    for (int i = 0; i < 240 && !tree.isPaused(); ++i) tree.frame(1.0 / 60);
+    for (int i = 0; i < 600 && tree.isPaused(); ++i) tree.frame(1.0 / 60);
+    ASSERT_FALSE(tree.isPaused());
 
     // Walk south on "s", aiming the mask gun east with the right arrow.
     input.injectKey(SDLK_s, true);

@@ -31,7 +31,6 @@ struct LevelOneWorld {
         installPlayer(library);
         if (units) {
             registerEnemyScenes(library);
-            installPlayerEncounters();
         }
         auto owned = std::make_unique<MainGame>(&library);
         owned->whatLevel = 1;
@@ -39,6 +38,12 @@ struct LevelOneWorld {
         if (p) p->setController(&pad);
         level = tree.root()->addChild(std::move(owned));
         frames(settle);
+        passOpeningCutScene();
+    }
+    // The level opens with the hospital cut-scene 2 s in, which holds the level paused while the camera travels.
+    void passOpeningCutScene() {
+        for (int i = 0; i < 240 && !tree.isPaused(); ++i) frames(1);
+        for (int i = 0; i < 600 && tree.isPaused(); ++i) frames(1);
     }
     ~LevelOneWorld() {
         level->queueFree();
@@ -48,6 +53,19 @@ struct LevelOneWorld {
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) tree.frame(1.0 / 60);
+    }
+    // Walks toward `a` until `done()` holds; returns the frames of play it took (the level's cut-scenes hold it
+    // paused on the way, and those frames do not count), `limit` when it never held.
+    template <class Done>
+    int walkUntil(Act a, int limit, Done done) {
+        pad.hold(a);
+        int played = 0;
+        for (int total = 0; !done() && played < limit && total < limit + 900; ++total) {
+            frames(1);
+            if (!tree.isPaused()) ++played;
+        }
+        pad.hold(a, false);
+        return played;
     }
     template <class T>
     T* put(std::unique_ptr<T> node, rk::Vec2 at) {

@@ -83,7 +83,6 @@ struct PeopleWorld {
     explicit PeopleWorld(int role = 0, int mode = 0, int twoPlayer = 0) {
         installPlayer(library);
         registerEnemyScenes(library);
-        installPlayerEncounters();
         Enemy::setRandom(&draws);
         net.role = role;
         net.mode = mode;

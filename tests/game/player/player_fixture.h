@@ -201,6 +201,7 @@ public:
     int triggers = 0;
     std::vector<std::string> calls;
 
+    void attach(Player&) override {}
     void doLevelTriggers(Player&, double) override { ++triggers; }
     void twoplayerSanityCheck(Player&) override { calls.push_back("twoplayerSanityCheck"); }
     void doFires(Player&) override { calls.push_back("doFires"); }
@@ -213,6 +214,7 @@ public:
         const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
         calls.push_back("illegal " + std::to_string(x) + "," + std::to_string(y));
     }
+    void startZap(Player&) override { calls.push_back("startZap"); }
     void moveComrades(Player&, rk::Vec2, double) override { calls.push_back("moveComrades"); }
     void destinationEvents(Player&, rk::Vec2) override { calls.push_back("destinationEvents"); }
 
@@ -229,6 +231,7 @@ public:
     std::vector<MaskShot> shots;
     std::vector<SprayPuff> puffs;
 
+    void attach(Player&) override {}
     void throwBrick(Player& p) override { end(p, "throwBrick"); }
     void throwSoup(Player& p) override { end(p, "throwSoup"); }
     void launchMolotov(Player& p) override { end(p, "launchMolotov"); }
@@ -269,7 +272,7 @@ struct PlayerFixture {
     rk::Node2D* portal = nullptr;
     Player* p1 = nullptr;
     Player* p2 = nullptr;
-    PlayerLife* life = nullptr;  // the stand-in unless set before `add`
+    PlayerLife* life = nullptr;  // the player's own unless set before `add`
 
     PlayerFixture() {
         portal = tree.root()->emplaceChild<rk::Node2D>("Portal");

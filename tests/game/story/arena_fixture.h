@@ -35,7 +35,6 @@ struct ArenaRun {
         setLevelFolder(std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels");
         installLevelLoader(s.f.library);
         installPlayer(s.f.library);
-        installLevelStory();
         for (const char* scene : {"Enemy", "EnemyProudBoy", "EnemyFlagwaver", "EnemyPatriot", "EnemyCop",
                                   "EnemyCopDog", "EnemyRiotCop", "EnemyAgent", "EnemyMilitia", "EnemyLegion",
                                   "EnemyLegionLeader", "EnemyVostrel", "EnemyDarkcorvath"}) {
@@ -50,7 +49,6 @@ struct ArenaRun {
         player = dynamic_cast<Player*>(level->player1());
     }
     ~ArenaRun() {
-        setPlayerStory(nullptr);
         setLevelFolder({});
         rk::setLogSink({});
     }

@@ -51,7 +51,6 @@ struct WaveRun {
         loads.real = levelLoader();
         setLevelLoader(&loads);
         installPlayer(s.f.library);
-        installLevelStory();
         for (const char* scene : {"NPC", "NPC_Liberal", "NPC_Liberal_PeacePatrol", "Enemy", "EnemyProudBoy",
                                   "EnemyFlagwaver", "EnemyPatriot", "EnemyCop", "EnemyCopDog", "EnemyRiotCop",
                                   "EnemyRiotCopGun", "EnemyMilitia", "EnemyBikecop", "EnemyRipper", "EnemyTank",
@@ -67,7 +66,6 @@ struct WaveRun {
         player = dynamic_cast<Player*>(level->player1());
     }
     ~WaveRun() {
-        setPlayerStory(nullptr);
         setLevelFolder({});
     }
 

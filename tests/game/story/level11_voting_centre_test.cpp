@@ -64,17 +64,14 @@ TEST(LevelElevenHoldOut, TheLevelEndsThirtySecondsAfterTheArrival) {
 
 TEST(LevelElevenHoldOut, ADeathCancelsTheEnd) {
     OpenMapRun r(11);
-    PlayerLife& before = playerLife();
-    installPlayerHealth();
     r.moveTo(kVotingCentre);
     r.run(20);
-    playerLife().updateHealth(*r.player, -1000, 0);
+    r.player->life().updateHealth(*r.player, -1000, 0);
     r.run(0.1);
     EXPECT_EQ(r.slot(31), 0);
     EXPECT_EQ(r.story->holdOutTimer(), nullptr);
     r.run(15);
     EXPECT_EQ(r.level->levelCompleted, 0);
-    setPlayerLife(&before);
 }
 
 TEST(LevelElevenHoldOut, TheNextArrivalStartsAFullThirtySeconds) {

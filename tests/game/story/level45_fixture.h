@@ -52,7 +52,6 @@ struct CapitolRun {
         setLevelFolder(std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels");
         installLevelLoader(s.f.library);
         installPlayer(s.f.library);
-        installLevelStory();
         for (const char* scene : {"NPC", "NPC_Liberal", "Enemy", "EnemyProudBoy", "EnemyFlagwaver", "EnemyPatriot",
                                   "EnemyCop", "EnemyCopDog", "EnemyRiotCop", "EnemyRiotCopGun", "EnemyBooger",
                                   "EnemyMilitia", "EnemyBikecop", "RiotTruck"}) {
@@ -66,7 +65,6 @@ struct CapitolRun {
         player = dynamic_cast<Player*>(level->player1());
     }
     ~CapitolRun() {
-        setPlayerStory(nullptr);
         setLevelFolder({});
     }
 

@@ -223,11 +223,9 @@ struct WholeGame {
             installGameContent();
             installLevelLoader(SceneLibrary::global());
             installPlayer(SceneLibrary::global());
-            installLevelStory();
         }
         ~Installed() {
             setLevelLoader(nullptr);
-            setPlayerStory(nullptr);
             setLevelFolder({});
         }
     } installed;

@@ -55,7 +55,6 @@ struct FireRun {
         setLevelFolder(std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels");
         installLevelLoader(f.library);
         installPlayer(f.library);
-        installLevelStory();
         registerPropScenes(f.library);
         registerEffectScenes(f.library);
         installHighwayChunks(f.library);
@@ -72,7 +71,6 @@ struct FireRun {
         player = dynamic_cast<Player*>(level->player1());
     }
     ~FireRun() {
-        setPlayerStory(nullptr);
         setLevelFolder({});
     }
 

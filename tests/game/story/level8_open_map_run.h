@@ -34,7 +34,6 @@ struct OpenMapRun {
         setLevelFolder(kShippedLevels);
         installLevelLoader(s.f.library);
         installPlayer(s.f.library);
-        installLevelStory();
         for (const char* scene : {"NPC", "NPC_Liberal", "NPC_Liberal_PeacePatrol", "Enemy", "EnemyProudBoy",
                                   "EnemyFlagwaver", "EnemyPatriot", "EnemyCop", "EnemyCopDog", "EnemyRiotCop",
                                   "EnemyRiotCopGun", "EnemyMilitia", "EnemyBikecop", "RiotTruck"}) {
@@ -48,7 +47,6 @@ struct OpenMapRun {
         player = dynamic_cast<Player*>(level->player1());
     }
     ~OpenMapRun() {
-        setPlayerStory(nullptr);
         setLevelFolder({});
     }
 

@@ -60,7 +60,6 @@ struct LevelRun {
         setLevelFolder(std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels");
         installLevelLoader(f.library);
         installPlayer(f.library);
-        installLevelStory();
         for (const char* scene : {"Nurse", "NPC", "NPC_Liberal", "NPC_Liberal_PeacePatrol", "Enemy", "EnemyProudBoy",
                                   "EnemyFlagwaver", "EnemyPatriot", "EnemyCop", "EnemyRiotCop", "EnemyRiotCopGun",
                                   "EnemyCopDog", "EnemyBikecop", "EnemyMilitia", "EnemyMurdek", "EnemyBanner"}) {
@@ -73,7 +72,6 @@ struct LevelRun {
         player = dynamic_cast<Player*>(level->player1());
     }
     ~LevelRun() {
-        setPlayerStory(nullptr);
         setLevelFolder({});
     }
 

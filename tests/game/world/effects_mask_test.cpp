@@ -136,7 +136,7 @@ TEST(MaskShot, PlayerFiresARealMaskShot) {
     MaskShot s;
     s.position = p->position() + rk::Vec2{25, 0};
     s.theDirection = {750, 0};
-    playerArsenal().fireMaskShot(*p, s);
+    p->arsenal().fireMaskShot(*p, s);
     auto masks = w.all<Mask>();
     ASSERT_EQ(masks.size(), 1u);
     EXPECT_EQ(masks[0]->theDirection, (rk::Vec2{750, 0}));

@@ -228,11 +228,11 @@ TEST(PlayerSpray, ArsenalMakesPuffsAtTheEndOfTheFrame) {
     mace.theDirection = {500, 0};
     mace.byWho = -99;
     mace.realByWho = 1;
-    playerArsenal().spray(*p, mace);
+    p->arsenal().spray(*p, mace);
     SprayPuff paint = mace;
     paint.kind = SprayPuff::Kind::Paint;
     paint.byWho = 1;
-    playerArsenal().spray(*p, paint);
+    p->arsenal().spray(*p, paint);
     EXPECT_TRUE(w.all<PepperspraySmoke>().empty());
     w.frames(1);
     ASSERT_EQ(w.all<PepperspraySmoke>().size(), 1u);

@@ -139,7 +139,7 @@ TEST(TearGas, PlayerThrowsAHeldCanisterAgainTowardItsMarker) {
     EXPECT_EQ(t->position(), p->position());
     EXPECT_FALSE(t->picture()->visible());
     p->weaponTarget->setGlobalPosition(p->position() + rk::Vec2{200, 0});
-    playerArsenal().throwTearGas(*p);
+    p->arsenal().throwTearGas(*p);
     EXPECT_EQ(t->pickedUp, -2);
     w.frames(1);
     EXPECT_EQ(t->pickedUp, -3);

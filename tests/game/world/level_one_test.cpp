@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 
 struct LevelOne {
+    testing::QuietStory quietStory;  // the level scripting stays out of the weapons' flight
     SceneLibrary library;
     rk::SceneTree tree;
     MainGame* level = nullptr;
@@ -31,6 +32,7 @@ struct LevelOne {
         installWeaponsAndHits(library);
         auto owned = std::make_unique<MainGame>(&library);
         owned->whatLevel = 1;
+        if (auto* one = dynamic_cast<Player*>(owned->portal()->findChild("Player"))) one->setStory(&quietStory);
         level = tree.root()->addChild(std::move(owned));
         frames(30);
         p = dynamic_cast<Player*>(level->player1());
@@ -38,8 +40,6 @@ struct LevelOne {
     ~LevelOne() {
         setLevelLoader(nullptr);
         setLevelFolder({});
-        setPlayerLife(nullptr);
-        setPlayerArsenal(nullptr);
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) tree.frame(1.0 / 60);

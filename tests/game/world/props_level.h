@@ -17,6 +17,7 @@
 namespace game::testing {
 
 struct PropsLevel {
+    testing::QuietStory quietStory;  // the level scripting stays out of the props' rules
     SceneLibrary library;
     rk::SceneTree tree;
     FakeShell shell;
@@ -47,6 +48,7 @@ struct PropsLevel {
         if (p) {
             p->setController(&pad);
             p->setNetwork(&playerNet);
+            p->setStory(&quietStory);
         }
         level = tree.root()->addChild(std::move(owned));
         frames(2);
@@ -54,8 +56,6 @@ struct PropsLevel {
     ~PropsLevel() {
         setLevelLoader(nullptr);
         setLevelFolder({});
-        setPlayerLife(nullptr);
-        setPlayerArsenal(nullptr);
     }
 
     void frames(int n) {

@@ -20,6 +20,7 @@
 #include "game/world/bullet.h"
 #include "game/world/world_links.h"
 #include "game/world/world_scenes.h"
+#include "support/quiet_story.h"
 
 namespace game::testing {
 
@@ -169,6 +170,7 @@ public:
 };
 
 struct WorldFixture {
+    testing::QuietStory quietStory;  // the level scripting stays out of the world's rules
     rk::SceneTree tree;
     FakeShell shell;
     WorldFakeNetwork net;
@@ -181,8 +183,6 @@ struct WorldFixture {
         registerWorldScenes(library);
         if (real) {
             installPlayer(library);
-            installPlayerWeapons();
-            installPlayerHealth();
         } else {
             library.add("player", [] { return std::make_unique<TestPlayer>(); });
         }
@@ -199,14 +199,10 @@ struct WorldFixture {
         // One frame so that the scene's deferred start-up work is done.
         tree.frame(1.0 / 60);
         for (int which : {1, 2}) {
-            if (Player* p = player(which)) p->setNetwork(&playerNet);
-        }
-    }
-
-    ~WorldFixture() {
-        if (real) {
-            setPlayerLife(nullptr);
-            setPlayerArsenal(nullptr);
+            if (Player* p = player(which)) {
+                p->setNetwork(&playerNet);
+                p->setStory(&quietStory);
+            }
         }
     }
 
