@@ -38,8 +38,6 @@ struct LevelOne {
     ~LevelOne() {
         setLevelLoader(nullptr);
         setLevelFolder({});
-        setPlayerLife(nullptr);
-        setPlayerArsenal(nullptr);
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) tree.frame(1.0 / 60);

@@ -54,8 +54,6 @@ struct PropsLevel {
     ~PropsLevel() {
         setLevelLoader(nullptr);
         setLevelFolder({});
-        setPlayerLife(nullptr);
-        setPlayerArsenal(nullptr);
     }
 
     void frames(int n) {

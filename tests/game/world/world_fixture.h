@@ -206,6 +206,7 @@ struct WorldFixture {
     MainGame* level = nullptr;
 
     // `realPlayer`: the player character with the weapons and life parts installed, instead of the stand-in.
+    // Those parts are installed once per process and stay, so every later fixture finds them in place.
     explicit WorldFixture(int role = 0, int twoPlayer = 0, bool realPlayer = false) : real(realPlayer) {
         registerWorldScenes(library);
         if (real) {
@@ -229,13 +230,6 @@ struct WorldFixture {
         tree.frame(1.0 / 60);
         for (int which : {1, 2}) {
             if (Player* p = player(which)) p->setNetwork(&playerNet);
-        }
-    }
-
-    ~WorldFixture() {
-        if (real) {
-            setPlayerLife(nullptr);
-            setPlayerArsenal(nullptr);
         }
     }
 
