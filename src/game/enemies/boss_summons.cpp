@@ -15,6 +15,7 @@
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_links.h"
 #include "game/level/main_game.h"
+#include "game/world/breakables.h"
 
 namespace game {
 namespace {
@@ -147,6 +148,8 @@ void Enemy::_on_tvTimer_timeout() {
     if (std::unique_ptr<rk::Node2D> made = enemyLinks().flyingScreen(*this, kind)) {
         made->setPosition(from);
         made->setName("Window_" + std::to_string(made->instanceId()));
+        // A hit screen blinks out instead of breaking in place.
+        if (auto* flying = dynamic_cast<Window*>(made.get())) flying->theDirection = Window::kFlyingScreen;
         rk::Node2D* screen = portal()->addChild(std::move(made));
         // The flight belongs to the boss: when the boss goes, the screen stops where it is.
         auto* flight = emplaceChild<rk::Tween>();

@@ -17,6 +17,7 @@
 #include "game/enemies/enemy_codes.h"
 #include "game/enemies/enemy_links.h"
 #include "game/level/main_game.h"
+#include "game/world/shell.h"
 
 namespace game {
 namespace {
@@ -410,7 +411,12 @@ void Enemy::deathLook() {
             } else if (sprite_) {
                 sprite_->stop();
                 sprite_->hide();
-                if (enemyType == 40 || enemyType == 41) sprite_->setAnimation(sprite_->animation() + "_dead");
+                if (enemyType == 40 || enemyType == 41) {
+                    if (rk::Node2D* into = portal()) {
+                        leaveVehicleWreck(*into, position(), enemyType, var5 == -6, sprite_->animation());
+                    }
+                    sprite_->setAnimation(sprite_->animation() + "_dead");
+                }
             }
             const std::string frame = sprite_ ? sprite_->animation() : "";
             if (enemyType == 55 || enemyType == 60) {
@@ -551,8 +557,18 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
         tween1->interpolatePosition(this, position(), position() + rk::Vec2{0, drop}, 0.5, rk::Transition::Bounce,
                                     rk::Ease::Out);
         tween1->interpolateRotationDegrees(sprite_, 45, 90, 0.5, rk::Transition::Bounce, rk::Ease::Out);
+        if (bannerType == 102) {
+            // The head rolls off; the ropes lie slack once it is down.
+            if (auto* head = dynamic_cast<rk::Node2D*>(findChild("head"))) {
+                tween1->interpolatePositionY(head, head->position().y, head->position().y + 160, 0.5,
+                                             rk::Transition::Bounce, rk::Ease::Out);
+            }
+        }
         tween1->interpolateCallback(this, 0.5, "fallen", [this] {
             if (bannerType == 102) {
+                if (master_) {
+                    for (int rope = 1; rope <= 4; ++rope) master_->doRopePoints(rope);
+                }
                 startGlow();
             } else {
                 statueDown();

@@ -8,6 +8,7 @@
 
 #include "engine/core/convert.h"
 #include "engine/core/random.h"
+#include "engine/core/tween.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/sprite.h"
@@ -17,6 +18,7 @@
 #include "game/level/main_game.h"
 #include "game/world/brick.h"
 #include "game/world/bullet.h"
+#include "game/world/vehicle_prop.h"
 
 namespace game {
 namespace {
@@ -49,14 +51,17 @@ void Enemy::fieldSetUp() {
         if (!laserFlash_) {
             laserFlash_ = emplaceChild<rk::AnimatedSprite>("LaserFlash");
             laserFlash_->setFrames("gun_flash");
-            laserFlash_->setAnimation("flash");
+            laserFlash_->setAnimation("1");
             laserFlash_->hide();
         }
         laserFlash_->animationFinished.connect(this, "flash", [this] { _on_LaserFlash_animation_finished(); });
     }
     if (enemyType == 13 || enemyType == 14) watchSetUp();
-    // The rope-pulled statue starts upright (the level scene's start-up asks the same of it).
-    if (bannerType == 102) attachedID = 44;
+    // The rope-pulled statue starts upright (the level scene's start-up asks the same of it), its head on.
+    if (bannerType == 102) {
+        attachedID = 44;
+        if (!findChild("head")) emplaceChild<rk::Sprite>("head")->setTexture("Graphics/statue_head.png");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -234,9 +239,10 @@ bool Enemy::targetInSight(bool rideExceptions) const {
     if (rideExceptions && isAttached != -1) {
         if (rk::Node* car = rk::instanceFromId(static_cast<std::uint64_t>(isAttached))) {
             skip[n++] = car;
-            if (auto* seats = dynamic_cast<const CarRiders*>(car)) {
-                for (std::int64_t r : seats->riders()) {
-                    if (rk::Node* rider = r > 0 ? rk::instanceFromId(static_cast<std::uint64_t>(r)) : nullptr) skip[n++] = rider;
+            if (auto* seats = dynamic_cast<const Car*>(car)) {
+                for (std::uint64_t r : seats->riders) {
+                    if (n == skip.size()) break;
+                    if (rk::Node* rider = r != 0 ? rk::instanceFromId(r) : nullptr) skip[n++] = rider;
                 }
             }
         }
@@ -260,8 +266,27 @@ void Enemy::gunfire(double delta) {
     sprayStage();
 }
 
+// The muzzle flash: stage "1", then stage "2" fading out over 0.2 s, then hidden; the agent lowers its gun.
 void Enemy::_on_LaserFlash_animation_finished() {
-    if (laserFlash_) laserFlash_->hide();
+    if (!laserFlash_) return;
+    if (laserFlash_->animation() != "2") {
+        laserFlash_->play("2");
+        auto* fade = findChildAs<rk::Tween>("LaserFlashFade");
+        if (!fade) fade = emplaceChild<rk::Tween>("LaserFlashFade");
+        fade->stopAll();
+        fade->interpolateAlpha(laserFlash_, 1.0, 0.0, 0.2);
+        fade->start();
+        return;
+    }
+    laserFlash_->hide();
+    if (enemyType != 35) return;
+    if (shield_) shield_->hide();
+    if (sprite_) {
+        const std::string& a = sprite_->animation();
+        if (const std::size_t at = a.find("firing"); at != std::string::npos) {
+            sprite_->setAnimation(a.substr(0, at) + "walking" + a.substr(at + 6));
+        }
+    }
 }
 
 void Enemy::gunStage(double delta) {
@@ -282,8 +307,10 @@ void Enemy::gunStage(double delta) {
         if (laserFlash_) {
             laserFlash_->setModulate({7, 7, 1, 1});
             laserFlash_->setPosition(along * 110);
+            if (auto* fade = findChildAs<rk::Tween>("LaserFlashFade")) fade->stopAll();
             laserFlash_->show();
             laserFlash_->stop();
+            laserFlash_->setAnimation("1");
             laserFlash_->setFrame(0);
             laserFlash_->play();
         }
@@ -309,11 +336,9 @@ void Enemy::gunStage(double delta) {
             if (isAttached != -1) {
                 if (rk::Node* car = rk::instanceFromId(static_cast<std::uint64_t>(isAttached))) {
                     b->addCollisionExceptionWith(car);
-                    if (auto* seats = dynamic_cast<const CarRiders*>(car)) {
-                        for (std::int64_t r : seats->riders()) {
-                            if (rk::Node* rider = r > 0 ? rk::instanceFromId(static_cast<std::uint64_t>(r)) : nullptr) {
-                                b->addCollisionExceptionWith(rider);
-                            }
+                    if (auto* seats = dynamic_cast<const Car*>(car)) {
+                        for (std::uint64_t r : seats->riders) {
+                            if (rk::Node* rider = r != 0 ? rk::instanceFromId(r) : nullptr) b->addCollisionExceptionWith(rider);
                         }
                     }
                 }

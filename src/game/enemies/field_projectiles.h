@@ -29,10 +29,4 @@ struct SmokeCloudSetup {
     virtual void setSmokeCloud(int whatType, double howLong, rk::Vec2 direction) = 0;
 };
 
-// A car that carries up to two riders (`riders`: their instance ids, 0 or -1 for an empty seat).
-struct CarRiders {
-    virtual ~CarRiders() = default;
-    virtual std::array<std::int64_t, 2> riders() const = 0;
-};
-
 }  // namespace game

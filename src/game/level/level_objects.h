@@ -24,12 +24,6 @@ struct CarSetup {
     virtual void setCarType(int carType) = 0;
 };
 
-// The level-2 statue: its tilt in degrees (44 upright).
-struct StatueSetup {
-    virtual ~StatueSetup() = default;
-    virtual void setAttachedID(double tilt) = 0;
-};
-
 struct AirstrikeSetup {
     virtual ~AirstrikeSetup() = default;
     virtual void stopSwoopTimer() = 0;

@@ -18,6 +18,7 @@
 #include "game/level/chat_box.h"
 #include "game/level/main_game.h"
 #include "game/level/prepared_scenes.h"
+#include "game/world/team_flag.h"
 
 namespace game {
 
@@ -197,8 +198,8 @@ void Indicate::process(double) {
             return;
         }
         if (indicateType == 2) {
-            auto* trophy = dynamic_cast<CarriedTrophy*>(target);
-            carried = trophy && trophy->carriedBy() != 0;
+            auto* trophy = dynamic_cast<Trophy*>(target);
+            carried = trophy && trophy->carriedBy != 0;
             if (carried) dirTo = target->globalPosition() - me;
             else arrow_->hide();
         } else {

@@ -35,14 +35,6 @@ public:
     virtual int& talkStatus() = 0;
 };
 
-// A capture-the-flag trophy as the arrow reads it.
-class CarriedTrophy {
-public:
-    virtual ~CarriedTrophy() = default;
-    // Who carries it; 0 when nobody does.
-    virtual int carriedBy() const = 0;
-};
-
 class Message : public rk::Node2D {
 public:
     static constexpr double kHoldSeconds = 3.0;

@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/animated_sprite.h"
+#include "game/enemies/enemy.h"
 #include "game/level/level_objects.h"
 #include "game/level/shell_links.h"
 #include "game/shell/network.h"
@@ -295,7 +296,7 @@ void MainGame::startLevelFiles() {
                     t->setPosition(kGrab[i]);
                 }
             }
-            if (auto* statue = dynamic_cast<StatueSetup*>(orvantis.get())) statue->setAttachedID(44);
+            if (auto* statue = dynamic_cast<Enemy*>(orvantis.get())) statue->attachedID = 44;  // upright
             for (int i = 1; i <= 4; ++i) doRopePoints(i);
             break;
         }

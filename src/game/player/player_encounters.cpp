@@ -20,6 +20,7 @@
 #include "game/player/tea_aura.h"
 #include "game/story/level_story.h"
 #include "game/story/player_story.h"
+#include "game/world/team_flag.h"
 
 namespace game {
 namespace {
@@ -346,7 +347,7 @@ void replicaContact(Player& p, rk::Node& body) {
 }
 
 bool trophyContact(Player& p, rk::Node& body) {
-    auto* flag = dynamic_cast<TeamFlagFields*>(&body);
+    auto* flag = dynamic_cast<Trophy*>(&body);
     auto* at = dynamic_cast<rk::Node2D*>(&body);
     const std::optional<std::int64_t> number = numberAfter(body.name(), "Trophy_");
     if (!flag || !at || !number || *number < 1 || *number > 4) {
@@ -403,7 +404,7 @@ bool trophyContact(Player& p, rk::Node& body) {
         int& carrying = p.carryingFlag[static_cast<std::size_t>(u)];
         if (carrying == 0) continue;
         rk::Node* capturedNode = teamFlag(p, u);
-        auto* captured = dynamic_cast<TeamFlagFields*>(capturedNode);
+        auto* captured = dynamic_cast<Trophy*>(capturedNode);
         auto* capturedAt = dynamic_cast<rk::Node2D*>(capturedNode);
         if (!captured || !capturedAt) continue;
         if (host && captured->carriedBy == 1) {

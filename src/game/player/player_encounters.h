@@ -37,16 +37,6 @@ struct ReplicaFields {
     virtual void hideTriangle() {}
 };
 
-// A capture-the-flag team flag (`Trophy_<team>`); the world's flag carries these fields.
-struct TeamFlagFields {
-    virtual ~TeamFlagFields() = default;
-    int team = 0;
-    std::int64_t carriedBy = 0;  // 0 free, 1 the host's own player on the host, else the carrier's peer id
-    rk::Vec2 originalLocation;
-    virtual std::string_view flagAnimation() const = 0;  // "stand", "dead" or a carrying frame
-    virtual void setFlagAnimation(std::string_view animation) = 0;
-};
-
 // A tree that a tank or riot truck fells; the world's tree implements it.
 struct FellableTree {
     virtual ~FellableTree() = default;

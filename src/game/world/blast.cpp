@@ -15,6 +15,7 @@
 #include "game/level/level_player.h"
 #include "game/player/contact_reads.h"
 #include "game/world/effects.h"
+#include "game/world/hostile_flag.h"
 
 namespace game {
 
@@ -220,7 +221,14 @@ void ExplosionBig::hitFlag(rk::Node* body) {
     } else if (role == NetRole::Host) {
         links_.appendEvent({{"a", "pf"}, {"i", body->instanceId()}, {"w", 1}, {"b", 1}});
     }
-    if (auto* flag = dynamic_cast<FlagBurnable*>(body)) flag->startFire();
+    auto* flag = dynamic_cast<Flag*>(body);
+    if (!flag || flag->burning()) return;
+    flag->startFire();
+    // This machine's own blast (see blastActsHere): one credit to its player, and on the host to its record.
+    if (LevelPlayer* p1 = links_.player(1)) ++p1->statsFlagsRecovered;
+    if (role == NetRole::Host) {
+        if (WorldNetwork* net = links_.network()) net->creditRecord(attacker::kHostPeerId, "statsFlagsRecovered");
+    }
 }
 
 void ExplosionBig::hitAvatar(rk::Node* body) {
@@ -283,6 +291,8 @@ void ExplosionBigger::setBiggerBlast(int car, AttackerCode who) {
     whoThrew = who;
     if (car == forWhichCar && sized_) return;
     forWhichCar = car;
+    // The airstrike bomb's blast leaves violet gas, not drift.
+    if (blastSizeFor(car).bomb) whatType = 4;
     if (sized_) applySize();
 }
 

@@ -13,12 +13,12 @@
 #include "engine/core/tween.h"
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
-#include "game/enemies/enemy_links.h"
 #include "game/enemies/player_reads.h"
 #include "game/level/main_game.h"
 #include "game/player/contact_reads.h"
 #include "game/player/player.h"
 #include "game/player/player_upkeep.h"
+#include "game/story/level_story.h"
 #include "game/world/prop_support.h"
 
 namespace game {
@@ -316,10 +316,10 @@ void Window::hitStage() {
             if (++theDirection < 3) return;
             breakTo("WHITEHOUSE_broken");
             // The flood into the building: at once, and again from the player's LevelTimer2.
-            if (auto* p1 = dynamic_cast<Player*>(links_.player(1))) {
-                enemyLinks().insideCongressDoor(*p1);
-                if (p1->LevelTimer2) p1->LevelTimer2->start(0.5);
+            if (MainGame* level = links_.level(); level && level->whatLevel >= 4 && level->whatLevel <= 6) {
+                LevelStory::of(*level).insideCongressDoor();
             }
+            if (auto* p1 = dynamic_cast<Player*>(links_.player(1)); p1 && p1->LevelTimer2) p1->LevelTimer2->start(0.5);
             return;
         case WindowFamily::Upright: breakTo("VERT_broken"); return;
         case WindowFamily::Screen: breakTo("TV_broken"); return;
@@ -339,7 +339,8 @@ void Window::credit(AttackerCode whoThrew) {
                                      : friendlyStore ? "statsFriendlyStoresLooted"
                                                      : "statsStoresLooted";
     if (!isWindow) picture_->setSpeedScale(2);
-    const int who = links_.twoPlayerMode() ? creditedPlayer(what, whoThrew) : 1;
+    // One credit, on the machine whose player broke it.
+    const int who = links_.twoPlayerMode() ? creditedPlayer(what, whoThrew) : links_.ownCode(whoThrew) ? 1 : 0;
     if (LevelPlayer* p = who == 0 ? nullptr : links_.player(who)) {
         int& n = what == WindowCredit::Screen        ? p->statsSmashedTVs
                  : what == WindowCredit::FriendlyStore ? p->statsFriendlyStoresLooted

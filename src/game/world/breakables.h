@@ -53,6 +53,7 @@ public:
     static constexpr int kWallHits = 12;
     static constexpr int kShards = 40;
     static constexpr int kSpill = 3;
+    static constexpr int kFlyingScreen = -100;  // `theDirection` of a screen that a boss sends flying
 
     Window();
 

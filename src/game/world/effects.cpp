@@ -33,6 +33,12 @@ Smoke::Smoke() : rk::Area2D() {
     bodyEntered.connect(this, "gas", [this](rk::Node* body) { onBodyEntered(body); });
 }
 
+void Smoke::setSmokeCloud(int type, double seconds, rk::Vec2 direction) {
+    whatType = type;
+    howLong = seconds;
+    theDirection = direction;
+}
+
 bool Smoke::gassing() const { return isGas() && !shape_->disabled(); }
 
 void Smoke::ready() {

@@ -8,6 +8,7 @@
 #include "engine/core/node2d.h"
 #include "engine/physics/area_2d.h"
 #include "game/player/contact_reads.h"
+#include "game/enemies/field_projectiles.h"
 #include "game/world/world_links.h"
 
 namespace rk {
@@ -20,9 +21,11 @@ namespace game {
 
 // One puff: 1 white drift, 2 tear gas, 3 small blast smoke, 4 violet gas. Gas puffs add their opacity to the
 // `smokeValue` of players and NPCs that enter them.
-class Smoke : public rk::Area2D {
+class Smoke : public rk::Area2D, public SmokeCloudSetup {
 public:
     Smoke();
+
+    void setSmokeCloud(int type, double seconds, rk::Vec2 direction) override;
 
     double howLong = 5;
     int whatType = 1;

@@ -60,10 +60,6 @@ void Flag::process(double) { sortNearPlayer(*this, links_.player(1)); }
 void Flag::startFire() {
     if (deathStatus != 0) return;
     deathStatus = 1;
-    if (LevelPlayer* p1 = links_.player(1)) ++p1->statsFlagsRecovered;
-    if (links_.role() == NetRole::Host) {
-        if (WorldNetwork* net = links_.network()) net->creditRecord(attacker::kHostPeerId, "statsFlagsRecovered");
-    }
     col_->setDisabledDeferred(true);
     fire_->show();
     fire_->play();

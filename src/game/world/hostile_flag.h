@@ -18,7 +18,7 @@ class CollisionShape2D;
 
 namespace game {
 
-class Flag : public rk::StaticBody2D, public LoadedProp, public FlagBurnable {
+class Flag : public rk::StaticBody2D, public LoadedProp {
     PropFields fields_;  // first: the named fields below refer into it
 
 public:
@@ -34,8 +34,9 @@ public:
 
     // Friendly flags cannot be touched; "palestine" and "pride" cannot be pulled down.
     bool friendlyKind() const;
-    // Burns the flag, once.
-    void startFire() override;
+    // Sets it alight: it burns for 2.5 s, blinking from 1.5 s, and is freed. The burner credits itself.
+    void startFire();
+    bool burning() const { return deathStatus != 0; }
 
     rk::AnimatedSprite* image() const { return image_; }
     rk::AnimatedSprite* fire() const { return fire_; }
@@ -62,7 +63,7 @@ private:
 std::string bannerAlias(std::string_view kind);
 int bannerDrop(std::string_view kind);
 
-class BannerDrop : public rk::Area2D, public LoadedProp, public PickupHook {
+class BannerDrop : public rk::Area2D, public LoadedProp, public ItemPickupHook {
     PropFields fields_;  // first: the named fields below refer into it
 
 public:

@@ -19,17 +19,13 @@ class Tween;
 
 namespace game {
 
-// What a player calls on the thing it takes (`itemPickup`): pickups and banner drops do nothing, a shell is
-// entered. The player's pickup routine defines it.
-using PickupHook = ItemPickupHook;
-
 // Kind aliases of a pickup: "bikecart…" becomes "cartbike…", and "cartbike" alone "cartbikedownright".
 std::string pickupAlias(std::string_view kind);
 
 class Item : public rk::Area2D,
              public LoadedProp,
              public TossSetup,
-             public PickupHook,
+             public ItemPickupHook,
              public PickupView,
              public SpilledPickup {
     PropFields fields_;  // first: the named fields below refer into it

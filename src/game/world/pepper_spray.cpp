@@ -28,6 +28,12 @@ PepperspraySmoke::PepperspraySmoke() : rk::KinematicBody2D("Pepperspray") {
     setCollisionLayer(kSprayLayer);
 }
 
+void PepperspraySmoke::setSprayPuff(rk::Vec2 velocity, int sprayerType, std::uint64_t spared) {
+    theDirection = velocity;
+    byWho = sprayerType;
+    exceptInstanceID = spared;
+}
+
 void PepperspraySmoke::enterTree() {
     rk::KinematicBody2D::enterTree();
     links_.bind(*this);

@@ -8,6 +8,7 @@
 
 #include "engine/physics/physics_body_2d.h"
 #include "game/hits/hit_codes.h"
+#include "game/enemies/field_projectiles.h"
 #include "game/world/world_links.h"
 
 namespace rk {
@@ -20,9 +21,12 @@ namespace game {
 // The collision layer of spray puffs (bit 20): they scan the world's layer but not one another.
 inline constexpr std::uint32_t kSprayLayer = 1u << 20;
 
-class PepperspraySmoke : public rk::KinematicBody2D {
+class PepperspraySmoke : public rk::KinematicBody2D, public SprayPuffSetup {
 public:
     PepperspraySmoke();
+
+    // A unit's puff: its velocity, the sprayer's `enemyType` and the instance id it spares.
+    void setSprayPuff(rk::Vec2 velocity, int sprayerType, std::uint64_t spared) override;
 
     static constexpr double kPepperLife = 0.351;
     static constexpr double kWaterLife = 0.8;

@@ -8,6 +8,7 @@
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/sprite.h"
 #include "game/player/contact_reads.h"
+#include "game/world/effects.h"
 #include "game/world/prop_support.h"
 
 namespace game {
@@ -133,6 +134,33 @@ void Shell::killSprites() {
     if (rk::Sprite* b = n.get()) b->queueFree();
     turrettexture = {};
     n = {};
+}
+
+std::string vehicleWreckTexture(int enemyType, bool limo, std::string_view facing) {
+    if (const std::size_t cut = facing.find("_dead"); cut != std::string_view::npos) facing = facing.substr(0, cut);
+    static constexpr std::string_view kFacings[] = {"up",   "down",     "left",   "right",
+                                                    "upleft", "upright", "downleft", "downright"};
+    bool known = false;
+    for (std::string_view f : kFacings) known = known || f == facing;
+    if (!known) facing = "right";
+    const std::string_view kind = enemyType == 40 ? "cart" : limo ? "limo" : "car";
+    return "Graphics/wrecks/" + std::string(kind) + std::string(facing) + ".png";
+}
+
+rk::Sprite* leaveVehicleWreck(rk::Node2D& portal, rk::Vec2 at, int enemyType, bool limo, std::string_view facing) {
+    static constexpr double kForever = 99'999'999, kSmokePeriod = 0.4;
+    auto picture = std::make_unique<rk::Sprite>("wreck");
+    picture->setTexture(vehicleWreckTexture(enemyType, limo, facing));
+    picture->setPosition(at);
+    rk::Sprite* placed = portal.addChildDeferred(std::move(picture));
+    if (enemyType == 41) {
+        auto smoker = std::make_unique<Smoker>();
+        smoker->howLong = kForever;
+        smoker->howRapid = kSmokePeriod;
+        smoker->setPosition(at);
+        portal.addChildDeferred(std::move(smoker));
+    }
+    return placed;
 }
 
 }  // namespace game

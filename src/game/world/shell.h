@@ -21,10 +21,16 @@ class Timer;
 
 namespace game {
 
+// The wreck picture of a destroyed enemy cart (kind 40) or car (41; `limo` the limousine) for its facing ("up",
+// "downleft", ...; a "_dead" ending is ignored).
+std::string vehicleWreckTexture(int enemyType, bool limo, std::string_view facing);
+// Leaves that wreck picture at `at` under `portal`; a car's wreck also smoulders for the rest of the level.
+rk::Sprite* leaveVehicleWreck(rk::Node2D& portal, rk::Vec2 at, int enemyType, bool limo, std::string_view facing);
+
 class Shell : public rk::StaticBody2D,
               public LoadedProp,
               public WreckShellSetup,
-              public PickupHook,
+              public ItemPickupHook,
               public ShotFacts {
     PropFields fields_;  // first: the named fields below refer into it
 

@@ -68,6 +68,16 @@ void Trophy::ready() {
     }
 }
 
+std::string_view Trophy::flagAnimation() const { return picture_->animation(); }
+
+void Trophy::setFlagAnimation(std::string_view animation) { picture_->setAnimation(animation); }
+
+void Trophy::dropFlag() {
+    carriedBy = 0;
+    dropTimer = 0;
+    picture_->setAnimation("dead");
+}
+
 void Trophy::follow(const rk::Node2D& carrier, rk::Vec2 velocity) {
     setPosition(carrier.position());
     setZIndex(carrier.zIndex());

@@ -8,6 +8,7 @@
 
 #include "engine/physics/physics_body_2d.h"
 #include "game/loader/loaded_objects.h"
+#include "game/player/player_health.h"
 #include "game/world/world_links.h"
 
 namespace rk {
@@ -31,7 +32,7 @@ struct FlagFacing {
 };
 FlagFacing flagFacing(double degrees);
 
-class Trophy : public rk::StaticBody2D, public LoadedProp {
+class Trophy : public rk::StaticBody2D, public LoadedProp, public DroppableFlag {
     PropFields fields_;  // first: the named fields below refer into it
 
 public:
@@ -48,6 +49,11 @@ public:
     TeamColours colours;
 
     rk::AnimatedSprite* picture() const { return picture_; }
+    // "stand" at home or carried still, "dead" lying dropped, else the carrier's facing.
+    std::string_view flagAnimation() const;
+    void setFlagAnimation(std::string_view animation);
+    // Its carrier fell: it lies where it is and the return count starts again.
+    void dropFlag() override;
     // The home point: the loader's flag point of the team, or the creator's location.
     rk::Vec2 home() const;
 

@@ -35,6 +35,11 @@ Teargas::Teargas() : rk::KinematicBody2D("Teargas") {
     shape_ = emplaceChild<rk::CollisionShape2D>("CollisionShape2D", rk::CircleShape{6.0});
 }
 
+void Teargas::setTeargas(rk::Vec2 target, std::uint64_t thrower) {
+    targetPosition = target;
+    originalThrower = thrower;
+}
+
 void Teargas::enterTree() {
     rk::KinematicBody2D::enterTree();
     links_.bind(*this);

@@ -9,6 +9,7 @@
 #include "engine/physics/physics_body_2d.h"
 #include "game/hits/hit_codes.h"
 #include "game/player/contact_reads.h"
+#include "game/enemies/field_projectiles.h"
 #include "game/world/world_links.h"
 
 namespace rk {
@@ -20,9 +21,12 @@ class Sprite;
 
 namespace game {
 
-class Teargas : public rk::KinematicBody2D, public TearGasFields {
+class Teargas : public rk::KinematicBody2D, public TearGasFields, public TeargasThrow {
 public:
     Teargas();
+
+    // A unit's throw toward `target`; `thrower` is the unit's instance id.
+    void setTeargas(rk::Vec2 target, std::uint64_t thrower) override;
 
     static constexpr double kSpeed = 437.5;
     static constexpr double kSmokingTime = 12.0;

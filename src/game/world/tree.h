@@ -9,6 +9,7 @@
 
 #include "engine/physics/physics_body_2d.h"
 #include "game/loader/loaded_objects.h"
+#include "game/player/player_encounters.h"
 #include "game/world/world_links.h"
 
 namespace rk {
@@ -34,7 +35,11 @@ struct TreeCutter {
 // "flower 13", 56 to 60 "flower 15" to "flower 19".
 std::string treeTexture(int treeType);
 
-class Tree : public rk::StaticBody2D, public LoadedProp, public ThrownTreeSetup, public TreeExplodable {
+class Tree : public rk::StaticBody2D,
+             public LoadedProp,
+             public ThrownTreeSetup,
+             public TreeExplodable,
+             public FellableTree {
     PropFields fields_;  // first: the named fields below refer into it
 
 public:
@@ -64,7 +69,9 @@ public:
 
     void startCut(int which = -2);
     void stopCut();
-    void knockDown(int whichDirr);
+    // A heavy vehicle runs the tree over, falling toward `whichDirr` (1 right, -1 left).
+    void knockDown(int whichDirr) override;
+    int treeStatus() const override { return status; }
     void cutDown(int doAnyway = -1);
     void explode() override;
     void set_health_bar();

@@ -46,7 +46,12 @@ void Car::gotShot(std::string_view byWhat, bool shouldSend, AttackerCode byWho) 
     }
     // 4. and 5.
     if (burnt()) {
-        torch();
+        // Only the machine whose player did it credits the burn: a client its own hits (the host's word on
+        // another's comes unsent), the host all but a client's (credited to that client's record).
+        const bool ownHit = role == NetRole::Offline  ? true
+                            : role == NetRole::Client ? shouldSend
+                                                      : !attacker::isClientPeerId(byWho) && !attacker::isClientThrow(byWho);
+        torch(ownHit);
     } else {
         flash({10, 10, 10, 1});
         links_.playSoundOnScreen("shieldhit", position());
@@ -66,7 +71,7 @@ void Car::flash(const rk::Color& to) {
     flashColour_ = to;
 }
 
-void Car::torch() {
+void Car::torch(bool creditHere) {
     const NetRole role = links_.role();
     if (role != NetRole::Client) deathTimer_->start(kDeathTime);
     if (carType == 26 || carType == 28) disableCollision(true);
@@ -74,7 +79,7 @@ void Car::torch() {
     links_.playSoundOnScreen("carexplode", position());
     links_.illegal(position());
     LevelPlayer* p1 = links_.player(1);
-    if (!links_.twoPlayerMode() && p1) {
+    if (creditHere && !links_.twoPlayerMode() && p1) {
         if (isVostrelVehicle()) {
             ++p1->statsVostrelCarsTorched;
         } else {

@@ -426,12 +426,13 @@ void Car::dropFrame(double dt) {
             horn();
             moveDirection = position().x < p->position().x ? -1 : 1;
         }
-    } else if (moveStatus == 0) {
-        if (const std::optional<rk::Vec2> p = nearestPlayer(50000)) {
+    } else if (const std::optional<rk::Vec2> p = nearestPlayer(50000)) {
+        // Online the nearest player record, measured every frame as offline.
+        d = p->distanceTo(position());
+        if (moveStatus == 0) {
             moveStatus = 1;
             horn();
             moveDirection = p->x < position().x ? 1 : -1;
-            d = p->distanceTo(position());
         }
     }
     if (alreadyStarted < 0) moveDirection = -1;
@@ -517,12 +518,12 @@ void Car::unloadStep() {
             f.pathIndex = "PACE";
             f.movementMode = 3;
         }
-        const int counter = ++level->enemyCounter;
-        f.objMapID = 200 + counter;
+        // A run-time unit: named by its own instance id, with the run-time marker for a level id.
+        f.objMapID = kRuntimeSpawn;
         n2->setPosition(m.at);
-        unit->setName("Enemy_" + std::to_string(counter));
         const std::uint64_t id = unit->instanceId();
-        level->registry.add(id, m.type, 200 + counter);
+        unit->setName("Enemy_" + std::to_string(id));
+        level->registry.add(id, m.type);
         if (m.police) level->objPoliceID.add(id);
         if (links_.role() == NetRole::Host) {
             links_.appendEvent({{"a", "ce"}, {"t", m.type}, {"s", 0}, {"i", id},

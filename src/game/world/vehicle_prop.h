@@ -128,7 +128,8 @@ private:
     std::vector<rk::Vec2> playerPositions() const;
     // The nearest of them within `bound`, if any.
     std::optional<rk::Vec2> nearestPlayer(double bound) const;
-    void torch();
+    // Burns the vehicle out; `creditHere`: this machine's single player is credited with it.
+    void torch(bool creditHere);
     void flash(const rk::Color& to);
     void _on_deathTimer_timeout() { deleteIt(); }
 

@@ -9,6 +9,7 @@
 #include "engine/core/node2d.h"
 #include "engine/render/camera_2d.h"
 #include "game/level/main_game.h"
+#include "game/player/player.h"
 #include "game/story/level_story.h"
 #include "game/world/on_screen.h"
 
@@ -83,20 +84,15 @@ void WorldLinks::playSound(std::string_view code) const {
 
 void WorldLinks::illegal(std::optional<rk::Vec2> at) const {
     if (!level_) return;
-    if (auto* alert = dynamic_cast<PoliceAlert*>(player(1))) {
-        alert->illegal(at);
+    if (auto* p1 = dynamic_cast<Player*>(player(1))) {
+        p1->illegal(at);
     } else {
         LevelStory::of(*level_).illegal(at);
     }
 }
 
 void WorldLinks::startZap() const {
-    if (!level_) return;
-    if (auto* zap = dynamic_cast<ScreenZap*>(player(1))) {
-        zap->startZap();
-    } else {
-        LevelStory::of(*level_).startZap();
-    }
+    if (level_) LevelStory::of(*level_).startZap();
 }
 
 WorldNetwork* WorldLinks::network() const { return level_ ? dynamic_cast<WorldNetwork*>(&level_->network()) : nullptr; }
@@ -138,6 +134,12 @@ rk::Node* WorldLinks::addToPortal(std::unique_ptr<rk::Node> node) const {
 
 void WorldLinks::noteTree(std::uint64_t id) const {
     if (level_) level_->objTrees.add(id);
+}
+
+bool WorldLinks::ownCode(AttackerCode code) const {
+    if (code == attacker::kShowOnly) return false;
+    if (role() != NetRole::Host) return true;
+    return !attacker::isClientThrow(code) && !attacker::isClientPeerId(code);
 }
 
 void WorldLinks::creditTorchedVehicle(AttackerCode code, bool vostrel) const {

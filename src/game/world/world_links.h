@@ -23,19 +23,6 @@ namespace game {
 class LevelPlayer;
 class MainGame;
 
-// The police alert and the stun flash, when player 1 offers its own; otherwise the level scripting's serve.
-// Police within reach of the crime's point (none: the player's own position) turn on the player.
-struct PoliceAlert {
-    virtual ~PoliceAlert() = default;
-    virtual void illegal(std::optional<rk::Vec2> at) = 0;
-};
-
-// The player script's screen flash of a stun grenade.
-struct ScreenZap {
-    virtual ~ScreenZap() = default;
-    virtual void startZap() = 0;
-};
-
 // Online duties of world objects, offered by the online-play node behind the level's network link.
 struct WorldNetwork {
     virtual ~WorldNetwork() = default;
@@ -138,6 +125,8 @@ public:
         if (isOnScreen(at)) playSound(code);
     }
 
+    // The police alert of player 1 (at the crime's point; none: the player's own position) and the stun
+    // grenade's screen flash.
     void illegal(std::optional<rk::Vec2> at) const;
     void startZap() const;
 
@@ -154,6 +143,10 @@ public:
     // Appends a run-time tree's instance id to the level's `objTrees`.
     void noteTree(std::uint64_t id) const;
 
+    // Whether a hit with attacker `code` applied here is this machine's own player's: never a shown-only copy,
+    // and on the host never a client's (its record is credited instead).
+    bool ownCode(AttackerCode code) const;
+
     // One torched vehicle credited to the player or record that `code` names (thrown objects, blasts).
     void creditTorchedVehicle(AttackerCode code, bool vostrel) const;
 
@@ -165,12 +158,6 @@ private:
 struct TreeExplodable {
     virtual ~TreeExplodable() = default;
     virtual void explode() = 0;
-};
-
-// A hostile flag that a blast sets alight.
-struct FlagBurnable {
-    virtual ~FlagBurnable() = default;
-    virtual void startFire() = 0;
 };
 
 }  // namespace game

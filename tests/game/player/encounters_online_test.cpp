@@ -6,6 +6,7 @@
 #include "engine/physics/collision_shape_2d.h"
 #include "game/player/party_box.h"
 #include "game/player/player_encounters.h"
+#include "game/world/team_flag.h"
 #include "player_fixture.h"
 
 namespace game {
@@ -13,27 +14,24 @@ namespace {
 
 using testing::PlayerFixture;
 
-class TeamFlag final : public rk::StaticBody2D, public TeamFlagFields {
-public:
-    explicit TeamFlag(int t) : rk::StaticBody2D("Trophy_" + std::to_string(t)) {
-        team = t;
-        emplaceChild<rk::CollisionShape2D>("Shape", rk::RectangleShape{{20, 20}});
-    }
-    std::string look = "stand";
-    std::string_view flagAnimation() const override { return look; }
-    void setFlagAnimation(std::string_view a) override { look = a; }
-};
+// The real team flag, named and coloured for team `t`.
+std::unique_ptr<Trophy> teamFlag(int t) {
+    auto f = std::make_unique<Trophy>();
+    f->setName("Trophy_" + std::to_string(t));
+    f->team = t;
+    return f;
+}
 
 struct Flags : PlayerFixture {
-    TeamFlag* own = nullptr;
-    TeamFlag* theirs = nullptr;
+    Trophy* own = nullptr;
+    Trophy* theirs = nullptr;
     explicit Flags(int role) {
         net.role = role;
         net.mode = 2;
         add(1, {0, 0});
         p1->team = 1;
         for (int t : {1, 2}) {
-            auto f = std::make_unique<TeamFlag>(t);
+            auto f = teamFlag(t);
             f->originalLocation = {t * 1000.0, 50};
             f->setPosition(f->originalLocation);
             net.flagHomes[static_cast<std::size_t>(t)] = f->originalLocation;
@@ -79,11 +77,11 @@ TEST(FlagContacts, TheHostTakesCarriesAndCapturesAnEnemyFlag) {
 
 TEST(FlagContacts, ADroppedOwnFlagGoesHomeAndADeadPlayerPassesFlagsBy) {
     Flags f(kHost);
-    f.own->look = "dead";
+    f.own->setFlagAnimation("dead");
     f.own->setPosition({400, 400});
     trophyContact(*f.p1, *f.own);
     EXPECT_EQ(f.own->position(), (rk::Vec2{1000, 50}));
-    EXPECT_EQ(f.own->look, "stand");
+    EXPECT_EQ(f.own->flagAnimation(), "stand");
     EXPECT_EQ(f.level.count("message Blue flag returned!"), 1);
     EXPECT_EQ(f.net.batch.back().dump(), R"({"a":"fr","i":1,"f":1,"x":1000.0,"y":50.0})");
 
@@ -111,8 +109,7 @@ TEST(FlagContacts, AClientAsksAndShowsItsCaptureAtOnce) {
     EXPECT_EQ(f.net.requests.back().dump(), R"({"ac":"f_p","i":2})");
 
     // A flag whose name names no team is dropped with a console line.
-    auto odd = std::make_unique<TeamFlag>(9);
-    TeamFlag* bad = f.portal->addChild(std::move(odd));
+    Trophy* bad = f.portal->addChild(teamFlag(9));
     const std::size_t asked = f.net.requests.size();
     trophyContact(p, *bad);
     EXPECT_EQ(f.net.requests.size(), asked);

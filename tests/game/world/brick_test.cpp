@@ -114,17 +114,22 @@ TEST(BrickHitWindows, StunGrenadeHitsNothingBeforeEightyPercent) {
     Target* seventy = w.target("Enemy_2", {kFrom.x + 0.7 * 350, 300});
     Target* late = w.target("Enemy_3", {kFrom.x + 0.9 * 350, 300});
     for (Target* t : {early, seventy, late}) t->enemyType = 3;
+    PoliceProbe* nearStrike = w.police({kFrom.x + 0.9 * 350, 360});
+    PoliceProbe* nearPlayer = w.police({0, 0});
     w.throwObject(kFrom, kTo, "stun");
-    w.frames(60);
+    bool zapped = false;
+    for (int f = 0; f < 60; ++f) w.frames(1), zapped = zapped || w.zapped();
     EXPECT_TRUE(early->calls.empty());
     EXPECT_TRUE(seventy->calls.empty());
     EXPECT_THAT(late->calls, ElementsAre("gotShot stun 0"));
     // The grenade bursts into a stun flash where it struck, alerts the police there and zaps the screen.
     ASSERT_EQ(w.probes("ExplosionStun").size(), 1u);
     EXPECT_EQ(w.probes("ExplosionStun")[0]->setup, "plain 0");
-    ASSERT_EQ(w.player1()->alerts.size(), 1u);
-    EXPECT_TRUE(w.player1()->alerts[0].has_value());
-    EXPECT_EQ(w.player1()->zaps, 1);
+    EXPECT_EQ(nearStrike->alerted, 1);
+    EXPECT_EQ(nearStrike->target, "Player");
+    EXPECT_EQ(nearPlayer->alerted, 0) << "the crime is where it struck, not where the player stands";
+    EXPECT_TRUE(zapped) << "the screen flashed";
+    EXPECT_FALSE(w.zapped()) << "and the flash is over";
 }
 
 TEST(BrickContacts, WallsStopItEarlyAndAreFlownOverMidFlight) {
@@ -146,13 +151,15 @@ TEST(BrickContacts, OfflineComradePassesBystanderIsHitAndAlertsThePolice) {
     comrade->enemyType = -1;
     Target* liberal = w.target("NPC_2", {kFrom.x + 0.92 * 350, 300});
     liberal->enemyType = -4;
+    PoliceProbe* nearPlayer = w.police({0, 60});
+    PoliceProbe* nearLiberal = w.police(liberal->position());
     rk::NodeRef<Brick> b(w.throwObject(kFrom, kTo));
     w.frames(45);
     EXPECT_TRUE(comrade->calls.empty());
     EXPECT_TRUE(b->hasCollisionExceptionWith(comrade));
     EXPECT_THAT(liberal->calls, ElementsAre("gotShot brick 0"));
-    ASSERT_EQ(w.player1()->alerts.size(), 1u);
-    EXPECT_FALSE(w.player1()->alerts[0].has_value());
+    EXPECT_EQ(nearPlayer->alerted, 1) << "hurting a bystander is a crime where the player stands";
+    EXPECT_EQ(nearLiberal->alerted, 0);
     // It flew on and landed at its aim point.
     w.frames(10);
     ASSERT_TRUE(b);
@@ -199,6 +206,8 @@ TEST(BrickContacts, MolotovActsThroughItsBlastNotItsTouch) {
     cop->enemyType = 3;
     Target* banner = w.target("Enemy_2", {kFrom.x + 0.9 * 350, 600});
     banner->enemyType = 100;
+    PoliceProbe* atCop = w.police(cop->position());
+    PoliceProbe* atBanner = w.police(banner->position());
     w.throwObject(kFrom, kTo, "molotov", 0, "Molotov");
     w.throwObject({100, 600}, {450, 600}, "molotov", 0, "Molotov");
     w.frames(50);
@@ -209,7 +218,8 @@ TEST(BrickContacts, MolotovActsThroughItsBlastNotItsTouch) {
     ASSERT_EQ(blasts.size(), 2u);
     EXPECT_EQ(blasts[0]->setup, "plain 0");
     EXPECT_NEAR(blasts[0]->position().x, cop->position().x - 12 - 6, 8.0);
-    EXPECT_EQ(w.player1()->alerts.size(), 2u);
+    EXPECT_EQ(atCop->alerted, 1);
+    EXPECT_EQ(atBanner->alerted, 1);
     EXPECT_TRUE(w.heard("explode"));
 }
 

@@ -106,6 +106,7 @@ TEST(BulletContacts, ShellFliesThroughACrowdAndBurstsAtItsRange) {
         crowd.push_back(w.target("Enemy_" + std::to_string(i), {100.0 * i, 0}));
         crowd.back()->enemyType = 3;
     }
+    PoliceProbe* atBurst = w.police({380, 40});
     Bullet* shell = w.shoot({0, 0}, {750, 0}, Bullet::kShell, 77);
     shell->maxDistance = 380;
     w.frames(60);
@@ -115,7 +116,7 @@ TEST(BulletContacts, ShellFliesThroughACrowdAndBurstsAtItsRange) {
     EXPECT_NEAR(blasts[0]->position().x, 380, 750.0 / 60 + 1);
     EXPECT_EQ(blasts[0]->setup, "plain 77");
     EXPECT_TRUE(w.heard("explode"));
-    EXPECT_EQ(w.player1()->alerts.size(), 1u);
+    EXPECT_EQ(atBurst->alerted, 1);
 }
 
 TEST(BulletContacts, ShellAtItsRangeAgainstAWallBurstsOnce) {

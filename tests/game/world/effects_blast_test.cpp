@@ -7,9 +7,11 @@
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
 #include "effects_fixture.h"
+#include "game/enemies/airstrike.h"
 #include "game/world/blast.h"
 #include "game/world/effects.h"
 #include "game/world/fire.h"
+#include "game/world/hostile_flag.h"
 
 namespace game::testing {
 namespace {
@@ -131,27 +133,25 @@ TEST(Blast, ClientReportsItsOwnBlastOnAvatarsAndReplicasAndSignalsTrees) {
                           R"({"ac":"tr_a","i":77,"w":2})"));
 }
 
-// A hostile flag that records being set alight.
-struct BurnableFlag : Target, FlagBurnable {
-    using Target::Target;
-    int fires = 0;
-    void startFire() override { ++fires; }
-};
-
 TEST(Blast, HostsOwnBlastBreaksWindowsBurnsFlagsAndHitsAvatars) {
     EffectsFixture w(1);
     Target* window = w.target("Window_3", kAt + rk::Vec2{30, 0});
     Target* avatar = w.target("Player_100200", kAt + rk::Vec2{-30, 0});
     Target* fallen = w.target("Player_100300", kAt + rk::Vec2{0, -30});
     fallen->standing = false;
-    auto* flag = w.portal()->addChild(std::make_unique<BurnableFlag>("Flag_4"));
-    flag->setPosition(kAt + rk::Vec2{0, 30});
+    auto hostile = std::make_unique<Flag>();
+    hostile->flagType = "gadsden";
+    hostile->setName("Flag_4");
+    hostile->setPosition(kAt + rk::Vec2{0, 30});
+    Flag* flag = w.portal()->addChild(std::move(hostile));
     bigBlast(w, -1);
     w.frames(2);
     EXPECT_THAT(window->calls, ElementsAre("window -1"));
     EXPECT_THAT(avatar->calls, ElementsAre("gotShot explode -1"));
     EXPECT_TRUE(fallen->calls.empty());
-    EXPECT_EQ(flag->fires, 1);
+    EXPECT_TRUE(flag->burning());
+    EXPECT_EQ(w.level->player1()->statsFlagsRecovered, 1);
+    EXPECT_EQ(w.net.credits, (std::vector<std::string>{"1 statsFlagsRecovered"}));
     ASSERT_EQ(w.net.events.size(), 1u);
     EXPECT_EQ(w.net.events[0]["a"], "pf");
     EXPECT_EQ(w.net.events[0]["i"], flag->instanceId());
@@ -272,6 +272,33 @@ TEST(MolotovLanding, CreatesARealBlastThatBurnsAUnit) {
     w.throwObject({100, 300}, {400, 300}, "molotov", 0, "Molotov");
     w.frames(60);
     EXPECT_THAT(unit->calls, ::testing::Contains("gotShot explode 0"));
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST(BiggerBlast, AnAirstrikesBombsLeaveVioletGasAndTearGasClouds) {
+    EffectsFixture w;
+    auto strike = std::make_unique<BomberTarget>();
+    strike->bombAmount = 3;
+    strike->fromDir = 0;
+    strike->setPosition({1000, 300});
+    w.portal()->addChild(std::move(strike));
+    w.seconds(3.5);
+    const auto blasts = w.all<ExplosionBigger>();
+    ASSERT_EQ(blasts.size(), 3u);
+    int violet = 0, tearGas = 0;
+    for (const ExplosionBigger* b : blasts) {
+        EXPECT_EQ(b->forWhichCar, 100);
+        EXPECT_EQ(b->whatType, 4);
+    }
+    for (const Smoker* s : w.all<Smoker>()) violet += s->whatType == 4;
+    for (const Smoke* s : w.all<Smoke>()) tearGas += s->whatType == 2 && s->howLong >= 10 && s->howLong <= 16;
+    EXPECT_EQ(violet, 3) << "one violet gas emitter per bomb, no white drift";
+    EXPECT_GE(tearGas, 3 * 3) << "three to five tear-gas clouds per strike point";
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ TEST(MaskShot, MasksAnOrdinaryUnitAndPushesBackAMaskProofCopWithAnAlert) {
     cop->enemyType = 4;
     Target* truck = w.target("Enemy_55", kP1 + rk::Vec2{-100, 0});
     truck->enemyType = 55;
+    PoliceProbe* police = w.police(cop->position() + rk::Vec2{0, 30});
     rk::NodeRef<Mask> a(shot(w, kP1 + rk::Vec2{40, 0}, {600, 0}));
     rk::NodeRef<Mask> b(shot(w, kP1 + rk::Vec2{0, 40}, {0, 600}));
     rk::NodeRef<Mask> c(shot(w, kP1 + rk::Vec2{-40, 0}, {-600, 0}));
@@ -64,7 +65,7 @@ TEST(MaskShot, MasksAnOrdinaryUnitAndPushesBackAMaskProofCopWithAnAlert) {
     EXPECT_NEAR(rioter->lastPush.length(), 1, 1e-9);
     EXPECT_THAT(cop->calls, ElementsAre("pushBack"));
     EXPECT_THAT(truck->calls, ElementsAre());  // too heavy to push
-    ASSERT_EQ(w.player1()->alerts.size(), 1u);
+    EXPECT_EQ(police->alerted, 1);
     EXPECT_TRUE(w.heard("slap_mask"));
 }
 

@@ -1,6 +1,8 @@
 // Vehicle props in level 1: a parked police car takes hits, burns, raises the police heat and is removed; the
 // flower-bomb freeze; what the host and a client tell each other; the street and drop movers and their crews;
 // and the client's copy of a moving vehicle.
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "engine/physics/collision_shape_2d.h"
@@ -71,6 +73,24 @@ TEST(PropsCars, APoliceCarBurnsAtTheThirdBrickRaisesTheHeatAndIsRemovedWhenItHas
     EXPECT_TRUE(rk::isInstanceIdValid(id));
     L.seconds(0.2);
     EXPECT_FALSE(rk::isInstanceIdValid(id));
+}
+
+TEST(PropsCars, OnlineABurntCarIsCreditedOnlyOnTheMachineOfThePlayerWhoBurntIt) {
+    struct Case {
+        int role;
+        bool send;          // false: the host's word about another player's hit, replayed on a client
+        AttackerCode who;
+        int credited;       // this machine's player
+    };
+    const Case cases[] = {{2, true, 0, 1}, {2, false, 0, 0}, {1, true, 0, 1}, {1, true, 100200, 0}};
+    for (const Case& c : cases) {
+        PropsLevel L(c.role);
+        Car* police = car(L, 9, L.p->position() + rk::Vec2{300, 0});
+        ASSERT_NE(police, nullptr);
+        for (int i = 0; i < 3; ++i) police->gotShot(hit::kBrick, c.send, c.who);
+        ASSERT_TRUE(police->burnt());
+        EXPECT_EQ(L.p->statsNonVostrelCarsTorched, c.credited) << c.role << " " << c.send << " " << c.who;
+    }
 }
 
 TEST(PropsCars, ThePlayersThrownBricksBurnALevelCarAtTheThird) {
@@ -202,25 +222,32 @@ TEST(PropsCars, AVelkVanAtDifficultyThreeUnloadsTwentyEightOneASecondTheFirstAtO
     EXPECT_EQ(van->totalDrops, 28);
     EXPECT_EQ(van->minDistance, 300);
     van->health = 100000;  // the crew's own bricks must not burn it during the count
-    // The crew counts on the level's enemy counter; units that walk off leave the registry.
-    const int before = L.level->enemyCounter;
+    // Each unit of the crew enters the registry; units that walk off leave it again, so every id seen counts.
+    std::set<std::uint64_t> known, crew;
+    for (const RegistryEntry& e : L.level->registry.entries()) known.insert(e.id);
+    const auto look = [&] {
+        for (const RegistryEntry& e : L.level->registry.entries()) {
+            if (!known.contains(e.id)) crew.insert(e.id);
+        }
+    };
     int firstAt = -1;
     for (int f = 0; f < 120 && firstAt < 0; ++f) {
         L.frames(1);
-        if (L.level->enemyCounter > before) firstAt = f;
+        look();
+        if (!crew.empty()) firstAt = f;
     }
     ASSERT_GE(firstAt, 0) << "it drove up and began unloading";
-    EXPECT_EQ(L.level->enemyCounter, before + 1) << "the first at once";
-    rk::Node* first = L.portal()->findChild("Enemy_" + std::to_string(L.level->enemyCounter));
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(L.level->registry.find(first->instanceId()), nullptr);
-    EXPECT_EQ(L.level->registry.find(first->instanceId())->mapId, 200 + L.level->enemyCounter);
+    EXPECT_EQ(crew.size(), 1u) << "the first at once";
+    const std::uint64_t firstId = *crew.begin();
+    rk::Node* first = L.portal()->findChild("Enemy_" + std::to_string(firstId));
+    ASSERT_NE(first, nullptr) << "a run-time unit is named by its own instance id";
+    EXPECT_EQ(L.level->registry.find(firstId)->mapId, kRuntimeSpawn);
     EXPECT_LT(van->position().distanceTo(L.p->position()), 300);
     EXPECT_NE(van->sprite()->animation().find("_open"), std::string::npos);
-    L.seconds(1.02);
-    EXPECT_EQ(L.level->enemyCounter, before + 2);
-    L.seconds(30);
-    EXPECT_EQ(L.level->enemyCounter, before + 28);
+    for (int f = 0; f < 61; ++f) L.frames(1), look();
+    EXPECT_EQ(crew.size(), 2u);
+    for (int f = 0; f < 60 * 30; ++f) L.frames(1), look();
+    EXPECT_EQ(crew.size(), 28u);
     EXPECT_EQ(van->moveStatus, 28 + 2) << "done, doors open";
 }
 
@@ -259,6 +286,24 @@ TEST(PropsCars, OfflineADropVehicleWaitsWhileThePlayerIsFarAndDrivesWhenTheyCome
     L.p->setPosition(van->position() + rk::Vec2{-500, 0});
     L.frames(10);
     EXPECT_LT(van->position().x, x);
+}
+
+TEST(PropsCars, OnAHostADropVehicleKeepsDrivingTowardTheNearestPlayerAndStopsWhenTheyAreFar) {
+    PropsLevel L(1);
+    Car* van = car(L, 9, L.p->position() + rk::Vec2{500, 0}, "drop_cops");
+    L.frames(2);
+    EXPECT_EQ(van->moveStatus, 1);
+    const double x = van->position().x;
+    L.frames(10);
+    EXPECT_LT(van->position().x, x - 30) << "still driving after its first frames";
+    L.p->setPosition(van->position() + rk::Vec2{-700, 0});
+    L.frames(1);
+    const double far = van->position().x;
+    L.frames(10);
+    EXPECT_EQ(van->position().x, far) << "the player is out of reach: it waits";
+    L.p->setPosition(van->position() + rk::Vec2{-250, 0});
+    L.seconds(2);
+    EXPECT_GE(van->moveStatus, 2) << "pulled up by the player and unloading";
 }
 
 TEST(PropsCars, AClientsMovingVehicleIsHiddenWhenItsUpdatesStopAndReappearsWithTheNext) {

@@ -5,6 +5,7 @@
 
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
+#include "game/world/blast.h"
 #include "game/world/graffiti.h"
 #include "game/world/hostile_flag.h"
 #include "props_level.h"
@@ -73,16 +74,49 @@ TEST(PropsFlags, ALevelFlagBurnsOnceAndIsGoneTwoAndAHalfSecondsLater) {
     ASSERT_NE(flag, nullptr);
     EXPECT_EQ(flag->flagType, "gadsden");
     EXPECT_EQ(flag->image()->scale(), (rk::Vec2{1.5, 1.5}));
-    flag->startFire();
-    flag->startFire();
+    for (int i = 0; i < 2; ++i) {
+        L.make<ExplosionBig>("ExplosionBig", flag->position(), [](ExplosionBig&) {});
+        L.frames(2);
+    }
     EXPECT_EQ(L.p->statsFlagsRecovered, 1) << "two blasts credit once";
+    EXPECT_TRUE(flag->burning());
     EXPECT_TRUE(flag->fire()->visible());
-    L.seconds(1.55);
+    L.seconds(1.5);
     EXPECT_FALSE(flag->image()->visible()) << "blinking";
     L.seconds(0.9);
     ASSERT_TRUE(rk::isInstanceIdValid(flag->instanceId()));
     L.seconds(0.1);
     EXPECT_FALSE(rk::isInstanceIdValid(flag->instanceId()));
+}
+
+TEST(PropsFlags, OnlineOnlyTheBurnersMachineCreditsAFlag) {
+    // The host's own blast: its player and its record, once.
+    PropsLevel host(1);
+    Flag* flag = host.near<Flag>({6000, 1650});
+    ASSERT_NE(flag, nullptr);
+    host.make<ExplosionBig>("ExplosionBig", flag->position(), [](ExplosionBig& b) { b.whoThrew = attacker::kHostPlayer; });
+    host.frames(2);
+    EXPECT_EQ(host.p->statsFlagsRecovered, 1);
+    EXPECT_EQ(host.net.credits, (std::vector<std::string>{"1 statsFlagsRecovered"}));
+    // A client's burn that the host carries out on its word credits neither the host's player nor its record.
+    PropsLevel host2(1);
+    Flag* asked = host2.near<Flag>({6000, 1650});
+    ASSERT_NE(asked, nullptr);
+    asked->startFire();
+    EXPECT_TRUE(asked->burning());
+    EXPECT_EQ(host2.p->statsFlagsRecovered, 0);
+    EXPECT_TRUE(host2.net.credits.empty());
+
+    // On a client another player's burn, told by the host, credits nobody here.
+    PropsLevel client(2);
+    Flag* copy = client.make<Flag>("Flag", client.p->position() + rk::Vec2{300, 0}, [](Flag& f) {
+        f.flagType = "gadsden";
+        f.setName("Flag_812");
+    });
+    ASSERT_NE(copy, nullptr);
+    copy->startFire();
+    EXPECT_TRUE(copy->burning());
+    EXPECT_EQ(client.p->statsFlagsRecovered, 0);
 }
 
 TEST(PropsFlags, APlayerPullsDownAFlagByWalkingIntoItButNotAPalestineFlag) {

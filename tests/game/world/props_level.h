@@ -1,4 +1,4 @@
-// Level 1 from its real files with the real player and the real props, for the prop tests: the role, game mode
+// Level 1 (or another level) from its real files with the real player and the real props, for the prop tests: the role, game mode
 // and two-player flag are chosen, the network is a recording fake, blasts and shards are probes.
 #pragma once
 
@@ -27,7 +27,7 @@ struct PropsLevel {
     MainGame* level = nullptr;
     Player* p = nullptr;
 
-    explicit PropsLevel(int role = 0, int mode = 0, int twoPlayer = 0, int difficulty = 2) {
+    explicit PropsLevel(int role = 0, int mode = 0, int twoPlayer = 0, int difficulty = 2, int whatLevel = 1) {
         setLevelFolder(std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels");
         installLevelLoader(library);
         installPlayer(library);
@@ -40,7 +40,7 @@ struct PropsLevel {
         net.mode = mode;
         shell.twoPlayer = twoPlayer;
         auto owned = std::make_unique<MainGame>(&library);
-        owned->whatLevel = 1;
+        owned->whatLevel = whatLevel;
         owned->difficultyRating = difficulty;
         owned->setShell(&shell);
         owned->setNetwork(&net);

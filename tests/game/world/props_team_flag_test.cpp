@@ -81,6 +81,42 @@ TEST(PropsTeamFlags, AVanishedCarriersFlagDropsWhereItWasAndGoesHomeAfterThirtyS
     EXPECT_EQ(home[0], (nlohmann::ordered_json{{"a", "frr"}, {"i", 1}, {"f", 3}, {"x", 600}, {"y", 6380}}));
 }
 
+TEST(PropsTeamFlags, TheHostsPlayerWalksIntoAnEnemyFlagCarriesItAndDropsItWhereItFalls) {
+    PropsLevel L(1, 2);
+    L.p->team = 1;
+    Trophy* t = flag(L, 2);
+    ASSERT_NE(t, nullptr);
+    L.p->setPosition(t->position() + rk::Vec2{0, -90});
+    L.frames(1);
+    L.pad.hold(Act::Down);
+    for (int f = 0; f < 90 && t->carriedBy == 0; ++f) L.frames(1);
+    ASSERT_EQ(t->carriedBy, 1) << "taken by the host's own player";
+    EXPECT_EQ(L.p->carryingFlag[2], 1);
+    ASSERT_EQ(L.events("pt").size(), 1u);
+    // Carried along, the carrier slowed.
+    L.pad.releaseAll();
+    L.pad.hold(Act::Left);
+    L.seconds(0.5);
+    L.pad.releaseAll();
+    L.frames(1);
+    EXPECT_EQ(t->position(), L.p->position());
+    EXPECT_DOUBLE_EQ(L.p->speedFactor, Trophy::kCarrierSpeed);
+
+    // The carrier dies: the flag lies where it fell and its return count starts.
+    const rk::Vec2 fell = L.p->position();
+    t->dropTimer = 12;
+    L.p->updateHealth(-10000);
+    L.frames(2);
+    EXPECT_EQ(t->carriedBy, 0);
+    EXPECT_EQ(t->flagAnimation(), "dead");
+    EXPECT_NEAR(t->dropTimer, 2.0 / 60, 1e-9) << "counted again from the drop";
+    EXPECT_EQ(t->position(), fell);
+    EXPECT_EQ(L.p->carryingFlag[2], 0);
+    const auto drops = L.events("fd");
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops[0]["i"], 2);
+}
+
 TEST(PropsTeamFlags, FacingByTheCarriersHeading) {
     struct Case {
         double degrees;

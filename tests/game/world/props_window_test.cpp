@@ -92,6 +92,18 @@ TEST(PropsWindows, TheHostKeepsTheRecordAndTellsTheClientsOfTheBreakAndTheLoot) 
     EXPECT_EQ(L.events("wb").size(), 1u);
 }
 
+TEST(PropsWindows, OnTheHostAClientsBrokenStoreCreditsItsRecordAndNotTheHostsPlayer) {
+    PropsLevel L(1);
+    Window* client = window(L, "RO", L.p->position() + rk::Vec2{300, 0});
+    client->gotShot(-100200);
+    EXPECT_EQ(L.p->statsStoresLooted, 0);
+    EXPECT_EQ(L.net.credits, (std::vector<std::string>{"100200 statsStoresLooted"}));
+    Window* own = window(L, "RO", L.p->position() + rk::Vec2{-300, 0});
+    own->gotShot(attacker::kHostPlayer);
+    EXPECT_EQ(L.p->statsStoresLooted, 1);
+    EXPECT_EQ(L.net.credits.back(), "1 statsStoresLooted");
+}
+
 TEST(PropsWindows, HitsToBreakAndWhatEachHitCredits) {
     struct Case {
         const char* kind;

@@ -16,6 +16,7 @@
 #include "game/player/player_health.h"
 #include "game/player/player_scene.h"
 #include "game/player/thrown_weapons.h"
+#include "game/story/story_links.h"
 #include "game/world/brick.h"
 #include "game/world/bullet.h"
 #include "game/world/world_links.h"
@@ -161,12 +162,40 @@ public:
 };
 
 // The level scene's player 1 (and 2), recording the police alerts and zaps that world objects raise.
-class TestPlayer : public LevelPlayer, public PoliceAlert, public ScreenZap {
+class TestPlayer : public LevelPlayer {};
+
+// A police unit as the level's police alert sees it: it records each time the alert turns it on the player.
+class PoliceProbe : public rk::Node2D, public StoryUnit {
 public:
-    std::vector<std::optional<rk::Vec2>> alerts;
-    int zaps = 0;
-    void illegal(std::optional<rk::Vec2> at) override { alerts.push_back(at); }
-    void startZap() override { ++zaps; }
+    PoliceProbe() : rk::Node2D("Enemy_police") {}
+    int alerted = 0;
+    std::string target;
+
+    int enemyType() const override { return 3; }
+    void setEnemyType(int) override {}
+    int deathStatus() const override { return 0; }
+    int movementMode() const override { return mode; }
+    void setMovementMode(int m) override { mode = m; }
+    void setOldMovementMode(int) override {}
+    std::string_view storyStatus() const override { return ""; }
+    std::string_view targetType() const override { return target; }
+    int localPoliceStatus() const override { return police; }
+    void setLocalPoliceStatus(int s) override { police = s; }
+    void setTarget(std::string_view type, rk::Node*, std::int64_t) override { target = std::string(type); }
+    int isSpawned() const override { return 0; }
+    void setIsSpawned(int) override {}
+    void joinRoute(std::size_t, std::size_t, rk::Vec2) override {}
+    void setPathName(std::string_view) override {}
+    void setEnemySpeed(double) override {}
+    void setProcessRegardless(int) override {}
+    void setForceRefresh(int) override {}
+    void _on_AITimer_timeout() override { ++alerted; }
+    void newTextBox(std::string_view) override {}
+    void hideTriangle() override {}
+
+private:
+    int mode = 0;
+    int police = 0;
 };
 
 struct WorldFixture {
@@ -179,6 +208,7 @@ struct WorldFixture {
     MainGame* level = nullptr;
 
     // `realPlayer`: the player character with the weapons and life parts installed, instead of the stand-in.
+    // Those parts are installed once per process and stay, so every later fixture finds them in place.
     explicit WorldFixture(int role = 0, int twoPlayer = 0, bool realPlayer = false) : real(realPlayer) {
         registerWorldScenes(library);
         if (real) {
@@ -214,6 +244,20 @@ struct WorldFixture {
     }
     TestPlayer* player1() const { return dynamic_cast<TestPlayer*>(level->player1()); }
     TestPlayer* player2() const { return dynamic_cast<TestPlayer*>(level->player2()); }
+
+    // A police unit on the level's police list; the alert turns it when the crime is within its reach.
+    PoliceProbe* police(rk::Vec2 at) {
+        auto unit = std::make_unique<PoliceProbe>();
+        unit->setPosition(at);
+        PoliceProbe* raw = portal()->addChild(std::move(unit));
+        level->objPoliceID.add(raw->instanceId());
+        return raw;
+    }
+    // The stun grenade's screen flash lights the level's dimmer for 0.2 s.
+    bool zapped() const {
+        auto* dim = dynamic_cast<rk::CanvasItem*>(level->getNodeOrNull("blackbackground"));
+        return dim && dim->visible();
+    }
 
     Target* target(std::string_view name, rk::Vec2 at, rk::Vec2 extents = {12, 12}) {
         auto t = std::make_unique<Target>(name, extents);
