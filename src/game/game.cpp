@@ -30,7 +30,6 @@ void installGameContent() {
     installAirstrike(SceneLibrary::global());
     installLevelStory();
     installHighwayChunks(SceneLibrary::global());  // levels 6 and 15
-    installStoryEnemyLinks();                       // levels 4 to 6: floods and the tower collapse
     installOnlinePlay(SceneLibrary::global());
     installReplicas(SceneLibrary::global());
     registerSlideshow(SceneLibrary::global());

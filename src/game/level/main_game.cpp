@@ -8,6 +8,8 @@
 
 #include "engine/core/log.h"
 #include "engine/render/animated_sprite.h"
+#include "game/enemies/enemy_links.h"
+#include "game/enemies/machines_links.h"
 #include "game/level/level_objects.h"
 #include "game/level/shell_links.h"
 #include "game/shell/network.h"
@@ -102,6 +104,8 @@ void MainGame::resolveLinks() {
     }
     if (!random_) random_ = &rk::randomSource();
     if (!clock_) clock_ = &rk::gameClock();
+    enemyLinks_.fillIfEmpty([this] { return std::make_unique<GameEnemyLinks>(this); });
+    machineLinks_.fillIfEmpty([] { return std::make_unique<GameMachineLinks>(); });
 }
 
 void MainGame::loadXML(std::string_view file, bool alsoAdd, bool overwrite) {

@@ -316,8 +316,8 @@ void Window::hitStage() {
             if (++theDirection < 3) return;
             breakTo("WHITEHOUSE_broken");
             // The flood into the building: at once, and again from the player's LevelTimer2.
-            if (auto* p1 = dynamic_cast<Player*>(links_.player(1))) {
-                enemyLinks().insideCongressDoor(*p1);
+            if (auto* p1 = dynamic_cast<Player*>(links_.player(1)); p1 && links_.level()) {
+                links_.level()->enemyLinks().insideCongressDoor(*p1);
                 if (p1->LevelTimer2) p1->LevelTimer2->start(0.5);
             }
             return;
