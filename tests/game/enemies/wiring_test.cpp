@@ -18,7 +18,6 @@
 #include "game/player/player_scene.h"
 #include "game/story/player_story.h"
 #include "game/world/boss_throwables.h"
-#include "game/world/effect_scenes.h"
 #include "game/world/world_scenes.h"
 
 namespace game::testing {
@@ -36,8 +35,7 @@ struct RealLevel {
         installLevelLoader(f.library);
         installPlayer(f.library);
         installLevelStory();
-        registerWorldScenes(f.library);
-        registerEffectScenes(f.library);
+        installWeaponsAndHits(f.library);
         registerEnemyScenes(f.library);
         level = f.open(whatLevel);
     }
@@ -84,6 +82,25 @@ TEST(EnemyWiring, TheLevelSceneConnectsTheProgramsOwnLinks) {
     // A level scene that is not started has nothing connected, and says so instead of doing nothing.
     MainGame unstarted(&r.f.library);
     EXPECT_THROW(unstarted.enemyLinks(), SeamError);
+}
+
+TEST(EnemyWiring, ADownedPlayerNearAComradeTakesItOver) {
+    RealLevel r(1);
+    r.f.tree.frame(1.0 / 60);
+    Player* p = r.player();
+    ASSERT_NE(p, nullptr);
+    Enemy* comrade = r.spawn("NPC", p->position() + rk::Vec2{70, 0});
+    const rk::NodeRef<Enemy> held(comrade);
+    r.f.tree.frame(1.0 / 60);
+    comrade->enemyHealth = comrade->enemyMaxHealth / 2;
+
+    p->updateHealth(-1000);
+    ASSERT_NE(p->isDead, 0);
+    EXPECT_EQ(p->comradeID, static_cast<std::int64_t>(comrade->instanceId()));
+    ASSERT_TRUE(r.runUntil([&] { return p->isDead == 0; }, 5)) << "still down: " << p->isDead;
+    EXPECT_FALSE(held) << "the comrade's body is the player's now";
+    EXPECT_DOUBLE_EQ(p->health, 50);
+    EXPECT_NE(r.level->alreadyOnScreen, 3) << "no game over";
 }
 
 // Boss throws on the real level: each flies at the player from where it was thrown and lands.
