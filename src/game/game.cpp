@@ -29,7 +29,6 @@ void installGameContent() {
     registerEnemyScenes(SceneLibrary::global());
     installAirstrike(SceneLibrary::global());
     installHighwayChunks(SceneLibrary::global());  // levels 6 and 15
-    installStoryEnemyLinks();                       // levels 4 to 6: floods and the tower collapse
     installOnlinePlay(SceneLibrary::global());
     installReplicas(SceneLibrary::global());
     registerSlideshow(SceneLibrary::global());

@@ -89,7 +89,9 @@ void EnemySwoop::showLight(bool on) {
 
 void EnemySwoop::startSwoop() {
     const NetRole role = links_.role();
-    EnemyLinks& enemy = enemyLinks();
+    MainGame* level = links_.level();
+    if (!level) return;
+    EnemyLinks& enemy = level->enemyLinks();
     if (role == NetRole::Host && enemy.playerRecords().empty()) return;
     if (role == NetRole::Client) {
         swoopTimer_->stop();
@@ -99,7 +101,7 @@ void EnemySwoop::startSwoop() {
     if (!p1 || p1->highAlert == 0) return;
     alreadyLocked = 0;
     --p1->highAlert;
-    if (MainGame* level = links_.level()) level->updateHUD();
+    level->updateHUD();
     if (p1->highAlert == 0 && role == NetRole::Host) links_.appendEvent(Json{{"a", "ha"}, {"m", 0}});
     swoopTimer_->start(kSweepPeriod);
     showLight(true);

@@ -22,7 +22,7 @@ void Enemy::murdekLaserEnd() {
     if (!rig_ || !rig_->beam) return;
     const bool dark = enemyType == 61 || movementMode == 61;
     const rk::Color blue{0.05, 0.05, 1, 0.45};
-    enemyLinks().laserSparks(*this, enemyDroneMovedir, dark ? &blue : nullptr);
+    links().laserSparks(*this, enemyDroneMovedir, dark ? &blue : nullptr);
     rk::Line2D* beam = rig_->beam;
     rig_->lasertween->removeAll();
     rig_->lasertween->interpolate(beam, "default_color", [beam](rk::Color c) { beam->setDefaultColor(c); },
@@ -55,7 +55,7 @@ void Enemy::flagtweenEnableBig() {
 void Enemy::_on_flag_body_entered(rk::Node* body) {
     if (!body || body == this || deathStatus != 0) return;
     if (auto* p = dynamic_cast<LevelPlayer*>(body); p && isLocalPlayer(*p)) {
-        enemyLinks().gotHit(*p, "car", this);
+        links().gotHit(*p, "car", this);
     } else if (Enemy* e = asEnemy(body); e && e->name().starts_with("NPC")) {
         e->gotShot("car", position() - e->position(), 0);
     }
@@ -64,7 +64,7 @@ void Enemy::_on_flag_body_entered(rk::Node* body) {
 void Enemy::_on_col_body_entered(rk::Node* body) {
     if (!body || body == this || deathStatus != 0) return;
     if (auto* p = dynamic_cast<LevelPlayer*>(body); p && isLocalPlayer(*p)) {
-        enemyLinks().gotHit(*p, "car", this);
+        links().gotHit(*p, "car", this);
     } else if (Enemy* e = asEnemy(body); e && e->name().starts_with("Enemy") && e->enemyType < 0) {
         e->gotShot("car", position() - e->position(), 0);
     }

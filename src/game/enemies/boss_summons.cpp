@@ -40,10 +40,10 @@ Enemy* Enemy::enterSpawn(std::unique_ptr<Enemy> unit, int kind) {
 
 rk::Node2D* Enemy::launchObject(std::string_view kind, int status, rk::Vec2 at, rk::Vec2 velocity) {
     ThrownLaunch launch{std::string(kind), status, at, velocity, status == 2 ? rk::randReal(random(), 0, 360) : 0};
-    rk::Node2D* thrown = enemyLinks().launchThrown(*this, launch);
+    rk::Node2D* thrown = links().launchThrown(*this, launch);
     if (thrown && connectionType() == 1) {
         const auto id = static_cast<std::int64_t>(thrown->instanceId());
-        enemyLinks().addLateJoinObject(Json{{"j", "8"}, {"i", id}, {"x", std::trunc(at.x)}, {"y", std::trunc(at.y)},
+        links().addLateJoinObject(Json{{"j", "8"}, {"i", id}, {"x", std::trunc(at.x)}, {"y", std::trunc(at.y)},
                                             {"t", kind}, {"v", velocity.x}, {"b", velocity.y}, {"s", status}});
         sendEvent(Json{{"a", "cs"}, {"t", kind}, {"i", id}, {"x", at.x}, {"y", at.y}, {"v", velocity.x},
                        {"b", velocity.y}, {"s", status}});
@@ -53,7 +53,7 @@ rk::Node2D* Enemy::launchObject(std::string_view kind, int status, rk::Vec2 at, 
 
 double Enemy::nearestRecord(rk::Vec2& at) const {
     double best = -1;
-    for (const PlayerRecordView& r : enemyLinks().playerRecords()) {
+    for (const PlayerRecordView& r : links().playerRecords()) {
         const double d = r.position.distanceSquaredTo(position());
         if (best < 0 || d < best) best = d, at = r.position;
     }
@@ -145,7 +145,7 @@ void Enemy::_on_tvTimer_timeout() {
         default: from = {c.x + u, c.y + 4000}, to = {c.x + u, c.y}; break;
     }
     const char* kind = kScreens[std::clamp<std::int64_t>(rk::roundDraw(random(), 0, 7), 0, 7)];
-    if (std::unique_ptr<rk::Node2D> made = enemyLinks().flyingScreen(*this, kind)) {
+    if (std::unique_ptr<rk::Node2D> made = links().flyingScreen(*this, kind)) {
         made->setPosition(from);
         made->setName("Window_" + std::to_string(made->instanceId()));
         // A hit screen blinks out instead of breaking in place.
@@ -182,7 +182,7 @@ void Enemy::_on_tileTimer_timeout() {
     auto* object = dynamic_cast<rk::Node2D*>(rk::instanceFromId(master_->objSenate[k]));
     if (!object) return;
     master_->objSenate.takeAt(k);
-    enemyLinks().startRotation(*object);
+    links().startRotation(*object);
     if (rk::Timer* t = timer("tileTimer")) t->start();
 }
 

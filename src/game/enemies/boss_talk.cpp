@@ -62,7 +62,7 @@ void Enemy::checkForChatbox() {
     if (enemyType == 9 && level() == 2 && story(8) == 0) {
         bool near = false;
         if (host) {
-            for (const PlayerRecordView& r : enemyLinks().playerRecords()) {
+            for (const PlayerRecordView& r : links().playerRecords()) {
                 near = near || r.position.distanceSquaredTo(position()) < 420000;
             }
         } else if (LevelPlayer* p1 = playernode()) {
@@ -74,8 +74,8 @@ void Enemy::checkForChatbox() {
             if (LevelPlayer* p1 = playernode()) {
                 p1->chatBox("It's Murdek, the laser\nboss! Shut him down!");
                 master_->loadXML("level2pbriot.xml", host);
-                enemyLinks().doCutScene(*p1, "murdek", position());
-                enemyLinks().startLevelTimer(*p1, 25);
+                links().doCutScene(*p1, "murdek", position());
+                links().startLevelTimer(*p1, 25);
             }
         }
     }
@@ -110,7 +110,7 @@ void Enemy::checkForChatbox() {
 
 void Enemy::changeNetColor(int whichTeam) {
     rk::Color c = modulate();
-    if (whichTeam >= 1 && whichTeam <= 16) c = enemyLinks().teamColor(whichTeam);
+    if (whichTeam >= 1 && whichTeam <= 16) c = links().teamColor(whichTeam);
     if (holdingSign != 0) {
         // The sign and the fire keep their own colours under the unit's tint.
         const rk::Color counter{1 / c.r, 1 / c.g, 1 / c.b, 1};

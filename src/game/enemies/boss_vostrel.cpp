@@ -138,7 +138,7 @@ void Enemy::doNetMutualAid(std::string_view theStuff) {
         }
     }
     bannerHolder1Z = static_cast<double>(s);
-    enemyLinks().hearts(*this);
+    links().hearts(*this);
 }
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy_codes.h"
 #include "game/enemies/enemy_links.h"
+#include "game/enemies/machines_links.h"
 #include "game/enemies/speech_bubble.h"
 #include "game/enemies/unit_index.h"
 #include "game/level/main_game.h"
@@ -97,6 +98,20 @@ Enemy* Enemy::targetUnit() const {
     resolveTarget();
     return seenTargetUnit_;
 }
+
+namespace {
+
+MainGame& levelOfUnit(const Enemy& unit, MainGame* master) {
+    if (MainGame* level = master ? master : MainGame::above(unit)) return *level;
+    const std::string line = "Wiring fault: " + unit.name() + " asks for its level's links outside a level";
+    rk::logLine(line);
+    throw SeamError(line);
+}
+
+}  // namespace
+
+EnemyLinks& Enemy::links() const { return levelOfUnit(*this, master_).enemyLinks(); }
+MachineLinks& Enemy::machines() const { return levelOfUnit(*this, master_).machineLinks(); }
 
 rk::Node2D* Enemy::portal() const { return master_ ? master_->portal() : nullptr; }
 
@@ -194,7 +209,7 @@ bool Enemy::playerNear(double w, double h) const {
         return std::abs(d.x) <= w && std::abs(d.y) <= h;
     };
     if (connectionType() == 1) {
-        for (const PlayerRecordView& r : enemyLinks().playerRecords()) {
+        for (const PlayerRecordView& r : links().playerRecords()) {
             if (within(r.position)) return true;
         }
         return false;

@@ -15,7 +15,9 @@
 #include "engine/physics/physics_body_2d.h"
 #include "engine/physics/spatial_grid.h"
 #include "game/hits/hit_routines.h"
+#include "game/level/level_objects.h"
 #include "game/loader/loaded_objects.h"
+#include "game/player/player_health.h"
 #include "game/story/story_links.h"
 #include "game/world/tree.h"
 
@@ -33,7 +35,9 @@ struct KinematicCollision;
 namespace game {
 
 class BossRig;
+class EnemyLinks;
 class LevelPlayer;
+class MachineLinks;
 class MainGame;
 class UnitIndex;
 
@@ -78,7 +82,9 @@ class Enemy : public rk::KinematicBody2D,
               public PushBackable,
               public LoadedCharacter,
               public StoryUnitBridge,
-              public TreeCutter {
+              public TreeCutter,
+              public TakeoverComrade,
+              public CharacterSetup {
 public:
     // `enemyType` is the prepared scene's own code; creators set the exported settings before adding the unit.
     explicit Enemy(int enemyType = 1);
@@ -246,7 +252,22 @@ public:
     // Services other scripts call.
     void delete_enemy();
     void awaken();
-    void becomePlayer();
+    // A comrade as a downed player chooses it and walks to it.
+    int comradeMovementMode() const override { return movementMode; }
+    bool comradeActivated() const override { return enemyNPCActivated; }
+    bool comradeAppearing() const override { return isAppearing != 0; }
+    double comradeHealth() const override { return enemyHealth; }
+    double comradeMaxHealth() const override { return enemyMaxHealth; }
+    void holdForTakeover(Player& p) override;
+    void becomePlayer() override;
+    // A character the level scene places itself (the level-5 comrades; its type and mode are set through the
+    // story's view below).
+    void addCollisionException(rk::Node* other) override { addCollisionExceptionWith(other); }
+    // The rope-pulled statue's tilt in degrees (44 upright).
+    void setAttachedID(double tilt) {
+        tilt_ = tilt;
+        attachedID = static_cast<std::int64_t>(tilt);
+    }
     void showTriangle() override;
     void hideTriangle() override;
     void triangle_tween();
@@ -271,7 +292,7 @@ public:
     rk::Node* addUmbrella(bool rainbow) override;
     void setFacingAnimation(std::string_view animation) override;
 
-    // The story's view.
+    // The story's and the level scene's view.
     void setEnemyType(int type) override { enemyType = type; }
     void setMovementMode(int mode) override { movementMode = mode; }
     void setOldMovementMode(int mode) override { oldMovementMode = mode; }
@@ -295,6 +316,9 @@ public:
     rk::CollisionShape2D* bodyShape() const { return bodyShape_; }
     rk::Timer* timer(std::string_view name) const;
     MainGame* masternode() const { return master_; }
+    // The links of the unit's level scene; using them outside a level is a wiring fault (SeamError).
+    EnemyLinks& links() const;
+    MachineLinks& machines() const;
     LevelPlayer* playernode() const;
     LevelPlayer* playernode2() const;
 

@@ -569,9 +569,9 @@ void Enemy::_on_AnimatedSprite_animation_finished() {
             if (auto* s = shapeNamed(*own, key)) s->setDisabledDeferred(true);
         }
         LevelPlayer* p1 = playernode();
-        if (bannerType == 100 && p1) enemyLinks().startSpawnTimer(*p1, position(), 0.5);
+        if (bannerType == 100 && p1) links().startSpawnTimer(*p1, position(), 0.5);
         if (bannerType == 101 && p1) {
-            enemyLinks().startSpawnTimer(*p1, position() + rk::Vec2{0, 100}, 0.5);
+            links().startSpawnTimer(*p1, position() + rk::Vec2{0, 100}, 0.5);
             setStory(6, 1);
             master_->completeLevel();
         }
@@ -603,7 +603,7 @@ void Enemy::_on_AnimatedSprite_animation_finished() {
         _on_AITimer_timeout();
         return;
     }
-    EnemyLinks& links = enemyLinks();
+    EnemyLinks& links = this->links();
     const rk::Vec2 fromTarget = (position() - t->position()).normalized();
     if (isPlayerTarget()) {
         auto* player = dynamic_cast<LevelPlayer*>(t);

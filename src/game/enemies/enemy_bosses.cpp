@@ -341,7 +341,7 @@ void Enemy::swingFlag(bool right, bool smallShape) {
 }
 
 void Enemy::postQuote(std::string_view speaker, std::string_view text) {
-    enemyLinks().feedAdd(*this, "quote", std::string(speaker) + "//" + std::string(text));
+    links().feedAdd(*this, "quote", std::string(speaker) + "//" + std::string(text));
 }
 
 void Enemy::tharvelBoss(double delta) {

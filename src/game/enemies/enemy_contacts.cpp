@@ -51,7 +51,7 @@ bool Enemy::contactRules(const rk::KinematicCollision& c) {
     const bool unitName = startsWith(name, "Enemy") || startsWith(name, "NPC");
     const bool avatarName = startsWith(name, "Player_");
     const rk::Vec2 away = colNode ? colNode->position() - position() : rk::Vec2{};
-    EnemyLinks& links = enemyLinks();
+    EnemyLinks& links = this->links();
     const bool alive = deathStatus == 0;
     const bool seen = onScreen(position());
 

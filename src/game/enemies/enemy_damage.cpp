@@ -83,7 +83,7 @@ void Enemy::gotShot(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
         if (host) net->appendEvent(Json{{"a", "tr"}, {"t", 0}});
         const rk::Vec2 away = pushDir == rk::Vec2{} ? rk::Vec2{1, 1} : pushDir;
         ItemDrop coin{"vostrelcoin", position(), rk::angleDegrees(-away), 0.6, 2};
-        const std::uint64_t item = enemyLinks().dropItem(*this, coin);
+        const std::uint64_t item = links().dropItem(*this, coin);
         if (host && item != 0) {
             net->appendEvent(Json{{"a", "ci"}, {"i", item}, {"t", "vostrelcoin"}, {"x", std::trunc(position().x)},
                                   {"y", std::trunc(position().y)}, {"d", coin.angle}});
@@ -102,7 +102,7 @@ void Enemy::gotShot(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
             if (enemy::isComrade(enemyType)) {
                 bool immune = false;
                 if (!host) immune = p1 && p1->haveGasmask == 1;
-                for (const PlayerRecordView& r : enemyLinks().playerRecords()) {
+                for (const PlayerRecordView& r : links().playerRecords()) {
                     if (host && r.id == 1 && r.haveGasmask && p1 && team == p1->team) immune = true;
                     if (host && teamleader != 0 && r.id == teamleader && r.haveGasmask) immune = true;
                 }
@@ -145,7 +145,7 @@ void Enemy::gotShot(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
         case Hit::Mask:
             if (enemyType < 0) return;
             if (enemyType == 4 || enemyType == 5 || enemyType == 6 || enemyType == 42) {
-                if (p1) enemyLinks().illegal(*p1, position());
+                if (p1) links().illegal(*p1, position());
             } else {
                 enemyHealth -= 50;
             }
@@ -156,7 +156,7 @@ void Enemy::gotShot(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
             enemyHealth += enemy::hitCost(hit, enemyType, byWho, smokeValue);
             doTween("pepperspray");
             if (p1 && (enemyType == 4 || enemyType == 5 || (enemyType == 6 && isPlayerCode(byWho)))) {
-                enemyLinks().illegal(*p1, position());
+                links().illegal(*p1, position());
             }
             break;
         case Hit::Watercannon:
@@ -170,7 +170,7 @@ void Enemy::gotShot(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
             const std::string_view flash = enemy::hitFlash(hit, enemyType);
             if (!flash.empty()) doTween(flash);
             if ((hit == Hit::Brick || hit == Hit::Soup) && enemy::alertsOnBrick(enemyType) && p1) {
-                enemyLinks().illegal(*p1, position());
+                links().illegal(*p1, position());
             }
             if ((hit == Hit::Explode || hit == Hit::Laser) && !enemy::isBanner(enemyType)) ensureFire()->show();
             break;
@@ -199,7 +199,7 @@ void Enemy::gotShot(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
             setStory(2, 1);
             setStory(4, 1);
             p1->chatBox("They're attacking the\nnurses! We gotta\nstop them...");
-            enemyLinks().startLevelTimer(*p1, 10);
+            links().startLevelTimer(*p1, 10);
             for (const RegistryEntry& e : master_->registry.entries()) {
                 if (e.enemyType != -3) continue;
                 if (Enemy* nurse = asEnemy(rk::instanceFromId(e.id))) {
@@ -259,7 +259,7 @@ void Enemy::shieldHit(std::string_view byWhat, rk::Vec2, std::int64_t) {
         }
         for (int i = 0; i < 60; ++i) {
             const rk::Vec2 at = position() + rk::Vec2{rk::randReal(random(), -175, 175), rk::randReal(random(), -175, 175)};
-            enemyLinks().shard(*this, "shard", at);
+            links().shard(*this, "shard", at);
         }
         if (shield_) shield_->hide();
         return;
@@ -297,7 +297,7 @@ void Enemy::creditKill(std::string_view byWhat, std::int64_t byWho) {
     LevelPlayer* p2 = master_->TwoPlayerMode != 0 ? master_->player2() : nullptr;
     const bool police = enemy::isPoliceKill(enemyType);
     const bool masked = byWhat == "mask" || byWhat == "lasertag";
-    EnemyLinks& links = enemyLinks();
+    EnemyLinks& links = this->links();
 
     if (connectionType() == 1) {
         const std::int64_t record = (byWho == -99 || byWho == 1 || byWho == -1) ? 1 : byWho;
@@ -334,7 +334,7 @@ void Enemy::dropLoot(std::string_view byWhat, rk::Vec2 pushDir) {
     const bool blast = byWhat == "explode";
     auto drop = [&](const char* item) {
         ItemDrop d{item, position(), rk::angleDegrees(pushDir), 0.2, 0.3};
-        const std::uint64_t id = enemyLinks().dropItem(*this, d);
+        const std::uint64_t id = links().dropItem(*this, d);
         if (connectionType() == 1 && id != 0) {
             master_->network().appendEvent(Json{{"a", "ci"}, {"i", id}, {"t", item}, {"x", std::trunc(position().x)},
                                                 {"y", std::trunc(position().y)}, {"d", d.angle}});
@@ -371,7 +371,7 @@ void Enemy::deathLook() {
                 startTimer(deathTimer_, 8);
                 startTimer(flickerTimer_, 6);
                 if (connectionType() == 0 && p1) {
-                    enemyLinks().doCutScene(*p1, "qanonfinal", position());
+                    links().doCutScene(*p1, "qanonfinal", position());
                 } else {
                     master_->completeLevel();
                 }
@@ -420,13 +420,13 @@ void Enemy::deathLook() {
             }
             const std::string frame = sprite_ ? sprite_->animation() : "";
             if (enemyType == 55 || enemyType == 60) {
-                enemyLinks().leaveWreck(*this, enemyType, frame, shield_ ? shield_->animation() : "");
+                links().leaveWreck(*this, enemyType, frame, shield_ ? shield_->animation() : "");
             }
-            enemyLinks().explosion(*this, "ExplosionBigger", position(), enemyType == 40 || enemyType == 41 ? 50 : enemyType,
+            links().explosion(*this, "ExplosionBigger", position(), enemyType == 40 || enemyType == 41 ? 50 : enemyType,
                                    false);
             if (enemyType == 55 && level() == 8 && connectionType() != 2) {
                 if (master_->allRT.remove(instanceId()) && master_->allRT.size() == 2 && p1) {
-                    enemyLinks().startDarkCorvath(*p1);
+                    links().startDarkCorvath(*p1);
                 }
             }
             if (enemyType == 55 || enemyType == 60) delete_enemy();
@@ -435,7 +435,7 @@ void Enemy::deathLook() {
         case 11:
             if (sprite_) sprite_->setAnimation(sprite_->animation() + "_dead");
             if (onScreen(position())) playSound("explode");
-            enemyLinks().explosion(*this, "ExplosionBig", position(), 0, false);
+            links().explosion(*this, "ExplosionBig", position(), 0, false);
             startTimer(flickerTimer_, 0.8);
             return;
         default:
@@ -494,7 +494,7 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
     if (enemyType > 0 && enemyType != 100 && onScreen(position())) playSound("chuddie");
     // 7. The level-1 rally's first casualty brings the police.
     if (level() == 1 && storyStatus == "1" && story(11) == 0 && p1) {
-        enemyLinks().illegal(*p1, position());
+        links().illegal(*p1, position());
         setStory(11, 1);
         raisePoliceStatus();
         master_->loadXML("level1stage2.xml", host);
@@ -507,12 +507,12 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
                 setStory(19, 0);
                 if (p1) {
                     p1->chatBox("We gotta get out of here!\nThe tower's collapsing!");
-                    enemyLinks().makeLevelTimer2OneShot(*p1);
-                    enemyLinks().insideCongressDoor(*p1);
+                    links().makeLevelTimer2OneShot(*p1);
+                    links().insideCongressDoor(*p1);
                 }
             } else if (story(15) == 0) {
                 setStory(15, 1);
-                enemyLinks().feedAdd(*this, "quote", "bramwick//you just made me mad!\nget em', zombie gators!");
+                links().feedAdd(*this, "quote", "bramwick//you just made me mad!\nget em', zombie gators!");
                 addGators();
                 enemyHealth = 300;
                 return;
@@ -523,7 +523,7 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
     }
     // 9. Police escalation.
     if (enemy::raisesPoliceStatus(enemyType) && p1) {
-        EnemyLinks& links = enemyLinks();
+        EnemyLinks& links = this->links();
         if (!links.hasMarker(*this, "copkilled")) {
             p1->chatBox("Careful, the pigs are\non alert now!");
             links.addMarker(*this, "copkilled");
@@ -583,13 +583,13 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
     }
     // 14. Masked units lie with their mask on.
     if (byWhat == "mask" && enemyType >= 1 && enemyType <= 3 && net.connectionGameMode() != 2 &&
-        !(p1 && enemyLinks().forceLaser(*p1) == 1) && support_) {
+        !(p1 && links().forceLaser(*p1) == 1) && support_) {
         support_->setAnimation("mask");
         support_->show();
     }
     // 15, 16. Comrades lost; kills credited.
     if (enemyType < 0 && !enemy::isBystander(enemyType)) {
-        enemyLinks().feedAdd(*this, "text", "Lost a Comrade!");
+        links().feedAdd(*this, "text", "Lost a Comrade!");
         if (master_->TwoPlayerMode != 0) {
             if (auto* owner = dynamic_cast<LevelPlayer*>(protectInstance.get()); owner && teamleader != 0) {
                 if (owner->name() == "Player2" || owner->name() == "Player") ++owner->statsComradesLost;
@@ -597,7 +597,7 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
         } else if (p1) {
             ++p1->statsComradesLost;
         }
-        if (host && teamleader != 0) enemyLinks().creditRecord(teamleader, "statsComradesLost", 1);
+        if (host && teamleader != 0) links().creditRecord(teamleader, "statsComradesLost", 1);
     } else {
         creditKill(byWhat, byWho);
     }
@@ -621,7 +621,7 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
             setStory(6, 1);
             if (master_->TwoPlayerMode == 0 && p1) ++p1->statsActions;
             master_->completeLevel();
-            enemyLinks().feedAdd(*this, "video", "murdek");
+            links().feedAdd(*this, "video", "murdek");
         }
     } else if (enemyType == 14) {
         const bool box = support_ && support_->animation() == "box";

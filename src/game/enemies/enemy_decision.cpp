@@ -125,7 +125,7 @@ bool Enemy::decideForAimer() {
                                enemyType == 17 || enemyType == 26 || enemyType == 50 || movementMode == 35;
     if (connectionType() == 1 && nearestRecord) {
         LevelPlayer* p1 = playernode();
-        EnemyLinks& links = enemyLinks();
+        EnemyLinks& links = this->links();
         double best = 9000000;
         std::int64_t chosen = 0;
         for (const PlayerRecordView& r : links.playerRecords()) {
@@ -185,7 +185,7 @@ bool Enemy::isFoe(const Enemy& o) const {
     if (enemy::isPoliceKind(t) && hot) return true;
     if (me == 29 && enemy::isPoliceKind(t) && t != 42) return true;
     if (ready && (enemy::isComrade(t) || enemy::isBystander(t) || t == 61)) return true;
-    if (t == -3 && ready && p1 && enemyLinks().storyMode1(*p1) == 1) return true;
+    if (t == -3 && ready && p1 && links().storyMode1(*p1) == 1) return true;
     return t == 100 && isComradeBanner(o);
 }
 
@@ -242,7 +242,7 @@ void Enemy::_on_AITimer_timeout() {
     // 5. Nearness.
     bool near = false;
     if (host) {
-        for (const PlayerRecordView& r : enemyLinks().playerRecords()) near = near || within(r.position, position(), 600, 350);
+        for (const PlayerRecordView& r : links().playerRecords()) near = near || within(r.position, position(), 600, 350);
     } else {
         near = (p1 && within(p1->position(), position(), 600, 350)) || (p2 && within(p2->position(), position(), 600, 350));
     }
@@ -332,7 +332,7 @@ void Enemy::_on_AITimer_timeout() {
         } else if (host) {
             double nearest = bestDistance;
             Candidate pick;
-            EnemyLinks& links = enemyLinks();
+            EnemyLinks& links = this->links();
             for (const PlayerRecordView& r : links.playerRecords()) {
                 const double d = r.position.distanceSquaredTo(position());
                 if (d >= nearest) continue;

@@ -134,7 +134,7 @@ void Enemy::process(double delta) {
 bool Enemy::cullIdleRoute() {
     if ((movementMode != 3 && movementMode != 4) || pathIndex < 0 || pathIndex > 3) return false;
     if (connectionType() == 1) {
-        for (const PlayerRecordView& r : enemyLinks().playerRecords()) {
+        for (const PlayerRecordView& r : links().playerRecords()) {
             if (within(r.position, position(), 800, 400)) return false;
         }
         return true;
@@ -180,7 +180,7 @@ void Enemy::nurseEscort() {
 void Enemy::sayOnRoute(std::string_view text) {
     bool near = false;
     if (connectionType() == 1) {
-        for (const PlayerRecordView& r : enemyLinks().playerRecords()) near = near || within(r.position, position(), 1200, 700);
+        for (const PlayerRecordView& r : links().playerRecords()) near = near || within(r.position, position(), 1200, 700);
     } else if (LevelPlayer* p1 = playernode()) {
         near = within(p1->position(), position(), 1200, 700);
     }
@@ -303,7 +303,7 @@ void Enemy::targetUpkeep() {
     }
     auto leaderAvatar = [&]() -> rk::Node2D* {
         if (host && teamleader != 0 && teamleader != 1) {
-            if (rk::Node2D* a = enemyLinks().avatar(teamleader)) return a;
+            if (rk::Node2D* a = links().avatar(teamleader)) return a;
         }
         return p1;
     };
@@ -408,7 +408,7 @@ void Enemy::movementModes(double delta) {
                     if (connectionType() == 1 || protectID != 2) {
                         targetPlayer1();
                         if (connectionType() == 1 && teamleader != 0 && teamleader != 1) {
-                            if (rk::Node2D* a = enemyLinks().avatar(teamleader)) theTarget = a;
+                            if (rk::Node2D* a = links().avatar(teamleader)) theTarget = a;
                         }
                     } else {
                         targetPlayer2();
@@ -525,7 +525,7 @@ void Enemy::comradeStages(double delta) {
     if (host) {
         leader = p1;
         if (teamleader != 0 && teamleader != 1) {
-            if (rk::Node2D* a = enemyLinks().avatar(teamleader)) leader = a;
+            if (rk::Node2D* a = links().avatar(teamleader)) leader = a;
         }
         protectID = -1;
     } else if (protectID == -1) {
@@ -576,7 +576,7 @@ void Enemy::comradeStages(double delta) {
             _on_AITimer_timeout();
         } else if (!isPlayerTarget()) {
             const rk::Vec2 to = targetPosition() + rk::Vec2{0, 0.01};
-            enemyLinks().throwBrick(*this, to);
+            links().throwBrick(*this, to);
             if (host) {
                 master_->network().appendEvent(Json{{"a", "tb"}, {"x", std::trunc(position().x)},
                                                     {"y", std::trunc(position().y)}, {"q", std::trunc(to.x)},
@@ -613,7 +613,7 @@ void Enemy::facingRules() {
 
 void Enemy::wakeAndMelee() {
     LevelPlayer* p1 = playernode();
-    EnemyLinks& links = enemyLinks();
+    EnemyLinks& links = this->links();
     rk::Node2D* t = target();
     const bool hidden = targetHidden();
     const bool gated = enemy::isGatedPolice(enemyType) && localPoliceStatus == -1 && p1 && p1->policeStatus == 0;
@@ -688,7 +688,7 @@ void Enemy::deathMotion(double delta) {
         }
         if (!light || light->position().y < 0) {
             if (onScreen(position())) playSound("windowbreak"), playSound("explode");
-            enemyLinks().explosion(*this, enemyType == 13 ? "ExplosionBig" : "ExplosionBigger", position(), 0,
+            links().explosion(*this, enemyType == 13 ? "ExplosionBig" : "ExplosionBigger", position(), 0,
                                    body->rotationDegrees() < 0);
             delete_enemy();
         }

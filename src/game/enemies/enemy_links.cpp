@@ -1,10 +1,12 @@
-// The enemies' default links: the player, the story and the world objects where they exist, and the least each
-// missing neighbour must do for units to fight, die and drop loot where they do not.
+// The program's enemy links: the player script, the level story, the world objects and the host's network node.
 #include "game/enemies/enemy_links.h"
 
 #include <algorithm>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/io/json.h"
 #include "engine/core/log.h"
 #include "engine/core/timer.h"
 #include "engine/render/sprite.h"
@@ -12,19 +14,20 @@
 #include "game/level/level_player.h"
 #include "game/level/main_game.h"
 #include "game/loader/loaded_objects.h"
+#include "game/loader/main_game_loader.h"
+#include "game/net/network.h"
+#include "game/net/remote_objects.h"
 #include "game/enemies/player_reads.h"
 #include "game/player/kill_streak.h"
 #include "game/player/player.h"
 #include "game/player/player_upkeep.h"
+#include "game/shell/real_main.h"
 #include "game/story/level_story.h"
 #include "game/world/brick.h"
 #include "game/world/world_links.h"
 
 namespace game {
 namespace {
-
-EnemyLinks gDefault;
-EnemyLinks* gLinks = nullptr;
 
 MainGame* levelOf(const rk::Node& node) {
     // Players and units sit under the portal, three levels below the level scene.
@@ -36,9 +39,9 @@ LevelStory* storyOf(const rk::Node& node) {
     return level ? &LevelStory::of(*level) : nullptr;
 }
 
-// The shell's first-time markers, or the process's own when no shell keeps them (a level opened on its own).
-std::string& markersOf(const rk::Node& from) {
-    static std::string own;
+// The shell's first-time markers, or `own` (the level's links' own) when no shell keeps them (a level opened on
+// its own).
+std::string& markersOf(const rk::Node& from, std::string& own) {
     MainGame* level = dynamic_cast<const Enemy*>(&from) ? static_cast<const Enemy&>(from).masternode() : levelOf(from);
     std::string* markers = level ? shellMarkers(*level) : nullptr;
     return markers ? *markers : own;
@@ -46,10 +49,7 @@ std::string& markersOf(const rk::Node& from) {
 
 }  // namespace
 
-EnemyLinks& enemyLinks() { return gLinks ? *gLinks : gDefault; }
-void setEnemyLinks(EnemyLinks* links) { gLinks = links; }
-
-void EnemyLinks::gotHit(LevelPlayer& player, std::string_view byWhat, rk::Node* attacker) {
+void GameEnemyLinks::gotHit(LevelPlayer& player, std::string_view byWhat, rk::Node* attacker) {
     if (player_reads::isPlayerScript(player)) {
         player_reads::gotHit(player, byWhat, attacker);
         return;
@@ -60,38 +60,38 @@ void EnemyLinks::gotHit(LevelPlayer& player, std::string_view byWhat, rk::Node* 
     player.health = std::max(0.0, player.health - cost);
 }
 
-void EnemyLinks::illegal(LevelPlayer& player, rk::Vec2 at) {
+void GameEnemyLinks::illegal(LevelPlayer& player, rk::Vec2 at) {
     if (LevelStory* story = storyOf(player)) story->illegal(at);
 }
 
-void EnemyLinks::updateStreak(LevelPlayer& player) { updateStreakOf(player); }
+void GameEnemyLinks::updateStreak(LevelPlayer& player) { updateStreakOf(player); }
 
-double EnemyLinks::gunRotation(const LevelPlayer& player) const { return player_reads::gunRotation(player); }
-bool EnemyLinks::isVulnerable(const LevelPlayer& player) const { return player_reads::isVulnerable(player); }
-void EnemyLinks::setVulnerable(LevelPlayer& player, bool on) { player_reads::setVulnerable(player, on); }
-bool EnemyLinks::enemysAttack(const LevelPlayer& player) const { return player_reads::enemysAttack(player); }
+double GameEnemyLinks::gunRotation(const LevelPlayer& player) const { return player_reads::gunRotation(player); }
+bool GameEnemyLinks::isVulnerable(const LevelPlayer& player) const { return player_reads::isVulnerable(player); }
+void GameEnemyLinks::setVulnerable(LevelPlayer& player, bool on) { player_reads::setVulnerable(player, on); }
+bool GameEnemyLinks::enemysAttack(const LevelPlayer& player) const { return player_reads::enemysAttack(player); }
 
-int EnemyLinks::storyMode1(const LevelPlayer& player) const {
+int GameEnemyLinks::storyMode1(const LevelPlayer& player) const {
     LevelStory* story = storyOf(player);
     return story ? story->storyMode1 : 0;
 }
 
-int EnemyLinks::forceLaser(const LevelPlayer& player) const { return player_reads::forceLaser(player); }
+int GameEnemyLinks::forceLaser(const LevelPlayer& player) const { return player_reads::forceLaser(player); }
 
-void EnemyLinks::startPigTimer(LevelPlayer& player) {
+void GameEnemyLinks::startPigTimer(LevelPlayer& player) {
     if (LevelStory* story = storyOf(player)) {
         story->policeStatusCounter = 1;
         story->PigTimer().start();
     }
 }
 
-void EnemyLinks::startLevelTimer(LevelPlayer& player, double seconds) {
+void GameEnemyLinks::startLevelTimer(LevelPlayer& player, double seconds) {
     if (LevelStory* story = storyOf(player)) story->startLevelTimer(seconds);
 }
 
-void EnemyLinks::makeLevelTimer2OneShot(LevelPlayer& player) { player_reads::makeLevelTimer2OneShot(player); }
+void GameEnemyLinks::makeLevelTimer2OneShot(LevelPlayer& player) { player_reads::makeLevelTimer2OneShot(player); }
 
-void EnemyLinks::startSpawnTimer(LevelPlayer& player, rk::Vec2 at, double seconds) {
+void GameEnemyLinks::startSpawnTimer(LevelPlayer& player, rk::Vec2 at, double seconds) {
     // The release behind a jail banner is the player's prisoner release.
     if (auto* p = dynamic_cast<Player*>(&player)) {
         startPrisonerRelease(*p, at, seconds);
@@ -102,13 +102,13 @@ void EnemyLinks::startSpawnTimer(LevelPlayer& player, rk::Vec2 at, double second
     player_reads::startTimer(player, "SpawnTimer", seconds);
 }
 
-void EnemyLinks::small_shake(LevelPlayer& player) {
+void GameEnemyLinks::small_shake(LevelPlayer& player) {
     WorldLinks links;
     links.bind(player);
     links.small_shake();
 }
 
-void EnemyLinks::doCutScene(LevelPlayer& player, std::string_view which, rk::Vec2 at) {
+void GameEnemyLinks::doCutScene(LevelPlayer& player, std::string_view which, rk::Vec2 at) {
     if (LevelStory* story = storyOf(player)) {
         story->doCutScene(which, at);
     } else {
@@ -116,27 +116,35 @@ void EnemyLinks::doCutScene(LevelPlayer& player, std::string_view which, rk::Vec
     }
 }
 
-void EnemyLinks::startDarkCorvath(LevelPlayer& player) {
+void GameEnemyLinks::startDarkCorvath(LevelPlayer& player) {
     if (LevelStory* story = storyOf(player)) {
         story->startDarkCorvath();
     } else {
         rk::logLine("The Dark boss is due");
     }
 }
-void EnemyLinks::insideCongressDoor(LevelPlayer&) { rk::logLine("The tower collapses"); }
-
-bool EnemyLinks::hasMarker(const rk::Node& from, std::string_view marker) const {
-    // A marker counts when it occurs anywhere in the text, so a longer marker that holds it matches too.
-    return markersOf(from).find(marker) != std::string::npos;
+void GameEnemyLinks::insideCongressDoor(LevelPlayer& player) {
+    // The tower collapse and the flood are the level story's on levels 4 to 6, where the Bramwick variant lives.
+    MainGame* level = MainGame::above(player);
+    if (level && level->whatLevel >= 4 && level->whatLevel <= 6) {
+        LevelStory::of(*level).insideCongressDoor();
+    } else {
+        rk::logLine("The tower collapses");
+    }
 }
 
-void EnemyLinks::addMarker(const rk::Node& from, std::string_view marker) {
-    std::string& markers = markersOf(from);
+bool GameEnemyLinks::hasMarker(const rk::Node& from, std::string_view marker) const {
+    // A marker counts when it occurs anywhere in the text, so a longer marker that holds it matches too.
+    return markersOf(from, ownMarkers_).find(marker) != std::string::npos;
+}
+
+void GameEnemyLinks::addMarker(const rk::Node& from, std::string_view marker) {
+    std::string& markers = markersOf(from, ownMarkers_);
     markers += ", ";
     markers += marker;
 }
 
-void EnemyLinks::feedAdd(Enemy& from, std::string_view kind, std::string_view payload) {
+void GameEnemyLinks::feedAdd(Enemy& from, std::string_view kind, std::string_view payload) {
     MainGame* level = from.masternode();
     if (Feed* feed = level ? level->feed.get() : nullptr) {
         feed->add(kind, payload);
@@ -145,7 +153,7 @@ void EnemyLinks::feedAdd(Enemy& from, std::string_view kind, std::string_view pa
     }
 }
 
-void EnemyLinks::throwBrick(Enemy& thrower, rk::Vec2 to) {
+void GameEnemyLinks::throwBrick(Enemy& thrower, rk::Vec2 to) {
     MainGame* level = thrower.masternode();
     rk::Node2D* portal = level ? level->portal() : nullptr;
     if (!portal) return;
@@ -171,7 +179,7 @@ void EnemyLinks::throwBrick(Enemy& thrower, rk::Vec2 to) {
     });
 }
 
-std::uint64_t EnemyLinks::dropItem(Enemy& from, const ItemDrop& drop) {
+std::uint64_t GameEnemyLinks::dropItem(Enemy& from, const ItemDrop& drop) {
     MainGame* level = from.masternode();
     rk::Node2D* portal = level ? level->portal() : nullptr;
     if (!portal) return 0;
@@ -211,7 +219,7 @@ void addAtFrameEnd(Enemy& from, std::string_view scene, rk::Vec2 at, SetUp&& set
 
 }  // namespace
 
-void EnemyLinks::explosion(Enemy& from, std::string_view scene, rk::Vec2 at, int forWhichCar, bool whichDir) {
+void GameEnemyLinks::explosion(Enemy& from, std::string_view scene, rk::Vec2 at, int forWhichCar, bool whichDir) {
     addAtFrameEnd(from, scene, at, [&](rk::Node& blast, MainGame& level) {
         // On a host the blast is credited to the host's player, as every host-made blast is.
         const AttackerCode who = level.connectionType() == 1 ? AttackerCode{-1} : AttackerCode{0};
@@ -223,13 +231,13 @@ void EnemyLinks::explosion(Enemy& from, std::string_view scene, rk::Vec2 at, int
     });
 }
 
-void EnemyLinks::shard(Enemy& from, std::string_view rockType, rk::Vec2 at) {
+void GameEnemyLinks::shard(Enemy& from, std::string_view rockType, rk::Vec2 at) {
     addAtFrameEnd(from, "shard", at, [&](rk::Node& piece, MainGame&) {
         if (auto* setup = dynamic_cast<ShardSetup*>(&piece)) setup->setShardKind(rockType);
     });
 }
 
-void EnemyLinks::leaveWreck(Enemy& from, int enemyType, std::string_view hull, std::string_view turret) {
+void GameEnemyLinks::leaveWreck(Enemy& from, int enemyType, std::string_view hull, std::string_view turret) {
     if (enemyType != 55 && enemyType != 60) return;
     addAtFrameEnd(from, "Shell", from.position(), [&](rk::Node& shell, MainGame&) {
         auto* wreck = dynamic_cast<WreckShellSetup*>(&shell);
@@ -242,9 +250,44 @@ void EnemyLinks::leaveWreck(Enemy& from, int enemyType, std::string_view hull, s
     });
 }
 
-std::span<const PlayerRecordView> EnemyLinks::playerRecords() const { return {}; }
-rk::Node2D* EnemyLinks::avatar(std::int64_t) const { return nullptr; }
-void EnemyLinks::creditRecord(std::int64_t, std::string_view, int) {}
-std::int64_t EnemyLinks::theBoss() const { return -1; }
+namespace {
+
+Network* networkAbove(const MainGame* level) {
+    auto* root = level ? dynamic_cast<REALMain*>(level->parent()) : nullptr;
+    return root ? &root->network() : nullptr;
+}
+
+}  // namespace
+
+std::span<const PlayerRecordView> GameEnemyLinks::playerRecords() const {
+    records_.clear();
+    Network* net = networkAbove(level_);
+    if (!net || net->connectionType != 1) return {};
+    for (const NetJson& r : net->totalPlayers) {
+        records_.push_back({rk::getInt(r, "id"), Network::recordPosition(r), static_cast<int>(rk::getInt(r, "team")),
+                            rk::getInt(r, "haveGasmask") == 1});
+    }
+    return records_;
+}
+
+rk::Node2D* GameEnemyLinks::avatar(std::int64_t peerId) const {
+    Network* net = networkAbove(level_);
+    return net ? net->avatar(peerId) : nullptr;
+}
+
+void GameEnemyLinks::creditRecord(std::int64_t recordId, std::string_view counter, int by) {
+    if (Network* net = networkAbove(level_)) net->creditRecord(recordId, counter, by);
+}
+
+std::int64_t GameEnemyLinks::theBoss() const {
+    // The boss the level file placed; a client's comes from the host's objects.
+    if (level_) {
+        if (const auto* records = level_->findChildAs<LoaderRecords>("LoaderRecords"); records && records->theBoss) {
+            return static_cast<std::int64_t>(records->theBoss);
+        }
+    }
+    Network* net = networkAbove(level_);
+    return net ? net->theBoss : -1;
+}
 
 }  // namespace game

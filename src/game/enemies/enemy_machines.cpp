@@ -239,7 +239,7 @@ void Enemy::vostrelFace(double delta) {
 
 void Enemy::vostrelBoss(double delta) {
     if (enemyType != 50) return;
-    MachineLinks& links = machineLinks();
+    MachineLinks& links = machines();
     rk::RandomSource& rnd = random();
     const Arena* arena = arenaOf(level());
     rk::AnimatedSprite* face = face_;
@@ -297,7 +297,7 @@ void Enemy::vostrelBoss(double delta) {
 }
 
 void Enemy::vostrelRoam(double delta) {
-    MachineLinks& links = machineLinks();
+    MachineLinks& links = machines();
     rk::RandomSource& rnd = random();
     const Arena* arena = arenaOf(level());
     rk::AnimatedSprite* face = face_;
@@ -395,7 +395,7 @@ void Enemy::legionMusic(double /*delta*/) {
     if (enemyType != 56 && enemyType != 57) return;
     LevelPlayer* p1 = playernode();
     if (!p1 || !within(p1->position(), position(), 600, 350)) return;
-    rk::AudioStreamPlayer* march = machineLinks().marchPlayer(*p1);
+    rk::AudioStreamPlayer* march = machines().marchPlayer(*p1);
     if (march && !march->playing()) march->play();
 }
 
@@ -688,7 +688,7 @@ void Enemy::dogLatched(double delta) {
     }
     if (bannerHolder1Z <= bannerHolder2Z) return;
     bannerHolder1Z = 0;
-    EnemyLinks& links = enemyLinks();
+    EnemyLinks& links = this->links();
     const rk::Vec2 fromDog = (t->position() - position()).normalized();
     auto away = [&](double facingDeg) { return rk::fromAngleDegrees(facingDeg).dot(fromDog) > 0; };
     if (player && (player->name() == "Player" || player->name() == "Player2")) {

@@ -9,6 +9,7 @@
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/physics/visibility_enabler_2d.h"
 #include "engine/render/animated_sprite.h"
+#include "game/enemies/banner_collision.h"
 #include "game/enemies/enemy.h"
 #include "game/level/prepared_scenes.h"
 
@@ -124,6 +125,8 @@ void buildUnitTree(rk::Node2D& root, const UnitLook& look) {
             }
         }
     }
+
+    if (t == 100) root.emplaceChild<BannerCollision>();
 
     addTimer(root, "AITimer", 4.0, false);
     addTimer(root, "deathTimer", 1.0, true);

@@ -19,6 +19,7 @@
 #include "game/enemies/machines_links.h"
 #include "game/enemies/speech_bubble.h"
 #include "game/level/main_game.h"
+#include "game/player/player.h"
 
 namespace game {
 namespace {
@@ -162,7 +163,7 @@ void Enemy::_on_deathTimer_timeout() {
         return;
     }
     setDirection = {};
-    const std::int64_t boss = enemyLinks().theBoss();
+    const std::int64_t boss = links().theBoss();
     if (boss != -1) {
         if (auto* b = dynamic_cast<rk::PhysicsBody2D*>(rk::instanceFromId(static_cast<std::uint64_t>(boss)))) {
             b->removeCollisionExceptionWith(this);
@@ -316,11 +317,11 @@ void Enemy::delete_enemy() {
 }
 
 void Enemy::awaken() {
-    EnemyLinks& links = enemyLinks();
+    EnemyLinks& links = this->links();
     LevelPlayer* p1 = playernode();
     const bool seen = onScreen(position());
     if (movementMode != 1) {
-        machineLinks().checkForChatbox(*this);
+        machines().checkForChatbox(*this);
         if (level() == 1 && story(8) == 0 && enemyType == 2 && targetType == TargetType::Player && p1) {
             p1->chatBox("Ya gotta double-mask these\nproud boys!");
             setStory(8, 1);
@@ -371,6 +372,21 @@ void Enemy::awaken() {
 }
 
 void Enemy::becomePlayer() { movementMode = -1; }
+
+void Enemy::holdForTakeover(Player& p) {
+    if (movementMode == 13) unattachRope();
+    if (movementMode == 13 || movementMode == 14) {
+        movementMode = -1;
+        theTarget = &p;
+        enemyTargetting = -1;
+        targetType = TargetType::Player;
+    }
+    if (holdingBanner != -1) {
+        if (Enemy* banner = asEnemy(rk::instanceFromId(static_cast<std::uint64_t>(holdingBannerInstance)))) {
+            banner->bannerFall();
+        }
+    }
+}
 
 void Enemy::showTriangle() {
     if (!isInsideTree()) {
@@ -468,7 +484,7 @@ void Enemy::gotHitSpraypaint() {
     }
     if (LevelPlayer* p1 = playernode()) {
         ++p1->statsGraffiti;
-        enemyLinks().illegal(*p1, position());
+        links().illegal(*p1, position());
     }
     doTween("punch");
     if (onScreen(position())) playSound("get_item");
@@ -490,7 +506,7 @@ void Enemy::bannerFall() {
             h->hideTriangle();
         }
     }
-    EnemyLinks& links = enemyLinks();
+    EnemyLinks& links = this->links();
     rk::RandomSource& rnd = random();
     const bool seen = onScreen(position());
     if (bannerType == 100) {
@@ -519,10 +535,10 @@ void Enemy::addexplode() {
     rk::RandomSource& rnd = random();
     if (rk::randChance(rnd, 0.5)) {
         const rk::Vec2 at{-100 + rk::randReal(rnd, -200, 0), -100 + rk::randReal(rnd, -20, 200)};
-        enemyLinks().explosion(*this, "ExplosionBig", position() + at, 0, true);
+        links().explosion(*this, "ExplosionBig", position() + at, 0, true);
     } else {
         const rk::Vec2 at{100 + rk::randReal(rnd, 0, 200), -100 + rk::randReal(rnd, -20, 200)};
-        enemyLinks().explosion(*this, "ExplosionBig", position() + at, 0, false);
+        links().explosion(*this, "ExplosionBig", position() + at, 0, false);
     }
 }
 

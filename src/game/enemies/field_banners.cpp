@@ -256,10 +256,10 @@ void Enemy::startGlow() {
                 for (std::int64_t& h : master_->ropeHolder) h = -1;
             }
             for (int i = 0; i < 40; ++i) {
-                enemyLinks().shard(*this, "rock", position() + rk::Vec2{rk::randReal(random(), 0, 50), 0});
+                links().shard(*this, "rock", position() + rk::Vec2{rk::randReal(random(), 0, 50), 0});
             }
             if (master_) master_->completeLevel();
-            enemyLinks().feedAdd(*this, "video", "orvantis");
+            links().feedAdd(*this, "video", "orvantis");
             break;
         }
         default: break;
@@ -272,7 +272,7 @@ void Enemy::endGlow() {
 
 void Enemy::statueDown() {
     for (int i = 0; i < 40; ++i) {
-        enemyLinks().shard(*this, "rock", position() + rk::Vec2{rk::randReal(random(), 0, 50), 0});
+        links().shard(*this, "rock", position() + rk::Vec2{rk::randReal(random(), 0, 50), 0});
     }
 }
 
@@ -282,7 +282,7 @@ void Enemy::statueDown() {
 void Enemy::doMutualAid(int whichPlayer) {
     if (!master_) return;
     if (onScreen(position())) playSound("get_item");
-    EnemyLinks& links = enemyLinks();
+    EnemyLinks& links = this->links();
     LevelPlayer* p1 = playernode();
     if (!links.hasMarker(*this, "didmutualaid")) {
         if (p1) p1->chatBox("Mutual aid! What we take from\nthe stores goes back to the people.");

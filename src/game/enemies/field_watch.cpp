@@ -178,7 +178,7 @@ double Enemy::watchTarget(bool drone) {
     if (connectionType() == 1) {
         double best = 9999999;
         bool found = false;
-        EnemyLinks& links = enemyLinks();
+        EnemyLinks& links = this->links();
         for (const PlayerRecordView& r : links.playerRecords()) {
             const double d = r.position.distanceSquaredTo(spotAt);
             if (!(d < best)) continue;
@@ -320,7 +320,7 @@ void Enemy::zap() {
 void Enemy::zapLands(rk::Node2D* t) {
     if (t) {
         if (auto* lp = dynamic_cast<LevelPlayer*>(t); lp && (lp->name() == "Player" || lp->name() == "Player2")) {
-            enemyLinks().gotHit(*lp, "laser", this);
+            links().gotHit(*lp, "laser", this);
         } else if (auto* hit = dynamic_cast<Shootable*>(t)) {
             hit->gotShot("laser", (t->position() - position()).normalized(), static_cast<AttackerCode>(instanceId()));
         }
@@ -359,7 +359,7 @@ void Enemy::_on_Camera_frame_changed() {
 }
 
 void Enemy::cameraDie() {
-    EnemyLinks& links = enemyLinks();
+    EnemyLinks& links = this->links();
     const bool box = support_ && support_->animation() == "box";
     if (!box) {
         startTimer(flickerTimer_, 0.8);

@@ -1,4 +1,4 @@
-// The machines' default links: the main boss's own shots and faces, the chat box check and the story's screen
+// The program's machine links: the main boss's own shots and faces, the chat box check and the story's screen
 // flash.
 #include "game/enemies/machines_links.h"
 
@@ -7,22 +7,13 @@
 #include "game/story/level_story.h"
 
 namespace game {
-namespace {
 
-MachineLinks gDefault;
-MachineLinks* gLinks = nullptr;
+void GameMachineLinks::vostrelShoot(Enemy& boss, double angleMod) { boss.vostrelShoot(angleMod); }
+void GameMachineLinks::vostrelSmile(Enemy& boss) { boss.vostrelSmile(); }
+void GameMachineLinks::vostrelAngry(Enemy& boss) { boss.vostrelAngry(); }
+void GameMachineLinks::checkForChatbox(Enemy& unit) { unit.checkForChatbox(); }
 
-}  // namespace
-
-MachineLinks& machineLinks() { return gLinks ? *gLinks : gDefault; }
-void setMachineLinks(MachineLinks* links) { gLinks = links; }
-
-void MachineLinks::vostrelShoot(Enemy& boss, double angleMod) { boss.vostrelShoot(angleMod); }
-void MachineLinks::vostrelSmile(Enemy& boss) { boss.vostrelSmile(); }
-void MachineLinks::vostrelAngry(Enemy& boss) { boss.vostrelAngry(); }
-void MachineLinks::checkForChatbox(Enemy& unit) { unit.checkForChatbox(); }
-
-void MachineLinks::startZap(LevelPlayer& player) {
+void GameMachineLinks::startZap(LevelPlayer& player) {
     if (auto* level = dynamic_cast<MainGame*>(player.ancestor(3))) LevelStory::of(*level).startZap();
 }
 

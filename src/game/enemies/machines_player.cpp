@@ -7,15 +7,15 @@
 
 namespace game {
 
-void MachineLinks::becomeRiotTruck(LevelPlayer& player, std::string_view frame) {
+void GameMachineLinks::becomeRiotTruck(LevelPlayer& player, std::string_view frame) {
     if (auto* p = dynamic_cast<Player*>(&player)) p->becomeRiotTruck(frame);
 }
 
-void MachineLinks::becomeTank(LevelPlayer& player, std::string_view turret, std::string_view hull) {
+void GameMachineLinks::becomeTank(LevelPlayer& player, std::string_view turret, std::string_view hull) {
     player.becomeTank(turret, hull);
 }
 
-rk::AudioStreamPlayer* MachineLinks::marchPlayer(LevelPlayer& player) {
+rk::AudioStreamPlayer* GameMachineLinks::marchPlayer(LevelPlayer& player) {
     if (auto* march = player.findChildAs<rk::AudioStreamPlayer>("march")) return march;
     // A player scene without its march player gets one on first use.
     auto* march = player.emplaceChild<rk::AudioStreamPlayer>("march");

@@ -110,7 +110,7 @@ void Enemy::treeRipper(double delta) {
                 ripperChipClock = rk::randReal(random(), -0.5, 0);
                 for (int i = 0; i < 2; ++i) {
                     const rk::Vec2 at{rk::randReal(random(), -25, 25), rk::randReal(random(), -25, 25)};
-                    enemyLinks().shard(*this, "tree", node->position() + at);
+                    links().shard(*this, "tree", node->position() + at);
                 }
             }
         }
@@ -174,7 +174,7 @@ void Enemy::_on_bullet_body_entered(rk::Node* body) {
     if (connectionType() == 0 && master_->enteredPasswordReal == 1) return;
     const std::string& n = body->name();
     if (auto* player = dynamic_cast<LevelPlayer*>(body); player && (n == "Player" || n == "Player2")) {
-        enemyLinks().gotHit(*player, "punch", this);
+        links().gotHit(*player, "punch", this);
         return;
     }
     if (Enemy* unit = asEnemy(body)) {
@@ -196,7 +196,7 @@ void Enemy::_on_Phrases_timeout() {
     if (phrases_) phrases_->start(rk::randReal(random(), 8, 12));
     // Drawn by rounding from 1 to 12: the first taunt at half weight, the last at one and a half.
     const auto k = std::min<std::int64_t>(rk::roundDraw(random(), 1, 12), 11);
-    enemyLinks().feedAdd(*this, "quote", std::string("corvath//") + kTaunts[k - 1]);
+    links().feedAdd(*this, "quote", std::string("corvath//") + kTaunts[k - 1]);
 }
 
 }  // namespace game

@@ -574,9 +574,9 @@ void Enemy::hijack(LevelPlayer& player) {
     player.setPosition(position());
     const std::string hull = sprite_ ? sprite_->animation() : "5";
     if (enemyType == 55) {
-        machineLinks().becomeRiotTruck(player, hull);
+        machines().becomeRiotTruck(player, hull);
     } else {
-        machineLinks().becomeTank(player, shield_ ? shield_->animation() : "5", hull);
+        machines().becomeTank(player, shield_ ? shield_->animation() : "5", hull);
     }
     if (onScreen(position())) playSound("get_item");
     delete_enemy();

@@ -93,7 +93,7 @@ void UnitIndex::setViewBoxes() {
     // On the host every remote player's surroundings count as on screen as well.
     if (level->connectionType() == 1) {
         const rk::Vec2 origin = level->portal() ? level->portal()->globalPosition() : rk::Vec2{};
-        for (const PlayerRecordView& r : enemyLinks().playerRecords()) around(origin + r.position);
+        for (const PlayerRecordView& r : level->enemyLinks().playerRecords()) around(origin + r.position);
     }
     tree_.service<rk::PhysicsWorld>().setViewBoxes(boxes_);
 }

@@ -9,6 +9,8 @@
 #include "engine/core/log.h"
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy.h"
+#include "game/enemies/enemy_links.h"
+#include "game/enemies/machines_links.h"
 #include "game/level/level_objects.h"
 #include "game/level/shell_links.h"
 #include "game/shell/network.h"
@@ -103,6 +105,8 @@ void MainGame::resolveLinks() {
     }
     if (!random_) random_ = &rk::randomSource();
     if (!clock_) clock_ = &rk::gameClock();
+    enemyLinks_.fillIfEmpty([this] { return std::make_unique<GameEnemyLinks>(this); });
+    machineLinks_.fillIfEmpty([] { return std::make_unique<GameMachineLinks>(); });
 }
 
 void MainGame::loadXML(std::string_view file, bool alsoAdd, bool overwrite) {
@@ -296,7 +300,7 @@ void MainGame::startLevelFiles() {
                     t->setPosition(kGrab[i]);
                 }
             }
-            if (auto* statue = dynamic_cast<Enemy*>(orvantis.get())) statue->attachedID = 44;  // upright
+            if (auto* statue = dynamic_cast<Enemy*>(orvantis.get())) statue->setAttachedID(44);  // upright
             for (int i = 1; i <= 4; ++i) doRopePoints(i);
             break;
         }

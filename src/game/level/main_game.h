@@ -20,6 +20,8 @@
 #include "engine/core/timer.h"
 #include "engine/input/input_event.h"
 #include "engine/render/canvas_layer.h"
+#include "game/enemies/enemy_links.h"
+#include "game/enemies/machines_links.h"
 #include "game/shell/carry_over_stats.h"
 #include "game/level/feed.h"
 #include "game/level/level_links.h"
@@ -64,6 +66,11 @@ public:
     ShellLink* shell() const { return shell_; }
     // The parts a test or the headless server may provide; `ready()` refuses to start with one empty.
     const SeamSet& seams() const { return seams_; }
+    // What the level's units ask of the players, the world, the story and the network (a test sets its own).
+    EnemyLinks& enemyLinks() const { return enemyLinks_.get(); }
+    MachineLinks& machineLinks() const { return machineLinks_.get(); }
+    void setEnemyLinks(EnemyLinks* links) { enemyLinks_.set(links); }
+    void setMachineLinks(MachineLinks* links) { machineLinks_.set(links); }
     NetworkLink& network() const;
     int connectionType() const { return network().connectionType(); }
 
@@ -350,6 +357,8 @@ private:
     PreparedScenes scenes_;
     ScoreboardTally tally_;
     SeamSet seams_;  // before the seams it lists
+    Seam<EnemyLinks> enemyLinks_{seams_, "enemy links"};
+    Seam<MachineLinks> machineLinks_{seams_, "machine links"};
     ShellLink* shell_ = nullptr;
     NetworkLink* network_ = nullptr;
     rk::RandomSource* random_ = nullptr;

@@ -173,7 +173,7 @@ bool Network::applyWorldEvent(std::string_view code, const NetJson& e) {
         if (pillar && me && me->storyCompleted[14].value == 0) {
             me->storyCompleted[14].setValue(1);
             me->storyCompleted[15].setValue(2);
-            enemyLinks().insideCongressDoor(*me);
+            g->enemyLinks().insideCongressDoor(*me);
         }
         if (Senate* added = port->addChild(std::move(obj))) g->objSenate.add(added->instanceId());
         return true;

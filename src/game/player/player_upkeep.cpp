@@ -76,7 +76,7 @@ std::vector<PlayerRecordView> hostRecords(MainGame& g) {
         }
         return out;
     }
-    const std::span<const PlayerRecordView> linked = enemyLinks().playerRecords();
+    const std::span<const PlayerRecordView> linked = g.enemyLinks().playerRecords();
     return {linked.begin(), linked.end()};
 }
 

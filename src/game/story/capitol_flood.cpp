@@ -37,7 +37,7 @@ void LevelStory::insideCongressDoor() {
     // Level 6: the same tick drives the tower collapse.
     if (level == 6) return towerCollapseTick();
     if (level != 4 && level != 5) {
-        if (LevelPlayer* p1 = level_->player1()) enemyLinks().insideCongressDoor(*p1);
+        if (LevelPlayer* p1 = level_->player1()) level_->enemyLinks().insideCongressDoor(*p1);
         return;
     }
     if (client()) return;

@@ -15,7 +15,6 @@
 #include "engine/core/timer.h"
 #include "engine/core/tween.h"
 #include "engine/render/animated_sprite.h"
-#include "game/enemies/enemy_links.h"
 #include "game/level/main_game.h"
 #include "game/net/network.h"
 #include "game/player/player.h"
@@ -64,24 +63,6 @@ void SequenceScenes::beginVostrelTower() { story_.beginVostrelTower(); }
 void SequenceScenes::startRocketDoor() { story_.startRocketDoor(); }
 void SequenceScenes::startRoof() { story_.startRoof(); }
 void SequenceScenes::wakeFinalBoss() { FinalScenes(story_).wakeFinalBoss(); }
-
-namespace {
-
-class StoryEnemyLinks final : public EnemyLinks {
-public:
-    void insideCongressDoor(LevelPlayer& player) override {
-        MainGame* level = MainGame::above(player);
-        if (!level || level->whatLevel < 4 || level->whatLevel > 6) return EnemyLinks::insideCongressDoor(player);
-        LevelStory::of(*level).insideCongressDoor();
-    }
-};
-
-}  // namespace
-
-void installStoryEnemyLinks() {
-    static StoryEnemyLinks links;
-    setEnemyLinks(&links);
-}
 
 // ---------------------------------------------------------------------------------------------------------
 // The teleport shared by the tower, the spaceship and the final fight.

@@ -16,9 +16,6 @@ class Network;
 
 // The online-play node of the program the level scene runs in (null for a level scene on its own).
 Network* onlineNode(const MainGame& level);
-// Installs the enemies' links with the capitol floods and the tower collapse (levels 4 to 6) routed to the level
-// story: the tower boss's second defeat and the White House gate start them through these links.
-void installStoryEnemyLinks();
 
 // The host's late-join screen records after the pirate disk: the fourteen channel kinds become "PIRATE".
 void pirateWindowRecords(std::vector<nlohmann::ordered_json>& records);

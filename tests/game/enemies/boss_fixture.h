@@ -1,11 +1,12 @@
-// A level scene whose library holds the enemy scenes, so bosses summon real units, with links that record the
-// bosses' thrown objects, sparks and screens.
+// A level scene whose library holds the enemy scenes and the world's effects, so bosses summon real units and
+// throw real objects, with links that record the bosses' thrown objects, sparks and screens.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "game/enemies/enemy_fixture.h"
+#include "game/world/effect_scenes.h"
 
 namespace game::testing {
 
@@ -20,13 +21,13 @@ public:
 
     rk::Node2D* launchThrown(Enemy& from, const ThrownLaunch& l) override {
         thrown.push_back(l);
-        return EnemyLinks::launchThrown(from, l);
+        return GameEnemyLinks::launchThrown(from, l);
     }
     void addLateJoinObject(const nlohmann::ordered_json& r) override { lateJoin.push_back(r); }
     rk::Node2D* laserSparks(Enemy& from, rk::Vec2 at, const rk::Color* tint) override {
         sparks.emplace_back(at, tint != nullptr);
         if (tint) sparkTints.push_back(*tint);
-        return EnemyLinks::laserSparks(from, at, tint);
+        return GameEnemyLinks::laserSparks(from, at, tint);
     }
     void startRotation(rk::Node2D& o) override { hurled.push_back(o.name()); }
     void hearts(rk::Node2D&) override { ++heartsMade; }
@@ -40,8 +41,9 @@ struct BossFixture : EnemyFixture {
         level->queueFree();
         tree.frame(1.0 / 60);
         registerEnemyScenes(library);
+        registerEffectScenes(library);
         net.role = role;
-        setEnemyLinks(&links);
+        useLinks(links);
         open(whatLevel);
         for (LevelPlayer* p : {player1(), player2()}) {
             if (p) p->emplaceChild<rk::CollisionShape2D>("CollisionShape2D", rk::CircleShape{14});
@@ -53,7 +55,6 @@ struct BossFixture : EnemyFixture {
         level->queueFree();
         tree.frame(1.0 / 60);
         level = nullptr;
-        setEnemyLinks(&(this->EnemyFixture::links));
     }
 
     Enemy* spawn(std::string_view scene, rk::Vec2 at, const std::function<void(Enemy&)>& configure = {}) {

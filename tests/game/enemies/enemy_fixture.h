@@ -1,5 +1,5 @@
-// A level scene in a real tree with units spawned from their prepared scenes, links that record what the units
-// ask of their neighbours, and frame stepping.
+// A level scene in a real tree with units spawned from their prepared scenes, links (set on that level scene) that
+// record what the units ask of their neighbours, and frame stepping.
 #pragma once
 
 #include <functional>
@@ -21,8 +21,8 @@
 
 namespace game::testing {
 
-// Links that keep what units asked for; everything else as the stand-ins do.
-class RecordingLinks : public EnemyLinks {
+// Links that keep what units asked for; everything else as the program's links do.
+class RecordingLinks : public GameEnemyLinks {
 public:
     struct Hit {
         std::string byWhat;
@@ -41,7 +41,7 @@ public:
 
     void gotHit(LevelPlayer& p, std::string_view byWhat, rk::Node* attacker) override {
         playerHits.push_back({std::string(byWhat), attacker ? attacker->instanceId() : 0});
-        EnemyLinks::gotHit(p, byWhat, attacker);
+        GameEnemyLinks::gotHit(p, byWhat, attacker);
     }
     void illegal(LevelPlayer&, rk::Vec2 at) override { alerts.push_back(at); }
     double gunRotation(const LevelPlayer&) const override { return gun; }
@@ -58,7 +58,7 @@ public:
     }
     std::uint64_t dropItem(Enemy& from, const ItemDrop& d) override {
         drops.push_back(d.itemType);
-        return EnemyLinks::dropItem(from, d);
+        return GameEnemyLinks::dropItem(from, d);
     }
     void explosion(Enemy&, std::string_view scene, rk::Vec2, int, bool whichDir) override {
         blasts.emplace_back(scene, whichDir);
@@ -84,7 +84,7 @@ struct EnemyFixture : LevelFixture {
     void start(int whatLevel, int difficulty, int twoPlayer) {
         shell.twoPlayer = twoPlayer;
         Enemy::setRandom(&draws);
-        setEnemyLinks(&links);
+        useLinks(links);
         open(whatLevel);
         level->difficultyRating = difficulty;
         // The level scene's own player has no body shape; the player script gives it one.
@@ -97,8 +97,21 @@ struct EnemyFixture : LevelFixture {
         // Units go with the tree; the links and draws must outlive them.
         if (level) level->queueFree();
         tree.frame(1.0 / 60);
-        setEnemyLinks(nullptr);
         Enemy::setRandom(nullptr);
+    }
+
+    // The open level's units use `enemy` for their links from now on.
+    void chooseLinks(GameEnemyLinks& enemy) {
+        enemy.attach(*level);
+        level->setEnemyLinks(&enemy);
+    }
+    // Every level scene opened from now on uses `enemy` (and `machine`, when given) for its units' links.
+    void useLinks(GameEnemyLinks& enemy, MachineLinks* machine = nullptr) {
+        beforeReady = [&enemy, machine](MainGame& g) {
+            enemy.attach(g);
+            g.setEnemyLinks(&enemy);
+            if (machine) g.setMachineLinks(machine);
+        };
     }
 
     LevelPlayer* player1() const { return level->player1(); }

@@ -105,13 +105,13 @@ TEST(FieldServices, BlastsFragmentsWrecksAndQuotesReachTheLevel) {
         },
         3);
     Enemy* u = f.spawn("EnemyRiotCop", {100, 100});
-    EnemyLinks& real = f.links;
-    real.EnemyLinks::explosion(*u, "ExplosionBigger", {300, 300}, 55, false);
-    real.EnemyLinks::explosion(*u, "ExplosionBig", {400, 300}, 0, true);
-    real.EnemyLinks::shard(*u, "rock", {500, 300});
-    real.EnemyLinks::leaveWreck(*u, 60, "tank3", "tankturret7");
-    real.EnemyLinks::leaveWreck(*u, 41, "car", "");
-    real.EnemyLinks::feedAdd(*u, "quote", "bramwick//get em'");
+    GameEnemyLinks& real = f.links;
+    real.GameEnemyLinks::explosion(*u, "ExplosionBigger", {300, 300}, 55, false);
+    real.GameEnemyLinks::explosion(*u, "ExplosionBig", {400, 300}, 0, true);
+    real.GameEnemyLinks::shard(*u, "rock", {500, 300});
+    real.GameEnemyLinks::leaveWreck(*u, 60, "tank3", "tankturret7");
+    real.GameEnemyLinks::leaveWreck(*u, 41, "car", "");
+    real.GameEnemyLinks::feedAdd(*u, "quote", "bramwick//get em'");
     EXPECT_EQ(portalChildren<ExplosionBigger>(f).size(), 0u) << "added at the end of the frame";
     f.frames(1);
     auto bigger = portalChildren<ExplosionBigger>(f);

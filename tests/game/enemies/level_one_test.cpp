@@ -24,11 +24,11 @@ namespace {
 using testing::LevelFixture;
 
 // The real links, counting the blows that land on players.
-struct CountingLinks : EnemyLinks {
+struct CountingLinks : GameEnemyLinks {
     int playerHits = 0;
     void gotHit(LevelPlayer& player, std::string_view byWhat, rk::Node* attacker) override {
         ++playerHits;
-        EnemyLinks::gotHit(player, byWhat, attacker);
+        GameEnemyLinks::gotHit(player, byWhat, attacker);
     }
 };
 
@@ -41,7 +41,10 @@ struct LevelOneSoak {
     LevelOneSoak() {
         // Every draw of the run (units, story, loader, bricks) from one seeded source.
         rk::setRandomSource(&draws);
-        setEnemyLinks(&links);
+        f.beforeReady = [this](MainGame& g) {
+            links.attach(g);
+            g.setEnemyLinks(&links);
+        };
         setLevelFolder(std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels");
         installLevelLoader(f.library);
         installPlayer(f.library);
@@ -53,7 +56,6 @@ struct LevelOneSoak {
         level->queueFree();
         f.tree.frame(1.0 / 60);
         setLevelFolder({});
-        setEnemyLinks(nullptr);
         rk::setRandomSource(nullptr);
     }
 

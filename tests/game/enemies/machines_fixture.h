@@ -12,7 +12,7 @@
 
 namespace game::testing {
 
-class RecordingMachineLinks : public MachineLinks {
+class RecordingMachineLinks : public GameMachineLinks {
 public:
     std::vector<double> shots;
     int smiles = 0, angers = 0, zaps = 0, chatChecks = 0;
@@ -22,11 +22,11 @@ public:
     void vostrelShoot(Enemy&, double angleMod) override { shots.push_back(angleMod); }
     void vostrelSmile(Enemy& b) override {
         ++smiles;
-        MachineLinks::vostrelSmile(b);
+        GameMachineLinks::vostrelSmile(b);
     }
     void vostrelAngry(Enemy& b) override {
         ++angers;
-        MachineLinks::vostrelAngry(b);
+        GameMachineLinks::vostrelAngry(b);
     }
     void checkForChatbox(Enemy&) override { ++chatChecks; }
     void becomeRiotTruck(LevelPlayer&, std::string_view frame) override { trucks.emplace_back(frame); }
@@ -43,7 +43,8 @@ struct MachineFixture : EnemyFixture {
 
     explicit MachineFixture(int whatLevel = 1, bool fixedDraws = true, int twoPlayer = 0)
         : EnemyFixture(whatLevel, 2, twoPlayer) {
-        setMachineLinks(&machines);
+        level->setMachineLinks(&machines);
+        useLinks(links, &machines);
         if (fixedDraws) Enemy::setRandom(&middle);
     }
     ~MachineFixture() {
@@ -51,7 +52,6 @@ struct MachineFixture : EnemyFixture {
         if (level) level->queueFree();
         tree.frame(1.0 / 60);
         level = nullptr;
-        setMachineLinks(nullptr);
     }
 
     // A tree of `kind` (43 and up are flowers) in the level's list of trees.

@@ -36,7 +36,7 @@ TEST(MachinesRipper, SawsTheNearestTreeUntilItFallsThenMovesOn) {
         SCOPED_TRACE(west);
         ChipLinks chips;
         MachineFixture f;
-        setEnemyLinks(&chips);
+        f.chooseLinks(chips);
         f.net.role = 1;
         f.player1()->setPosition({0, -300});
         const double side = west ? -1 : 1;
@@ -79,7 +79,6 @@ TEST(MachinesRipper, SawsTheNearestTreeUntilItFallsThenMovesOn) {
         f.run(0.8);
         EXPECT_NEAR(arm(*r)->rotationDegrees(), 0, 1e-6);
         EXPECT_TRUE(blade(*r)->disabled());
-        setEnemyLinks(&f.links);
     }
 }
 
@@ -130,7 +129,7 @@ TEST(MachinesRipper, AStunnedRipperNeitherChoosesNorDrivesNorStartsItsEngine) {
 TEST(MachinesRipper, OffScreenItSawsWithoutChips) {
     ChipLinks chips;
     MachineFixture f;
-    setEnemyLinks(&chips);
+    f.chooseLinks(chips);
     f.player1()->setPosition({3000, 0});
     Tree* t = f.plant({60, 0});
     Enemy* r = ripper(f, {0, 0});
@@ -138,7 +137,6 @@ TEST(MachinesRipper, OffScreenItSawsWithoutChips) {
     EXPECT_EQ(r->movementMode, 161);
     EXPECT_EQ(t->status, 1);
     EXPECT_EQ(chips.chips, 0);
-    setEnemyLinks(&f.links);
 }
 
 TEST(MachinesRipper, AFlowerBombStopsTheCutAndTheBlade) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -171,6 +172,8 @@ struct LevelFixture {
     rk::ManualClock clock{0, 1700000000};
     SceneLibrary library;
     MainGame* level = nullptr;
+    // Runs on each level scene `open` makes, before it enters the tree (a fixture sets its own seams here).
+    std::function<void(MainGame&)> beforeReady;
 
     rk::InputService& input = rk::InputService::of(tree);
 
@@ -191,6 +194,7 @@ struct LevelFixture {
         scene->setSession(&session);
         scene->setRandom(&random);
         scene->setClock(&clock);
+        if (beforeReady) beforeReady(*scene);
         level = tree.root()->addChild(std::move(scene));
         return level;
     }

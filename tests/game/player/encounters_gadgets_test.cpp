@@ -246,7 +246,7 @@ TEST(KillStreak, KillsWithinThreeSecondsBuildTheStreakAndTheLongestStays) {
 TEST(KillStreak, EachPlayerHasItsOwnAndTheEnemiesCreditIt) {
     Gadgets g(kOffline, 1);
     g.p2->streakCount = 49;
-    enemyLinks().updateStreak(*g.p2);
+    GameEnemyLinks().updateStreak(*g.p2);
     EXPECT_EQ(g.p2->streakCount, 50);
     EXPECT_EQ(g.p1->streakCount, 0);
     EXPECT_EQ(g.level.count("message PLAYER 2\nVELK EXTERMINATION STREAK! 50"), 1);

@@ -271,7 +271,7 @@ TEST(EnemyBlows, EachKindTheEnemiesPassCostsWhatItShould) {
         static PlayerHealth health;
         w.p->setLife(&health);
         Enemy* attacker = w.spawn("Enemy", {40, 0});
-        enemyLinks().gotHit(*w.p, k.kind, attacker);
+        attacker->links().gotHit(*w.p, k.kind, attacker);
         EXPECT_EQ(w.p->health, k.health) << k.kind;
         EXPECT_EQ(!w.p->PushTimer->isStopped(), k.pushed) << k.kind;
     }
@@ -280,8 +280,8 @@ TEST(EnemyBlows, EachKindTheEnemiesPassCostsWhatItShould) {
     static PlayerHealth health;
     w.p->setLife(&health);
     Enemy* patriot = w.spawn("EnemyPatriot", {40, 0});
-    enemyLinks().gotHit(*w.p, "1776", patriot);
-    enemyLinks().gotHit(*w.p, "1776", patriot);
+    patriot->links().gotHit(*w.p, "1776", patriot);
+    patriot->links().gotHit(*w.p, "1776", patriot);
     EXPECT_EQ(w.p->health, 80);
 }
 

@@ -272,12 +272,11 @@ TEST(LevelSixTower, PillarsFallWhileTheTowerShakesAndStopWithTheScene) {
 }
 
 TEST(LevelSixTower, TheEnemiesLinkStartsTheCollapseOnLevelSixOnly) {
-    installStoryEnemyLinks();
     {
         FireRun r(6);
         r.run(0.1);
         r.setSlot(15, 2);
-        enemyLinks().insideCongressDoor(*r.player);
+        r.level->enemyLinks().insideCongressDoor(*r.player);
         r.run(1.0 / 60);
         EXPECT_EQ(r.under<Senate>("").size(), 1u);
         EXPECT_FALSE(r.player->LevelTimer2->isStopped());
@@ -286,12 +285,11 @@ TEST(LevelSixTower, TheEnemiesLinkStartsTheCollapseOnLevelSixOnly) {
         // Elsewhere the default stays (and the story's own tick does not call back into the link).
         FireRun r(15);
         r.run(0.1);
-        enemyLinks().insideCongressDoor(*r.player);
+        r.level->enemyLinks().insideCongressDoor(*r.player);
         r.story->insideCongressDoor();
         r.run(1.0 / 60);
         EXPECT_TRUE(r.under<Senate>("").empty());
     }
-    setEnemyLinks(nullptr);
 }
 
 TEST(LevelSixTower, HostDropsPillarsOnlyOverRecordsInsideTheTower) {

@@ -132,7 +132,7 @@ TEST(UpkeepPrisoners, AReleaseGivesTenComradesThenEndsAndANewOneCanStart) {
     r.run(0.1);
     const std::set<Enemy*> before = asSet(r.comrades());
     const rk::Vec2 jail{2000, 2600};
-    enemyLinks().startSpawnTimer(*r.player, jail, 0.5);
+    r.level->enemyLinks().startSpawnTimer(*r.player, jail, 0.5);
     r.run(0.45);
     EXPECT_TRUE(newcomers(r, before).empty());
     r.run(0.1);
@@ -152,30 +152,31 @@ TEST(UpkeepPrisoners, AReleaseGivesTenComradesThenEndsAndANewOneCanStart) {
         EXPECT_EQ(c->movementMode, 5);
         EXPECT_LT(c->position().distanceTo(jail), 400);
     }
-    enemyLinks().startSpawnTimer(*r.player, jail, 0.5);
+    r.level->enemyLinks().startSpawnTimer(*r.player, jail, 0.5);
     r.run(3);
     EXPECT_EQ(newcomers(r, before).size(), 20u);
 }
 
 // Player records for the host, and the release behind jail banners.
-class RecordLinks final : public EnemyLinks {
+class RecordLinks final : public GameEnemyLinks {
 public:
     std::vector<PlayerRecordView> records;
     std::span<const PlayerRecordView> playerRecords() const override { return records; }
 };
 
 TEST(UpkeepPrisoners, OnAHostEachPrisonerFollowsADrawnRecordAndIsAnnounced) {
+    RecordLinks links;
     ArenaRun r(7, kHost, 2, {{2000, 2000}});
     r.run(0.1);
-    RecordLinks links;
-    setEnemyLinks(&links);
+    links.attach(*r.level);
+    r.level->setEnemyLinks(&links);
     const std::set<Enemy*> before = asSet(r.comrades());
-    enemyLinks().startSpawnTimer(*r.player, {2000, 2600}, 0.5);
+    r.level->enemyLinks().startSpawnTimer(*r.player, {2000, 2600}, 0.5);
     r.run(3);
     EXPECT_TRUE(newcomers(r, before).empty()) << "no player records, no release";
 
     links.records = {{1, {2000, 2000}, 3, false}, {42, {1000, 1000}, 2, false}};
-    enemyLinks().startSpawnTimer(*r.player, {2000, 2600}, 0.5);
+    r.level->enemyLinks().startSpawnTimer(*r.player, {2000, 2600}, 0.5);
     r.run(3);
     const std::vector<Enemy*> freed = newcomers(r, before);
     ASSERT_EQ(freed.size(), 10u);
@@ -188,7 +189,6 @@ TEST(UpkeepPrisoners, OnAHostEachPrisonerFollowsADrawnRecordAndIsAnnounced) {
         announced += e.value("a", "") == "ce" && e.value("p", 0) == 1 && e.value("t", 0) == -1;
     }
     EXPECT_EQ(announced, 10u);
-    setEnemyLinks(nullptr);
 }
 
 // Pickups standing at a record's place.

@@ -1,0 +1,161 @@
+// The enemies on the program's own links: a real level from its shipped files with the real Player, units and
+// world objects, with no link replaced by the test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/core/random.h"
+#include "game/enemies/enemy.h"
+#include "game/enemies/enemy_links.h"
+#include "game/enemies/enemy_scenes.h"
+#include "game/level/level_fakes.h"
+#include "game/level/main_game.h"
+#include "game/loader/level_reader.h"
+#include "game/loader/main_game_loader.h"
+#include "game/player/player.h"
+#include "game/player/player_scene.h"
+#include "game/story/player_story.h"
+#include "game/world/boss_throwables.h"
+#include "game/world/world_scenes.h"
+
+namespace game::testing {
+namespace {
+
+// A level opened from data/levels with the program's scenes and links.
+struct RealLevel {
+    LevelFixture f;
+    rk::SeededRandom draws{3};
+    MainGame* level = nullptr;
+
+    explicit RealLevel(int whatLevel) {
+        rk::setRandomSource(&draws);
+        setLevelFolder(std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels");
+        installLevelLoader(f.library);
+        installPlayer(f.library);
+        installLevelStory();
+        installWeaponsAndHits(f.library);
+        registerEnemyScenes(f.library);
+        level = f.open(whatLevel);
+    }
+    ~RealLevel() {
+        level->queueFree();
+        f.tree.frame(1.0 / 60);
+        setPlayerStory(nullptr);
+        setLevelFolder({});
+        rk::setRandomSource(nullptr);
+    }
+
+    Player* player() const { return dynamic_cast<Player*>(level->player1()); }
+    Enemy* spawn(std::string_view scene, rk::Vec2 at) {
+        std::unique_ptr<Enemy> unit = makeEnemy(scene);
+        unit->setPosition(at);
+        unit->processRegardless = 1;
+        Enemy* e = level->portal()->addChild(std::move(unit));
+        level->registry.add(e->instanceId(), e->enemyType, kRuntimeSpawn);
+        return e;
+    }
+    template <class T>
+    std::vector<T*> under() const {
+        std::vector<T*> out;
+        for (std::size_t i = 0; i < level->portal()->childCount(); ++i) {
+            if (auto* n = dynamic_cast<T*>(level->portal()->child(i)); n && !n->isQueuedForDeletion()) out.push_back(n);
+        }
+        return out;
+    }
+    // Steps whole frames until `done` holds, at most `seconds`.
+    bool runUntil(const std::function<bool()>& done, double seconds) {
+        for (double t = 0; t < seconds; t += 1.0 / 60) {
+            if (done()) return true;
+            f.tree.frame(1.0 / 60);
+        }
+        return done();
+    }
+};
+
+TEST(EnemyWiring, TheLevelSceneConnectsTheProgramsOwnLinks) {
+    RealLevel r(1);
+    EXPECT_TRUE(r.level->seams().empty().empty());
+    EXPECT_NE(dynamic_cast<GameEnemyLinks*>(&r.level->enemyLinks()), nullptr);
+    EXPECT_NE(dynamic_cast<GameMachineLinks*>(&r.level->machineLinks()), nullptr);
+    // A level scene that is not started has nothing connected, and says so instead of doing nothing.
+    MainGame unstarted(&r.f.library);
+    EXPECT_THROW(unstarted.enemyLinks(), SeamError);
+}
+
+TEST(EnemyWiring, ADownedPlayerNearAComradeTakesItOver) {
+    RealLevel r(1);
+    r.f.tree.frame(1.0 / 60);
+    Player* p = r.player();
+    ASSERT_NE(p, nullptr);
+    Enemy* comrade = r.spawn("NPC", p->position() + rk::Vec2{70, 0});
+    const rk::NodeRef<Enemy> held(comrade);
+    r.f.tree.frame(1.0 / 60);
+    comrade->enemyHealth = comrade->enemyMaxHealth / 2;
+
+    p->updateHealth(-1000);
+    ASSERT_NE(p->isDead, 0);
+    EXPECT_EQ(p->comradeID, static_cast<std::int64_t>(comrade->instanceId()));
+    ASSERT_TRUE(r.runUntil([&] { return p->isDead == 0; }, 5)) << "still down: " << p->isDead;
+    EXPECT_FALSE(held) << "the comrade's body is the player's now";
+    EXPECT_DOUBLE_EQ(p->health, 50);
+    EXPECT_NE(r.level->alreadyOnScreen, 3) << "no game over";
+}
+
+// Boss throws on the real level: each flies at the player from where it was thrown and lands.
+TEST(EnemyWiring, BossThrowsFlyAtThePlayerAndLand) {
+    struct Case {
+        const char* kind;
+        std::function<void(Enemy&)> throwIt;
+    };
+    const Case cases[] = {
+        {"chud", [](Enemy& b) { b.vostrelShoot(0); }},
+        {"liberal", [](Enemy& b) { b.ambrelShoot(); }},
+        {"q", [](Enemy& b) {
+             b.enemyDroneMovedir.x = 0;  // east, at the player
+             b._on_qTimer_timeout();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        RealLevel r(1);
+        r.f.tree.frame(1.0 / 60);
+        Player* p = r.player();
+        ASSERT_NE(p, nullptr);
+        // The liberal leaves the boss's hand 90 px above it.
+        const double below = c.kind == std::string("liberal") ? 90.0 : 0.0;
+        Enemy* boss = r.spawn("EnemyVostrel", p->position() + rk::Vec2{-220, below});
+        r.f.tree.frame(1.0 / 60);
+        c.throwIt(*boss);
+        rk::NodeRef<Senate> thrown;
+        for (Senate* s : r.under<Senate>()) {
+            if (s->which == c.kind) thrown = s;
+        }
+        ASSERT_TRUE(thrown);
+        const rk::Vec2 from = thrown->position();
+        r.f.tree.frame(1.0 / 60);
+        ASSERT_TRUE(thrown);
+        EXPECT_GT(thrown->position().x, from.x) << "it flies";
+        EXPECT_TRUE(r.runUntil([&] { return !thrown; }, 2)) << "it lands";
+    }
+}
+
+// The boss the level's reader recorded stops ignoring a unit it knocked once the push is over.
+TEST(EnemyWiring, TheVostrelBossCollidesAgainWithAUnitItKnocked) {
+    RealLevel r(6);
+    r.f.tree.frame(1.0 / 60);
+    Enemy* boss = r.spawn("EnemyVostrel", r.player()->position() + rk::Vec2{-900, 0});
+    LoaderRecords::of(*r.level).theBoss = boss->instanceId();
+    EXPECT_EQ(r.level->enemyLinks().theBoss(), static_cast<std::int64_t>(boss->instanceId()));
+    Enemy* rioter = r.spawn("Enemy", boss->position() + rk::Vec2{400, 0});
+    // Knocked: the boss passes through it while the push lasts, and not after.
+    boss->addCollisionExceptionWith(rioter);
+    rioter->pushBack({1, 0}, 0.3, 300);
+    r.f.tree.frame(1.0 / 60);
+    EXPECT_TRUE(boss->hasCollisionExceptionWith(rioter));
+    EXPECT_TRUE(r.runUntil([&] { return !boss->hasCollisionExceptionWith(rioter); }, 0.6));
+}
+
+}  // namespace
+}  // namespace game::testing
