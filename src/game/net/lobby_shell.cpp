@@ -33,6 +33,10 @@ public:
     int thePort() const override { return root_.network().thePort; }
     int connectionGameMode() const override { return root_.network().connectionGameMode; }
     std::string theKey() const override { return root_.network().theKey; }
+    std::string connectionServerName() const override { return root_.network().connectionServerName; }
+    std::string connectionLocation() const override { return root_.network().connectionLocation; }
+    std::string connectionVersion() const override { return root_.network().connectionVersion; }
+    std::vector<std::string>& banned() override { return root_.network().banned; }
     std::vector<rk::Json>& totalPlayers() override { return root_.network().totalPlayers; }
     std::vector<rk::Json>& totalPlayersThatLeft() override { return root_.network().totalPlayersThatLeft; }
 
@@ -60,21 +64,14 @@ public:
         root_.configPassword = password;
         root_.save_config();
     }
-    std::string connectionVersion() const override {
-        const WebPosts* w = webPostsOf(root_);
-        return w ? w->connectionVersion : "1.1";
-    }
+    std::string connectionVersion() const override { return root_.network().connectionVersion; }
     int connectionGameMode() const override { return root_.network().connectionGameMode; }
     void setConnectionGameMode(int mode) override { root_.network().connectionGameMode = mode; }
-    std::string realUsername() const override {
-        const WebPosts* w = webPostsOf(root_);
-        return w ? w->realUsername : std::string();
-    }
+    std::string realUsername() const override { return root_.network().realUsername; }
     void setLogin(const std::string& username, const std::string& token) override {
-        if (WebPosts* w = webPostsOf(root_)) {
-            w->realUsername = username;
-            w->realToken = username.empty() ? std::string() : token;
-        }
+        Network& net = root_.network();
+        net.realUsername = username;
+        net.realToken = username.empty() ? std::string() : token;
     }
     void joinGame(const std::string& address, int port) override {
         Network& net = root_.network();
@@ -90,7 +87,7 @@ public:
     void hostGame(const HostChoice& c) override {
         Network& net = root_.network();
         net.thePort = c.port;
-        if (WebPosts* w = webPostsOf(root_)) w->connectionServerName = c.name;
+        net.connectionServerName = c.name;
         root_.defaultTime = c.defaultTime;
         root_.whatLevel = c.level;
         LanBeacon* beacon = lanBeaconOf(root_);

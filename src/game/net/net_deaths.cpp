@@ -65,13 +65,7 @@ rk::Vec2 Network::respawnPoint(int team, rk::Vec2 p) {
     MainGame* g = level();
     const Player* host = localPlayer();
     const int lvl = g ? g->whatLevel : 0;
-    const LoaderRecords* records = g ? g->findChildAs<LoaderRecords>("LoaderRecords") : nullptr;
-    auto start = [&](std::int64_t k) -> rk::Vec2 {
-        if (k < 1 || k > 9) return {};
-        const auto i = static_cast<std::size_t>(k);
-        if (records && records->startPositions[i]) return *records->startPositions[i];
-        return startPositions[i];
-    };
+    auto start = [&](std::int64_t k) { return startPoint(static_cast<int>(std::clamp<std::int64_t>(k, 0, 10))); };
     const int mode = connectionGameMode;
     if (mode == 2) return start(std::clamp(team, 1, 4)) + jitter40();
     if (lvl == 6 && mode != 0) return start(rk::roundDraw(1, 4)) + jitter40();

@@ -14,7 +14,6 @@ namespace game {
 WebPosts::WebPosts(std::unique_ptr<WebPostsSource> source, rk::HttpConfig config)
     : rk::Node("WebPosts"), source_(std::move(source)) {
     setPauseMode(rk::PauseMode::Process);
-    connectionServerName = "Rackavale official server #" + std::to_string(static_cast<int>(rk::roundDraw(0, 99)));
     listingRequest_ = emplaceChild<rk::HttpRequest>(config, "ListingRequest");
     listingRequest_->requestCompleted.connect(
         this, "update_server_completed",
@@ -35,12 +34,12 @@ WebPosts::~WebPosts() = default;
 
 ListingInfo WebPosts::listing() const {
     ListingInfo i;
-    i.connectionServerName = connectionServerName;
+    i.connectionServerName = source_->connectionServerName();
     i.level = source_->runningLevel();
     i.players = static_cast<int>(source_->totalPlayers().size());
     i.connectionGameMode = source_->connectionGameMode();
-    i.connectionLocation = connectionLocation;
-    i.connectionVersion = connectionVersion;
+    i.connectionLocation = source_->connectionLocation();
+    i.connectionVersion = source_->connectionVersion();
     i.thePort = source_->thePort();
     i.theKey = source_->theKey();
     return i;
@@ -70,7 +69,7 @@ void WebPosts::update_server_completed(int result, long responseCode, const std:
     const ListingInfo i = listing();
     rk::logLine("Updated status. " + std::to_string(i.players) + " players, level " + std::to_string(i.level) + " at " +
                 std::to_string(rk::unixTime()));
-    banned = bannedAddresses(*message);
+    source_->banned() = bannedAddresses(*message);
 }
 
 void WebPosts::sendFinalScores() {

@@ -1,5 +1,6 @@
 // WebPosts: the network node's own web posts: the host's server listing on its 60-second cycle, with the banned
-// addresses of its reply, and the final scores of the logged-in players.
+// addresses of its reply, and the final scores of the logged-in players. The identity, the bans and the records
+// are the network node's, read and written through the source.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,12 @@ public:
     virtual int thePort() const = 0;
     virtual int connectionGameMode() const = 0;
     virtual std::string theKey() const = 0;
+    // The hosted game's name, location and version, as the listing shows them.
+    virtual std::string connectionServerName() const = 0;
+    virtual std::string connectionLocation() const = 0;
+    virtual std::string connectionVersion() const = 0;
+    // The addresses that the join turns away, rebuilt by every successful listing reply.
+    virtual std::vector<std::string>& banned() = 0;
     // Player records, the host's own first (none on a dedicated server).
     virtual std::vector<rk::Json>& totalPlayers() = 0;
     virtual std::vector<rk::Json>& totalPlayersThatLeft() = 0;
@@ -41,15 +48,6 @@ public:
     ~WebPosts() override;
 
     static constexpr double kListingPeriod = 60.0;
-
-    // Fields of the network node that only the web posts and the lobby use.
-    std::string connectionServerName;  // "Rackavale official server #" and a draw from 0 to 99
-    std::string connectionVersion = "1.1";
-    std::string connectionLocation = "USA";
-    std::vector<std::string> banned;
-    // Login state set by the lobby; the token is never printed or shown.
-    std::string realUsername;
-    std::string realToken;
 
     ListingInfo listing() const;
     void update_server_listing();

@@ -195,7 +195,7 @@ TEST(Lobby, StoredLoginLogsInByItselfAndKeepsTheTokenOffScreen) {
     const auto posts = requestsTo(f.web, "/scores/account.php");
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(rk::getText(posts[0]["data"], "data"), "Login:ann\nPassword:pw1\n");
-    WebPosts* web = webPostsOf(*f.root);
+    Network* web = &f.root->network();
     EXPECT_EQ(web->realUsername, "ann");
     EXPECT_EQ(web->realToken, "TOKEN-XYZ");
     EXPECT_EQ(lobby->whichSquare, 5);
@@ -274,7 +274,7 @@ TEST(Lobby, HostFormMarksItsFirstBadFieldThenHosts) {
     EXPECT_EQ(f.root->defaultTime, 300);
     EXPECT_EQ(f.root->whatLevel, 12);
     EXPECT_EQ(f.root->difficultyRating, 2);
-    EXPECT_EQ(webPostsOf(*f.root)->connectionServerName, "PubNight");
+    EXPECT_EQ(f.root->network().connectionServerName, "PubNight");
     LanBeacon* beacon = lanBeaconOf(*f.root);
     EXPECT_TRUE(beacon->broadcasting());
     EXPECT_EQ(beaconText(beacon->serverInfo), R"({"name":"PubNight","port":)" + std::to_string(port) +

@@ -168,6 +168,12 @@ struct FakeHost : WebPostsSource {
     int thePort() const override { return 50010; }
     int connectionGameMode() const override { return 1; }
     std::string theKey() const override { return "sekrit-listing-key"; }
+    std::string name = "Rackavale official server #7";
+    std::vector<std::string> bans;
+    std::string connectionServerName() const override { return name; }
+    std::string connectionLocation() const override { return "USA"; }
+    std::string connectionVersion() const override { return "1.1"; }
+    std::vector<std::string>& banned() override { return bans; }
     std::vector<rk::Json>& totalPlayers() override { return players; }
     std::vector<rk::Json>& totalPlayersThatLeft() override { return left; }
 };
@@ -201,7 +207,7 @@ TEST(WebPosts, HostPostsItsListingAndRebuildsTheBannedList) {
     LogCapture log;
     f.web.setScript({{"banned", {"1.2.3.4:77", "5.6.7.8"}}});
     f.host->players = {rk::Json{{"name", "host"}, {"id", 1}}, rk::Json{{"name", "c"}, {"id", 100001}}};
-    f.posts->connectionServerName = "Pub";
+    f.host->name = "Pub";
     f.postListing();
 
     const auto seen = requestsTo(f.web, "/scores/server_status.php");
@@ -210,7 +216,7 @@ TEST(WebPosts, HostPostsItsListingAndRebuildsTheBannedList) {
     EXPECT_EQ(rk::getText(seen[0]["data"], "data"),
               "NAME: Pub\nLEVEL:9\nPLAYERS: 2\nTYPE: 1\nLOCATION: USA\nVERSION: 1.1\nPORT: 50010\nKEY: "
               "sekrit-listing-key");
-    EXPECT_EQ(f.posts->banned, (std::vector<std::string>{"1.2.3.4", "5.6.7.8"}));
+    EXPECT_EQ(f.host->bans, (std::vector<std::string>{"1.2.3.4", "5.6.7.8"}));
     EXPECT_NEAR(f.posts->ServerUpdate().timeLeft(), WebPosts::kListingPeriod, 1.0);
     EXPECT_TRUE(log.has("Updated status. 2 players, level 9 at "));
     EXPECT_FALSE(log.has("sekrit")) << "the listing key is never printed";
@@ -223,7 +229,7 @@ TEST(WebPosts, HostPostsItsListingAndRebuildsTheBannedList) {
                       {{"/scores/server_status.php", {{"status", 500}, {"body", "[0, \"Successfully/////9.9.9.9/////\"]"}}}}}});
     f.postListing();
     EXPECT_TRUE(log.has(" err code 500"));
-    EXPECT_EQ(f.posts->banned.size(), 2u);
+    EXPECT_EQ(f.host->bans.size(), 2u);
 }
 
 TEST(WebPosts, ListingCycleEndsWhenTheMachineStopsHosting) {
@@ -247,11 +253,11 @@ TEST(WebPosts, UntrustedCertificateIsAFailedTransfer) {
     PostsFixture f;
     ASSERT_TRUE(f.start(/*trusted=*/false)) << f.web.error();
     LogCapture log;
-    f.posts->banned = {"7.7.7.7"};
+    f.host->bans = {"7.7.7.7"};
     f.posts->update_server_listing();
     stepUntil(f.tree, [&] { return !f.posts->ServerUpdate().isStopped(); });
     EXPECT_TRUE(log.has(" err code 60")) << "peer certificate refused";
-    EXPECT_EQ(f.posts->banned, std::vector<std::string>{"7.7.7.7"});
+    EXPECT_EQ(f.host->bans, std::vector<std::string>{"7.7.7.7"});
 }
 
 TEST(WebPosts, FinalScoresPostTheLoggedInPlayersEvenWhenNoneAre) {
