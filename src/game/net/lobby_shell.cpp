@@ -37,6 +37,7 @@ public:
     std::string connectionLocation() const override { return root_.network().connectionLocation; }
     std::string connectionVersion() const override { return root_.network().connectionVersion; }
     std::vector<std::string>& banned() override { return root_.network().banned; }
+    const WebSettings& webSettings() const override { return root_.network().webSettings; }
     std::vector<rk::Json>& totalPlayers() override { return root_.network().totalPlayers; }
     std::vector<rk::Json>& totalPlayersThatLeft() override { return root_.network().totalPlayersThatLeft; }
 
@@ -91,7 +92,10 @@ public:
         root_.defaultTime = c.defaultTime;
         root_.whatLevel = c.level;
         LanBeacon* beacon = lanBeaconOf(root_);
-        if (beacon) beacon->startBroadcasting(c.name, c.port, c.level, net.connectionGameMode);
+        if (beacon) {
+            beacon->settings = net.lanSettings;
+            beacon->startBroadcasting(c.name, c.port, c.level, net.connectionGameMode);
+        }
         if (!net.start_server()) {
             // Nothing to announce and nothing to launch: back to the title with the reason.
             if (beacon) beacon->stopBroadcasting();
@@ -111,6 +115,8 @@ public:
         s.focusFirst(s.firstmenu);
     }
     void lobbyClosed() override { root_.servers.reset(); }
+    WebSettings webSettings() const override { return root_.network().webSettings; }
+    LanSettings lanSettings() const override { return root_.network().lanSettings; }
 
 private:
     REALMain& root_;
@@ -122,7 +128,7 @@ void installOnlineServices(REALMain& root) {
     Network& net = root.network();
     if (!net.findChild("WebPosts")) net.emplaceChild<WebPosts>(std::make_unique<ShellWebSource>(root));
     if (!net.findChild("LanBeacon")) {
-        auto* beacon = net.emplaceChild<LanBeacon>();
+        auto* beacon = net.emplaceChild<LanBeacon>(net.lanSettings);
         REALMain* r = &root;
         beacon->stillHosting = [r] { return r->network().connectionType == 1; };
         beacon->playerCount = [r] {

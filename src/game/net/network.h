@@ -14,6 +14,7 @@
 #include "engine/core/math.h"
 #include "engine/core/node.h"
 #include "engine/net/enet_transport.h"
+#include "game/net/net_settings.h"
 #include "game/player/player_health.h"
 #include "game/world/boss_throwables.h"
 
@@ -59,6 +60,10 @@ public:
     std::string myNickname;
     // The title screen's JoinServer button joins this host (a setting).
     std::string defaultServerHost = "127.0.0.1";
+    // The web service and the LAN beacon, read from the environment when the node is made; a test sets its own
+    // before the lobby, the posts or a score panel first use them.
+    WebSettings webSettings = WebSettings::fromEnvironment();
+    LanSettings lanSettings = LanSettings::fromEnvironment();
 
     // --- a hosted game's identity ---
     std::string connectionServerName = "Rackavale official server #";

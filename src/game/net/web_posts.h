@@ -37,6 +37,8 @@ public:
     virtual std::string connectionVersion() const = 0;
     // The addresses that the join turns away, rebuilt by every successful listing reply.
     virtual std::vector<std::string>& banned() = 0;
+    // Where the posts go and how they are encrypted; read when a post first needs its request.
+    virtual const WebSettings& webSettings() const = 0;
     // Player records, the host's own first (none on a dedicated server).
     virtual std::vector<rk::Json>& totalPlayers() = 0;
     virtual std::vector<rk::Json>& totalPlayersThatLeft() = 0;
@@ -44,7 +46,7 @@ public:
 
 class WebPosts : public rk::Node {
 public:
-    explicit WebPosts(std::unique_ptr<WebPostsSource> source, rk::HttpConfig config = webHttpConfig());
+    explicit WebPosts(std::unique_ptr<WebPostsSource> source);
     ~WebPosts() override;
 
     static constexpr double kListingPeriod = 60.0;
@@ -64,6 +66,9 @@ protected:
     std::string_view nameHint() const override { return "WebPosts"; }
 
 private:
+    // The request node `name`, made with the source's settings on first use.
+    rk::HttpRequest& request(rk::HttpRequest*& slot, std::string_view name);
+
     std::unique_ptr<WebPostsSource> source_;
     rk::HttpRequest* listingRequest_ = nullptr;
     rk::HttpRequest* scoresRequest_ = nullptr;

@@ -30,7 +30,6 @@ using test::kFrame;
 using test::LogCapture;
 using test::requestsTo;
 using test::stepUntil;
-using test::WebSettingsScope;
 
 rk::Json servers(int n) {
     rk::Json list = rk::Json::array();
@@ -46,23 +45,20 @@ rk::Json servers(int n) {
 
 struct LobbyFixture {
     rk::test::WebDouble web;
-    std::unique_ptr<WebSettingsScope> settings;
-    LanSettings savedLan = lanSettings();
     rk::SceneTree tree;
     REALMain* root = nullptr;
-
-    ~LobbyFixture() { setLanSettings(savedLan); }
 
     bool start(const rk::Json& script, std::string handle = {}, std::string password = {}) {
         if (!web.start()) return false;
         web.setScript(script);
-        settings = std::make_unique<WebSettingsScope>(web);
-        setLanSettings({"127.0.0.1", freeLoopbackUdpPort()});
         ShellSetup s;
         s.args = {"rackavale"};
         s.keepWindowed = true;
         s.seed = 7;
-        root = tree.root()->addChild(std::make_unique<REALMain>(std::move(s)));
+        auto made = std::make_unique<REALMain>(std::move(s));
+        made->network().webSettings = test::webSettingsFor(web);
+        made->network().lanSettings = test::loopbackLan();
+        root = tree.root()->addChild(std::move(made));
         root->configUsername = std::move(handle);
         root->configPassword = std::move(password);
         step(1.0 + 0.6 + 1.0 + 0.6 + 0.1);
@@ -299,7 +295,7 @@ TEST(Lobby, LanHostsAreListedAndJoinedOnlyByChoice) {
     EXPECT_EQ(lobby->stats().text(), "");
 
     rk::SceneTree hostTree;
-    auto* beacon = hostTree.root()->emplaceChild<LanBeacon>();
+    auto* beacon = hostTree.root()->emplaceChild<LanBeacon>(f.root->network().lanSettings);
     beacon->playerCount = [] { return 2; };
     beacon->startBroadcasting("Basement", 50321, 7, 2);
     for (int i = 0; i < 70 && lobby->pageList().empty(); ++i) {

@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "game/level/main_game.h"
 #include "game/net/web_posts.h"
+#include "game/net/network.h"
 #include "game/shell/real_main.h"
 #include "web_test_util.h"
 
@@ -19,7 +20,6 @@ namespace {
 using test::LogCapture;
 using test::requestsTo;
 using test::stepUntil;
-using test::WebSettingsScope;
 
 WebSettings keyed() {
     WebSettings s;
@@ -174,21 +174,22 @@ struct FakeHost : WebPostsSource {
     std::string connectionLocation() const override { return "USA"; }
     std::string connectionVersion() const override { return "1.1"; }
     std::vector<std::string>& banned() override { return bans; }
+    WebSettings settings;
+    const WebSettings& webSettings() const override { return settings; }
     std::vector<rk::Json>& totalPlayers() override { return players; }
     std::vector<rk::Json>& totalPlayersThatLeft() override { return left; }
 };
 
 struct PostsFixture {
     rk::test::WebDouble web;
-    std::unique_ptr<WebSettingsScope> settings;
     rk::SceneTree tree;
     FakeHost* host = nullptr;
     WebPosts* posts = nullptr;
 
     bool start(bool trusted = true) {
         if (!web.start()) return false;
-        settings = std::make_unique<WebSettingsScope>(web, trusted);
         auto src = std::make_unique<FakeHost>();
+        src->settings = test::webSettingsFor(web, trusted);
         host = src.get();
         posts = tree.root()->emplaceChild<WebPosts>(std::move(src));
         return true;
@@ -297,13 +298,14 @@ namespace {
 TEST(WebPostsOnTheRoot, DedicatedServerListsNoPlayersAndPostsFinalScoresAtCompletion) {
     rk::test::WebDouble web;
     ASSERT_TRUE(web.start()) << web.error();
-    WebSettingsScope settings(web);
     installGameContent();
     rk::SceneTree tree;
     ShellSetup s;
     s.args = {"rackavale", "--server", "LEVEL=1", "PORT=" + std::to_string(test::freeLoopbackUdpPort()), "KEY=k9"};
     s.keepWindowed = true;
-    REALMain* root = tree.root()->addChild(std::make_unique<REALMain>(std::move(s)));
+    auto made = std::make_unique<REALMain>(std::move(s));
+    made->network().webSettings = test::webSettingsFor(web);
+    REALMain* root = tree.root()->addChild(std::move(made));
     stepUntil(tree, [&] { return !requestsTo(web, "/scores/server_status.php").empty(); }, 600);
     const auto listing = requestsTo(web, "/scores/server_status.php");
     ASSERT_EQ(listing.size(), 1u) << "the level's set-up posts the listing once";
@@ -321,14 +323,11 @@ TEST(WebPostsOnTheRoot, DedicatedServerListsNoPlayersAndPostsFinalScoresAtComple
 }
 
 TEST(WebPostsOnTheRoot, WithoutAKeyNothingIsPostedAndTheCycleStops) {
-    WebSettings saved = webSettings();
-    WebSettings noKey;
-    noKey.host = "https://127.0.0.1:1";
-    setWebSettings(noKey);
     {
         rk::SceneTree tree;
         LogCapture log;
         auto src = std::make_unique<FakeHost>();
+        src->settings.host = "https://127.0.0.1:1";  // and no key
         auto* posts = tree.root()->emplaceChild<WebPosts>(std::move(src));
         posts->update_server_listing();
         EXPECT_TRUE(log.has(" err code 2001"));
@@ -336,7 +335,6 @@ TEST(WebPostsOnTheRoot, WithoutAKeyNothingIsPostedAndTheCycleStops) {
         posts->sendFinalScores();
         EXPECT_TRUE(log.has("An error occurred in the HTTP request."));
     }
-    setWebSettings(saved);
 }
 
 }  // namespace
