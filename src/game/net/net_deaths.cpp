@@ -17,6 +17,7 @@
 #include "game/net/network.h"
 #include "game/net/remote_objects.h"
 #include "game/player/player.h"
+#include "game/world/team_flag.h"
 
 namespace game {
 
@@ -124,7 +125,15 @@ void Network::playerDied(RemoteAvatar& a) {
         if (a.carryingFlag[t] == 0) continue;
         a.carryingFlag[t] = 0;
         appendEvent({{"a", "fd"}, {"i", t}});
-        rk::logLine(std::string(teamName[t]) + " flag dropped!");
+        showMessage(std::string(teamName[t]) + " flag dropped!", true);
+        // The flag lies where its carrier fell, free for anyone to take or return.
+        rk::Node2D* port = portal();
+        if (auto* flag = port ? dynamic_cast<Trophy*>(port->findChild("Trophy_" + std::to_string(t))) : nullptr) {
+            flag->carriedBy = 0;
+            flag->dropTimer = 0;
+            if (host) host->removeCollisionExceptionWith(flag);
+            if (flag->picture()) flag->picture()->setAnimation("dead");
+        }
     }
 
     auto above = [&](const char* key) { return rk::getInt(r, key) > 0; };

@@ -5,12 +5,16 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/node2d.h"
+#include "engine/input/input_service.h"
+#include "engine/render/animated_sprite.h"
+#include "engine/ui/control.h"
 #include "engine/ui/label.h"
 #include "engine/io/json.h"
 #include "game/level/map_panel.h"
 #include "game/loader/main_game_loader.h"
 #include "game/net/lobby.h"
 #include "game/net/lobby_shell.h"
+#include "game/net/server_high_scores.h"
 #include "game/net/web_posts.h"
 #include "game/world/team_flag.h"
 #include "net_fixture.h"
@@ -168,6 +172,70 @@ TEST(OnlineMatch, ALobbyLoginsTokenReachesTheHostsRecordAndTheFinalScores) {
     const rk::Json* list = rk::member(*data, "data");
     ASSERT_TRUE(list && list->is_array() && list->size() == 1) << rk::dumpJson(*data);
     EXPECT_EQ(rk::getText((*list)[0], "token"), "TOKEN-ANN");
+}
+
+TEST(OnlineMatch, ADeadCarriersFlagDropsOnTheHostAndItsTeamCanReturnIt) {
+    Match match(1, 2);
+    Machine& a = match.join();
+    Machine& b = match.join();
+    Network& host = match.host->net();
+    const std::int64_t idA = a.net().myNetworkID, idB = b.net().myNetworkID;
+    auto& recA = host.totalPlayers.at(static_cast<std::size_t>(host.find_client_index(idA)));
+    auto& recB = host.totalPlayers.at(static_cast<std::size_t>(host.find_client_index(idB)));
+    const int teamB = static_cast<int>(rk::getInt(recB, "team"));
+    int teamA = static_cast<int>(rk::getInt(recA, "team"));
+    if (teamA == teamB) {
+        teamA = teamB % 4 + 1;
+        recA["team"] = teamA;
+        host.avatar(idA)->team = teamA;
+    }
+    auto* flag = dynamic_cast<Trophy*>(match.host->onPortal("Trophy_" + std::to_string(teamB)));
+    ASSERT_TRUE(flag) << "the level file's flag of team " << teamB;
+
+    // A takes B's team flag, carries it a little and is killed on the host.
+    Match::sendRaw(a, "receive", rk::dumpJson(NetJson{{"ac", "p_t"}, {"f", teamB}}));
+    ASSERT_TRUE(match.stepUntil([&] { return flag->carriedBy == idA; }, 3));
+    RemoteAvatar* carrier = host.avatar(idA);
+    ASSERT_TRUE(carrier);
+    carrier->setPosition(carrier->position() + rk::Vec2{120, 0});
+    match.stepFor(0.2);
+    for (int k = 0; k < 4 && carrier->deathStatus == 0; ++k) carrier->gotShot("explode", {}, attacker::kNoSource);
+    ASSERT_EQ(carrier->deathStatus, 1);
+
+    EXPECT_EQ(flag->carriedBy, 0) << "nobody carries it any more";
+    ASSERT_TRUE(flag->picture());
+    EXPECT_EQ(flag->picture()->animation(), "dead");
+
+    // B's team returns its dropped flag home.
+    Match::sendRaw(b, "receive", rk::dumpJson(NetJson{{"ac", "f_r"}, {"f", teamB}}));
+    ASSERT_TRUE(match.stepUntil([&] { return flag->picture()->animation() == "stand"; }, 3));
+    EXPECT_EQ(flag->position(), host.flagPoint(teamB));
+}
+
+TEST(OnlineMatch, TheHudScoresButtonOpensAndClosesTheInMatchScoreboard) {
+    Match match(1, 1);
+    Machine& c = match.join();
+    MainGame* g = c.level();
+    auto* button = dynamic_cast<rk::Control*>(g->getNodeOrNull("HUD/viewscores"));
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(button->isVisibleInTree()) << "shown online";
+    auto press = [&] {
+        rk::InputService& input = rk::InputService::of(c.tree);
+        const rk::Vec2 at = button->globalRect().center();
+        input.injectMouseButton(rk::kMouseLeft, true, at);
+        match.frame();
+        input.injectMouseButton(rk::kMouseLeft, false, at);
+        match.frame();
+    };
+    press();
+    auto* board = dynamic_cast<ServerHighScores*>(g->serverHighScores.get());
+    ASSERT_TRUE(board) << "the in-match scoreboard opened";
+    // It asks the host for the results and shows them.
+    EXPECT_TRUE(match.stepUntil([&] { return board->stats()->text().starts_with("TOP SCORES"); }, 3))
+        << board->stats()->text();
+    press();
+    match.frame();
+    EXPECT_FALSE(g->serverHighScores.get()) << "a second press closes it";
 }
 
 }  // namespace
