@@ -523,6 +523,7 @@ void MainGame::connectControls() {
     marked("PauseMenu/Help", &MainGame::_on_Help_pressed);
     marked("PauseMenu/Map", &MainGame::_on_Map_pressed);
     marked("PauseMenu/Viewscores", &MainGame::_on_Viewscores_pressed);
+    marked("HUD/viewscores", &MainGame::_on_Viewscores_pressed);
     marked("PauseMenu/HelpReal", &MainGame::_on_HelpReal_pressed);
     marked("PauseMenu/Quit", &MainGame::_on_Quit_pressed);
     for (int page = 1; page <= 12; ++page) {

@@ -10,10 +10,7 @@
 
 namespace game {
 
-rk::Vec2 RootSession::flagPosition(int team) const {
-    if (team < 1 || team > 4) return {};
-    return root_.network().flagPositions[static_cast<std::size_t>(team)];
-}
+rk::Vec2 RootSession::flagPosition(int team) const { return root_.network().flagPoint(team); }
 
 void RootSession::reconnectAfterMatch() {
     Network& net = root_.network();

@@ -13,19 +13,6 @@
 namespace game {
 namespace {
 
-LanSettings& lanSlot() {
-    static LanSettings s = [] {
-        LanSettings l;
-        if (const char* a = std::getenv("RK_LAN_BEACON_ADDRESS")) l.beaconAddress = a;
-        if (const char* p = std::getenv("RK_LAN_PORT")) {
-            const std::int64_t v = rk::toInt(p);
-            if (v >= 1 && v <= 65535) l.port = static_cast<std::uint16_t>(v);
-        }
-        return l;
-    }();
-    return s;
-}
-
 bool wholeIn(const rk::Json& v, double lo, double hi) {
     if (!v.is_number()) return false;
     const double d = v.get<double>();
@@ -34,8 +21,15 @@ bool wholeIn(const rk::Json& v, double lo, double hi) {
 
 }  // namespace
 
-const LanSettings& lanSettings() { return lanSlot(); }
-void setLanSettings(LanSettings settings) { lanSlot() = std::move(settings); }
+LanSettings LanSettings::fromEnvironment() {
+    LanSettings l;
+    if (const char* a = std::getenv("RK_LAN_BEACON_ADDRESS")) l.beaconAddress = a;
+    if (const char* p = std::getenv("RK_LAN_PORT")) {
+        const std::int64_t v = rk::toInt(p);
+        if (v >= 1 && v <= 65535) l.port = static_cast<std::uint16_t>(v);
+    }
+    return l;
+}
 
 std::optional<LanEntry> readBeacon(std::string_view bytes) {
     std::optional<rk::Json> j = rk::parseJson(bytes, {rk::UdpSocket::kMaxDatagram, 4});
@@ -70,7 +64,7 @@ std::string beaconText(const LanEntry& info) {
 
 // ---------------------------------------------------------------- beacon
 
-LanBeacon::LanBeacon() : rk::Node("LanBeacon") {
+LanBeacon::LanBeacon(LanSettings lan) : rk::Node("LanBeacon"), settings(std::move(lan)) {
     setPauseMode(rk::PauseMode::Process);
     timer_ = emplaceChild<rk::Timer>("BroadcastTimer");
     timer_->setPauseMode(rk::PauseMode::Process);
@@ -82,7 +76,7 @@ LanBeacon::~LanBeacon() = default;
 void LanBeacon::startBroadcasting(const std::string& name, int port, int level, int type) {
     serverInfo = LanEntry{name, {}, port, level, type, 1, 0};
     socket_.close();
-    socket_.setDestination(lanSettings().beaconAddress, lanSettings().port);
+    socket_.setDestination(settings.beaconAddress, settings.port);
     timer_->start(broadcast_interval);
 }
 
@@ -104,8 +98,8 @@ bool LanBeacon::broadcasting() const { return !timer_->isStopped(); }
 
 // ---------------------------------------------------------------- listener
 
-LanListener::LanListener() : rk::Node("ServerListener") {
-    listenPort = lanSettings().port;
+LanListener::LanListener(std::uint16_t port) : rk::Node("ServerListener") {
+    listenPort = port;
     cleanup_ = emplaceChild<rk::Timer>("CleanUp");
     cleanup_->timeout.connect(this, "clean_up", [this] { clean_up(); });
 }

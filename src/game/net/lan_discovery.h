@@ -1,6 +1,8 @@
 // LAN discovery: the host's once-a-second beacon and the lobby's listener that keeps the hosts heard lately.
 #pragma once
 
+#include "game/net/net_settings.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -17,13 +19,6 @@ class Timer;
 
 namespace game {
 
-// Where beacons go and where the lobby listens (RK_LAN_BEACON_ADDRESS, RK_LAN_PORT); tests point them at loopback.
-struct LanSettings {
-    std::string beaconAddress = "255.255.255.255";
-    std::uint16_t port = 3111;
-};
-const LanSettings& lanSettings();
-void setLanSettings(LanSettings settings);
 
 constexpr std::size_t kMaxLanEntries = 64;
 
@@ -47,8 +42,11 @@ class LanBeacon : public rk::Node {
 public:
     static constexpr double broadcast_interval = 1.0;
 
-    LanBeacon();
+    explicit LanBeacon(LanSettings settings = {});
     ~LanBeacon() override;
+
+    // Where the next start of broadcasting sends the beacons.
+    LanSettings settings;
 
     // Read before every send: the player count, and whether this machine still hosts (the beacon stops once
     // the host's connection closes).
@@ -73,7 +71,7 @@ class LanListener : public rk::Node {
 public:
     static constexpr int server_cleanup_threshold = 3;
 
-    LanListener();
+    explicit LanListener(std::uint16_t port);
     ~LanListener() override;
 
     int listenPort = 3111;

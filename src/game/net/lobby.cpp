@@ -101,8 +101,9 @@ std::string pad(std::string_view text, std::size_t n) {
     return std::string(text) + std::string(n - len, ' ');
 }
 
-ServerBrowser::ServerBrowser(std::unique_ptr<LobbyLinks> links, rk::HttpConfig config)
-    : rk::Control("servers"), linksOwned_(std::move(links)), links_(*linksOwned_) {
+ServerBrowser::ServerBrowser(std::unique_ptr<LobbyLinks> links)
+    : rk::Control("servers"), webSettings_(links->webSettings()), linksOwned_(std::move(links)), links_(*linksOwned_) {
+    const rk::HttpConfig config = webHttpConfig(webSettings_);
     setRect({0, 0, rk::kDesignWidth, rk::kDesignHeight});
     serversRequest_ = emplaceChild<rk::HttpRequest>(config, "ServersRequest");
     serversRequest_->requestCompleted.connect(
@@ -112,7 +113,7 @@ ServerBrowser::ServerBrowser(std::unique_ptr<LobbyLinks> links, rk::HttpConfig c
     loginRequest_->requestCompleted.connect(
         this, "login_completed",
         [this](int r, long s, const std::vector<std::string>& h, const std::string& b) { login_completed(r, s, h, b); });
-    listener_ = emplaceChild<LanListener>();
+    listener_ = emplaceChild<LanListener>(links_.lanSettings().port);
     listener_->print_updated_locals = [this] { print_updated_locals(); };
     build();
 }
@@ -545,7 +546,8 @@ void ServerBrowser::submitLogin() {
     loginHandle_ = handle_->text();
     loginPassword_ = password_->text();
     loginRequest_->cancelRequest();
-    if (startWebPost(*loginRequest_, "/scores/account.php", rk::Json(loginText(loginHandle_, loginPassword_))) != 0) {
+    if (startWebPost(*loginRequest_, "/scores/account.php", rk::Json(loginText(loginHandle_, loginPassword_)),
+                     webSettings_) != 0) {
         rk::logError("An error occurred in the HTTP request.");
     }
 }

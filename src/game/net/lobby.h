@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/ui/control.h"
+#include "game/net/lan_discovery.h"
 #include "game/net/web_service.h"
 
 namespace rk {
@@ -62,11 +63,14 @@ public:
     virtual void backToTitle() = 0;
     // The lobby is going away (its holder forgets it).
     virtual void lobbyClosed() = 0;
+    // The network node's web-service and LAN settings.
+    virtual WebSettings webSettings() const = 0;
+    virtual LanSettings lanSettings() const = 0;
 };
 
 class ServerBrowser : public rk::Control {
 public:
-    explicit ServerBrowser(std::unique_ptr<LobbyLinks> links, rk::HttpConfig config = webHttpConfig());
+    explicit ServerBrowser(std::unique_ptr<LobbyLinks> links);
     ~ServerBrowser() override;
 
     static constexpr double kRowHeight = 75.0;
@@ -139,6 +143,7 @@ protected:
     std::string_view nameHint() const override { return "ServerBrowser"; }
 
 private:
+    WebSettings webSettings_;
     void build();
     void startSpinner();
     void stopSpinner();

@@ -33,6 +33,11 @@ public:
     int thePort() const override { return root_.network().thePort; }
     int connectionGameMode() const override { return root_.network().connectionGameMode; }
     std::string theKey() const override { return root_.network().theKey; }
+    std::string connectionServerName() const override { return root_.network().connectionServerName; }
+    std::string connectionLocation() const override { return root_.network().connectionLocation; }
+    std::string connectionVersion() const override { return root_.network().connectionVersion; }
+    std::vector<std::string>& banned() override { return root_.network().banned; }
+    const WebSettings& webSettings() const override { return root_.network().webSettings; }
     std::vector<rk::Json>& totalPlayers() override { return root_.network().totalPlayers; }
     std::vector<rk::Json>& totalPlayersThatLeft() override { return root_.network().totalPlayersThatLeft; }
 
@@ -60,21 +65,14 @@ public:
         root_.configPassword = password;
         root_.save_config();
     }
-    std::string connectionVersion() const override {
-        const WebPosts* w = webPostsOf(root_);
-        return w ? w->connectionVersion : "1.1";
-    }
+    std::string connectionVersion() const override { return root_.network().connectionVersion; }
     int connectionGameMode() const override { return root_.network().connectionGameMode; }
     void setConnectionGameMode(int mode) override { root_.network().connectionGameMode = mode; }
-    std::string realUsername() const override {
-        const WebPosts* w = webPostsOf(root_);
-        return w ? w->realUsername : std::string();
-    }
+    std::string realUsername() const override { return root_.network().realUsername; }
     void setLogin(const std::string& username, const std::string& token) override {
-        if (WebPosts* w = webPostsOf(root_)) {
-            w->realUsername = username;
-            w->realToken = username.empty() ? std::string() : token;
-        }
+        Network& net = root_.network();
+        net.realUsername = username;
+        net.realToken = username.empty() ? std::string() : token;
     }
     void joinGame(const std::string& address, int port) override {
         Network& net = root_.network();
@@ -90,11 +88,14 @@ public:
     void hostGame(const HostChoice& c) override {
         Network& net = root_.network();
         net.thePort = c.port;
-        if (WebPosts* w = webPostsOf(root_)) w->connectionServerName = c.name;
+        net.connectionServerName = c.name;
         root_.defaultTime = c.defaultTime;
         root_.whatLevel = c.level;
         LanBeacon* beacon = lanBeaconOf(root_);
-        if (beacon) beacon->startBroadcasting(c.name, c.port, c.level, net.connectionGameMode);
+        if (beacon) {
+            beacon->settings = net.lanSettings;
+            beacon->startBroadcasting(c.name, c.port, c.level, net.connectionGameMode);
+        }
         if (!net.start_server()) {
             // Nothing to announce and nothing to launch: back to the title with the reason.
             if (beacon) beacon->stopBroadcasting();
@@ -114,6 +115,8 @@ public:
         s.focusFirst(s.firstmenu);
     }
     void lobbyClosed() override { root_.servers.reset(); }
+    WebSettings webSettings() const override { return root_.network().webSettings; }
+    LanSettings lanSettings() const override { return root_.network().lanSettings; }
 
 private:
     REALMain& root_;
@@ -125,7 +128,7 @@ void installOnlineServices(REALMain& root) {
     Network& net = root.network();
     if (!net.findChild("WebPosts")) net.emplaceChild<WebPosts>(std::make_unique<ShellWebSource>(root));
     if (!net.findChild("LanBeacon")) {
-        auto* beacon = net.emplaceChild<LanBeacon>();
+        auto* beacon = net.emplaceChild<LanBeacon>(net.lanSettings);
         REALMain* r = &root;
         beacon->stillHosting = [r] { return r->network().connectionType == 1; };
         beacon->playerCount = [r] {

@@ -17,6 +17,7 @@
 #include "game/net/network.h"
 #include "game/net/remote_objects.h"
 #include "game/player/player.h"
+#include "game/world/team_flag.h"
 
 namespace game {
 
@@ -65,13 +66,7 @@ rk::Vec2 Network::respawnPoint(int team, rk::Vec2 p) {
     MainGame* g = level();
     const Player* host = localPlayer();
     const int lvl = g ? g->whatLevel : 0;
-    const LoaderRecords* records = g ? g->findChildAs<LoaderRecords>("LoaderRecords") : nullptr;
-    auto start = [&](std::int64_t k) -> rk::Vec2 {
-        if (k < 1 || k > 9) return {};
-        const auto i = static_cast<std::size_t>(k);
-        if (records && records->startPositions[i]) return *records->startPositions[i];
-        return startPositions[i];
-    };
+    auto start = [&](std::int64_t k) { return startPoint(static_cast<int>(std::clamp<std::int64_t>(k, 0, 10))); };
     const int mode = connectionGameMode;
     if (mode == 2) return start(std::clamp(team, 1, 4)) + jitter40();
     if (lvl == 6 && mode != 0) return start(rk::roundDraw(1, 4)) + jitter40();
@@ -130,7 +125,15 @@ void Network::playerDied(RemoteAvatar& a) {
         if (a.carryingFlag[t] == 0) continue;
         a.carryingFlag[t] = 0;
         appendEvent({{"a", "fd"}, {"i", t}});
-        rk::logLine(std::string(teamName[t]) + " flag dropped!");
+        showMessage(std::string(teamName[t]) + " flag dropped!", true);
+        // The flag lies where its carrier fell, free for anyone to take or return.
+        rk::Node2D* port = portal();
+        if (auto* flag = port ? dynamic_cast<Trophy*>(port->findChild("Trophy_" + std::to_string(t))) : nullptr) {
+            flag->carriedBy = 0;
+            flag->dropTimer = 0;
+            if (host) host->removeCollisionExceptionWith(flag);
+            if (flag->picture()) flag->picture()->setAnimation("dead");
+        }
     }
 
     auto above = [&](const char* key) { return rk::getInt(r, key) > 0; };

@@ -95,12 +95,13 @@ bool Network::hostFlagChatRequest(int sender, std::string_view code, const NetJs
         collideWithHost(*flag, static_cast<int>(i));
         if (flag->picture()) flag->picture()->setAnimation("stand");
         flag->carriedBy = 0;
-        flag->setPosition(flagPositions[i]);
+        const rk::Vec2 home = flagPoint(static_cast<int>(i));
+        flag->setPosition(home);
         a->carryingFlag[i] = 0;
         NetJson z = NetJson::array();
         for (int s : teamScore) z.push_back(s);
-        appendEvent({{"a", "fp"}, {"i", i}, {"x", netread::cut(flagPositions[i].x)},
-                     {"y", netread::cut(flagPositions[i].y)}, {"w", sender}, {"z", z}});
+        appendEvent({{"a", "fp"}, {"i", i}, {"x", netread::cut(home.x)}, {"y", netread::cut(home.y)}, {"w", sender},
+                     {"z", z}});
         return true;
     }
     if (code == "f_r") {
@@ -111,9 +112,9 @@ bool Network::hostFlagChatRequest(int sender, std::string_view code, const NetJs
         const int team = flag->team >= 1 && flag->team <= 4 ? flag->team : static_cast<int>(f);
         showMessage(std::string(teamName[static_cast<std::size_t>(team)]) + " flag returned!", true);
         flag->picture()->setAnimation("stand");
-        flag->setPosition(flagPositions[f]);
+        flag->setPosition(flagPoint(static_cast<int>(f)));
         collideWithHost(*flag, static_cast<int>(f));
-        const rk::Vec2 home = flagPositions[static_cast<std::size_t>(team)];
+        const rk::Vec2 home = flagPoint(team);
         appendEvent({{"a", "fr"}, {"i", sender}, {"f", team}, {"x", netread::cut(home.x)}, {"y", netread::cut(home.y)}});
         flag->carriedBy = 0;
         a->carryingFlag.fill(0);

@@ -96,6 +96,48 @@ void Network::creditRecord(std::int64_t peerId, std::string_view counter, int by
     r[std::string(counter)] = rk::getInt(r, counter) + by;
 }
 
+void Network::addSenateRecord(const NetJson& record) {
+    if (connectionType != 1) return;
+    const auto id = netread::id(record, "i");
+    for (const NetJson& r : totalSenate) {
+        if (netread::id(r, "i") == id) return;
+    }
+    totalSenate.push_back(record);
+}
+
+void Network::removeSenateRecord(std::uint64_t id) {
+    auto same = [&](const NetJson& r) { return netread::id(r, "i") == std::optional<std::int64_t>(static_cast<std::int64_t>(id)); };
+    if (auto it = std::find_if(totalSenate.begin(), totalSenate.end(), same); it != totalSenate.end()) {
+        totalSenate.erase(it);
+        return;
+    }
+    // Objects of the level files are listed with the loader's records.
+    if (MainGame* g = level()) {
+        NetJson& loaded = LoaderRecords::of(*g).lateJoin[static_cast<std::size_t>(LateJoinList::totalSenate)];
+        if (!loaded.is_array()) return;
+        for (std::size_t k = 0; k < loaded.size(); ++k) {
+            if (same(loaded[k])) {
+                loaded.erase(k);
+                return;
+            }
+        }
+    }
+}
+
+std::optional<rk::Vec2> Network::nearestPlayerRecord(rk::Vec2 from) const {
+    std::optional<rk::Vec2> best;
+    double bestD = 0;
+    for (const NetJson& r : totalPlayers) {
+        const rk::Vec2 p = recordPosition(r);
+        const double d = p.distanceSquaredTo(from);
+        if (!best || d < bestD) {
+            best = p;
+            bestD = d;
+        }
+    }
+    return best;
+}
+
 void Network::client_update_health(int amount, int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= totalPlayers.size()) return;
     NetJson& r = totalPlayers[static_cast<std::size_t>(index)];
@@ -177,14 +219,7 @@ rk::Vec2 Network::spawnPoint(int team) {
     MainGame* g = level();
     const Player* host = localPlayer();
     const int lvl = g ? g->whatLevel : 0;
-    const LoaderRecords* records = g ? g->findChildAs<LoaderRecords>("LoaderRecords") : nullptr;
-    auto start = [&](int k) -> rk::Vec2 {
-        if (k < 1 || k > 9) return {};
-        if (records && records->startPositions[static_cast<std::size_t>(k)]) {
-            return *records->startPositions[static_cast<std::size_t>(k)];
-        }
-        return startPositions[static_cast<std::size_t>(k)];
-    };
+    auto start = [&](int k) { return startPoint(k); };
     auto startDraw = [&](int n, int m) { return start(static_cast<int>(rk::roundDraw(n, m))); };
     const rk::Vec2 levelStart = g && g->startPosition ? *g->startPosition : rk::Vec2{};
     const int mode = connectionGameMode;
@@ -311,7 +346,7 @@ void Network::clientAssignTeam(const NetJson& m) {
         for (int team = 1; team <= 4 && from != std::string::npos; ++team) {
             const std::size_t next = fl.find(':', from + 1);
             const std::string piece = fl.substr(from + 1, next == std::string::npos ? std::string::npos : next - from - 1);
-            if (auto pt = rk::parsePoint(piece)) flagPositions[static_cast<std::size_t>(team)] = {pt->x, pt->y};
+            if (auto pt = rk::parsePoint(piece)) setFlagPoint(team, {pt->x, pt->y});
             from = next;
         }
     }
@@ -326,7 +361,10 @@ RemoteAvatar* Network::buildAvatar(const NetJson& record, bool onHost) {
     if (!id || *id < 1) return nullptr;
     std::unique_ptr<RemoteAvatar> a;
     if (g->library().has("ClonePlayer")) a = g->library().get("ClonePlayer").instanceAs<RemoteAvatar>();
-    if (!a) a = std::make_unique<RemoteAvatar>();
+    if (!a) {
+        rk::logError("The scene library has no avatar scene ClonePlayer");
+        return nullptr;
+    }
     a->setName("Player_" + std::to_string(*id));
     a->displayName = upper(netread::nickname(rk::getText(record, "name")));
     const auto team = netread::wholeIn(record, "team", 1, 16);
@@ -376,15 +414,18 @@ void Network::clientPlayerList(const NetJson& m) {
 
 // --- host side ---
 
-void Network::hostRegister(int sender, const NetJson&) {
+bool Network::turnedAwayAsBanned(int sender) {
     const std::string address = net->peerAddress(sender);
-    if (std::find(banned.begin(), banned.end(), address) != banned.end()) {
-        net->disconnectPeer(sender);
-        rk::logLine("****** A BANNED IP ADDRESS ATTEMPTED TO CONNECT : " + address);
-        return;
-    }
+    if (std::find(banned.begin(), banned.end(), address) == banned.end()) return false;
+    net->disconnectPeer(sender);
+    rk::logLine("****** A BANNED IP ADDRESS ATTEMPTED TO CONNECT : " + address);
+    return true;
+}
+
+void Network::hostRegister(int sender, const NetJson&) {
+    if (turnedAwayAsBanned(sender)) return;
     // The ready message of the client's second connection redeems this.
-    guard_->noteRegistration(address);
+    guard_->noteRegistration(net->peerAddress(sender));
     REALMain* r = root();
     const int lvl = r ? r->whatLevel : 0;
     NetJson reply = {{"ac", "server_info"}, {"level", lvl}, {"mode", connectionGameMode}};
@@ -403,6 +444,8 @@ void Network::hostClientReady(int sender, const NetJson& m) {
         rk::logLine("Ignored a second ready message from Player_" + std::to_string(sender));
         return;
     }
+    // The banned list may have been rebuilt since the peer registered.
+    if (turnedAwayAsBanned(sender)) return;
     const int team = balancedTeam();
     std::string name = netread::nickname(rk::getText(m, "name"));
     if (name.empty()) name = "USER_" + randomDigits(2);
@@ -445,11 +488,9 @@ void Network::hostClientReady(int sender, const NetJson& m) {
     }
     NetJson reply = {{"ac", "server_assign_team"}, {"t", team}, {"z", timeEnd}};
     if (connectionGameMode == 2) {
-        const LoaderRecords* records = g->findChildAs<LoaderRecords>("LoaderRecords");
         std::string fl;
-        for (std::size_t t = 1; t <= 4; ++t) {
-            const rk::Vec2 p = records && records->flagPositions[t] != rk::Vec2{} ? records->flagPositions[t]
-                                                                                 : flagPositions[t];
+        for (int t = 1; t <= 4; ++t) {
+            const rk::Vec2 p = flagPoint(t);
             fl += ":" + decimal(p.x) + "," + decimal(p.y);
         }
         reply["fl"] = fl;

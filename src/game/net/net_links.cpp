@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/json.h"
+#include "game/level/main_game.h"
+#include "game/loader/main_game_loader.h"
 #include "game/net/lobby_shell.h"
 #include "game/net/network.h"
 #include "game/net/web_posts.h"
@@ -13,14 +15,23 @@
 
 namespace game {
 
+namespace {
+
+// Drops the records whose "i" is `id` from a late-join list (the network node's, or the loader's JSON array).
+template <class List>
+void eraseRecord(List& list, std::uint64_t id) {
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const auto& r) { return static_cast<std::uint64_t>(rk::getInt(r, "i")) == id; }),
+               list.end());
+}
+
+}  // namespace
+
 int NetLevelLink::connectionType() const { return net_.connectionType; }
 int NetLevelLink::connectionGameMode() const { return net_.connectionGameMode; }
 int NetLevelLink::connectionHeadless() const { return net_.connectionHeadless; }
 
-rk::Vec2 NetLevelLink::startPosition(int k) const {
-    if (k < 1 || k > 9) return {};
-    return net_.startPositions[static_cast<std::size_t>(k)];
-}
+rk::Vec2 NetLevelLink::startPosition(int k) const { return net_.startPoint(k); }
 
 void NetLevelLink::startGameTimer(double period) { net_.startGameTimer(period); }
 void NetLevelLink::appendEvent(const nlohmann::ordered_json& event) { net_.appendEvent(event); }
@@ -55,6 +66,11 @@ void NetLevelLink::addLateJoinCar(const nlohmann::ordered_json& record) {
 void NetLevelLink::addMovingCar(std::uint64_t instanceId) {
     if (net_.connectionType == 1) net_.totalCarsMoving.push_back(instanceId);
 }
+
+void NetLevelLink::pk(std::int64_t killed, std::int64_t killer) { net_.pk(killed, killer); }
+void NetLevelLink::addSenateRecord(const nlohmann::ordered_json& record) { net_.addSenateRecord(record); }
+void NetLevelLink::removeSenateRecord(std::uint64_t id) { net_.removeSenateRecord(id); }
+std::optional<rk::Vec2> NetLevelLink::nearestPlayerRecord(rk::Vec2 from) const { return net_.nearestPlayerRecord(from); }
 
 int NetPlayerLink::connectionType() const { return net_.connectionType; }
 int NetPlayerLink::connectionStatus() const { return net_.connectionStatus; }
@@ -104,11 +120,56 @@ void NetPlayerLink::appendNextEvent(const nlohmann::ordered_json& event) {
 }
 
 void NetPlayerLink::removeFlagRecord(std::uint64_t flagId) {
-    auto& flags = net_.totalFlags;
-    flags.erase(std::remove_if(flags.begin(), flags.end(),
-                               [&](const auto& r) { return static_cast<std::uint64_t>(rk::getInt(r, "i")) == flagId; }),
-                flags.end());
+    eraseRecord(net_.totalFlags, flagId);
+    if (MainGame* g = net_.level()) {
+        nlohmann::ordered_json& loaded = LoaderRecords::of(*g).lateJoin[static_cast<std::size_t>(LateJoinList::totalFlags)];
+        if (loaded.is_array()) eraseRecord(loaded, flagId);
+    }
 }
+
+
+void NetPlayerLink::removeItemRecord(std::uint64_t itemId) {
+    eraseRecord(net_.totalItems, itemId);
+    if (MainGame* g = net_.level()) {
+        nlohmann::ordered_json& loaded = LoaderRecords::of(*g).lateJoin[static_cast<std::size_t>(LateJoinList::totalItems)];
+        if (loaded.is_array()) eraseRecord(loaded, itemId);
+    }
+}
+
+void NetPlayerLink::setHostRecordHidden(bool hidden) {
+    if (net_.connectionType != 1 || net_.connectionHeadless == 1) return;
+    const int k = net_.find_client_index(1);
+    if (k >= 0) net_.totalPlayers[static_cast<std::size_t>(k)]["isHidden"] = hidden ? 1 : 0;
+}
+
+void NetPlayerLink::healRecord(std::int64_t peerId, double by) {
+    net_.client_update_health(static_cast<int>(std::clamp(by, -1000.0, 1000.0)), net_.find_client_index(peerId));
+}
+
+double NetPlayerLink::anonTime() const { return net_.anonTime; }
+
+std::string_view NetPlayerLink::teamName(int team) const {
+    return team >= 0 && team <= 4 ? Network::teamName[static_cast<std::size_t>(team)] : std::string_view{};
+}
+
+std::optional<rk::Vec2> NetPlayerLink::flagPosition(int team) const {
+    const rk::Vec2 p = net_.flagPoint(team);
+    if (p == rk::Vec2{}) return std::nullopt;
+    return p;
+}
+
+int NetPlayerLink::teamScore(int team) const {
+    return team >= 0 && team <= 4 ? net_.teamScore[static_cast<std::size_t>(team)] : 0;
+}
+
+void NetPlayerLink::addTeamScore(int team, int by) {
+    if (team >= 0 && team <= 4) net_.teamScore[static_cast<std::size_t>(team)] += by;
+}
+
+void NetPlayerLink::addOwnCapture() { net_.creditRecord(myNetworkID(), "statsCaptures"); }
+
+std::string_view NetPlayerLink::myNickname() const { return net_.myNickname; }
+void NetPlayerLink::updateScore() { net_.updateScore(); }
 
 void NetPlayerLink::server_send_position_update() { net_.server_send_position_update(); }
 void NetPlayerLink::server_send_flush() { net_.server_send_flush(); }

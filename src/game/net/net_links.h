@@ -3,6 +3,8 @@
 #pragma once
 
 #include "game/level/level_links.h"
+#include "game/player/player_health.h"
+#include "game/world/boss_throwables.h"
 #include "game/player/player_links.h"
 #include "game/story/story_links.h"
 #include "game/world/world_links.h"
@@ -11,7 +13,11 @@ namespace game {
 
 class Network;
 
-class NetLevelLink final : public NetworkLink, public WorldNetwork, public StoryNetwork {
+class NetLevelLink final : public NetworkLink,
+                           public WorldNetwork,
+                           public StoryNetwork,
+                           public KillAccounting,
+                           public SenateRecords {
 public:
     explicit NetLevelLink(Network& net) : net_(net) {}
 
@@ -41,6 +47,13 @@ public:
     void addLateJoinCar(const nlohmann::ordered_json& record) override;
     void addMovingCar(std::uint64_t instanceId) override;
 
+    // KillAccounting
+    void pk(std::int64_t killed, std::int64_t killer) override;
+    // SenateRecords
+    void addSenateRecord(const nlohmann::ordered_json& record) override;
+    void removeSenateRecord(std::uint64_t id) override;
+    std::optional<rk::Vec2> nearestPlayerRecord(rk::Vec2 from) const override;
+
 private:
     Network& net_;
 };
@@ -67,6 +80,17 @@ public:
     void appendEvent(const nlohmann::ordered_json& event) override;
     void appendNextEvent(const nlohmann::ordered_json& event) override;
     void removeFlagRecord(std::uint64_t flagId) override;
+    void removeItemRecord(std::uint64_t itemId) override;
+    void setHostRecordHidden(bool hidden) override;
+    void healRecord(std::int64_t peerId, double by) override;
+    double anonTime() const override;
+    std::string_view teamName(int team) const override;
+    std::optional<rk::Vec2> flagPosition(int team) const override;
+    int teamScore(int team) const override;
+    void addTeamScore(int team, int by) override;
+    void addOwnCapture() override;
+    std::string_view myNickname() const override;
+    void updateScore() override;
     void server_send_position_update() override;
     void server_send_flush() override;
     void client_send_position_update() override;

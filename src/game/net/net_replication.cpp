@@ -526,7 +526,10 @@ RemoteReplica* Network::client_create_enemy(const ReplicaRecord& rec) {
     if (port->findChild(name)) return nullptr;
     std::unique_ptr<RemoteReplica> r;
     if (g->library().has("Clone")) r = g->library().get("Clone").instanceAs<RemoteReplica>();
-    if (!r) r = std::make_unique<RemoteReplica>();
+    if (!r) {
+        rk::logError("The scene library has no replica scene Clone");
+        return nullptr;
+    }
     r->setName(name);
     r->enemyType = rec.hu != 0 ? -2 : rec.t;
     if (rec.zo != 0) r->isZombie = rec.zo;

@@ -14,6 +14,7 @@
 #include "engine/io/json.h"
 #include "game/enemies/enemy.h"
 #include "game/level/main_game.h"
+#include "game/loader/main_game_loader.h"
 #include "game/net/net_guard.h"
 #include "game/net/net_links.h"
 #include "game/net/net_read.h"
@@ -83,7 +84,32 @@ REALMain* Network::root() const { return dynamic_cast<REALMain*>(parent()); }
 
 MainGame* Network::level() const {
     REALMain* r = root();
-    return r ? r->newGame.get() : nullptr;
+    if (!r) return nullptr;
+    if (MainGame* g = r->newGame.get(); g && !g->isQueuedForDeletion()) return g;
+    // During its own set-up the root does not hold the new level yet.
+    for (std::size_t i = r->childCount(); i-- > 0;) {
+        if (auto* g = dynamic_cast<MainGame*>(r->child(i)); g && !g->isQueuedForDeletion()) return g;
+    }
+    return r->newGame.get();
+}
+
+rk::Vec2 Network::startPoint(int k) const {
+    const MainGame* g = level();
+    const LoaderRecords* records = g ? g->findChildAs<LoaderRecords>("LoaderRecords") : nullptr;
+    if (!records || k < 1 || k > 9) return {};
+    return records->startPositions[static_cast<std::size_t>(k)].value_or(rk::Vec2{});
+}
+
+rk::Vec2 Network::flagPoint(int team) const {
+    const MainGame* g = level();
+    const LoaderRecords* records = g ? g->findChildAs<LoaderRecords>("LoaderRecords") : nullptr;
+    if (!records || team < 1 || team > 4) return {};
+    return records->flagPositions[static_cast<std::size_t>(team)];
+}
+
+void Network::setFlagPoint(int team, rk::Vec2 point) {
+    MainGame* g = level();
+    if (g && team >= 1 && team <= 4) LoaderRecords::of(*g).flagPositions[static_cast<std::size_t>(team)] = point;
 }
 
 rk::Node2D* Network::portal() const {
@@ -149,8 +175,6 @@ bool Network::start_server() {
     connectionType = 1;
     if (REALMain* r = root()) timeEnd = r->defaultTime;
     gameComplete = 0;
-    startPositions.fill({});
-    flagPositions.fill({});
     teamScore.fill(0);
     totalPlayers.clear();
     totalPlayersThatLeft.clear();

@@ -14,6 +14,9 @@
 #include "engine/core/math.h"
 #include "engine/core/node.h"
 #include "engine/net/enet_transport.h"
+#include "game/net/net_settings.h"
+#include "game/player/player_health.h"
+#include "game/world/boss_throwables.h"
 
 namespace rk {
 class Node2D;
@@ -35,7 +38,7 @@ struct ReplicaRecord;
 
 using NetJson = nlohmann::ordered_json;
 
-class Network : public rk::Node {
+class Network : public rk::Node, public KillAccounting, public SenateRecords {
 public:
     Network();
     ~Network() override;
@@ -58,6 +61,10 @@ public:
     std::string myNickname;
     // The title screen's JoinServer button joins this host (a setting).
     std::string defaultServerHost = "127.0.0.1";
+    // The web service and the LAN beacon, read from the environment when the node is made; a test sets its own
+    // before the lobby, the posts or a score panel first use them.
+    WebSettings webSettings = WebSettings::fromEnvironment();
+    LanSettings lanSettings = LanSettings::fromEnvironment();
 
     // --- a hosted game's identity ---
     std::string connectionServerName = "Rackavale official server #";
@@ -79,8 +86,12 @@ public:
     int serverFlagReturnTimer = 30;
     int newFireX = -1;
     std::vector<rk::Vec2> fireStartPoints;
-    std::array<rk::Vec2, 10> startPositions{};
-    std::array<rk::Vec2, 5> flagPositions{};
+    // The running level's start point `k` (1 to 9) and team `team`'s flag point (1 to 4), kept with the level's
+    // loader records: the level files set them on every machine, a client's flag points come from its host.
+    // (0, 0) when unset, outside a level or for another number.
+    rk::Vec2 startPoint(int k) const;
+    rk::Vec2 flagPoint(int team) const;
+    void setFlagPoint(int team, rk::Vec2 point);
     std::int64_t theBoss = -1;
 
     static constexpr std::array<std::string_view, 5> teamName{"", "Blue", "Pink", "Yellow", "Green"};
@@ -197,7 +208,11 @@ public:
     std::string resultsText();
     void sendStats(std::int64_t who);
     // Kill accounting on the host: the killer's balance moves by the mode's rule and the kill line is announced.
-    void pk(std::int64_t killed, std::int64_t killer);
+    void pk(std::int64_t killed, std::int64_t killer) override;
+    // The host's late-join records of hurled objects (`totalSenate`).
+    void addSenateRecord(const NetJson& record) override;
+    void removeSenateRecord(std::uint64_t id) override;
+    std::optional<rk::Vec2> nearestPlayerRecord(rk::Vec2 from) const override;
     void clientTimeEnd();
 
     // --- links ---
@@ -229,6 +244,8 @@ private:
     void sendTo(std::int64_t peer, int call, const NetJson& message, rk::Delivery delivery = rk::Delivery::Reliable);
 
     // Handshake and results, by side.
+    // Disconnects `sender` with a console line when its address is banned; true then.
+    bool turnedAwayAsBanned(int sender);
     void hostRegister(int sender, const NetJson& m);
     void hostClientReady(int sender, const NetJson& m);
     void hostClientJoined(int sender);

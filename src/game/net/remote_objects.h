@@ -11,16 +11,18 @@
 #include "engine/physics/physics_body_2d.h"
 #include "game/hits/hit_routines.h"
 #include "game/level/level_widgets.h"
+#include "game/player/player_encounters.h"
 
 namespace game {
 
-// Avatar `Player_<peer id>` of a remote player, under the level portal.
-class RemoteAvatar : public rk::Node2D, public Shootable, public ShotFacts, public Talker {
+// Avatar `Player_<peer id>` of a remote player, under the level portal: a body that the local player, the
+// shots and the auras meet. `isCart`, `team`, `deathStatus` (1 while down) and `enemyHealth` are its
+// `AvatarFields`.
+class RemoteAvatar : public rk::KinematicBody2D, public AvatarFields, public Shootable, public ShotFacts, public Talker {
 public:
-    explicit RemoteAvatar(std::string_view name = "ClonePlayer") : rk::Node2D(name) {}
+    explicit RemoteAvatar(std::string_view name = "ClonePlayer") : rk::KinematicBody2D(name) {}
 
     int enemyType = -2;
-    int team = 0;
     std::string displayName;  // the label text, in upper case
     rk::Vec2 velocity;
     double gunRotation = 0;
@@ -31,12 +33,10 @@ public:
     double sweepLeft = 0;
     // Starts the sweep from the present aim to `to` (outside -180..180 when it crosses the seam).
     void startGunSweep(double to, double ratio);
-    int isCart = 0;
     int isThrowing = 0;
     bool hasMace = false, hasSpray = false, isSpraying = false;
     int ammoAntifaShields = 0;
     int hasRiotTruckShield = 0;
-    int deathStatus = 0;  // 1 while down
     int isHidden = 0;
     std::array<int, 5> carryingFlag{};  // slot t not 0 while carrying team t's flag
     rk::Color originalColor{};
@@ -59,6 +59,8 @@ public:
     virtual void doNetMegaphone() {}
     // A bubble over the avatar (1 an emoji id, 2 a chat text) unless one shows; true when made.
     virtual bool newTextBox(std::string_view text, int isEmoji) { return game::newTextBox(*this, *this, text, isEmoji); }
+    // AvatarFields: a spoken line (not an emoji, not chat).
+    void newTextBox(std::string_view text) override { newTextBox(text, 0); }
     int& talkStatus() override { return talk; }
     virtual void calcAngle(double degrees) { (void)degrees; }
 
@@ -77,12 +79,15 @@ protected:
 };
 
 // Replica of a host-simulated enemy, NPC, statue or boss, named by the host's instance id in decimal.
-class RemoteReplica : public rk::KinematicBody2D, public Shootable {
+// `enemyType`, `team`, `movementMode`, `enemyNPCActivated`, `isHidden`, `doingMutualAid` and `var9` are its
+// `ReplicaFields`.
+class RemoteReplica : public rk::KinematicBody2D, public ReplicaFields, public Shootable {
 public:
-    explicit RemoteReplica(std::string_view name = "Clone") : rk::KinematicBody2D(name) {}
+    explicit RemoteReplica(std::string_view name = "Clone") : rk::KinematicBody2D(name) {
+        team = -1;
+        movementMode = 0;
+    }
 
-    int enemyType = 0;
-    int team = -1;
     rk::Vec2 velocity;
     double timeLeft = 1.0;
     int serverAnimationCode = 0;
@@ -96,8 +101,6 @@ public:
     int clientSkin = 0;
     int isAppearing = 0;
     int isZombie = 0;
-    int isHidden = 0;
-    int movementMode = 0;
     int bannerType = 0;
     double bannerModifier = 0;
     int signType = 0;
@@ -106,7 +109,6 @@ public:
     int sitMarker = 0;
     int umbrellaKind = 0;
     int cameraMount = 0;
-    bool enemyNPCActivated = true;
     double attachedID = 0;
     std::string lastHitKind;
     int hitsTaken = 0;

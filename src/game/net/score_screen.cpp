@@ -18,6 +18,7 @@
 #include "game/level/prepared_scenes.h"
 #include "game/net/lobby.h"
 #include "game/net/lobby_widgets.h"
+#include "game/net/network.h"
 #include "game/shell/real_main.h"
 
 namespace game {
@@ -71,11 +72,10 @@ void installScoreScreens(SceneLibrary& library) {
 
 // ---------------------------------------------------------------- shared
 
-ScorePanel::ScorePanel(std::string_view name, rk::HttpConfig config) : rk::Control(name) {
+ScorePanel::ScorePanel(std::string_view name) : rk::Control(name) {
     setRect(kPanel);
     setPauseMode(rk::PauseMode::Process);
     widgets::backdrop(this, {0, 0, kPanel.size.x, kPanel.size.y});
-    request_ = emplaceChild<rk::HttpRequest>(config, "HTTPRequest");
     spin_ = emplaceChild<rk::Tween>("SpinTween");
     icon_ = widgets::spinner(this, "Icon", {940, 80}, "process");
     resume_ = widgets::button(this, "Resume", "RESUME", {kPanel.size.x - 220, kPanel.size.y - 80, 200, 60}, 24);
@@ -90,6 +90,21 @@ MainGame* ScorePanel::level() const { return dynamic_cast<MainGame*>(parent()); 
 REALMain* ScorePanel::root() const {
     MainGame* g = level();
     return g ? dynamic_cast<REALMain*>(g->parent()) : nullptr;
+}
+
+rk::HttpRequest* ScorePanel::request() {
+    if (request_) return request_;
+    REALMain* r = root();
+    if (!r) {
+        rk::logError("A score panel outside a level of the program has no web service");
+        return nullptr;
+    }
+    settings_ = r->network().webSettings;
+    request_ = emplaceChild<rk::HttpRequest>(webHttpConfig(settings_), "HTTPRequest");
+    request_->requestCompleted.connect(
+        this, "completed",
+        [this](int res, long s, const std::vector<std::string>& h, const std::string& b) { completed(res, s, h, b); });
+    return request_;
 }
 
 void ScorePanel::startTurning() { widgets::startTurning(*spin_, *icon_); }
@@ -107,18 +122,17 @@ void ScorePanel::_on_Resume_pressed() {
 
 // ---------------------------------------------------------------- records
 
-GlobalHighScores::GlobalHighScores(rk::HttpConfig config) : ScorePanel("GlobalHighScores", config) {
+GlobalHighScores::GlobalHighScores() : ScorePanel("GlobalHighScores") {
     stats_ = widgets::label(this, "stats", "", {30, 30, 900, 560}, 22, true);
-    request_->requestCompleted.connect(
-        this, "records_completed",
-        [this](int r, long s, const std::vector<std::string>& h, const std::string& b) { records_completed(r, s, h, b); });
 }
 
 void GlobalHighScores::ready() {
     if (const MainGame* g = level()) level_ = g->whatLevel;
     icon_->play("process");
     startTurning();
-    const int err = startWebGet(*request_, "/scores/scores.php?level=" + std::to_string(webLevel(level_)));
+    rk::HttpRequest* req = request();
+    const int err = req ? startWebGet(*req, "/scores/scores.php?level=" + std::to_string(webLevel(level_)))
+                        : web_error::kNoKey;
     if (err != 0) {
         rk::logLine(" err code " + std::to_string(err));
         showError(err);
@@ -146,7 +160,7 @@ void GlobalHighScores::records_completed(int result, long responseCode, const st
 
 // ---------------------------------------------------------------- score form
 
-SubmitScore::SubmitScore(rk::HttpConfig config) : ScorePanel("SubmitScore", config) {
+SubmitScore::SubmitScore() : ScorePanel("SubmitScore") {
     caption(this, "handlecaption", "HANDLE:", {40, 60, 200, 40}, 24);
     handle_ = field(this, "handle", {260, 60, 400, 44}, 24);
     caption(this, "passwordcaption", "PASSWORD:", {40, 130, 200, 40}, 24);
@@ -157,9 +171,6 @@ SubmitScore::SubmitScore(rk::HttpConfig config) : ScorePanel("SubmitScore", conf
     submit_->pressed.connect(this, "_on_Submit_pressed", [this](const rk::InputEvent*) { _on_Submit_pressed(); });
     stats2_ = caption(this, "stats2", "", {40, 380, 950, 160}, 22);
     icon_->hide();
-    request_->requestCompleted.connect(
-        this, "submit_completed",
-        [this](int r, long s, const std::vector<std::string>& h, const std::string& b) { submit_completed(r, s, h, b); });
 }
 
 void SubmitScore::ready() {
@@ -213,8 +224,9 @@ void SubmitScore::_on_Submit_pressed() {
     startTurning();
     sentHandle_ = handle_->text();
     sentPassword_ = password_->text();
-    request_->cancelRequest();
-    if (startWebPost(*request_, "/scores/submit.php", rk::Json(scoreTextNow())) != 0) {
+    rk::HttpRequest* req = request();
+    if (req) req->cancelRequest();
+    if (!req || startWebPost(*req, "/scores/submit.php", rk::Json(scoreTextNow()), settings_) != 0) {
         rk::logError("An error occurred in the HTTP request.");
         showFailure();
     }

@@ -30,7 +30,7 @@ void installScoreScreens(SceneLibrary& library);
 // What both panels share: the level scene they sit on, the spinner, and the closing control.
 class ScorePanel : public rk::Control {
 public:
-    ScorePanel(std::string_view name, rk::HttpConfig config);
+    explicit ScorePanel(std::string_view name);
     ~ScorePanel() override;
 
     rk::AnimatedSprite& icon() const { return *icon_; }
@@ -44,6 +44,12 @@ protected:
     void startTurning();
     // Stops the turn and stands the icon upright.
     void stopTurning();
+    // The panel's request, made on first use with the web settings of the network node of the program's root
+    // above the level; null, with a console line, anywhere else.
+    rk::HttpRequest* request();
+    virtual void completed(int result, long responseCode, const std::vector<std::string>& headers,
+                           const std::string& body) = 0;
+    WebSettings settings_;
 
     rk::HttpRequest* request_ = nullptr;
     rk::AnimatedSprite* icon_ = nullptr;
@@ -53,7 +59,7 @@ protected:
 
 class GlobalHighScores : public ScorePanel {
 public:
-    explicit GlobalHighScores(rk::HttpConfig config = webHttpConfig());
+    GlobalHighScores();
     rk::Label& stats() const { return *stats_; }
     void ready() override;
     void records_completed(int result, long responseCode, const std::vector<std::string>& headers,
@@ -61,6 +67,10 @@ public:
 
 protected:
     std::string_view nameHint() const override { return "GlobalHighScores"; }
+    void completed(int result, long responseCode, const std::vector<std::string>& headers,
+                   const std::string& body) override {
+        records_completed(result, responseCode, headers, body);
+    }
 
 private:
     void showError(int code);
@@ -70,7 +80,7 @@ private:
 
 class SubmitScore : public ScorePanel {
 public:
-    explicit SubmitScore(rk::HttpConfig config = webHttpConfig());
+    SubmitScore();
     rk::LineEdit& handle() const { return *handle_; }
     rk::LineEdit& password() const { return *password_; }
     rk::LineEdit& message() const { return *message_; }
@@ -85,6 +95,10 @@ public:
 
 protected:
     std::string_view nameHint() const override { return "SubmitScore"; }
+    void completed(int result, long responseCode, const std::vector<std::string>& headers,
+                   const std::string& body) override {
+        submit_completed(result, responseCode, headers, body);
+    }
 
 private:
     void showFailure();

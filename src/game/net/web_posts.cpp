@@ -11,20 +11,8 @@
 
 namespace game {
 
-WebPosts::WebPosts(std::unique_ptr<WebPostsSource> source, rk::HttpConfig config)
-    : rk::Node("WebPosts"), source_(std::move(source)) {
+WebPosts::WebPosts(std::unique_ptr<WebPostsSource> source) : rk::Node("WebPosts"), source_(std::move(source)) {
     setPauseMode(rk::PauseMode::Process);
-    connectionServerName = "Rackavale official server #" + std::to_string(static_cast<int>(rk::roundDraw(0, 99)));
-    listingRequest_ = emplaceChild<rk::HttpRequest>(config, "ListingRequest");
-    listingRequest_->requestCompleted.connect(
-        this, "update_server_completed",
-        [this](int r, long s, const std::vector<std::string>& h, const std::string& b) {
-            update_server_completed(r, s, h, b);
-        });
-    scoresRequest_ = emplaceChild<rk::HttpRequest>(config, "ScoresRequest");
-    scoresRequest_->requestCompleted.connect(
-        this, "_on_submitted",
-        [this](int r, long s, const std::vector<std::string>& h, const std::string& b) { _on_submitted(r, s, h, b); });
     serverUpdate_ = emplaceChild<rk::Timer>("ServerUpdate");
     serverUpdate_->setOneShot(true);
     serverUpdate_->setPauseMode(rk::PauseMode::Process);
@@ -33,14 +21,30 @@ WebPosts::WebPosts(std::unique_ptr<WebPostsSource> source, rk::HttpConfig config
 
 WebPosts::~WebPosts() = default;
 
+rk::HttpRequest& WebPosts::request(rk::HttpRequest*& slot, std::string_view name) {
+    if (slot) return *slot;
+    slot = emplaceChild<rk::HttpRequest>(webHttpConfig(source_->webSettings()), name);
+    if (&slot == &listingRequest_) {
+        slot->requestCompleted.connect(this, "update_server_completed",
+                                       [this](int r, long s, const std::vector<std::string>& h, const std::string& b) {
+                                           update_server_completed(r, s, h, b);
+                                       });
+    } else {
+        slot->requestCompleted.connect(
+            this, "_on_submitted",
+            [this](int r, long s, const std::vector<std::string>& h, const std::string& b) { _on_submitted(r, s, h, b); });
+    }
+    return *slot;
+}
+
 ListingInfo WebPosts::listing() const {
     ListingInfo i;
-    i.connectionServerName = connectionServerName;
+    i.connectionServerName = source_->connectionServerName();
     i.level = source_->runningLevel();
     i.players = static_cast<int>(source_->totalPlayers().size());
     i.connectionGameMode = source_->connectionGameMode();
-    i.connectionLocation = connectionLocation;
-    i.connectionVersion = connectionVersion;
+    i.connectionLocation = source_->connectionLocation();
+    i.connectionVersion = source_->connectionVersion();
     i.thePort = source_->thePort();
     i.theKey = source_->theKey();
     return i;
@@ -49,8 +53,10 @@ ListingInfo WebPosts::listing() const {
 void WebPosts::update_server_listing() {
     if (!source_->hasLevel() || !source_->hosting()) return;
     // A post still under way is replaced by the fresh one.
-    listingRequest_->cancelRequest();
-    const int err = startWebPost(*listingRequest_, "/scores/server_status.php", rk::Json(listingText(listing())));
+    rk::HttpRequest& post = request(listingRequest_, "ListingRequest");
+    post.cancelRequest();
+    const int err =
+        startWebPost(post, "/scores/server_status.php", rk::Json(listingText(listing())), source_->webSettings());
     if (err != 0) rk::logLine(" err code " + std::to_string(err));
 }
 
@@ -70,14 +76,15 @@ void WebPosts::update_server_completed(int result, long responseCode, const std:
     const ListingInfo i = listing();
     rk::logLine("Updated status. " + std::to_string(i.players) + " players, level " + std::to_string(i.level) + " at " +
                 std::to_string(rk::unixTime()));
-    banned = bannedAddresses(*message);
+    source_->banned() = bannedAddresses(*message);
 }
 
 void WebPosts::sendFinalScores() {
     const rk::Json scores = finalScoresArray(source_->totalPlayers(), source_->totalPlayersThatLeft(),
                                              source_->runningLevel(), source_->levelStartTime(), rk::unixTime());
-    scoresRequest_->cancelRequest();
-    if (startWebPost(*scoresRequest_, "/scores/onlinehighscores.php", scores) != 0) {
+    rk::HttpRequest& post = request(scoresRequest_, "ScoresRequest");
+    post.cancelRequest();
+    if (startWebPost(post, "/scores/onlinehighscores.php", scores, source_->webSettings()) != 0) {
         rk::logError("An error occurred in the HTTP request.");
     }
 }

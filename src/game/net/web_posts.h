@@ -1,5 +1,6 @@
 // WebPosts: the network node's own web posts: the host's server listing on its 60-second cycle, with the banned
-// addresses of its reply, and the final scores of the logged-in players.
+// addresses of its reply, and the final scores of the logged-in players. The identity, the bans and the records
+// are the network node's, read and written through the source.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,14 @@ public:
     virtual int thePort() const = 0;
     virtual int connectionGameMode() const = 0;
     virtual std::string theKey() const = 0;
+    // The hosted game's name, location and version, as the listing shows them.
+    virtual std::string connectionServerName() const = 0;
+    virtual std::string connectionLocation() const = 0;
+    virtual std::string connectionVersion() const = 0;
+    // The addresses that the join turns away, rebuilt by every successful listing reply.
+    virtual std::vector<std::string>& banned() = 0;
+    // Where the posts go and how they are encrypted; read when a post first needs its request.
+    virtual const WebSettings& webSettings() const = 0;
     // Player records, the host's own first (none on a dedicated server).
     virtual std::vector<rk::Json>& totalPlayers() = 0;
     virtual std::vector<rk::Json>& totalPlayersThatLeft() = 0;
@@ -37,19 +46,10 @@ public:
 
 class WebPosts : public rk::Node {
 public:
-    explicit WebPosts(std::unique_ptr<WebPostsSource> source, rk::HttpConfig config = webHttpConfig());
+    explicit WebPosts(std::unique_ptr<WebPostsSource> source);
     ~WebPosts() override;
 
     static constexpr double kListingPeriod = 60.0;
-
-    // Fields of the network node that only the web posts and the lobby use.
-    std::string connectionServerName;  // "Rackavale official server #" and a draw from 0 to 99
-    std::string connectionVersion = "1.1";
-    std::string connectionLocation = "USA";
-    std::vector<std::string> banned;
-    // Login state set by the lobby; the token is never printed or shown.
-    std::string realUsername;
-    std::string realToken;
 
     ListingInfo listing() const;
     void update_server_listing();
@@ -66,6 +66,9 @@ protected:
     std::string_view nameHint() const override { return "WebPosts"; }
 
 private:
+    // The request node `name`, made with the source's settings on first use.
+    rk::HttpRequest& request(rk::HttpRequest*& slot, std::string_view name);
+
     std::unique_ptr<WebPostsSource> source_;
     rk::HttpRequest* listingRequest_ = nullptr;
     rk::HttpRequest* scoresRequest_ = nullptr;

@@ -19,18 +19,6 @@ std::string fromEnv(const char* name, std::string def) {
     return v ? std::string(v) : def;
 }
 
-WebSettings& settingsSlot() {
-    static WebSettings s = [] {
-        WebSettings w;
-        w.host = fromEnv("RK_WEB_HOST", w.host);
-        w.caFile = fromEnv("RK_WEB_CA", w.caFile);
-        w.postKey = fromEnv("RK_WEB_POST_KEY", w.postKey);
-        w.postIv = fromEnv("RK_WEB_POST_IV", w.postIv);
-        return w;
-    }();
-    return s;
-}
-
 const std::vector<std::string> kJsonHeader = {"Content-Type: application/json"};
 
 constexpr const char* kRecordKeys[] = {
@@ -46,13 +34,19 @@ std::string memberText(const rk::Json& obj, const std::string& key, std::size_t 
 
 }  // namespace
 
-const WebSettings& webSettings() { return settingsSlot(); }
-void setWebSettings(WebSettings settings) { settingsSlot() = std::move(settings); }
+WebSettings WebSettings::fromEnvironment() {
+    WebSettings w;
+    w.host = fromEnv("RK_WEB_HOST", w.host);
+    w.caFile = fromEnv("RK_WEB_CA", w.caFile);
+    w.postKey = fromEnv("RK_WEB_POST_KEY", w.postKey);
+    w.postIv = fromEnv("RK_WEB_POST_IV", w.postIv);
+    return w;
+}
 
-rk::HttpConfig webHttpConfig() {
+rk::HttpConfig webHttpConfig(const WebSettings& settings) {
     rk::HttpConfig c;
-    c.host = webSettings().host;
-    c.caFile = webSettings().caFile;
+    c.host = settings.host;
+    c.caFile = settings.caFile;
     c.maxReplyBytes = 1u << 20;
     return c;
 }
@@ -98,8 +92,8 @@ std::optional<std::string> webPostBody(const rk::Json& data, const WebSettings& 
 
 int startFailure(rk::HttpStartError error) { return static_cast<int>(error); }
 
-int startWebPost(rk::HttpRequest& request, std::string_view path, const rk::Json& data) {
-    std::optional<std::string> body = webPostBody(data);
+int startWebPost(rk::HttpRequest& request, std::string_view path, const rk::Json& data, const WebSettings& settings) {
+    std::optional<std::string> body = webPostBody(data, settings);
     if (!body) {
         rk::logLine("Web posts need a 32-byte post key and a 16-byte vector (RK_WEB_POST_KEY, RK_WEB_POST_IV)");
         return web_error::kNoKey;

@@ -1,6 +1,8 @@
 // Web-service client pieces: settings, the encrypted post body, the post texts and the readers of every reply.
 #pragma once
 
+#include "game/net/net_settings.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -17,18 +19,8 @@ class HttpRequest;
 
 namespace game {
 
-// Shared with the web service. The values come from the environment (RK_WEB_HOST, RK_WEB_CA, RK_WEB_POST_KEY,
-// RK_WEB_POST_IV) and are never printed. With no key or vector set, posts cannot start.
-struct WebSettings {
-    std::string host = "https://scores.rackavale.net";
-    std::string caFile;   // trusted CA bundle; empty uses the system's (verification is always on)
-    std::string postKey;  // 32 bytes
-    std::string postIv;   // 16 bytes
-};
 
-const WebSettings& webSettings();
-void setWebSettings(WebSettings settings);
-rk::HttpConfig webHttpConfig();
+rk::HttpConfig webHttpConfig(const WebSettings& settings);
 
 // Failure numbers of a request that could not start (shown after "Code" and "err code").
 namespace web_error {
@@ -53,10 +45,11 @@ std::string postField(std::string_view text);
 int webLevel(int level);
 
 // {"data": data} printed as ASCII JSON, padded, encrypted under the post key and vector, in Base64.
-std::optional<std::string> webPostBody(const rk::Json& data, const WebSettings& settings = webSettings());
+std::optional<std::string> webPostBody(const rk::Json& data, const WebSettings& settings);
 
-// Posts `data` to `path` on `request`: returns 0 once started, else the failure number.
-int startWebPost(rk::HttpRequest& request, std::string_view path, const rk::Json& data);
+// Posts `data` to `path` on `request`, encrypted under `settings`: returns 0 once started, else the failure
+// number.
+int startWebPost(rk::HttpRequest& request, std::string_view path, const rk::Json& data, const WebSettings& settings);
 int startWebGet(rk::HttpRequest& request, std::string_view path);
 int startFailure(rk::HttpStartError error);
 

@@ -105,6 +105,16 @@ namespace {
 constexpr const char* kSprites[] = {"Legs",      "Arms",   "Head",     "MaskGun", "Shield",         "SupportImage",
                                     "ArmPepperspray", "LaserFlash", "bodySprite", "Cart", "Turret", "RiotTruckShield"};
 
+constexpr const char* kCartDirections[] = {"right", "downright", "down", "downleft",
+                                           "left",  "upleft",    "up",   "upright"};
+
+void addShape(rk::Node& to, const std::string& name, rk::Shape2D shape, rk::Vec2 at, double degrees, bool disabled) {
+    auto* s = to.emplaceChild<rk::CollisionShape2D>(name, shape);
+    s->setPosition(at);
+    s->setRotationDegrees(degrees);
+    s->setDisabled(disabled);
+}
+
 void addIdle(std::string& name, bool skipGun) {
     if (name.find("_idle") != std::string::npos) return;
     if (skipGun && name.find("_gun") != std::string::npos) return;
@@ -139,6 +149,22 @@ ClonePlayer::ClonePlayer() : RemoteAvatar("ClonePlayer") {
     emplaceChild<rk::Line2D>("Hose")->hide();
     for (const char* t : {"GunTimer", "MaskRotationTimer"}) emplaceChild<rk::Timer>(t)->setOneShot(true);
     part("LaserFlash")->emplaceChild<rk::Tween>("Tween");
+
+    // The body on foot, and one shape per vehicle picture, all of those disabled until chosen.
+    addShape(*this, "CollisionShape2D", rk::CircleShape{11}, {0, 14}, 0, false);
+    for (int i = 0; i < 8; ++i) {
+        addShape(*this, std::string("Cart_") + kCartDirections[i], rk::RectangleShape{{30, 16}}, {0, 12}, i * 45.0,
+                 true);
+    }
+    for (int n = 1; n <= 16; ++n) {
+        // Frame "5" points right; the frames turn clockwise by 22.5 degrees.
+        const double a = (n - 5) * 22.5;
+        const std::string k = std::to_string(n);
+        addShape(*this, "tank" + k, rk::RectangleShape{{48, 30}}, {0, 8}, a, true);
+        addShape(*this, "riottruck" + k, rk::RectangleShape{{56, 30}}, {0, 8}, a, true);
+        addShape(*this, "Shield_" + k, rk::RectangleShape{{6, 32}}, rk::Vec2{0, 8} + rk::fromAngleDegrees(a) * 62, a,
+                 true);
+    }
 }
 
 rk::AnimatedSprite* ClonePlayer::part(std::string_view name) const {
@@ -147,6 +173,8 @@ rk::AnimatedSprite* ClonePlayer::part(std::string_view name) const {
 
 void ClonePlayer::ready() {
     masternode_ = MainGame::above(*this);
+    for (rk::Node* n = parent(); n && !network_; n = n->parent()) network_ = dynamic_cast<Network*>(n->findChild("Network"));
+    if (network_ && network_->connectionGameMode != 0) setCollisionLayerBit(19, true);
     connectTimers();
     if (auto* ai = dynamic_cast<rk::Timer*>(findChild("AITimer"))) ai->stop();
     if (auto* plate = dynamic_cast<rk::CanvasItem*>(findChild("name"))) {

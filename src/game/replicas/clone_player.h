@@ -44,7 +44,7 @@ Frame head(double gunRotation);
 
 }  // namespace avatar_frames
 
-class ClonePlayer : public RemoteAvatar {
+class ClonePlayer : public RemoteAvatar, public HitFlashing {
 public:
     ClonePlayer();
 
@@ -69,7 +69,7 @@ public:
     // the kill and death when the health runs out. Elsewhere only the last hit is noted.
     void gotShot(std::string_view byWhat, rk::Vec2 pushDir = {}, AttackerCode byWho = 0) override;
     // The hit flash: "pepperspray", "punch", "virus", "pizza" or "banner".
-    void doTween(std::string_view whichTween);
+    void doTween(std::string_view whichTween) override;
     void shieldtween_Start();
     double megaphoneRotation = 0;
     static constexpr double kTeaTime = 10;

@@ -21,7 +21,7 @@ class MainGame;
 class Network;
 class SceneLibrary;
 
-class EnemyReplica : public RemoteReplica, public Talker {
+class EnemyReplica : public RemoteReplica, public HitFlashing, public Talker {
 public:
     explicit EnemyReplica(std::string_view name = "Clone");
 
@@ -56,7 +56,7 @@ public:
     void gotShot(std::string_view byWhat, rk::Vec2 pushDir = {}, AttackerCode byWho = 0) override;
     void gotShot(std::string_view byWhat, rk::Vec2 pushDir, AttackerCode byWho, double setHealth);
     void die(std::string_view byWhat = {}) override;
-    void doTween(std::string_view kind);
+    void doTween(std::string_view kind) override;
     // The rope statue's glow chain: a pulse while it is pulled low, and after its fall the level's completion.
     void startGlow();
     void endGlow();
@@ -81,7 +81,7 @@ public:
     // --- host-driven actions ---
     // The bobbing marker over a comrade that can be recruited.
     void showTriangle();
-    void hideTriangle();
+    void hideTriangle() override;
     void triangle_tween();
     // Tints the replica with team 1 to 16 (another number keeps the tint); a masked replica shows by team.
     void changeNetColor(int team);

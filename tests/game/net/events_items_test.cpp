@@ -315,7 +315,7 @@ TEST(HostFlagsAndChat, AFlagIsTakenByTheFirstAndCapturedForItsTeam) {
     auto tr = std::make_unique<Trophy>();
     tr->setName("Trophy_3");
     Trophy* flag = match.host->portal()->addChild(std::move(tr));
-    host.flagPositions[3] = {700, 800};
+    host.setFlagPoint(3, {700, 800});
     host.teamScore = {0, 2, 0, 1, 0};
     NetJson& rA = host.totalPlayers.at(static_cast<std::size_t>(host.find_client_index(idA)));
     rA["team"] = 1;

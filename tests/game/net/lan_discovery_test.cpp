@@ -16,7 +16,7 @@ using test::LogCapture;
 using test::stepFor;
 
 struct LanFixture {
-    LanSettings saved = lanSettings();
+    LanSettings lan = test::loopbackLan();
     rk::ManualClock clock{0, 1'000'000};
     rk::SceneTree tree;
     LanBeacon* beacon = nullptr;
@@ -26,18 +26,16 @@ struct LanFixture {
     bool hosting = true;
 
     LanFixture() {
-        setLanSettings({"127.0.0.1", freeLoopbackUdpPort()});
         rk::setGameClock(&clock);
-        beacon = tree.root()->emplaceChild<LanBeacon>();
+        beacon = tree.root()->emplaceChild<LanBeacon>(lan);
         beacon->playerCount = [this] { return players; };
         beacon->stillHosting = [this] { return hosting; };
-        listener = tree.root()->emplaceChild<LanListener>();
+        listener = tree.root()->emplaceChild<LanListener>(lan.port);
         listener->print_updated_locals = [this] { ++redraws; };
         listener->startListener();
     }
     ~LanFixture() {
         rk::setGameClock(nullptr);
-        setLanSettings(saved);
     }
     // Steps whole seconds, moving the wall clock along.
     void seconds(int n) {
@@ -48,7 +46,7 @@ struct LanFixture {
     }
     void sendRaw(std::string_view bytes) {
         rk::UdpSocket s;
-        s.setDestination("127.0.0.1", lanSettings().port);
+        s.setDestination("127.0.0.1", lan.port);
         s.send(bytes);
     }
 };

@@ -9,6 +9,7 @@
 #include "engine/ui/label.h"
 #include "game/net/lobby.h"
 #include "game/net/lobby_shell.h"
+#include "game/net/network.h"
 #include "game/shell/real_main.h"
 #include "game/shell/slideshow.h"
 #include "game/shell/start_screen.h"
@@ -27,14 +28,16 @@ TEST(LobbyPicture, PublicListIsDrawn) {
                         {"url", "10.0.0.1:50000"}});
     }
     web.setScript({{"motd", "Message of the day"}, {"servers", list}});
-    test::WebSettingsScope settings(web);
     auto display = rk::test::offscreenDisplay();
     ASSERT_TRUE(display);
     rk::SceneTree tree;
     ShellSetup s;
     s.args = {"rackavale"};
     s.keepWindowed = true;
-    REALMain* root = tree.root()->addChild(std::make_unique<REALMain>(std::move(s)));
+    auto made = std::make_unique<REALMain>(std::move(s));
+    made->network().webSettings = test::webSettingsFor(web);
+    made->network().lanSettings = test::loopbackLan();
+    REALMain* root = tree.root()->addChild(std::move(made));
     test::stepFor(tree, 1.0 + 0.6 + 1.0 + 0.6 + 0.1);
     if (Slideshow* show = root->theSlideshow.get()) show->loadlevel();  // past the intro to the title
     test::stepFor(tree, 0.1);

@@ -30,7 +30,6 @@ using test::kFrame;
 using test::LogCapture;
 using test::requestsTo;
 using test::stepUntil;
-using test::WebSettingsScope;
 
 rk::Json servers(int n) {
     rk::Json list = rk::Json::array();
@@ -46,23 +45,20 @@ rk::Json servers(int n) {
 
 struct LobbyFixture {
     rk::test::WebDouble web;
-    std::unique_ptr<WebSettingsScope> settings;
-    LanSettings savedLan = lanSettings();
     rk::SceneTree tree;
     REALMain* root = nullptr;
-
-    ~LobbyFixture() { setLanSettings(savedLan); }
 
     bool start(const rk::Json& script, std::string handle = {}, std::string password = {}) {
         if (!web.start()) return false;
         web.setScript(script);
-        settings = std::make_unique<WebSettingsScope>(web);
-        setLanSettings({"127.0.0.1", freeLoopbackUdpPort()});
         ShellSetup s;
         s.args = {"rackavale"};
         s.keepWindowed = true;
         s.seed = 7;
-        root = tree.root()->addChild(std::make_unique<REALMain>(std::move(s)));
+        auto made = std::make_unique<REALMain>(std::move(s));
+        made->network().webSettings = test::webSettingsFor(web);
+        made->network().lanSettings = test::loopbackLan();
+        root = tree.root()->addChild(std::move(made));
         root->configUsername = std::move(handle);
         root->configPassword = std::move(password);
         step(1.0 + 0.6 + 1.0 + 0.6 + 0.1);
@@ -195,7 +191,7 @@ TEST(Lobby, StoredLoginLogsInByItselfAndKeepsTheTokenOffScreen) {
     const auto posts = requestsTo(f.web, "/scores/account.php");
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(rk::getText(posts[0]["data"], "data"), "Login:ann\nPassword:pw1\n");
-    WebPosts* web = webPostsOf(*f.root);
+    Network* web = &f.root->network();
     EXPECT_EQ(web->realUsername, "ann");
     EXPECT_EQ(web->realToken, "TOKEN-XYZ");
     EXPECT_EQ(lobby->whichSquare, 5);
@@ -274,7 +270,7 @@ TEST(Lobby, HostFormMarksItsFirstBadFieldThenHosts) {
     EXPECT_EQ(f.root->defaultTime, 300);
     EXPECT_EQ(f.root->whatLevel, 12);
     EXPECT_EQ(f.root->difficultyRating, 2);
-    EXPECT_EQ(webPostsOf(*f.root)->connectionServerName, "PubNight");
+    EXPECT_EQ(f.root->network().connectionServerName, "PubNight");
     LanBeacon* beacon = lanBeaconOf(*f.root);
     EXPECT_TRUE(beacon->broadcasting());
     EXPECT_EQ(beaconText(beacon->serverInfo), R"({"name":"PubNight","port":)" + std::to_string(port) +
@@ -299,7 +295,7 @@ TEST(Lobby, LanHostsAreListedAndJoinedOnlyByChoice) {
     EXPECT_EQ(lobby->stats().text(), "");
 
     rk::SceneTree hostTree;
-    auto* beacon = hostTree.root()->emplaceChild<LanBeacon>();
+    auto* beacon = hostTree.root()->emplaceChild<LanBeacon>(f.root->network().lanSettings);
     beacon->playerCount = [] { return 2; };
     beacon->startBroadcasting("Basement", 50321, 7, 2);
     for (int i = 0; i < 70 && lobby->pageList().empty(); ++i) {

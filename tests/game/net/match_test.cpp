@@ -209,8 +209,8 @@ TEST(Join, TheTeamMessageCarriesFlagsStoryAndClockAndIsReadSafely) {
     net.receive(rk::EnetTransport::kHostId,
                 R"({"ac": "server_assign_team", "t": 2, "z": 50, "fl": ":100,200:300,400:500,600:700,800",)"
                 R"( "st": "1,2,x,4"})");
-    EXPECT_EQ(net.flagPositions[1], (rk::Vec2{100, 200}));
-    EXPECT_EQ(net.flagPositions[4], (rk::Vec2{700, 800}));
+    EXPECT_EQ(net.flagPoint(1), (rk::Vec2{100, 200}));
+    EXPECT_EQ(net.flagPoint(4), (rk::Vec2{700, 800}));
     EXPECT_EQ(net.timeEnd, 50);
     EXPECT_EQ(a.player()->team, 2);
     EXPECT_EQ(a.player()->storyCompleted[1].value, 2);
@@ -220,7 +220,7 @@ TEST(Join, TheTeamMessageCarriesFlagsStoryAndClockAndIsReadSafely) {
     // Out-of-range pieces: a team outside 1-16 and a broken flag point leave what was there.
     net.receive(rk::EnetTransport::kHostId, R"({"ac": "server_assign_team", "t": 99, "z": 5, "fl": ":a,b"})");
     EXPECT_EQ(a.player()->team, 2);
-    EXPECT_EQ(net.flagPositions[1], (rk::Vec2{100, 200}));
+    EXPECT_EQ(net.flagPoint(1), (rk::Vec2{100, 200}));
 }
 
 TEST(Join, LevelSixSpawnsFollowTheStoryAndTheFireFront) {

@@ -36,17 +36,21 @@ struct Machine {
     rk::SceneTree tree;
     REALMain* root = nullptr;
 
-    explicit Machine(std::vector<std::string> args) {
+    // `configure` sets the machine's own parts (its network node's settings) before it starts.
+    using Configure = std::function<void(REALMain&)>;
+    explicit Machine(std::vector<std::string> args, const Configure& configure = {}) {
         ShellSetup s;
         s.args = std::move(args);
         s.keepWindowed = true;
         s.seed = 11;
         installGameContent();
-        root = tree.root()->addChild(std::make_unique<REALMain>(std::move(s)));
+        auto made = std::make_unique<REALMain>(std::move(s));
+        if (configure) configure(*made);
+        root = tree.root()->addChild(std::move(made));
     }
     // A player's machine: through the splash screens and the intro to the title screen, where joins start.
-    static std::unique_ptr<Machine> atTitle() {
-        auto m = std::make_unique<Machine>(std::vector<std::string>{"rackavale"});
+    static std::unique_ptr<Machine> atTitle(const Configure& configure = {}) {
+        auto m = std::make_unique<Machine>(std::vector<std::string>{"rackavale"}, configure);
         for (double t = 0; t < 1.0 + 0.6 + 1.0 + 0.6 + 0.1; t += kFrame) m->tree.frame(kFrame);
         // The intro ends as a press would end it.
         if (Slideshow* show = m->root->theSlideshow.get()) show->loadlevel();
@@ -67,21 +71,24 @@ struct Match {
     std::unique_ptr<Machine> host;
     std::vector<std::unique_ptr<Machine>> clients;
 
-    explicit Match(int level = 1, int mode = 0, std::vector<std::string> extra = {}) {
+    explicit Match(int level = 1, int mode = 0, std::vector<std::string> extra = {},
+                   const Machine::Configure& configure = {}) {
         std::vector<std::string> args{"rackavale", "--server", "LEVEL=" + std::to_string(level),
                                       "MODE=" + std::to_string(mode), "PORT=" + std::to_string(port)};
         args.insert(args.end(), extra.begin(), extra.end());
-        host = std::make_unique<Machine>(args);
+        host = std::make_unique<Machine>(args, configure);
         stepFor(0.3);
     }
 
     // A host that plays too: from its title screen it opens the port and launches `level` itself.
     struct PlayingHost {
         int level = 1;
+        int mode = 0;
     };
     explicit Match(PlayingHost playing) {
         host = Machine::atTitle();
         host->net().thePort = port;
+        host->net().connectionGameMode = playing.mode;
         EXPECT_TRUE(host->net().start_server());
         host->root->loadLevelfrommap(playing.level, 2);
         EXPECT_TRUE(stepUntil([&] { return host->player() != nullptr; }, 5)) << "the host's level did not start";

@@ -12,6 +12,7 @@
 #include "engine/ui/line_edit.h"
 #include "game/game.h"
 #include "game/level/main_game.h"
+#include "game/net/network.h"
 #include "game/shell/real_main.h"
 #include "web_test_util.h"
 
@@ -22,11 +23,9 @@ using test::kFrame;
 using test::LogCapture;
 using test::requestsTo;
 using test::stepUntil;
-using test::WebSettingsScope;
 
 struct ScoreFixture {
     rk::test::WebDouble web;
-    std::unique_ptr<WebSettingsScope> settings;
     rk::SceneTree tree;
     REALMain* root = nullptr;
     MainGame* level = nullptr;
@@ -34,12 +33,13 @@ struct ScoreFixture {
     bool start(const rk::Json& script, int whatLevel = 1) {
         if (!web.start()) return false;
         web.setScript(script);
-        settings = std::make_unique<WebSettingsScope>(web);
         installGameContent();
         ShellSetup s;
         s.args = {"rackavale"};
         s.keepWindowed = true;
-        root = tree.root()->addChild(std::make_unique<REALMain>(std::move(s)));
+        auto made = std::make_unique<REALMain>(std::move(s));
+        made->network().webSettings = test::webSettingsFor(web);
+        root = tree.root()->addChild(std::move(made));
         tree.frame(kFrame);
         root->loadLevelfrommap(1, 2, 1);
         test::stepFor(tree, 0.3);

@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "game/level/main_game.h"
 #include "game/net/web_posts.h"
+#include "game/net/network.h"
 #include "game/shell/real_main.h"
 #include "web_test_util.h"
 
@@ -19,7 +20,6 @@ namespace {
 using test::LogCapture;
 using test::requestsTo;
 using test::stepUntil;
-using test::WebSettingsScope;
 
 WebSettings keyed() {
     WebSettings s;
@@ -168,21 +168,28 @@ struct FakeHost : WebPostsSource {
     int thePort() const override { return 50010; }
     int connectionGameMode() const override { return 1; }
     std::string theKey() const override { return "sekrit-listing-key"; }
+    std::string name = "Rackavale official server #7";
+    std::vector<std::string> bans;
+    std::string connectionServerName() const override { return name; }
+    std::string connectionLocation() const override { return "USA"; }
+    std::string connectionVersion() const override { return "1.1"; }
+    std::vector<std::string>& banned() override { return bans; }
+    WebSettings settings;
+    const WebSettings& webSettings() const override { return settings; }
     std::vector<rk::Json>& totalPlayers() override { return players; }
     std::vector<rk::Json>& totalPlayersThatLeft() override { return left; }
 };
 
 struct PostsFixture {
     rk::test::WebDouble web;
-    std::unique_ptr<WebSettingsScope> settings;
     rk::SceneTree tree;
     FakeHost* host = nullptr;
     WebPosts* posts = nullptr;
 
     bool start(bool trusted = true) {
         if (!web.start()) return false;
-        settings = std::make_unique<WebSettingsScope>(web, trusted);
         auto src = std::make_unique<FakeHost>();
+        src->settings = test::webSettingsFor(web, trusted);
         host = src.get();
         posts = tree.root()->emplaceChild<WebPosts>(std::move(src));
         return true;
@@ -201,7 +208,7 @@ TEST(WebPosts, HostPostsItsListingAndRebuildsTheBannedList) {
     LogCapture log;
     f.web.setScript({{"banned", {"1.2.3.4:77", "5.6.7.8"}}});
     f.host->players = {rk::Json{{"name", "host"}, {"id", 1}}, rk::Json{{"name", "c"}, {"id", 100001}}};
-    f.posts->connectionServerName = "Pub";
+    f.host->name = "Pub";
     f.postListing();
 
     const auto seen = requestsTo(f.web, "/scores/server_status.php");
@@ -210,7 +217,7 @@ TEST(WebPosts, HostPostsItsListingAndRebuildsTheBannedList) {
     EXPECT_EQ(rk::getText(seen[0]["data"], "data"),
               "NAME: Pub\nLEVEL:9\nPLAYERS: 2\nTYPE: 1\nLOCATION: USA\nVERSION: 1.1\nPORT: 50010\nKEY: "
               "sekrit-listing-key");
-    EXPECT_EQ(f.posts->banned, (std::vector<std::string>{"1.2.3.4", "5.6.7.8"}));
+    EXPECT_EQ(f.host->bans, (std::vector<std::string>{"1.2.3.4", "5.6.7.8"}));
     EXPECT_NEAR(f.posts->ServerUpdate().timeLeft(), WebPosts::kListingPeriod, 1.0);
     EXPECT_TRUE(log.has("Updated status. 2 players, level 9 at "));
     EXPECT_FALSE(log.has("sekrit")) << "the listing key is never printed";
@@ -223,7 +230,7 @@ TEST(WebPosts, HostPostsItsListingAndRebuildsTheBannedList) {
                       {{"/scores/server_status.php", {{"status", 500}, {"body", "[0, \"Successfully/////9.9.9.9/////\"]"}}}}}});
     f.postListing();
     EXPECT_TRUE(log.has(" err code 500"));
-    EXPECT_EQ(f.posts->banned.size(), 2u);
+    EXPECT_EQ(f.host->bans.size(), 2u);
 }
 
 TEST(WebPosts, ListingCycleEndsWhenTheMachineStopsHosting) {
@@ -247,11 +254,11 @@ TEST(WebPosts, UntrustedCertificateIsAFailedTransfer) {
     PostsFixture f;
     ASSERT_TRUE(f.start(/*trusted=*/false)) << f.web.error();
     LogCapture log;
-    f.posts->banned = {"7.7.7.7"};
+    f.host->bans = {"7.7.7.7"};
     f.posts->update_server_listing();
     stepUntil(f.tree, [&] { return !f.posts->ServerUpdate().isStopped(); });
     EXPECT_TRUE(log.has(" err code 60")) << "peer certificate refused";
-    EXPECT_EQ(f.posts->banned, std::vector<std::string>{"7.7.7.7"});
+    EXPECT_EQ(f.host->bans, std::vector<std::string>{"7.7.7.7"});
 }
 
 TEST(WebPosts, FinalScoresPostTheLoggedInPlayersEvenWhenNoneAre) {
@@ -291,13 +298,14 @@ namespace {
 TEST(WebPostsOnTheRoot, DedicatedServerListsNoPlayersAndPostsFinalScoresAtCompletion) {
     rk::test::WebDouble web;
     ASSERT_TRUE(web.start()) << web.error();
-    WebSettingsScope settings(web);
     installGameContent();
     rk::SceneTree tree;
     ShellSetup s;
     s.args = {"rackavale", "--server", "LEVEL=1", "PORT=" + std::to_string(test::freeLoopbackUdpPort()), "KEY=k9"};
     s.keepWindowed = true;
-    REALMain* root = tree.root()->addChild(std::make_unique<REALMain>(std::move(s)));
+    auto made = std::make_unique<REALMain>(std::move(s));
+    made->network().webSettings = test::webSettingsFor(web);
+    REALMain* root = tree.root()->addChild(std::move(made));
     stepUntil(tree, [&] { return !requestsTo(web, "/scores/server_status.php").empty(); }, 600);
     const auto listing = requestsTo(web, "/scores/server_status.php");
     ASSERT_EQ(listing.size(), 1u) << "the level's set-up posts the listing once";
@@ -315,14 +323,11 @@ TEST(WebPostsOnTheRoot, DedicatedServerListsNoPlayersAndPostsFinalScoresAtComple
 }
 
 TEST(WebPostsOnTheRoot, WithoutAKeyNothingIsPostedAndTheCycleStops) {
-    WebSettings saved = webSettings();
-    WebSettings noKey;
-    noKey.host = "https://127.0.0.1:1";
-    setWebSettings(noKey);
     {
         rk::SceneTree tree;
         LogCapture log;
         auto src = std::make_unique<FakeHost>();
+        src->settings.host = "https://127.0.0.1:1";  // and no key
         auto* posts = tree.root()->emplaceChild<WebPosts>(std::move(src));
         posts->update_server_listing();
         EXPECT_TRUE(log.has(" err code 2001"));
@@ -330,7 +335,6 @@ TEST(WebPostsOnTheRoot, WithoutAKeyNothingIsPostedAndTheCycleStops) {
         posts->sendFinalScores();
         EXPECT_TRUE(log.has("An error occurred in the HTTP request."));
     }
-    setWebSettings(saved);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/net/udp_socket.h"
+#include "game/net/lan_discovery.h"
 #include "game/net/web_service.h"
 #include "support/web_double.h"
 
@@ -54,19 +55,18 @@ struct LogCapture {
     }
 };
 
-// The web settings pointed at a started double; restored on destruction.
-struct WebSettingsScope {
-    WebSettings saved = webSettings();
-    explicit WebSettingsScope(const rk::test::WebDouble& web, bool trusted = true) {
-        WebSettings s;
-        s.host = web.url();
-        s.caFile = trusted ? rk::test::WebDouble::caFile() : rk::test::WebDouble::otherCaFile();
-        s.postKey = web.options().postKey;
-        s.postIv = web.options().postIv;
-        setWebSettings(s);
-    }
-    ~WebSettingsScope() { setWebSettings(saved); }
-};
+// Web settings pointed at a started double, for a test's own network node or posts.
+inline WebSettings webSettingsFor(const rk::test::WebDouble& web, bool trusted = true) {
+    WebSettings s;
+    s.host = web.url();
+    s.caFile = trusted ? rk::test::WebDouble::caFile() : rk::test::WebDouble::otherCaFile();
+    s.postKey = web.options().postKey;
+    s.postIv = web.options().postIv;
+    return s;
+}
+
+// LAN settings on loopback with a port that was free a moment ago.
+inline LanSettings loopbackLan() { return {"127.0.0.1", freeLoopbackUdpPort()}; }
 
 // The requests the double saw on `path`.
 inline std::vector<rk::Json> requestsTo(const rk::test::WebDouble& web, std::string_view path) {

@@ -1,0 +1,242 @@
+// Online matches on the real objects: a host and clients over ENet on 127.0.0.1, each with its own tree and level
+// scene from the shipped level files, and the web-service double for logins and listings.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/node2d.h"
+#include "engine/input/input_service.h"
+#include "engine/render/animated_sprite.h"
+#include "engine/ui/control.h"
+#include "engine/ui/label.h"
+#include "engine/io/json.h"
+#include "game/level/map_panel.h"
+#include "game/loader/main_game_loader.h"
+#include "game/net/lobby.h"
+#include "game/net/lobby_shell.h"
+#include "game/net/server_high_scores.h"
+#include "game/net/web_posts.h"
+#include "game/world/team_flag.h"
+#include "net_fixture.h"
+#include "web_test_util.h"
+
+namespace game {
+namespace {
+
+using testing::Machine;
+using testing::Match;
+
+// The level's start points 1 to 4 as its files set them.
+std::vector<rk::Vec2> startPoints(Network& net) {
+    std::vector<rk::Vec2> out;
+    for (int k = 1; k <= 4; ++k) out.push_back(net.startPoint(k));
+    return out;
+}
+
+TEST(OnlineMatch, TheHostsOwnPlayerStartsAtAStartPointInEveryTeamMode) {
+    for (int mode : {1, 2, 3}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        Match match(Match::PlayingHost{1, mode});
+        Network& net = match.host->net();
+        Player* me = match.host->player();
+        ASSERT_TRUE(me);
+        const std::vector<rk::Vec2> points = startPoints(net);
+        for (const rk::Vec2& p : points) EXPECT_NE(p, rk::Vec2{}) << "level 1 sets start points 1 to 4";
+        if (mode == 2) {
+            EXPECT_EQ(me->position(), net.startPoint(me->team)) << "the team's own start point";
+        } else {
+            EXPECT_NE(std::find(points.begin(), points.end(), me->position()), points.end())
+                << me->position().x << ", " << me->position().y;
+        }
+    }
+}
+
+TEST(OnlineMatch, CaptureTheFlagPutsTheHostsFlagsAndMarkersAtTheFlagPoints) {
+    Match match(Match::PlayingHost{1, 2});
+    Network& host = match.host->net();
+    MainGame* g = match.host->level();
+    // level1net.xml: FLAG1 to FLAG4.
+    const rk::Vec2 expected[5] = {{}, {600, 600}, {7400, 600}, {600, 6380}, {7400, 6600}};
+    for (int t = 1; t <= 4; ++t) {
+        SCOPED_TRACE("team " + std::to_string(t));
+        EXPECT_EQ(host.flagPoint(t), expected[t]);
+        auto* flag = dynamic_cast<rk::Node2D*>(match.host->onPortal("Trophy_" + std::to_string(t)));
+        ASSERT_TRUE(flag);
+        EXPECT_EQ(flag->position(), expected[t]);
+    }
+    // Opened, the map's markers keep the flags' layout (their common centre cancels out).
+    g->_on_Map_pressed(nullptr, "gamepad");
+    match.stepFor(0.1);
+    auto marker = [&](int t) {
+        auto* m = dynamic_cast<rk::Node2D*>(g->getNodeOrNull("MapMenu/map/flag" + std::to_string(t)));
+        return m ? m->position() : rk::Vec2{-1e9, -1e9};
+    };
+    for (int t = 2; t <= 4; ++t) {
+        const rk::Vec2 want = mapMarkerPosition(1, expected[t]) - mapMarkerPosition(1, expected[1]);
+        const rk::Vec2 got = marker(t) - marker(1);
+        EXPECT_NEAR(got.x, want.x, 1e-6) << t;
+        EXPECT_NEAR(got.y, want.y, 1e-6) << t;
+    }
+
+    // A joining client learns the same points from its host.
+    Machine& c = match.join();
+    ASSERT_TRUE(match.stepUntil([&] { return c.net().flagPoint(4) != rk::Vec2{}; }, 3));
+    for (int t = 1; t <= 4; ++t) EXPECT_EQ(c.net().flagPoint(t), expected[t]) << t;
+}
+
+// The web double that the listing and the logins talk to, for the machines of one test.
+struct WebMatch {
+    rk::test::WebDouble web;
+
+    bool start(const rk::Json& script) {
+        if (!web.start()) return false;
+        web.setScript(script);
+        return true;
+    }
+    // Points a machine's network node at the double and its LAN at loopback.
+    Machine::Configure configure() {
+        return [this](REALMain& root) {
+            root.network().webSettings = test::webSettingsFor(web);
+            root.network().lanSettings = test::loopbackLan();
+        };
+    }
+};
+
+TEST(OnlineMatch, AnAddressBannedByTheListingIsRefusedAtTheJoinEvenAfterItRegistered) {
+    WebMatch w;
+    ASSERT_TRUE(w.start({{"banned", {"127.0.0.1:griefing"}}})) << w.web.error();
+    test::LogCapture log;
+    Match match(1, 1, {}, w.configure());
+    Network& host = match.host->net();
+    host.banned.clear();  // the level's own listing may already have answered
+
+    match.clients.push_back(Machine::atTitle(w.configure()));
+    Machine& c = *match.clients.back();
+    c.net().thePort = match.port;
+    ASSERT_TRUE(c.net().start_client("127.0.0.1"));
+    ASSERT_TRUE(match.stepUntil([&] { return c.net().connectionStatus == 1; }, 5)) << "registered";
+    host.banned.clear();
+
+    // While the client loads, the host's listing reply bans its address.
+    WebPosts* posts = webPostsOf(*match.host->root);
+    ASSERT_TRUE(posts);
+    posts->update_server_listing();
+    for (int k = 0; k < 600 && host.banned.empty(); ++k) {
+        match.host->tree.frame(testing::kFrame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(host.banned, std::vector<std::string>{"127.0.0.1"}) << "the network node's one list";
+
+    // The client comes back from loading the level with client_ready alone; that is where it is refused, and it
+    // meets the lost-host panel.
+    EXPECT_TRUE(match.stepUntil([&] { return c.tree.isPaused(); }, 5)) << "turned away at client_ready";
+    EXPECT_TRUE(host.totalPlayers.empty());
+    EXPECT_FALSE(match.host->avatarOf(c.net().myNetworkID));
+    EXPECT_TRUE(log.has("A BANNED IP ADDRESS ATTEMPTED TO CONNECT : 127.0.0.1"));
+}
+
+TEST(OnlineMatch, ALobbyLoginsTokenReachesTheHostsRecordAndTheFinalScores) {
+    WebMatch w;
+    ASSERT_TRUE(w.start({{"accounts", {{"ann", {{"password", "pw1"}, {"token", "TOKEN-ANN"}}}}}})) << w.web.error();
+    Match match(1, 1, {}, w.configure());
+
+    match.clients.push_back(Machine::atTitle(w.configure()));
+    Machine& c = *match.clients.back();
+    c.root->configUsername = "ann";
+    c.root->configPassword = "pw1";
+    ServerBrowser* lobby = openLobby(*c.root);
+    ASSERT_TRUE(lobby);
+    ASSERT_TRUE(match.stepUntil([&] { return lobby->accountLabel().text() == "ACCOUNT"; }, 10)) << "logged in";
+    EXPECT_EQ(c.net().realUsername, "ann");
+
+    c.net().thePort = match.port;
+    ASSERT_TRUE(c.net().start_client("127.0.0.1"));
+    ASSERT_TRUE(match.stepUntil([&] { return c.net().connectionStatus == 2 && c.player(); }, 15));
+    Network& host = match.host->net();
+    const int k = host.find_client_index(c.net().myNetworkID);
+    ASSERT_GE(k, 0);
+    const NetJson& record = host.totalPlayers.at(static_cast<std::size_t>(k));
+    EXPECT_EQ(rk::getText(record, "name"), "ann");
+    EXPECT_EQ(rk::getText(record, "token"), "TOKEN-ANN");
+
+    WebPosts* posts = webPostsOf(*match.host->root);
+    ASSERT_TRUE(posts);
+    posts->sendFinalScores();
+    std::vector<rk::Json> sent;
+    ASSERT_TRUE(match.stepUntil([&] {
+        sent = test::requestsTo(w.web, "/scores/onlinehighscores.php");
+        return !sent.empty();
+    }, 5));
+    const rk::Json* data = rk::member(sent.back(), "data");
+    ASSERT_TRUE(data);
+    const rk::Json* list = rk::member(*data, "data");
+    ASSERT_TRUE(list && list->is_array() && list->size() == 1) << rk::dumpJson(*data);
+    EXPECT_EQ(rk::getText((*list)[0], "token"), "TOKEN-ANN");
+}
+
+TEST(OnlineMatch, ADeadCarriersFlagDropsOnTheHostAndItsTeamCanReturnIt) {
+    Match match(1, 2);
+    Machine& a = match.join();
+    Machine& b = match.join();
+    Network& host = match.host->net();
+    const std::int64_t idA = a.net().myNetworkID, idB = b.net().myNetworkID;
+    auto& recA = host.totalPlayers.at(static_cast<std::size_t>(host.find_client_index(idA)));
+    auto& recB = host.totalPlayers.at(static_cast<std::size_t>(host.find_client_index(idB)));
+    const int teamB = static_cast<int>(rk::getInt(recB, "team"));
+    int teamA = static_cast<int>(rk::getInt(recA, "team"));
+    if (teamA == teamB) {
+        teamA = teamB % 4 + 1;
+        recA["team"] = teamA;
+        host.avatar(idA)->team = teamA;
+    }
+    auto* flag = dynamic_cast<Trophy*>(match.host->onPortal("Trophy_" + std::to_string(teamB)));
+    ASSERT_TRUE(flag) << "the level file's flag of team " << teamB;
+
+    // A takes B's team flag, carries it a little and is killed on the host.
+    Match::sendRaw(a, "receive", rk::dumpJson(NetJson{{"ac", "p_t"}, {"f", teamB}}));
+    ASSERT_TRUE(match.stepUntil([&] { return flag->carriedBy == idA; }, 3));
+    RemoteAvatar* carrier = host.avatar(idA);
+    ASSERT_TRUE(carrier);
+    carrier->setPosition(carrier->position() + rk::Vec2{120, 0});
+    match.stepFor(0.2);
+    for (int k = 0; k < 4 && carrier->deathStatus == 0; ++k) carrier->gotShot("explode", {}, attacker::kNoSource);
+    ASSERT_EQ(carrier->deathStatus, 1);
+
+    EXPECT_EQ(flag->carriedBy, 0) << "nobody carries it any more";
+    ASSERT_TRUE(flag->picture());
+    EXPECT_EQ(flag->picture()->animation(), "dead");
+
+    // B's team returns its dropped flag home.
+    Match::sendRaw(b, "receive", rk::dumpJson(NetJson{{"ac", "f_r"}, {"f", teamB}}));
+    ASSERT_TRUE(match.stepUntil([&] { return flag->picture()->animation() == "stand"; }, 3));
+    EXPECT_EQ(flag->position(), host.flagPoint(teamB));
+}
+
+TEST(OnlineMatch, TheHudScoresButtonOpensAndClosesTheInMatchScoreboard) {
+    Match match(1, 1);
+    Machine& c = match.join();
+    MainGame* g = c.level();
+    auto* button = dynamic_cast<rk::Control*>(g->getNodeOrNull("HUD/viewscores"));
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(button->isVisibleInTree()) << "shown online";
+    auto press = [&] {
+        rk::InputService& input = rk::InputService::of(c.tree);
+        const rk::Vec2 at = button->globalRect().center();
+        input.injectMouseButton(rk::kMouseLeft, true, at);
+        match.frame();
+        input.injectMouseButton(rk::kMouseLeft, false, at);
+        match.frame();
+    };
+    press();
+    auto* board = dynamic_cast<ServerHighScores*>(g->serverHighScores.get());
+    ASSERT_TRUE(board) << "the in-match scoreboard opened";
+    // It asks the host for the results and shows them.
+    EXPECT_TRUE(match.stepUntil([&] { return board->stats()->text().starts_with("TOP SCORES"); }, 3))
+        << board->stats()->text();
+    press();
+    match.frame();
+    EXPECT_FALSE(g->serverHighScores.get()) << "a second press closes it";
+}
+
+}  // namespace
+}  // namespace game
