@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -34,6 +35,17 @@ constexpr std::size_t kMaxSnapshotRecords = 65536;
 // A real number of the update, to the hundredth: still a real number, printed in a few characters rather than
 // seventeen digits, which every client's datagram carries and compresses.
 double hundredths(double v) { return std::isfinite(v) ? std::round(v * 100) / 100 : 0.0; }
+
+// A record's pair ("position", "velocity") rewritten in place: a report a client sends every period allocates nothing.
+void setPair(NetJson& record, std::string_view key, std::int64_t a, std::int64_t b) {
+    auto it = record.find(key);
+    if (it != record.end() && it->is_array() && it->size() == 2) {
+        (*it)[0] = a;
+        (*it)[1] = b;
+    } else {
+        record[std::string(key)] = NetJson::array({a, b});
+    }
+}
 
 bool near(rk::Vec2 a, rk::Vec2 b) { return std::fabs(a.x - b.x) <= kNearX && std::fabs(a.y - b.y) <= kNearY; }
 
@@ -153,8 +165,8 @@ void Network::server_receive_position(int sender, std::string_view text) {
     }
     NetJson& r = totalPlayers[static_cast<std::size_t>(index)];
     const double a = netread::realOr(m, "a", 0), b = netread::realOr(m, "b", 0);
-    r["position"] = NetJson::array({cut(*x), cut(*y)});
-    r["velocity"] = NetJson::array({cut(a), cut(b)});
+    setPair(r, "position", cut(*x), cut(*y));
+    setPair(r, "velocity", cut(a), cut(b));
     r["gunRotation"] = cut(netread::realOr(m, "c", 0));
     if (auto d = netread::whole(m, "d"); d && isKnownWeapon(*d)) r["weaponEquipped"] = *d;
 
