@@ -191,6 +191,7 @@ void EnetTransport::close() {
         ENetPeer* peer = &host_->peers[i];
         if (peer->state != ENET_PEER_STATE_DISCONNECTED) enet_peer_disconnect_now(peer, 0);
     }
+    foldSent();
     enet_host_destroy(host_);
     host_ = nullptr;
     resetState();
@@ -322,6 +323,14 @@ bool EnetTransport::send(int peer, int call, std::string_view text, Delivery del
     return ok;
 }
 
+std::uint64_t EnetTransport::bytesSent() const { return sent_ + (host_ ? host_->totalSentData : 0); }
+
+void EnetTransport::foldSent() {
+    // ENet's own count is 32 bits wide: moved into ours before it can wrap.
+    sent_ += host_->totalSentData;
+    host_->totalSentData = 0;
+}
+
 std::string EnetTransport::peerAddress(int peer) const {
     const ENetPeer* p = peerById(peer);
     if (!p) return {};
@@ -340,6 +349,7 @@ bool EnetTransport::disconnectPeer(int peer) {
 void EnetTransport::poll() {
     if (!host_ || polling_) return;
     polling_ = true;
+    foldSent();
     const std::shared_ptr<Signals> signals = signals_;
     const std::uint64_t generation = generation_;
     ENetEvent event;

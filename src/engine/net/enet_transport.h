@@ -80,6 +80,8 @@ public:
     // 1 on a host; on a client the id the host gave it, known from connectedToServer on; 0 otherwise.
     int uniqueId() const { return uniqueId_; }
     std::uint16_t localPort() const;
+    // Bytes of every datagram this transport has sent, ENet's own headers and acknowledgements included.
+    std::uint64_t bytesSent() const;
 
     std::size_t callCount() const { return callNames_.size(); }
     std::string_view callName(int call) const;   // empty outside the table
@@ -120,6 +122,7 @@ private:
     ENetPeer* peerById(int peer) const;
     bool sendPacket(ENetPeer* peer, std::uint8_t channel, ENetPacket* packet);
     bool sendNotice(ENetPeer* peer, int kind, std::int32_t id);
+    void foldSent();
 
     std::vector<std::string> callNames_;
     ENetHost* host_ = nullptr;
@@ -129,6 +132,7 @@ private:
     bool polling_ = false;
     NetStatus status_ = NetStatus::Disconnected;
     std::int32_t uniqueId_ = 0;
+    std::uint64_t sent_ = 0;                           // bytes sent, folded in from ENet's count
     std::uint64_t generation_ = 0;                     // bumped by close(); poll() stops when it changes
     std::array<std::int32_t, kMaxClients> slotIds_{};  // host: peer id per ENet peer slot, 0 when free
     std::vector<std::int32_t> otherPeers_;             // client: other clients the host announced

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -30,6 +31,21 @@ constexpr double kNearY = 600;
 constexpr double kDeadZone = 0.3;
 constexpr double kSnap = 70;
 constexpr std::size_t kMaxSnapshotRecords = 65536;
+
+// A real number of the update, to the hundredth: still a real number, printed in a few characters rather than
+// seventeen digits, which every client's datagram carries and compresses.
+double hundredths(double v) { return std::isfinite(v) ? std::round(v * 100) / 100 : 0.0; }
+
+// A record's pair ("position", "velocity") rewritten in place: a report a client sends every period allocates nothing.
+void setPair(NetJson& record, std::string_view key, std::int64_t a, std::int64_t b) {
+    auto it = record.find(key);
+    if (it != record.end() && it->is_array() && it->size() == 2) {
+        (*it)[0] = a;
+        (*it)[1] = b;
+    } else {
+        record[std::string(key)] = NetJson::array({a, b});
+    }
+}
 
 bool near(rk::Vec2 a, rk::Vec2 b) { return std::fabs(a.x - b.x) <= kNearX && std::fabs(a.y - b.y) <= kNearY; }
 
@@ -63,8 +79,8 @@ NetJson periodicEntry(Enemy& unit, const MainGame& g, bool advance) {
     e["i"] = unit.instanceId();
     e["x"] = cut(unit.position().x);
     e["y"] = cut(unit.position().y);
-    e["a"] = unit.clientDirection.x;
-    e["b"] = unit.clientDirection.y;
+    e["a"] = hundredths(unit.clientDirection.x);
+    e["b"] = hundredths(unit.clientDirection.y);
     if (unit.forceRefresh == 1 || unit.forceRefresh == 2) {
         e["p"] = 1;
         if (advance) unit.forceRefresh = unit.forceRefresh == 2 ? 0 : 2;
@@ -149,8 +165,8 @@ void Network::server_receive_position(int sender, std::string_view text) {
     }
     NetJson& r = totalPlayers[static_cast<std::size_t>(index)];
     const double a = netread::realOr(m, "a", 0), b = netread::realOr(m, "b", 0);
-    r["position"] = NetJson::array({cut(*x), cut(*y)});
-    r["velocity"] = NetJson::array({cut(a), cut(b)});
+    setPair(r, "position", cut(*x), cut(*y));
+    setPair(r, "velocity", cut(a), cut(b));
     r["gunRotation"] = cut(netread::realOr(m, "c", 0));
     if (auto d = netread::whole(m, "d"); d && isKnownWeapon(*d)) r["weaponEquipped"] = *d;
 
@@ -186,10 +202,10 @@ std::string Network::buildHostUpdate(MainGame& level, const Player* me) {
         NetJson e;
         e["i"] = -id;
         if (id == 1 && me) {
-            e["x"] = me->position().x;
-            e["y"] = me->position().y;
-            e["a"] = me->velocity.x;
-            e["b"] = me->velocity.y;
+            e["x"] = hundredths(me->position().x);
+            e["y"] = hundredths(me->position().y);
+            e["a"] = hundredths(me->velocity.x);
+            e["b"] = hundredths(me->velocity.y);
             e["c"] = cut(me->gunRotation);
             e["d"] = me->weaponEquipped;
             if (me->isCart == 4 || me->isCart == 5) {
@@ -202,8 +218,8 @@ std::string Network::buildHostUpdate(MainGame& level, const Player* me) {
             e["y"] = cut(p.y);
             const auto& v = r.find("velocity");
             const bool hasV = v != r.end() && v->is_array() && v->size() == 2;
-            e["a"] = hasV ? rk::asReal((*v)[0]) : 0.0;
-            e["b"] = hasV ? rk::asReal((*v)[1]) : 0.0;
+            e["a"] = hasV ? hundredths(rk::asReal((*v)[0])) : 0.0;
+            e["b"] = hasV ? hundredths(rk::asReal((*v)[1])) : 0.0;
             e["c"] = rk::getInt(r, "gunRotation");
             e["d"] = rk::getInt(r, "weaponEquipped", 1);
             const std::int64_t cart = rk::getInt(r, "isCart");
@@ -236,7 +252,8 @@ std::string Network::buildHostUpdate(MainGame& level, const Player* me) {
         auto* obj = id && port ? dynamic_cast<rk::Node2D*>(port->findChild("Senate_" + std::to_string(*id))) : nullptr;
         if (!obj) continue;
         out.push_back({{"j", 8}, {"i", *id}, {"x", cut(obj->position().x)}, {"y", cut(obj->position().y)},
-                       {"v", rk::getReal(rec, "v")}, {"b", rk::getReal(rec, "b")}, {"s", rk::getInt(rec, "s")}});
+                       {"v", hundredths(rk::getReal(rec, "v"))}, {"b", hundredths(rk::getReal(rec, "b"))},
+                       {"s", rk::getInt(rec, "s")}});
     }
     for (std::uint64_t id : totalCarsMoving) {
         auto* car = port ? dynamic_cast<rk::Node2D*>(port->findChild("Car_" + std::to_string(id))) : nullptr;

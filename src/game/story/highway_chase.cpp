@@ -2,6 +2,7 @@
 // prepared chunks, the wall's pull-up, the militia vehicles from the left, the cat attack and the bike bombers.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -36,6 +37,9 @@ constexpr double kTruckBehind = 568;  // half the design width taken whole, less
 constexpr double kBomberBehind = 400;
 constexpr double kNeighbourAcross = 900, kNeighbourUpDown = 400;
 constexpr int kBomberAttempts = 10;
+// The host places no chunks, so no chunk placement clears the chase behind its players: it keeps this many of
+// its bombers alive at most, about eight seconds of them.
+constexpr std::size_t kHostChaseUnits = 24;
 
 std::string chunkFile(char letter) { return std::string("level15") + letter + ".xml"; }
 
@@ -298,7 +302,27 @@ void LevelStory::spawnBikeBomberZombies() {
         if (zombie) event["zo"] = 1;
         sendEvent(event);
         level_->registry.add(id, type, static_cast<LevelId>(200 + level_->enemyCounter));
+        if (host() && level == 15) hostChase_.push_back(id);
     }
+    if (host() && level == 15) boundHostChase();
+}
+
+void LevelStory::boundHostChase() {
+    std::erase_if(hostChase_, [](InstanceId id) { return liveEntry(static_cast<double>(id)) == nullptr; });
+    if (hostChase_.size() <= kHostChaseUnits) return;
+    // The oldest go: those the players have left behind, or that have had their turn at an idle one.
+    const auto excess = static_cast<std::ptrdiff_t>(hostChase_.size() - kHostChaseUnits);
+    const std::vector<InstanceId> cleared(hostChase_.begin(), hostChase_.begin() + excess);
+    hostChase_.erase(hostChase_.begin(), hostChase_.begin() + excess);
+    std::string list;
+    for (InstanceId id : cleared) {
+        if (rk::Node* node = rk::instanceFromId(id)) node->queueFree();
+        if (!list.empty()) list += '|';
+        list += std::to_string(id);
+    }
+    level_->registry.removeIf(
+        [&](const RegistryEntry& e) { return std::find(cleared.begin(), cleared.end(), e.id) != cleared.end(); });
+    sendEvent({{"a", "dp"}, {"x", list}});
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -276,6 +277,8 @@ private:
     void fireTriggers(StoryPlayer& runner, double delta, bool onClock);
     void levelSixTriggers(StoryPlayer& runner, bool onClock);
     void levelFifteenTriggers(Player& p1, double delta, bool onClock);
+    // The host's bound on the live bike bombers, which no chunk placement clears there.
+    void boundHostChase();
     // One tick of the level-6 tower collapse: the shaking and a falling pillar.
     void towerCollapseTick();
     // The shared step of the tower, spaceship and final-fight teleports.
@@ -342,6 +345,7 @@ private:
     rk::Timer* timer13_ = nullptr;        // `Timer13` while player 1 has none of its own
     rk::NodeRef<rk::Node> siloMarker_;    // the silo marker (slot 43 holds numbers only)
     rk::NodeRef<rk::Node> holdOut_;       // level 11's completion timer while player 1 keeps no handles
+    std::vector<std::uint64_t> hostChase_;  // level 15 on the host: the live bike bombers, oldest first
 };
 
 }  // namespace game
