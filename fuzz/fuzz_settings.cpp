@@ -48,8 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (back.keys(s) != made.keys(s)) __builtin_trap();
     }
     if (size > 0) {
+        // One flipped bit anywhere; in the round count only in its lowest byte, so that the damaged copy asks
+        // for a few dozen rounds rather than thousands (a larger count is refused unread, tested elsewhere).
         std::string damaged = *sealed;
-        damaged[data[0] % damaged.size()] ^= 0x20;
+        std::size_t flip = data[0] % damaged.size();
+        if (flip >= 6 && flip <= 8) flip = 5;
+        damaged[flip] ^= 0x20;
         if (back.loadFromBytes(damaged, kPass) == rk::SettingsLoad::Ok) __builtin_trap();
     }
     return 0;

@@ -32,7 +32,7 @@ constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kNonceBytes = 12;
 constexpr std::size_t kTagBytes = 16;
 constexpr std::size_t kHeaderBytes = 4 + 1 + 4 + kSaltBytes + kNonceBytes;
-constexpr std::uint32_t kMaxKdfIterations = 10'000'000;
+constexpr std::uint32_t kMaxKdfIterations = SettingsFile::kMaxKdfIterations;
 
 struct CipherCtxFree {
     void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }

@@ -26,6 +26,9 @@ public:
     using Value = std::variant<bool, std::int64_t, double, std::string>;
 
     static constexpr std::uint32_t kDefaultKdfIterations = 100000;
+    // The most key-derivation rounds a file may ask for: what the program writes, so that a damaged or
+    // hostile header cannot make start-up spend seconds deriving a key.
+    static constexpr std::uint32_t kMaxKdfIterations = kDefaultKdfIterations;
     static constexpr std::size_t kMaxFileBytes = 1u << 20;
 
     void set(std::string_view section, std::string_view key, Value value);
@@ -53,6 +56,7 @@ public:
     // Writes a temporary file beside the target with mode 0600 and renames it over the target. On failure
     // the old file is untouched and `error` (when given) says why.
     bool save(const std::string& path, std::string_view passphrase, std::string* error = nullptr) const;
+    // Nothing when `kdfIterations` is 0 or above kMaxKdfIterations.
     std::optional<std::string> toBytes(std::string_view passphrase,
                                        std::uint32_t kdfIterations = kDefaultKdfIterations) const;
 

@@ -7,6 +7,7 @@
 #include "audio_test_support.h"
 #include "engine/audio/audio_server.h"
 #include "engine/audio/audio_stream_player.h"
+#include "engine/core/node_ref.h"
 
 namespace rk {
 namespace {
@@ -133,11 +134,12 @@ TEST_F(NullAudio, FinishedHandlersMayReplayStopOrFreeOtherPlayers) {
     auto* b = addPlayer("Sounds/hurt1.wav");  // same length: both finish in the same frame, a first
     auto* c = addPlayer("Sounds/hurt1.wav");
     int aDone = 0, bDone = 0, cDone = 0;
+    const NodeRef<AudioStreamPlayer> bRef(b);
     a->finished.connect(nullptr, [&] {
         ++aDone;
         a->play();  // replays at once
-        // Frees b before its report and stops c: neither may report.
-        tree.root()->removeChild(b).reset();
+        // Frees b before its report (the first time) and stops c: neither may report.
+        if (AudioStreamPlayer* live = bRef.get()) tree.root()->removeChild(live).reset();
         c->stop();
     });
     b->finished.connect(nullptr, [&] { ++bDone; });

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -122,6 +124,29 @@ TEST_F(SettingsFileTest, FailuresAreReportedAndKeepContents) {
 
     EXPECT_EQ(s.getText("game", "username", ""), "before");
     EXPECT_STRNE(describe(SettingsLoad::AuthFailed), describe(SettingsLoad::Missing));
+}
+
+// The header's round count is bounded by what the program writes: a file asking for more is refused before
+// any key derivation, so a damaged file costs no time at start-up.
+TEST_F(SettingsFileTest, KeyDerivationRoundsAreBoundedByWhatTheProgramWrites) {
+    const auto atMost = sample().toBytes(kPass, SettingsFile::kMaxKdfIterations);
+    ASSERT_TRUE(atMost);
+    SettingsFile s;
+    EXPECT_EQ(s.loadFromBytes(*atMost, kPass), SettingsLoad::Ok);
+    EXPECT_FALSE(sample().toBytes(kPass, SettingsFile::kMaxKdfIterations + 1));
+    EXPECT_FALSE(sample().toBytes(kPass, 0));
+
+    const auto good = sample().toBytes(kPass, 1);
+    ASSERT_TRUE(good);
+    for (const std::uint32_t rounds : {SettingsFile::kMaxKdfIterations + 1, std::uint32_t{10'000'000},
+                                       std::uint32_t{0xFFFFFFFF}, std::uint32_t{0}}) {
+        std::string asks = *good;
+        for (int i = 0; i < 4; ++i) asks[5 + i] = static_cast<char>((rounds >> (8 * i)) & 0xFF);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(s.loadFromBytes(asks, kPass), SettingsLoad::Malformed) << rounds;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200)) << rounds;
+    }
+    EXPECT_EQ(s.getText("game", "username", ""), "rosa");
 }
 
 TEST_F(SettingsFileTest, WritesOwnerOnlyAndAtomically) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/node_ref.h"
 #include "engine/core/scene_tree.h"
 #include "engine/input/input_service.h"
 #include "engine/ui/button.h"
@@ -177,8 +178,12 @@ TEST_F(UiTest, AHandlerMayFreeControlsInTheMiddleOfADispatch) {
     auto* over = add<Button>(tree.root(), "over", {0, 0, 100, 100});
     over->setMouseFilter(MouseFilter::Pass);
     auto* pu = record(under);
-    // The handler frees the control beneath, which the same press would reach next.
-    over->guiInput.connect(&owner, [&](const InputEvent&) { tree.root()->removeChild(under).reset(); });
+    // The handler frees the control beneath, which the same press would reach next (on the press; the
+    // release finds it gone).
+    const NodeRef<Button> underRef(under);
+    over->guiInput.connect(&owner, [&](const InputEvent&) {
+        if (Button* u = underRef.get()) tree.root()->removeChild(u).reset();
+    });
     tap({10, 10});
     EXPECT_EQ(tree.root()->childCount(), 1u);
     EXPECT_TRUE(pu->empty());

@@ -92,11 +92,11 @@ TEST(BossTharvel, GrowthThenSplitIntoEightCopiesThatAreRegisteredAndPlacedInTheA
 
 TEST(BossTharvel, TheEighthCopysDeathEndsTheFight) {
     BossFixture f(1, 1);
-    Enemy* boss = tharvel(f, {1300, 740}, 900);
+    const std::uint64_t boss = tharvel(f, {1300, 740}, 900)->instanceId();
     f.player1()->setPosition({1300, 1000});
     f.frames(1);
     f.frames(130);  // the boss shrinks away
-    ASSERT_FALSE(f.alive(boss->instanceId()));
+    ASSERT_FALSE(f.alive(boss));
     std::vector<Enemy*> copies = f.units(26);
     ASSERT_EQ(copies.size(), 8u);
     for (std::size_t k = 0; k < copies.size(); ++k) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/convert.h"
+#include "engine/core/node_ref.h"
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy_fixture.h"
 
@@ -60,6 +61,7 @@ TEST(EnemyLook, AComradeWindingUpAThrowHoldsTheBrick) {
     f.player1()->setPosition({0, 300});
     Enemy* comrade = f.spawn("NPC", {0, 0}, [](Enemy& u) { u.movementMode = 8; });
     Enemy* rioter = f.spawn("Enemy", {0, -200}, still);
+    const rk::NodeRef<Enemy> rioterRef(rioter);
     EnemyFixture::aim(*comrade, *rioter);
     comrade->deg = -90;
     int frames = 0;
@@ -73,7 +75,7 @@ TEST(EnemyLook, AComradeWindingUpAThrowHoldsTheBrick) {
     EXPECT_TRUE(comrade->shieldSprite()->visible());
     // The throw lands on the rioter (the projectile flies from the comrade to it).
     f.frames(150);
-    EXPECT_LT(rioter->enemyHealth, 50);
+    EXPECT_TRUE(!rioterRef || rioterRef->enemyHealth < 50) << "hit, or hit and gone";
 }
 
 TEST(EnemyLook, DrawOrderFollowsTheHeightBelowPlayerOneWithinFourHundredPx) {

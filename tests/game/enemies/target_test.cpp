@@ -242,11 +242,12 @@ TEST(EnemyTargets, TheFrameReplacesALostTargetBeforeAnythingMoves) {
     Enemy* comrade = f.spawn("NPC", {600, 0});
     rioter->_on_AITimer_timeout();
     EnemyFixture::aim(*rioter, *comrade);
+    const std::uint64_t comradeId = comrade->instanceId();
     comrade->delete_enemy();
     f.frames(1);  // freed at the end of this frame
-    ASSERT_FALSE(f.alive(comrade->instanceId()));
+    ASSERT_FALSE(f.alive(comradeId));
     f.frames(1);
-    EXPECT_NE(rioter->enemyTargetting, static_cast<std::int64_t>(comrade->instanceId()));
+    EXPECT_NE(rioter->enemyTargetting, static_cast<std::int64_t>(comradeId));
     EXPECT_EQ(rioter->targetType, TargetType::Player);
 }
 

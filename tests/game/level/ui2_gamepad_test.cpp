@@ -1,7 +1,10 @@
 // The gamepad menu under a real level scene: the pause menu walked into the help and map panels, the start
-// button's resume, and game over's score grid.
+// button's resume, and game over's score grid, whose resume leaves the level for the title.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/core/node_ref.h"
 #include "engine/input/input_event.h"
 #include "engine/render/sprite.h"
 #include "game/shell/gamepad_menu.h"
@@ -76,17 +79,23 @@ TEST(LevelGamepad, PauseMenuWalksIntoHelpAndMapAndStartResumes) {
     EXPECT_EQ(level->gamepadMenuName(), "");
 }
 
-TEST(LevelGamepad, GameOverScoreGridResumesIntoTheLevel) {
+// Resume after a game over (any level but 5) unpauses, shows the title screen and frees the level.
+TEST(LevelGamepad, GameOverScoreGridResumeLeavesForTheTitle) {
     PadLevel f;
     MainGame* level = f.open(3);
+    const rk::NodeRef<MainGame> ref(level);
     level->game_over();
     EXPECT_EQ(level->gamepadMenuName(), "dead_viewscore");
     EXPECT_EQ(f.menu()->selection().zIndex(), 1100);
+    EXPECT_TRUE(f.tree.isPaused());
     f.stick(1, 0);
+    ASSERT_TRUE(ref);
     f.press();
     f.tree.frame(1.0 / 60);
-    EXPECT_EQ(level->gamepadMenuName(), "");
-    EXPECT_FALSE(testing::shown(level, "HighScores"));
+    EXPECT_FALSE(ref.valid());
+    EXPECT_FALSE(f.levelAlive());
+    EXPECT_FALSE(f.tree.isPaused());
+    EXPECT_EQ(std::count(f.shell.calls.begin(), f.shell.calls.end(), "mainScreen"), 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Player and vehicle events from the host applied on real clients over ENet: deaths in vehicles and with flags,
 // takeovers, hits, door travel, masks off, hijacks, vehicle exits, pickups and tank shots.
+#include "engine/core/node_ref.h"
 #include "engine/io/json.h"
 #include "engine/render/animated_sprite.h"
 #include "game/player/player_codes.h"
@@ -122,6 +123,7 @@ TEST(VehicleEvents, AHijackedTankShowsOnOtherClientsWithItsTurret) {
     r->setName("987654");
     r->enemyType = 60;
     RemoteReplica* tank = t.b.portal()->addChild(std::move(r));
+    const rk::NodeRef<RemoteReplica> tankRef(tank);
     testing::avatarPart(*tank, "AnimatedSprite", "3");
     testing::avatarPart(*tank, "Shield", "9");
     rk::AnimatedSprite* cart = testing::avatarPart(*t.aOnB, "Cart", "");
@@ -133,7 +135,7 @@ TEST(VehicleEvents, AHijackedTankShowsOnOtherClientsWithItsTurret) {
     EXPECT_TRUE(cart->visible());
     EXPECT_EQ(turret->animation(), "9");
     EXPECT_TRUE(turret->visible());
-    EXPECT_TRUE(tank->isQueuedForDeletion());
+    EXPECT_TRUE(!tankRef || tankRef->isQueuedForDeletion()) << "the empty tank goes";
 }
 
 TEST(VehicleEvents, LeavingATankElsewhereLeavesAnEnterableItemUnderTheHostsId) {

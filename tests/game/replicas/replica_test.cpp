@@ -372,6 +372,7 @@ TEST(ReplicaDeath, WalkersCryBlinkAndGoAfterTheHostsDeathWord) {
     EnemyReplica* cop = c.make(4);
     EnemyReplica* tank = c.make(60);
     const std::string copName = cop->name();
+    const std::string tankName = tank->name();
     rk::Node* portal = c.level->portal();
     cop->die();
     tank->die("explode");
@@ -379,7 +380,7 @@ TEST(ReplicaDeath, WalkersCryBlinkAndGoAfterTheHostsDeathWord) {
     EXPECT_EQ(cop->bodySprite()->animation(), "crying");
     EXPECT_FALSE(cop->shieldSprite()->visible());
     c.tree.frame(kFrame);
-    EXPECT_FALSE(portal->findChild(tank->name()));  // gone in the same frame
+    EXPECT_FALSE(portal->findChild(tankName));  // gone in the same frame
     c.stepFor(0.8);
     EXPECT_FALSE(cop->bodySprite()->visible());  // the first blink
     c.stepFor(0.1);

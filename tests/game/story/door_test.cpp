@@ -119,13 +119,13 @@ TEST(ExitDoors, EndTheLevelAtTheTouchWithoutAFade) {
 TEST(DoorEvents, AtTheTouch) {
     StoryFixture s;
     s.open(9);
-    FakeUnit& rioter = s.unit(1, {0, 0});
+    const std::uint64_t rioter = s.unit(1, {0, 0}).instanceId();
     s.story->doorTouched(s.p1(), {5992, 11760});
     EXPECT_EQ(s.story->storySlot(31), 1);
     EXPECT_EQ(s.f.loader.files.back(), "level9showdown.xml");
     EXPECT_EQ(s.f.shell.sounds, (std::vector<std::string>{"text"}));
     s.run(1, false);
-    EXPECT_FALSE(s.level->registry.contains(rioter.instanceId())) << "offline the showdown clears the hostiles";
+    EXPECT_FALSE(s.level->registry.contains(rioter)) << "offline the showdown clears the hostiles";
     s.story->doorTouched(s.p1(), {5992, 11760});
     s.run(1, false);
     EXPECT_EQ(s.f.loader.files.back(), "level9showdown.xml");
@@ -195,8 +195,8 @@ TEST(DoorEvents, TheTowerDoorBeginsTheTowerSceneOnlyAfterTheCollapse) {
 TEST(DoorEvents, TheLevelEighteenFinalDoorRestartsTheFightAtY1610Only) {
     StoryFixture s;
     s.open(18);
-    FakeUnit& boss = s.unit(15, {0, 0});
-    FakeUnit& rioter = s.unit(1, {0, 0});
+    const std::uint64_t boss = s.unit(15, {0, 0}).instanceId();
+    const std::uint64_t rioter = s.unit(1, {0, 0}).instanceId();
     auto fight = [&](rk::Vec2 d) {
         s.f.loader.files.clear();
         s.scenes.calls.clear();
@@ -209,8 +209,8 @@ TEST(DoorEvents, TheLevelEighteenFinalDoorRestartsTheFightAtY1610Only) {
     EXPECT_EQ(s.f.loader.files, (std::vector<std::string>{"level18final.xml"}));
     EXPECT_EQ(s.scenes.calls, (std::vector<std::string>{"wake"}));
     EXPECT_EQ(s.f.shell.calls.back(), "music Music/vostrelboss.ogg");
-    EXPECT_TRUE(s.level->registry.contains(boss.instanceId()));
-    EXPECT_FALSE(s.level->registry.contains(rioter.instanceId()));
+    EXPECT_TRUE(s.level->registry.contains(boss));
+    EXPECT_FALSE(s.level->registry.contains(rioter));
 
     fight({1352, 1600});
     EXPECT_TRUE(s.f.loader.files.empty()) << "at y 1600 only the first time";

@@ -113,9 +113,12 @@ TEST(EndDialogues, Level5RunsOnThePausedGameAndEndsOnTheTitle) {
     f.advance(d, 4);
     EXPECT_EQ(d->currentEndCounter, 6);
     EXPECT_EQ(d->currentY, -(205 + 352 + 265 + 340 + 350));
-    f.advance(d);  // the seventh advance: the ending, no scroll
+    // The seventh advance: the ending, no scroll. The level (and the dialogue in it) is freed at the end of
+    // the frame, so it is read before.
+    d->endControl(nullptr, "gamepad");
     EXPECT_EQ(d->currentY, -(205 + 352 + 265 + 340 + 350));
     EXPECT_FALSE(testing::shown(level, "HUD"));
+    f.tree.frame(1.0 / 60);
     EXPECT_TRUE(has(f.shell.calls, "stopMusic"));
     EXPECT_TRUE(has(f.shell.calls, "mainScreen"));
     EXPECT_FALSE(f.tree.isPaused());

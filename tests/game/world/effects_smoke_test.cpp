@@ -115,10 +115,11 @@ TEST(Smoker, ShortLifeReleasesFourOrFivePuffs) {
         e.howLong = 0.5;
         e.howRapid = 0.1;
     });
+    const rk::NodeRef<Smoker> ref(s);
     int released = 0;
-    for (int i = 0; i < 40 && !s->isQueuedForDeletion(); ++i) {
+    for (int i = 0; i < 40 && ref && !ref->isQueuedForDeletion(); ++i) {
         w.frames(1);
-        released = s->puffsReleased();
+        if (ref) released = ref->puffsReleased();
     }
     rk::setRandomSource(nullptr);
     EXPECT_GE(released, 4);

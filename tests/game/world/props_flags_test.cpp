@@ -83,10 +83,11 @@ TEST(PropsFlags, ALevelFlagBurnsOnceAndIsGoneTwoAndAHalfSecondsLater) {
     EXPECT_TRUE(flag->fire()->visible());
     L.seconds(1.5);
     EXPECT_FALSE(flag->image()->visible()) << "blinking";
+    const std::uint64_t id = flag->instanceId();
     L.seconds(0.9);
-    ASSERT_TRUE(rk::isInstanceIdValid(flag->instanceId()));
+    ASSERT_TRUE(rk::isInstanceIdValid(id));
     L.seconds(0.1);
-    EXPECT_FALSE(rk::isInstanceIdValid(flag->instanceId()));
+    EXPECT_FALSE(rk::isInstanceIdValid(id));
 }
 
 TEST(PropsFlags, OnlineOnlyTheBurnersMachineCreditsAFlag) {

@@ -69,6 +69,7 @@ TEST(PropsScenery, TheThroneDropsInLoadsItsWaveOnceAndBlinksOutAfterTheChat) {
         auto throne = std::make_unique<CorvathThrone>();
         throne->setPosition({3500, 1275});
         CorvathThrone* t = L.portal()->addChild(std::move(throne));
+        const std::uint64_t id = t->instanceId();
         L.frames(1);
         EXPECT_LT(t->picture()->position().y, -900) << "drops from 1000 px above";
         L.seconds(2.05);
@@ -81,9 +82,9 @@ TEST(PropsScenery, TheThroneDropsInLoadsItsWaveOnceAndBlinksOutAfterTheChat) {
         L.seconds(1);
         EXPECT_EQ(L.p->lastChatBox() != chat, role == 0);
         L.seconds(1.8);
-        EXPECT_TRUE(rk::isInstanceIdValid(t->instanceId()));
+        EXPECT_TRUE(rk::isInstanceIdValid(id));
         L.seconds(0.2);
-        EXPECT_FALSE(rk::isInstanceIdValid(t->instanceId())) << "gone 1.9 s after the chat";
+        EXPECT_FALSE(rk::isInstanceIdValid(id)) << "gone 1.9 s after the chat";
         setLevelLoader(nullptr);
     }
 }

@@ -95,6 +95,7 @@ TEST(PropsTrees, FireSpreadsFromTreeToTreeAndABurntTreeIsNotCounted) {
     Tree* first = tree(L, at);
     Tree* second = tree(L, at + rk::Vec2{80, 0});
     Tree* far = tree(L, at + rk::Vec2{0, 400});
+    const std::uint64_t firstId = first->instanceId();
     L.frames(1);
     first->explode();
     EXPECT_TRUE(first->burning());
@@ -104,7 +105,7 @@ TEST(PropsTrees, FireSpreadsFromTreeToTreeAndABurntTreeIsNotCounted) {
     EXPECT_TRUE(second->burning()) << "the fire took hold and reached the tree beside it";
     EXPECT_FALSE(far->burning());
     L.seconds(1.0);
-    EXPECT_FALSE(rk::isInstanceIdValid(first->instanceId()));
+    EXPECT_FALSE(rk::isInstanceIdValid(firstId));
     EXPECT_GE(stumps(L), 1u);
     EXPECT_EQ(L.p->statsTreesKilled, 0);
 

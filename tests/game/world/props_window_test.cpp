@@ -2,6 +2,7 @@
 // each credited as the kinds say, a flying screen blinks out, and a thrown brick breaks a window it meets.
 #include <gtest/gtest.h>
 
+#include "engine/core/node_ref.h"
 #include "engine/core/timer.h"
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
@@ -187,18 +188,19 @@ TEST(PropsWindows, AFlyingScreenThrowsItsLootByItsKindAndBlinksOutOneSecondAfter
     EXPECT_LE(down[0]->moveAngle, 105);
 
     red->gotShot(0);
+    const rk::NodeRef<Window> ref(red);
     int blinks = 0;
     bool shown = true;
-    for (int f = 0; f < 57; ++f) {
+    for (int f = 0; f < 57 && ref; ++f) {
         L.frames(1);
-        if (red->visible() != shown) {
-            shown = red->visible();
+        if (ref && ref->visible() != shown) {
+            shown = ref->visible();
             ++blinks;
         }
     }
-    EXPECT_TRUE(rk::isInstanceIdValid(red->instanceId()));
+    EXPECT_TRUE(ref.valid());
     L.frames(6);
-    EXPECT_FALSE(rk::isInstanceIdValid(red->instanceId())) << "gone 1.0 s after the first hit";
+    EXPECT_FALSE(ref.valid()) << "gone 1.0 s after the first hit";
     EXPECT_EQ(blinks, 8);
 }
 
