@@ -30,6 +30,7 @@
 #include "game/level/object_registry.h"
 #include "game/level/prepared_scenes.h"
 #include "game/level/scoreboard_tally.h"
+#include "game/player/player_health.h"
 #include "game/shell/press_watchers.h"
 
 namespace rk {
@@ -45,7 +46,7 @@ namespace game {
 // The level scene draws on a canvas layer of its own over the title screen: the world through its `GamePortal`
 // viewport, and the HUD and panels over it in design pixels. Control handlers take the input event (null when
 // called from code) and act on a touch or mouse press, or when the text argument is "gamepad".
-class MainGame : public rk::CanvasLayer, public WaitParent {
+class MainGame : public rk::CanvasLayer, public ClickParent, public WaitParent, public LevelMessages {
 public:
     // The library supplies the prepared scenes (the program's own when null).
     explicit MainGame(const SceneLibrary* library = nullptr);
@@ -65,6 +66,10 @@ public:
     // The parts a test or the headless server may provide; `ready()` refuses to start with one empty.
     const SeamSet& seams() const { return seams_; }
     NetworkLink& network() const;
+    // The level file reader: the program's own, reading data/levels, unless a test set one before `ready()`.
+    LevelLoaderLink& levelLoader() const { return levelLoader_.get(); }
+    void setLevelLoader(LevelLoaderLink* loader) { levelLoader_.set(loader); }
+    void setLevelLoader(std::unique_ptr<LevelLoaderLink> loader) { levelLoader_.own(std::move(loader)); }
     int connectionType() const { return network().connectionType(); }
 
     // --- set by the shell before the scene enters the tree ---
@@ -142,7 +147,7 @@ public:
 
     // --- widgets shared by the panels ---
     // Frees the banner message that still shows and shows `text` in its place.
-    void newMessage(std::string_view text);
+    void newMessage(std::string_view text) override;
     void joystickShow();
     void joystickHide();
     // --- the level-2 statue's ropes ---
@@ -203,7 +208,9 @@ public:
     // --- completion and game over ---
     void completeLevel();
     void _on_CompleteTimer_timeout();
-    void clickedButton(int which);
+    // The newspaper's press (its Click watcher): 0 the space bar, else a gamepad button.
+    void clickedButton(int which) override;
+    bool isMobileScreen() const override { return isMobile; }
     void _on_Control_pressed(const rk::InputEvent* event, bool gamepadClicked = false);
     void _on_Resume_pressed(const rk::InputEvent* event, std::string_view other = "");
     void _on_Continue_Playing(const rk::InputEvent* event, std::string_view other = "");
@@ -350,6 +357,7 @@ private:
     PreparedScenes scenes_;
     ScoreboardTally tally_;
     SeamSet seams_;  // before the seams it lists
+    Seam<LevelLoaderLink> levelLoader_{seams_, "level loader"};
     ShellLink* shell_ = nullptr;
     NetworkLink* network_ = nullptr;
     rk::RandomSource* random_ = nullptr;

@@ -42,8 +42,8 @@ struct LevelOneSoak {
         // Every draw of the run (units, story, loader, bricks) from one seeded source.
         rk::setRandomSource(&draws);
         setEnemyLinks(&links);
-        setLevelFolder(std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels");
         installLevelLoader(f.library);
+        f.reader = &f.shippedFiles;
         installPlayer(f.library);
         installLevelStory();
         registerWorldScenes(f.library);
@@ -54,7 +54,6 @@ struct LevelOneSoak {
         level->queueFree();
         f.tree.frame(1.0 / 60);
         setPlayerStory(nullptr);
-        setLevelFolder({});
         setEnemyLinks(nullptr);
         rk::setRandomSource(nullptr);
     }

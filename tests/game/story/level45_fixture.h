@@ -49,8 +49,8 @@ struct CapitolRun {
     Player* player = nullptr;
 
     explicit CapitolRun(int whatLevel, int role = 0, bool twoPlayers = false) {
-        setLevelFolder(std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels");
         installLevelLoader(s.f.library);
+        s.f.reader = &s.f.shippedFiles;
         installPlayer(s.f.library);
         installLevelStory();
         for (const char* scene : {"NPC", "NPC_Liberal", "Enemy", "EnemyProudBoy", "EnemyFlagwaver", "EnemyPatriot",
@@ -64,10 +64,6 @@ struct CapitolRun {
         level = s.level;
         story = s.story;
         player = dynamic_cast<Player*>(level->player1());
-    }
-    ~CapitolRun() {
-        setPlayerStory(nullptr);
-        setLevelFolder({});
     }
 
     // Frames with the real player's own update (which runs the trigger pass).

@@ -31,7 +31,6 @@ TEST(LevelSixFiles, PassTheValidator) {
 }
 
 TEST(LevelSixFiles, OnlineSpawnPointsStandOnOpenGround) {
-    setLevelFolder(kLevels);
     LevelMap map;
     ASSERT_TRUE(loadLevelMap(6, map));
     Network net;
@@ -49,7 +48,6 @@ TEST(LevelSixFiles, OnlineSpawnPointsStandOnOpenGround) {
             }
         }
     }
-    setLevelFolder({});
 }
 
 TEST(LevelSixZones, BossRoomRunsUntilItsSlotIsSetAndLoadsTheBossOnce) {
@@ -291,7 +289,6 @@ TEST(LevelSixTower, TheEnemiesLinkStartsTheCollapseOnLevelSixOnly) {
         r.run(1.0 / 60);
         EXPECT_TRUE(r.under<Senate>("").empty());
     }
-    setEnemyLinks(nullptr);
 }
 
 TEST(LevelSixTower, HostDropsPillarsOnlyOverRecordsInsideTheTower) {

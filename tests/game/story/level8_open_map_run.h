@@ -31,8 +31,8 @@ struct OpenMapRun {
     Player* player = nullptr;
 
     explicit OpenMapRun(int whatLevel, int role = 0, int mode = 0) {
-        setLevelFolder(kShippedLevels);
         installLevelLoader(s.f.library);
+        s.f.reader = &s.f.shippedFiles;
         installPlayer(s.f.library);
         installLevelStory();
         for (const char* scene : {"NPC", "NPC_Liberal", "NPC_Liberal_PeacePatrol", "Enemy", "EnemyProudBoy",
@@ -40,16 +40,12 @@ struct OpenMapRun {
                                   "EnemyRiotCopGun", "EnemyMilitia", "EnemyBikecop", "RiotTruck"}) {
             s.f.library.add(scene, [] { return std::make_unique<MapUnit>(); });
         }
-        s.f.library.add("signs", [] { return std::make_unique<StandInProp>("signs"); });
+        s.f.library.add("signs", [] { return std::make_unique<Sign>(); });
         s.f.library.add("Car", [] { return std::make_unique<FakeCar>(); });
         s.open(whatLevel, role, false, mode);
         level = s.level;
         story = s.story;
         player = dynamic_cast<Player*>(level->player1());
-    }
-    ~OpenMapRun() {
-        setPlayerStory(nullptr);
-        setLevelFolder({});
     }
 
     // Frames with the real player's own update, which runs the trigger pass.

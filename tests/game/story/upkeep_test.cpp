@@ -5,6 +5,7 @@
 #include <numbers>
 #include <set>
 
+#include "game/story/story_scenes.h"
 #include "engine/audio/audio_server.h"
 #include "engine/audio/audio_stream_player.h"
 #include "engine/core/timer.h"
@@ -188,7 +189,7 @@ TEST(UpkeepPrisoners, OnAHostEachPrisonerFollowsADrawnRecordAndIsAnnounced) {
         announced += e.value("a", "") == "ce" && e.value("p", 0) == 1 && e.value("t", 0) == -1;
     }
     EXPECT_EQ(announced, 10u);
-    setEnemyLinks(nullptr);
+    installStoryEnemyLinks();  // the program's own links again
 }
 
 // Pickups standing at a record's place.

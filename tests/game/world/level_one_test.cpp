@@ -25,7 +25,6 @@ struct LevelOne {
     Player* p = nullptr;
 
     LevelOne() {
-        setLevelFolder(fs::path(RK_TEST_DIR) / ".." / "data" / "levels");
         installLevelLoader(library);
         installPlayer(library);
         installWeaponsAndHits(library);
@@ -36,8 +35,6 @@ struct LevelOne {
         p = dynamic_cast<Player*>(level->player1());
     }
     ~LevelOne() {
-        setLevelLoader(nullptr);
-        setLevelFolder({});
         setPlayerLife(nullptr);
         setPlayerArsenal(nullptr);
     }
