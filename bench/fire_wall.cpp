@@ -44,7 +44,6 @@ BENCHMARK(BM_FirePoolMove)->Arg(0)->Arg(1000)->Arg(10000);
 
 // Level 15 offline, the player driven east at 400 px/s: each iteration is one frame.
 void BM_HighwayChaseFrame(benchmark::State& state) {
-    setLevelFolder(rk::dataRoot() / "levels");
     rk::SceneTree tree;
     SceneLibrary library;
     installLevelLoader(library);

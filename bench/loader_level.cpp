@@ -47,7 +47,6 @@ void BM_LoadLargestLevelFile(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(objects);
     state.SetLabel(file);
     rk::setLogSink({});
-    game::setLevelLoader(nullptr);
 }
 BENCHMARK(BM_LoadLargestLevelFile)->Unit(benchmark::kMicrosecond);
 

@@ -73,6 +73,9 @@ private:
     rk::Tween* verticalslide_ = nullptr;
     rk::Timer* hold_ = nullptr;
     std::array<rk::NodeRef<rk::Node>, kRing> ring_{};
+    // An emoji entry's picture, freed with its entry.
+    std::array<rk::NodeRef<rk::Node>, kRing> pictures_{};
+    rk::NodeRef<rk::Node> newPicture_;
 };
 
 }  // namespace game

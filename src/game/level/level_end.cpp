@@ -264,10 +264,9 @@ void MainGame::_on_Resume_pressed(const rk::InputEvent* event, std::string_view 
             setShown("GamePortal", false);
         }
         hideScoreboard();
-        if (whatLevel == 5 || whatLevel == 18) {
-            // The closing dialogues take over from here.
-            return;
-        }
+        // The closing dialogues take over from here.
+        if (whatLevel == 5) return beginEndSequence();
+        if (whatLevel == 18) return beginEndSequence2();
         if (whatLevel != 6 && offline) askKeepPlaying("KEEP PLAYING THIS LEVEL?");
     } else if (alreadyOnScreen == 0) {
         unpause();

@@ -83,8 +83,4 @@ public:
     virtual void loadXML(MainGame& level, std::string_view file, bool alsoAdd, bool overwrite) = 0;
 };
 
-// The reader the program installs at start; null until the loader subsystem provides one.
-LevelLoaderLink* levelLoader();
-void setLevelLoader(LevelLoaderLink* loader);
-
 }  // namespace game

@@ -16,9 +16,11 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rich_text_label.h"
 #include "game/level/chat_box.h"
+#include "game/level/feed.h"
 #include "game/level/main_game.h"
 #include "game/level/prepared_scenes.h"
 #include "game/world/team_flag.h"
+#include "game/shell/press_watchers.h"
 
 namespace game {
 
@@ -340,7 +342,18 @@ void Sign::stop_animation() {
     sprite_->setFrame(sprite_->frameCount() - 1);
 }
 
+Zelvik::Zelvik() : rk::Node2D("Zelvik") {
+    sprite_ = emplaceChild<rk::AnimatedSprite>("AnimatedSprite");
+    sprite_->setFrames("Graphics/zelvik");
+    sprite_->play("idle");
+}
+
 void installLevelWidgets(SceneLibrary& library) {
+    library.add("ChatBox", [] { return std::make_unique<ChatBox>(); });
+    library.add("Feed", [] { return std::make_unique<Feed>(); });
+    library.add("Zelvik", [] { return std::make_unique<Zelvik>(); });
+    library.add("Click", [] { return std::make_unique<Click>(); });
+    library.add("wait", [] { return std::make_unique<wait>(); });
     library.add("Message", [] { return std::make_unique<Message>(); });
     library.add("TextBox", [] { return std::make_unique<TextBox>(); });
     library.add("Indicate", [] { return std::make_unique<Indicate>(); });

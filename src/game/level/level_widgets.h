@@ -161,7 +161,21 @@ private:
     bool dying_ = false;
 };
 
-// Registers "Message", "TextBox", "Indicate", "Hearts", "ScreenShake" and "signs".
+// The figure in level 6's boss room: stands there while the cut-scene shows it, then plays "disappear".
+class Zelvik : public rk::Node2D {
+public:
+    Zelvik();
+    rk::AnimatedSprite& sprite() const { return *sprite_; }
+
+protected:
+    std::string_view nameHint() const override { return "Zelvik"; }
+
+private:
+    rk::AnimatedSprite* sprite_ = nullptr;
+};
+
+// Registers the level scene's widgets: "Message", "TextBox", "Indicate", "Hearts", "ScreenShake", "signs",
+// "ChatBox", "Feed", "Zelvik" and the press watchers "Click" and "wait".
 void installLevelWidgets(SceneLibrary& library);
 
 }  // namespace game

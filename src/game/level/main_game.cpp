@@ -13,6 +13,7 @@
 #include "game/enemies/machines_links.h"
 #include "game/level/level_objects.h"
 #include "game/level/shell_links.h"
+#include "game/loader/main_game_loader.h"
 #include "game/shell/network.h"
 #include "game/shell/real_main.h"
 
@@ -33,11 +34,6 @@ OfflineNetwork& offlineNetwork() {
     return net;
 }
 
-LevelLoaderLink*& installedLoader() {
-    static LevelLoaderLink* loader = nullptr;
-    return loader;
-}
-
 bool hasCaptureTheFlagFile(int level) {
     switch (level) {
         case 1: case 2: case 3: case 4: case 6: case 8: case 9: case 10: case 12: case 13: return true;
@@ -50,9 +46,6 @@ std::string levelFile(int level, std::string_view suffix = "") {
 }
 
 }  // namespace
-
-LevelLoaderLink* levelLoader() { return installedLoader(); }
-void setLevelLoader(LevelLoaderLink* loader) { installedLoader() = loader; }
 
 MainGame* MainGame::above(const rk::Node& node) {
     for (rk::Node* n = node.parent(); n; n = n->parent()) {
@@ -103,6 +96,7 @@ void MainGame::resolveLinks() {
             session_ = ownSession_.get();
         }
     }
+    levelLoader_.fillIfEmpty([] { return std::make_unique<MainGameLoader>(); });
     if (!random_) random_ = &rk::randomSource();
     if (!clock_) clock_ = &rk::gameClock();
     enemyLinks_.fillIfEmpty([this] { return std::make_unique<GameEnemyLinks>(this); });
@@ -110,11 +104,7 @@ void MainGame::resolveLinks() {
 }
 
 void MainGame::loadXML(std::string_view file, bool alsoAdd, bool overwrite) {
-    if (LevelLoaderLink* loader = levelLoader()) {
-        loader->loadXML(*this, file, alsoAdd, overwrite);
-    } else {
-        rk::logLine("Loading " + std::string(file));
-    }
+    levelLoader_->loadXML(*this, file, alsoAdd, overwrite);
 }
 
 void MainGame::joystickShow() {

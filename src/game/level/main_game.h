@@ -32,6 +32,7 @@
 #include "game/level/object_registry.h"
 #include "game/level/prepared_scenes.h"
 #include "game/level/scoreboard_tally.h"
+#include "game/player/player_health.h"
 #include "game/shell/press_watchers.h"
 
 namespace rk {
@@ -47,7 +48,7 @@ namespace game {
 // The level scene draws on a canvas layer of its own over the title screen: the world through its `GamePortal`
 // viewport, and the HUD and panels over it in design pixels. Control handlers take the input event (null when
 // called from code) and act on a touch or mouse press, or when the text argument is "gamepad".
-class MainGame : public rk::CanvasLayer, public WaitParent {
+class MainGame : public rk::CanvasLayer, public ClickParent, public WaitParent, public LevelMessages {
 public:
     // The library supplies the prepared scenes (the program's own when null).
     explicit MainGame(const SceneLibrary* library = nullptr);
@@ -72,6 +73,10 @@ public:
     void setEnemyLinks(EnemyLinks* links) { enemyLinks_.set(links); }
     void setMachineLinks(MachineLinks* links) { machineLinks_.set(links); }
     NetworkLink& network() const;
+    // The level file reader: the program's own, reading data/levels, unless a test set one before `ready()`.
+    LevelLoaderLink& levelLoader() const { return levelLoader_.get(); }
+    void setLevelLoader(LevelLoaderLink* loader) { levelLoader_.set(loader); }
+    void setLevelLoader(std::unique_ptr<LevelLoaderLink> loader) { levelLoader_.own(std::move(loader)); }
     int connectionType() const { return network().connectionType(); }
 
     // --- set by the shell before the scene enters the tree ---
@@ -149,7 +154,7 @@ public:
 
     // --- widgets shared by the panels ---
     // Frees the banner message that still shows and shows `text` in its place.
-    void newMessage(std::string_view text);
+    void newMessage(std::string_view text) override;
     void joystickShow();
     void joystickHide();
     // --- the level-2 statue's ropes ---
@@ -210,7 +215,9 @@ public:
     // --- completion and game over ---
     void completeLevel();
     void _on_CompleteTimer_timeout();
-    void clickedButton(int which);
+    // The newspaper's press (its Click watcher): 0 the space bar, else a gamepad button.
+    void clickedButton(int which) override;
+    bool isMobileScreen() const override { return isMobile; }
     void _on_Control_pressed(const rk::InputEvent* event, bool gamepadClicked = false);
     void _on_Resume_pressed(const rk::InputEvent* event, std::string_view other = "");
     void _on_Continue_Playing(const rk::InputEvent* event, std::string_view other = "");
@@ -359,6 +366,7 @@ private:
     SeamSet seams_;  // before the seams it lists
     Seam<EnemyLinks> enemyLinks_{seams_, "enemy links"};
     Seam<MachineLinks> machineLinks_{seams_, "machine links"};
+    Seam<LevelLoaderLink> levelLoader_{seams_, "level loader"};
     ShellLink* shell_ = nullptr;
     NetworkLink* network_ = nullptr;
     rk::RandomSource* random_ = nullptr;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/timer.h"
@@ -158,6 +159,7 @@ void Feed::add(std::string_view kind, std::string_view rawPayload) {
             pic->setZIndex(1100);
             const rk::Vec2 at{190, currentY + height - 51};
             rk::Sprite* p = addChild(std::move(pic));
+            newPicture_ = p;
             p->setPosition(at + rk::Vec2{0, 80});
             slide_->interpolatePosition(p, at + rk::Vec2{0, 80}, at, 0.5, rk::Transition::Quad, rk::Ease::Out);
             slide_->start();
@@ -238,7 +240,9 @@ void Feed::place(std::unique_ptr<rk::Node> node, double height, double hold) {
     currentThingsIndex = currentThingsIndex >= currentThingsMax ? 0 : currentThingsIndex + 1;
     const auto slot = static_cast<std::size_t>(currentThingsIndex);
     if (rk::Node* old = ring_[slot].get()) old->queueFree();
+    if (rk::Node* oldPicture = pictures_[slot].get()) oldPicture->queueFree();
     ring_[slot] = added;
+    pictures_[slot] = std::exchange(newPicture_, {});
     currentThings[slot] = added ? static_cast<std::int64_t>(added->instanceId()) : -1;
 
     verticalslide_->removeAll();

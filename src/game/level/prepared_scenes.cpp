@@ -1,6 +1,7 @@
 // The scene library and the level scene's table of prepared scenes.
 #include "game/level/prepared_scenes.h"
 
+#include "engine/core/log.h"
 #include "engine/core/node2d.h"
 
 namespace game {
@@ -17,6 +18,8 @@ bool SceneLibrary::has(std::string_view name) const { return builders_.find(name
 PreparedScene SceneLibrary::get(std::string_view name) const {
     auto it = builders_.find(name);
     if (it != builders_.end()) return PreparedScene(std::string(name), it->second);
+    // A name no subsystem registered is a wiring fault; the plain node keeps the caller's tree whole.
+    rk::logLine("Scene library has no scene " + std::string(name.substr(0, 64)));
     return PreparedScene(std::string(name), [] { return std::make_unique<rk::Node2D>(); });
 }
 

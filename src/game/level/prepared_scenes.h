@@ -39,8 +39,7 @@ private:
     Builder build_;
 };
 
-// Builders by scene name. A name nobody has registered yet yields a plain 2D node, so that a level can be
-// opened before every subsystem has made its scenes.
+// Builders by scene name. Asking for a name nobody registered logs the name and yields a plain 2D node.
 class SceneLibrary {
 public:
     // The program's library.

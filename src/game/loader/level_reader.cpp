@@ -17,6 +17,7 @@
 #include "engine/io/xml_reader.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/sprite.h"
+#include "game/level/level_widgets.h"
 #include "game/loader/enemy_kinds.h"
 #include "game/loader/level_text.h"
 #include "game/loader/loaded_objects.h"
@@ -26,11 +27,6 @@ namespace game {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::filesystem::path& folderSlot() {
-    static std::filesystem::path folder;
-    return folder;
-}
 
 enum class Kind : std::uint8_t {
     Route, Animation, Portal, Tree, TeamFlag, StartPointN, StartPoint, Door, Senate, SpawnCop, SpawnCopCar,
@@ -128,6 +124,10 @@ private:
     // A prop from its scene at `at`, named by its prefix and instance id.
     MadeProp makeProp(std::string_view scene, std::string_view prefix, rk::Vec2 at);
     void makeSign(rk::Node& holder, CharacterFields& fields, std::string_view kind);
+    // A widget of the level scene from its prepared scene; null, with a console line, when the scene does not
+    // make a T.
+    template <class T>
+    std::unique_ptr<T> makeWidget(std::string_view scene);
     void placePlayers(rk::Vec2 at);
     Json ceEvent(int type, std::uint64_t id, rk::Vec2 pos) const;
     void pushEvent(Json event) { L.server_flush().push_back(std::move(event)); }
@@ -318,13 +318,23 @@ rk::Node* Call::addToPortal(std::unique_ptr<rk::Node> node) {
     return portal->addChildNode(std::move(node));
 }
 
+template <class T>
+std::unique_ptr<T> Call::makeWidget(std::string_view scene) {
+    std::unique_ptr<rk::Node> node = L.instance(scene);
+    if (auto* t = dynamic_cast<T*>(node.get())) {
+        node.release();
+        return std::unique_ptr<T>(t);
+    }
+    complain("the scene \"" + std::string(scene) + "\" is missing");
+    return nullptr;
+}
+
 void Call::makeSign(rk::Node& holder, CharacterFields& fields, std::string_view kind) {
-    LoadedProp* sign = nullptr;
-    rk::Node2D* node = nullptr;
-    std::unique_ptr<rk::Node> owned = make<LoadedProp, StandInProp>("signs", sign, node);
-    sign->propFields().signType = upperText(kind);
-    fields.holdingSign = owned->instanceId();
-    holder.addChildNode(std::move(owned));
+    std::unique_ptr<Sign> sign = makeWidget<Sign>("signs");
+    if (!sign) return;
+    sign->signType = upperText(kind);
+    fields.holdingSign = sign->instanceId();
+    holder.addChildNode(std::move(sign));
 }
 
 void Call::placePlayers(rk::Vec2 at) {
@@ -1058,13 +1068,11 @@ void Call::createEnemy(const EnemyKind& kind, std::string_view type, rk::Vec2 at
         case K::Ripper:
             c.movementMode = 59;
             if (L.whatLevel() == 14) {
-                if (rk::Node* levelNode = L.levelNode()) {
-                    LoadedProp* ind = nullptr;
-                    rk::Node2D* indNode = nullptr;
-                    auto indicator = make<LoadedProp, StandInProp>("Indicate", ind, indNode);
-                    ind->propFields().indicateType = 6;
-                    ind->propFields().following = id;
-                    levelNode->addChildNode(std::move(indicator));
+                rk::Node* levelNode = L.levelNode();
+                if (std::unique_ptr<Indicate> arrow = levelNode ? makeWidget<Indicate>("Indicate") : nullptr) {
+                    arrow->indicateType = 6;
+                    arrow->following = id;
+                    levelNode->addChildNode(std::move(arrow));
                 }
             }
             break;
@@ -1199,13 +1207,7 @@ void Call::bannerHolders() {
 
 }  // namespace
 
-const std::filesystem::path& levelFolder() {
-    std::filesystem::path& f = folderSlot();
-    if (f.empty()) f = rk::dataRoot() / "levels";
-    return f;
-}
-
-void setLevelFolder(std::filesystem::path folder) { folderSlot() = std::move(folder); }
+std::filesystem::path levelFolder() { return rk::dataRoot() / "levels"; }
 
 std::string levelFileName(int level, std::string_view part) {
     std::string name = "level" + std::to_string(level);
@@ -1224,10 +1226,15 @@ bool isPlainLevelFileName(std::string_view name) {
 }
 
 void loadXML(LoaderLevel& level, std::string_view file, bool alsoAdd, bool overwrite) {
+    loadXML(levelFolder(), level, file, alsoAdd, overwrite);
+}
+
+void loadXML(const std::filesystem::path& folder, LoaderLevel& level, std::string_view file, bool alsoAdd,
+             bool overwrite) {
     rk::XmlReader xml;
     bool opened = false;
     if (isPlainLevelFileName(file)) {
-        opened = xml.open((levelFolder() / std::string(file)).string());
+        opened = xml.open((folder / std::string(file)).string());
     } else {
         rk::logLine("Level file " + std::string(file.substr(0, 64)) + ": not a plain level file name");
     }

@@ -55,10 +55,13 @@ StandInProp::StandInProp(std::string sceneName) : rk::Node2D(sceneName), sceneNa
 
 void StandInProp::enterTree() { addPicture(*this, "props", sceneName_, drawn_); }
 
+// The shape is there from the start: a child added while the door enters the tree would be entered twice, and a
+// freed door would leave its second registration behind.
+Door::Door() : rk::StaticBody2D("Door") { emplaceChild<rk::CollisionShape2D>("Shape", rk::RectangleShape{{40, 40}}); }
+
 void Door::enterTree() {
     rk::StaticBody2D::enterTree();
     if (drawn_) return;
-    emplaceChild<rk::CollisionShape2D>("Shape", rk::RectangleShape{{40, 40}});
     addPicture(*this, "props", doorType == 1 ? "radio" : "door", drawn_);
 }
 

@@ -141,7 +141,7 @@ private:
 // Door: a solid prop that moves a player who walks into it to its destination, or a radio station.
 class Door : public rk::StaticBody2D {
 public:
-    Door() : rk::StaticBody2D("Door") {}
+    Door();
     rk::Vec2 destination{};
     int destinationsize = 60;
     int doorType = 0;  // 0 door, 1 radio station

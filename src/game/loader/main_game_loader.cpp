@@ -9,6 +9,7 @@
 #include "game/level/main_game.h"
 #include "game/level/prepared_scenes.h"
 #include "game/loader/level_map.h"
+#include "game/loader/loaded_objects.h"
 #include "game/loader/level_reader.h"
 
 namespace game {
@@ -57,8 +58,8 @@ public:
     rk::Node2D* portal() override { return g_.portal(); }
     rk::Node* levelNode() override { return &g_; }
     rk::Node2D* player(int which) override { return which == 1 ? g_.player1() : which == 2 ? g_.player2() : nullptr; }
+    // A name the library lacks is logged by the library.
     std::unique_ptr<rk::Node> instance(std::string_view sceneName) override {
-        if (!g_.library().has(sceneName)) return nullptr;
         return g_.library().get(sceneName).instance();
     }
     rk::AnimatedSprite* animationTemplate(std::string_view name) override {
@@ -138,11 +139,6 @@ private:
     nlohmann::ordered_json events_ = nlohmann::ordered_json::array();
 };
 
-MainGameLoader& installedReader() {
-    static MainGameLoader reader;
-    return reader;
-}
-
 }  // namespace
 
 LoaderRecords& LoaderRecords::of(MainGame& level) {
@@ -152,11 +148,11 @@ LoaderRecords& LoaderRecords::of(MainGame& level) {
 
 void MainGameLoader::loadXML(MainGame& level, std::string_view file, bool alsoAdd, bool overwrite) {
     MainGameLevel view(level);
-    game::loadXML(view, file, alsoAdd, overwrite);
+    game::loadXML(folder_, view, file, alsoAdd, overwrite);
 }
 
 void installLevelLoader(SceneLibrary& library) {
-    setLevelLoader(&installedReader());
+    library.add("Door", [] { return std::make_unique<Door>(); });
     for (int level = 1; level <= 20; ++level) {
         if (!std::filesystem::exists(levelFolder() / levelMapFileName(level))) continue;
         library.add("level" + std::to_string(level), [level]() -> std::unique_ptr<rk::Node> {

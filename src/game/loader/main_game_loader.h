@@ -1,11 +1,14 @@
-// The level file reader installed into the level scene: MainGame's loadXML reaches it, and each level's map
-// becomes the level scene's prepared scene "level<N>".
+// The level file reader of the level scene (MainGame's loadXML reaches it), and each level's map as the prepared
+// scene "level<N>".
 #pragma once
+
+#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/node.h"
 #include "game/level/level_links.h"
+#include "game/loader/level_reader.h"
 #include "game/loader/loader_level.h"
 
 namespace game {
@@ -25,13 +28,19 @@ public:
     static LoaderRecords& of(MainGame& level);
 };
 
+// The program's level file reader, reading from `folder` (the shipped levels unless given).
 class MainGameLoader final : public LevelLoaderLink {
 public:
+    explicit MainGameLoader(std::filesystem::path folder = levelFolder()) : folder_(std::move(folder)) {}
+    const std::filesystem::path& folder() const { return folder_; }
     void loadXML(MainGame& level, std::string_view file, bool alsoAdd, bool overwrite) override;
+
+private:
+    std::filesystem::path folder_;
 };
 
-// Installs the reader (setLevelLoader) and registers the map scenes "level1" to "level20" that have a map
-// file in the level folder. Call once at start, before the first level scene is created.
+// Registers "Door" and the map scenes "level1" to "level20" that have a map file in the level folder. Call once
+// at start, before the first level scene is created.
 void installLevelLoader(SceneLibrary& library);
 
 }  // namespace game

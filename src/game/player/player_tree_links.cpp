@@ -182,6 +182,7 @@ public:
     int connectionGameMode() const override { return link_.connectionGameMode(); }
     void appendEvent(const nlohmann::ordered_json& event) override { link_.appendEvent(event); }
     void server_send_flush() override { link_.server_send_flush(); }
+    void client_send_request(const nlohmann::ordered_json& request) override { link_.client_send_request(request); }
 
 private:
     NetworkLink& link_;

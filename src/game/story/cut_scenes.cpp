@@ -12,7 +12,7 @@
 #include "engine/core/tween.h"
 #include "game/level/main_game.h"
 #include "game/story/level_story.h"
-#include "game/story/story_stand_ins.h"
+#include "game/level/level_widgets.h"
 
 namespace game {
 namespace {
@@ -44,14 +44,8 @@ void LevelStory::doCutScene(std::string_view which, rk::Vec2 where) {
         }
     }
     if (scene->marker) {
-        std::unique_ptr<rk::Node> marker;
-        if (level_->library().has("Indicate")) marker = level_->scenes().indicateResource.instance();
-        auto* setup = dynamic_cast<StoryMarker*>(marker.get());
-        if (!setup) {
-            marker = std::make_unique<ArrowMarker>();
-            setup = dynamic_cast<StoryMarker*>(marker.get());
-        }
-        setup->setIndicate(point, 3, scene->markerId);
+        auto marker = std::make_unique<Indicate>();
+        marker->setIndicate(point, 3, scene->markerId);
         level_->addChildNode(std::move(marker));
         sendEvent({{"a", "ai"}, {"t", 3}, {"i", scene->markerId}, {"x", std::lround(point.x)},
                    {"y", std::lround(point.y)}});
@@ -126,22 +120,29 @@ void LevelStory::deleteAllEnemies(int exceptions) {
     }
 }
 
+// The zap flashes the black overlay; a door fade owns the overlay, so while one runs the zap leaves it alone,
+// and a fade that starts during a zap keeps it.
 void LevelStory::startZap() {
-    if (anyTransitionRunning()) return;
+    if (doorFadeRunning()) return;
     rk::CanvasItem* o = overlay();
     if (!o) return;
     setOverlayAlpha(0);
     o->show();
     zapTween_->stopAll();
-    zapTween_->interpolate(this, "zap", [this](double a) { setOverlayAlpha(a); }, 0.0, 0.4, 0.1);
+    zapTween_->interpolate(this, "zap", [this](double a) { zapAlpha(a); }, 0.0, 0.4, 0.1);
     zapTween_->interpolateCallback(this, 0.1, "endZap", [this] { endZap(); });
     zapTween_->start();
 }
 
+void LevelStory::zapAlpha(double alpha) {
+    if (!doorFadeRunning()) setOverlayAlpha(alpha);
+}
+
 void LevelStory::endZap() {
-    zapTween_->interpolate(this, "zap", [this](double a) { setOverlayAlpha(a); }, 0.4, 0.0, 0.1);
+    zapTween_->interpolate(this, "zap", [this](double a) { zapAlpha(a); }, 0.4, 0.0, 0.1);
     zapTween_->interpolateCallback(this, 0.1, "hide", [this] {
-        if (rk::CanvasItem* o = overlay()) o->hide();
+        rk::CanvasItem* o = overlay();
+        if (o && !doorFadeRunning()) o->hide();
     });
     zapTween_->start();
 }

@@ -1,5 +1,5 @@
-// Door transitions: the black fade, the move of the players and their comrades, and the story events coded by
-// a door's destination, at the touch and once the screen is black.
+// The story's side of the players' door fades: the events coded by a door's destination once the screen is
+// black, the comrades that follow the player through, and the guard that keeps the zap off a running fade.
 #include <cmath>
 #include <string>
 
@@ -9,7 +9,9 @@
 #include "engine/core/node2d.h"
 #include "engine/core/random.h"
 #include "engine/core/tween.h"
+#include "engine/core/timer.h"
 #include "game/level/main_game.h"
+#include "game/player/player.h"
 #include "game/shell/launch_table.h"
 #include "game/shell/real_main.h"
 #include "game/story/final_scenes.h"
@@ -39,150 +41,21 @@ void LevelStory::setOverlayAlpha(double alpha) {
     }
 }
 
-bool LevelStory::transitionRunning(int whichPlayer) const {
-    return doors_[whichPlayer == 2 ? 1 : 0].tween->isActive();
+bool LevelStory::doorFadeRunning() const {
+    for (LevelPlayer* lp : {level_->player1(), level_->player2()}) {
+        auto* p = dynamic_cast<Player*>(lp);
+        if (p && p->tweenbackground && p->tweenbackground->isActive()) return true;
+    }
+    return false;
 }
 
-bool LevelStory::anyTransitionRunning() const { return transitionRunning(1) || transitionRunning(2); }
-
-DoorOutcome LevelStory::doorTouched(StoryPlayer& p, rk::Vec2 destination, double destinationsize) {
-    // While this player's fade runs it still stands at the door: one touch is one event.
-    if (transitionRunning(p.whichPlayer())) return DoorOutcome::Fading;
-
-    switch (doorTouchEvent(level_->whatLevel, destination)) {
-        case DoorTouch::DarkBoss:
-            if (offline()) deleteAllEnemies();
-            scenes().startDarkCorvath();
-            break;
-        case DoorTouch::Showdown:
-            if (storySlot(31) == 0) {
-                setStorySlot(31, 1);
-                sendRequest(storyRequest(10));
-                if (offline()) deleteAllEnemies();
-                if (!client()) {
-                    loadStage("level9showdown.xml");
-                    chatBox(story_text::showdown);
-                }
-            }
-            break;
-        case DoorTouch::BramwickQuote:
-            setStorySlot(5, 1);
-            playSound("boss");
-            if (storySlot(20) == 0) {
-                setStorySlot(20, 1);
-                if (auto* feed = dynamic_cast<StoryFeed*>(level_->feed.get())) {
-                    feed->add("quote", std::string("bramwick//") + std::string(story_text::bramwickQuote));
-                } else {
-                    rk::logLine(std::string("Feed: ") + std::string(story_text::bramwickQuote));
-                }
-            }
-            break;
-        case DoorTouch::TowerPassage:
-            // The touching player's own slot 9 opens the passage.
-            if (p.storySlot(9) == 1) return DoorOutcome::PassThrough;
-            break;
-        case DoorTouch::ShutTower:
-            if (storySlot(15) != 2) return DoorOutcome::Shut;
-            break;
-        case DoorTouch::Rocket:
-            if (p.storySlot(9) != 1) return DoorOutcome::Shut;
-            break;
-        case DoorTouch::LevelExit:
-            levelExit(p, destination);
-            return DoorOutcome::LevelEnded;
-        case DoorTouch::None: break;
-    }
-
-    if (client()) {
-        const rk::Vec2 at = p.body().position();
-        sendRequest({{"ac", "c_d"}, {"x", std::lround(at.x)}, {"y", std::lround(at.y)},
-                     {"a", std::lround(destination.x)}, {"b", std::lround(destination.y)}});
-    }
-    if (isPoint(destination, 1320, 3520) && storySlot(13) == 1) return DoorOutcome::Shut;
-    startTransition(p, destination, destinationsize);
-    return DoorOutcome::Fading;
-}
-
-void LevelStory::levelExit(StoryPlayer& p, rk::Vec2 destination) {
-    (void)p;
-    if (level_->levelCompleted != 0) return;
-    if (client()) {
-        sendRequest(storyRequest(-2));
-        return;
-    }
-    if (host()) {
-        level_->completeLevel();
-        return;
-    }
-    level_->completeLevel();
-    if (auto* root = dynamic_cast<REALMain*>(level_->parent())) {
-        root->newDestination = destination;
-        if (StoryPlayer* p1 = player(1)) p1->carryCountersTo(root->carryOverStats);
-        if (level_->TwoPlayerMode != 0) {
-            if (StoryPlayer* p2 = player(2)) p2->carryCountersTo(root->carryOverStats2);
-        }
-    }
-    level_->_on_CompleteTimer_timeout();
-}
-
-void LevelStory::startTransition(StoryPlayer& p, rk::Vec2 destination, double size) {
-    DoorRun& run = doors_[p.whichPlayer() == 2 ? 1 : 0];
-    run.destination = destination;
-    run.size = size;
-    run.player = p.whichPlayer() == 2 ? 2 : 1;
-    // The zap shares the overlay; a transition takes it over.
-    zapTween_->stopAll();
-    if (rk::CanvasItem* o = overlay()) o->show();
-    setOverlayAlpha(0);
-    run.tween->interpolate(this, "overlay", [this](double a) { setOverlayAlpha(a); }, 0.0, 1.0, kFade);
-    run.tween->interpolateCallback(this, kFade, "fadein", [this, &run] { tweenbackground_fadein(run); });
-    run.tween->start();
-}
-
-void LevelStory::tweenbackground_fadein(DoorRun& run) {
-    StoryPlayer* p = player(run.player);
-    if (!p) return;
-    const rk::Vec2 d = run.destination;
-    if (StoryPlayer* p1 = player(1)) {
-        if (rk::Node2D* holder = p1->cameraPosition()) holder->setPosition({});
-    }
-    sendEvent({{"a", "cd"}, {"i", 1}, {"x", std::lround(d.x)}, {"y", std::lround(d.y)}});
-    if (!client()) moveComrades(*p, d, run.size);
-
-    switch (destinationEvents(*p, d)) {
-        case Arrival::LevelEnded: return;
-        case Arrival::Stay: fadeBack(run); return;
-        case Arrival::Move: break;
-    }
-
-    if (level_->TwoPlayerMode != 0) {
-        StoryPlayer* p1 = player(1);
-        StoryPlayer* p2 = player(2);
-        if (p1) p1->body().setPosition(d + rk::Vec2{-20, 0});
-        if (p2) p2->body().setPosition(d + rk::Vec2{20, 0});
-        if (p1) p1->snapCamera();
-    } else {
-        p->body().setPosition(d);
-        p->snapCamera();
-        p->liftFogAround();
-    }
-    fadeBack(run);
-}
-
-void LevelStory::fadeBack(DoorRun& run) {
-    run.tween->interpolate(this, "overlay", [this](double a) { setOverlayAlpha(a); }, 1.0, 0.0, kFade);
-    run.tween->interpolateCallback(this, kFade, "end", [this, &run] { tweenbackground_end(run); });
-    run.tween->start();
-}
-
-void LevelStory::tweenbackground_end(DoorRun& run) {
-    if (offline() && run.destination == kDroneQueenDoor && storySlot(13) == 0) {
-        setStorySlot(13, 1);
-        chatBox(story_text::droneQueen);
-        auto* queen = dynamic_cast<rk::Node2D*>(level_->droneQueen.get());
-        doCutScene("dronequeen", queen ? queen->position() : run.destination);
-    }
-    if (rk::CanvasItem* o = overlay()) o->hide();
+// Offline, the drone queen's door shows her the first time, at the end of the player's fade.
+void LevelStory::droneQueenArrival() {
+    if (storySlot(13) != 0) return;
+    setStorySlot(13, 1);
+    chatBox(story_text::droneQueen);
+    auto* queen = dynamic_cast<rk::Node2D*>(level_->droneQueen.get());
+    doCutScene("dronequeen", queen ? queen->position() : kDroneQueenDoor);
 }
 
 LevelStory::Arrival LevelStory::destinationEvents(StoryPlayer& p, rk::Vec2 d) {
@@ -242,8 +115,10 @@ LevelStory::Arrival LevelStory::destinationEvents(StoryPlayer& p, rk::Vec2 d) {
                 scenes().startRoof();
             }
             return Arrival::Move;
-        case DoorArrival::None: return Arrival::Move;
+        case DoorArrival::None: break;
     }
+    // The player's fade back takes kFade from here.
+    if (offline() && d == kDroneQueenDoor) rk::after(*this, kFade, this, [this] { droneQueenArrival(); });
     return Arrival::Move;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/node2d.h"
 #include "engine/core/random.h"
 #include "engine/core/timer.h"
+#include "game/level/level_widgets.h"
 #include "game/level/main_game.h"
 #include "game/loader/loaded_objects.h"
 #include "game/story/level_story.h"
@@ -102,11 +103,12 @@ void LevelStory::spawnAntifa18() {
         if (kind == Recruit::ShieldSkin) c.enemyNPCActivated = true;
         if (kind == Recruit::WithSign) {
             sign = static_cast<int>(rk::roundDraw(random(), -74, -70));
-            std::unique_ptr<rk::Node> held = level_->scenes().signResource.instance();
-            if (auto* prop = dynamic_cast<LoadedProp*>(held.get())) {
-                prop->propFields().signType = std::to_string(sign);
+            if (std::unique_ptr<Sign> held = level_->scenes().signResource.instanceAs<Sign>()) {
+                held->signType = std::to_string(sign);
                 c.holdingSign = held->instanceId();
                 node->addChildNode(std::move(held));
+            } else {
+                rk::logLine("Level 18: the sign scene makes no sign");
             }
         }
         if (kind == Recruit::Umbrella) {

@@ -41,8 +41,6 @@ LevelStory::LevelStory(MainGame& level) : rk::Node(kStoryNode), level_(&level) {
     cutTween_ = emplaceChild<rk::Tween>("cutTween");
     cutTween_->setPauseMode(rk::PauseMode::Process);
     zapTween_ = emplaceChild<rk::Tween>("zapTween");
-    doors_[0].tween = emplaceChild<rk::Tween>("tweenbackground");
-    doors_[1].tween = emplaceChild<rk::Tween>("tweenbackground2");
 }
 
 LevelStory::~LevelStory() = default;

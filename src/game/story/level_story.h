@@ -35,14 +35,6 @@ class ShellLink;
 class LevelPlayerStory;
 struct MapRow;  // levels 8, 11 and 13
 
-// What a door touch came to.
-enum class DoorOutcome : std::uint8_t {
-    Fading,       // the screen fades (or already does) and the player moves
-    PassThrough,  // the player walks through the door
-    Shut,         // nothing happens
-    LevelEnded,   // an exit door: the level ends at the touch
-};
-
 class LevelStory : public rk::Node {
 public:
     explicit LevelStory(MainGame& level);
@@ -116,14 +108,12 @@ public:
     // Player 1's `LevelTimer`, or the story's own while player 1 has none.
     rk::Timer& LevelTimer();
 
-    // --- doors ---
-    // A player touches a door of type 0 leading to `destination`.
-    DoorOutcome doorTouched(StoryPlayer& p, rk::Vec2 destination, double destinationsize = 60);
+    // --- doors (the players run the touch and the fade) ---
     // The events of a destination once the screen is black: whether the player then moves to it.
     enum class Arrival : std::uint8_t { Move, Stay, LevelEnded };
     Arrival destinationEvents(StoryPlayer& p, rk::Vec2 destination);
-    bool transitionRunning(int whichPlayer) const;
-    bool anyTransitionRunning() const;
+    // A local player's door fade is running: it owns the black overlay.
+    bool doorFadeRunning() const;
     // Comrades within 300 px of the player land within `size` of `destination`.
     void moveComrades(StoryPlayer& p, rk::Vec2 destination, double size);
 
@@ -225,13 +215,6 @@ protected:
     std::string_view nameHint() const override { return "LevelStory"; }
 
 private:
-    struct DoorRun {
-        rk::Tween* tween = nullptr;  // `tweenbackground`
-        rk::Vec2 destination;        // `tweenbackgrounddestination`
-        double size = 60;            // `tweenbackgrounddestinationsize`
-        int player = 1;
-    };
-
     int role() const;
     bool offline() const { return role() == 0; }
     bool host() const { return role() == 1; }
@@ -310,17 +293,13 @@ private:
     void levelThreeStage(int which);
 
     // Doors.
-    void startTransition(StoryPlayer& p, rk::Vec2 destination, double size);
-    void tweenbackground_fadein(DoorRun& run);
-    void tweenbackground_end(DoorRun& run);
-    void placeAtDestination(StoryPlayer& p, rk::Vec2 destination);
-    void fadeBack(DoorRun& run);
-    void levelExit(StoryPlayer& p, rk::Vec2 destination);
+    void droneQueenArrival();
     void finalFight(bool fullFight);
 
     // Cut-scenes.
     rk::CanvasItem* overlay() const;
     void setOverlayAlpha(double alpha);
+    void zapAlpha(double alpha);
 
     friend class FinalScenes;  // the finale's set pieces (final_scenes.cpp)
 
@@ -332,7 +311,6 @@ private:
     rk::Timer* pigTimer_ = nullptr;
     rk::Tween* cutTween_ = nullptr;
     rk::Tween* zapTween_ = nullptr;
-    std::array<DoorRun, 2> doors_{};
     std::array<double, 2> zoneClock_{};
     std::array<std::unique_ptr<LevelPlayerStory>, 2> standIns_;
     std::array<std::uint64_t, 2> standInIds_{};

@@ -97,7 +97,6 @@ void LevelStory::spawnLiberals() {
             signNumber = static_cast<int>(rk::roundDraw(random(), -74, -70));
             if (std::unique_ptr<rk::Node> placard = scenes.signResource.instance()) {
                 if (auto* s = dynamic_cast<Sign*>(placard.get())) s->signType = std::to_string(signNumber);
-                if (auto* p = dynamic_cast<LoadedProp*>(placard.get())) p->propFields().signType = std::to_string(signNumber);
                 const std::uint64_t signId = placard->instanceId();
                 if (fields) fields->characterFields().holdingSign = signId;
                 node->addChildNode(std::move(placard));

@@ -22,7 +22,7 @@
 #include "game/player/player.h"
 #include "game/story/level_story.h"
 #include "game/story/open_map_texts.h"
-#include "game/story/story_stand_ins.h"
+#include "game/level/level_widgets.h"
 #include "game/world/world_links.h"
 
 namespace game {
@@ -83,10 +83,8 @@ void LevelStory::redTint() {
 }
 
 void LevelStory::makeSiloMarker() {
-    std::unique_ptr<rk::Node> marker;
-    if (level_->library().has("Indicate")) marker = level_->scenes().indicateResource.instance();
-    if (!dynamic_cast<StoryMarker*>(marker.get())) marker = std::make_unique<ArrowMarker>();
-    dynamic_cast<StoryMarker*>(marker.get())->setIndicate(kSilo, 3, -1);
+    auto marker = std::make_unique<Indicate>();
+    marker->setIndicate(kSilo, 3, -1);
     siloMarker_ = level_->addChildNode(std::move(marker));
 }
 

@@ -10,9 +10,9 @@
 #include "engine/core/node2d.h"
 #include "engine/core/random.h"
 #include "engine/core/timer.h"
+#include "game/level/chat_box.h"
 #include "game/level/main_game.h"
 #include "game/story/level_story.h"
-#include "game/story/story_stand_ins.h"
 #include "game/story/story_texts.h"
 
 namespace game {
@@ -55,14 +55,9 @@ std::size_t nearestPoint(const RoutePath& route, rk::Vec2 from) {
 void LevelStory::chatBox(std::string_view whatToSay, int who) {
     const std::string text = plainStoryText(whatToSay);
     playSound("text");
-    std::unique_ptr<rk::Node> box;
-    if (level_->library().has("ChatBox")) box = level_->library().get("ChatBox").instance();
-    auto* setup = dynamic_cast<StoryChatBox*>(box.get());
-    if (!setup) {
-        box = std::make_unique<NarratorBox>();
-        setup = dynamic_cast<StoryChatBox*>(box.get());
-    }
-    setup->setTalkText(text);
+    // The level's plain ChatBox: it replaces the narrator box on screen and frees itself after its hold.
+    auto box = std::make_unique<ChatBox>();
+    box->talkText = text;
     level_->addChildNode(std::move(box));
     sendEvent({{"a", "ch"}, {"s", text}, {"w", who}});
 }

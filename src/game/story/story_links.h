@@ -131,13 +131,6 @@ public:
     virtual void setIndicate(rk::Vec2 destination, int indicateType, int indicateID) = 0;
 };
 
-// The narrator's chat box scene.
-class StoryChatBox {
-public:
-    virtual ~StoryChatBox() = default;
-    virtual void setTalkText(std::string_view text) = 0;
-};
-
 // The level's news feed, for quotes.
 class StoryFeed {
 public:

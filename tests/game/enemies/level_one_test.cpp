@@ -45,8 +45,8 @@ struct LevelOneSoak {
             links.attach(g);
             g.setEnemyLinks(&links);
         };
-        setLevelFolder(std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels");
         installLevelLoader(f.library);
+        f.reader = &f.shippedFiles;
         installPlayer(f.library);
         registerWorldScenes(f.library);
         registerEnemyScenes(f.library);
@@ -55,7 +55,6 @@ struct LevelOneSoak {
     ~LevelOneSoak() {
         level->queueFree();
         f.tree.frame(1.0 / 60);
-        setLevelFolder({});
         rk::setRandomSource(nullptr);
     }
 

@@ -31,10 +31,9 @@ struct RealLevel {
 
     explicit RealLevel(int whatLevel) {
         rk::setRandomSource(&draws);
-        setLevelFolder(std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels");
         installLevelLoader(f.library);
+        f.reader = &f.shippedFiles;
         installPlayer(f.library);
-        installLevelStory();
         installWeaponsAndHits(f.library);
         registerEnemyScenes(f.library);
         level = f.open(whatLevel);
@@ -42,8 +41,6 @@ struct RealLevel {
     ~RealLevel() {
         level->queueFree();
         f.tree.frame(1.0 / 60);
-        setPlayerStory(nullptr);
-        setLevelFolder({});
         rk::setRandomSource(nullptr);
     }
 

@@ -22,6 +22,7 @@
 #include "game/level/level_links.h"
 #include "game/level/level_player.h"
 #include "game/level/main_game.h"
+#include "game/loader/main_game_loader.h"
 #include "game/shell/carry_over_stats.h"
 
 namespace game::testing {
@@ -167,6 +168,8 @@ struct LevelFixture {
     FakeShell shell;
     FakeNetwork net;
     FakeLoader loader;
+    MainGameLoader shippedFiles;        // the real reader of data/levels
+    LevelLoaderLink* reader = &loader;  // the reader open() gives the level
     FakeSession session;
     rk::ScriptedRandom random{{0.0}};
     rk::ManualClock clock{0, 1700000000};
@@ -178,11 +181,7 @@ struct LevelFixture {
     rk::InputService& input = rk::InputService::of(tree);
 
     // Every draw from the process-wide source (the loader's thinning, forks of jets) repeats from run to run.
-    LevelFixture() {
-        rk::seedRandom(1);
-        setLevelLoader(&loader);
-    }
-    ~LevelFixture() { setLevelLoader(nullptr); }
+    LevelFixture() { rk::seedRandom(1); }
 
     MainGame* open(int whatLevel, int marker = kNoCarryOver, rk::Vec2 destination = {}) {
         auto scene = std::make_unique<MainGame>(&library);
@@ -194,6 +193,7 @@ struct LevelFixture {
         scene->setSession(&session);
         scene->setRandom(&random);
         scene->setClock(&clock);
+        scene->setLevelLoader(reader);
         if (beforeReady) beforeReady(*scene);
         level = tree.root()->addChild(std::move(scene));
         return level;

@@ -24,7 +24,6 @@ TEST(MapLevelOne, TheRealPlayerLiftsTheFogOfTheOpenMap) {
     rk::Renderer renderer(*display);
     SceneLibrary library;
     rk::SceneTree tree;
-    setLevelFolder(fs::path(RK_TEST_DIR) / ".." / "data" / "levels");
     installLevelLoader(library);
     installPlayer(library);
     auto owned = std::make_unique<MainGame>(&library);
@@ -58,8 +57,6 @@ TEST(MapLevelOne, TheRealPlayerLiftsTheFogOfTheOpenMap) {
     draw();
     EXPECT_GT(fog->squaresDrawn(), before);  // a hole in the middle of columns splits their runs
 
-    setLevelLoader(nullptr);
-    setLevelFolder({});
 }
 
 }  // namespace

@@ -65,6 +65,21 @@ TEST(NewsFeed, TheEleventhEntryFreesTheFirst) {
     EXPECT_EQ(f.feed->currentThingsIndex, 1);
 }
 
+TEST(NewsFeed, AnEmojisPictureGoesWithItsEntry) {
+    FeedLevel f;
+    for (int i = 0; i < 100; ++i) {
+        f.feed->add("emoji", "eve//smile//4");
+        f.tree.frame(1.0 / 60);
+    }
+    EXPECT_EQ(f.count<ChatBox>(), 10) << "the ring of ten";
+    EXPECT_EQ(f.count<rk::Sprite>(), 10) << "one picture per live emoji entry";
+    for (int i = 0; i < 10; ++i) {
+        f.feed->add("text", "plain");
+        f.tree.frame(1.0 / 60);
+    }
+    EXPECT_EQ(f.count<rk::Sprite>(), 0) << "the emoji entries and their pictures are gone";
+}
+
 TEST(NewsFeed, OnlyTheNewestQuoteKeepsItsDarkLook) {
     FeedLevel f;
     f.feed->add("quote", "murdek//first words");

@@ -15,6 +15,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/animated_sprite.h"
+#include "game/level/level_widgets.h"
 #include "game/loader/level_reader.h"
 #include "game/loader/loaded_objects.h"
 #include "game/loader/loader_level.h"
@@ -123,7 +124,12 @@ public:
     rk::Node2D* portal() override { return portalNode; }
     rk::Node* levelNode() override { return this; }
     rk::Node2D* player(int which) override { return which == 1 ? p1 : which == 2 ? p2 : nullptr; }
-    std::unique_ptr<rk::Node> instance(std::string_view) override { return nullptr; }
+    // The level scene's own widgets; every other object is a stand-in of the reader.
+    std::unique_ptr<rk::Node> instance(std::string_view scene) override {
+        if (scene == "signs") return std::make_unique<Sign>();
+        if (scene == "Indicate") return std::make_unique<Indicate>();
+        return nullptr;
+    }
     rk::AnimatedSprite* animationTemplate(std::string_view) override { return nullptr; }
     rk::RandomSource& random() override { return rnd ? *rnd : seeded; }
     std::optional<rk::Vec2> player1MapOffset() const override { return mapOffset; }

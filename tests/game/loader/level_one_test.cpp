@@ -102,7 +102,6 @@ TEST(LevelValidator, RefusesBrokenCopies) {
 }
 
 TEST(LevelOne, LoadsFromItsFilesIntoARunningTree) {
-    setLevelFolder(kShipped);
     LevelFixture f;
     FakeLevel& L = *f.level;
     L.difficulty = 2;
@@ -157,11 +156,9 @@ TEST(LevelOne, LoadsFromItsFilesIntoARunningTree) {
     const std::size_t after = L.registry.size();
     for (int i = 0; i < 10; ++i) f.tree.frame(1.0 / 60);
     EXPECT_EQ(L.registry.size(), after);
-    setLevelFolder({});
 }
 
 TEST(LevelOne, HostAnnouncesAndCaptureTheFlagFileSetsTeams) {
-    setLevelFolder(kShipped);
     LevelFixture f;
     FakeLevel& L = *f.level;
     L.role = 1;
@@ -178,7 +175,6 @@ TEST(LevelOne, HostAnnouncesAndCaptureTheFlagFileSetsTeams) {
     loadXML(L, levelFileName(1, "stage2"), true);
     EXPECT_FALSE(L.flush.empty());
     for (const auto& e : L.flush) EXPECT_TRUE(e["a"] == "ce" || e["a"] == "ca") << e.dump();
-    setLevelFolder({});
 }
 
 }  // namespace
@@ -188,7 +184,6 @@ namespace game {
 namespace {
 
 TEST(LevelOne, OpensInTheRealLevelScene) {
-    setLevelFolder(kShipped);
     SceneLibrary library;
     installLevelLoader(library);
     rk::SceneTree tree;
@@ -219,8 +214,6 @@ TEST(LevelOne, OpensInTheRealLevelScene) {
     EXPECT_GT(level->objPoliceID.size(), 3u);
     for (int i = 0; i < 30; ++i) tree.frame(1.0 / 60);
     EXPECT_EQ(level->registry.size(), withPolice);
-    setLevelLoader(nullptr);
-    setLevelFolder({});
 }
 
 }  // namespace

@@ -405,8 +405,9 @@ TEST(LevelReader, HostTurnsHolderBannersIntoSigns) {
     ASSERT_EQ(enemies.size(), 3u);  // two holders and the statue
     for (int k = 0; k < 2; ++k) {
         const CharacterFields& c = FakeLevel::fieldsOf(enemies[k]);
-        ASSERT_NE(c.holdingSign, 0u);
-        EXPECT_EQ(FakeLevel::propOf(rk::instanceFromId(c.holdingSign)).signType, "-60");
+        auto* sign = dynamic_cast<Sign*>(rk::instanceFromId(c.holdingSign));
+        ASSERT_NE(sign, nullptr) << "the holder carries a real sign";
+        EXPECT_EQ(sign->signType, "-60");
         EXPECT_EQ(f.level->flush[k]["sk"], -60);
     }
     EXPECT_EQ(FakeLevel::fieldsOf(enemies[2]).bannerType, 102);
@@ -474,8 +475,7 @@ TEST(LevelReader, BadInputIsReportedAndWhatWasReadStays) {
     EXPECT_TRUE(f.printed("bad attribute x=\"abc\""));
 
     LevelFixture missing;
-    setLevelFolder(std::filesystem::path(RK_TEST_DIR) / "game/loader/fixtures");
-    loadXML(*missing.level, "level99.xml");
+    loadXML(std::filesystem::path(RK_TEST_DIR) / "game/loader/fixtures", *missing.level, "level99.xml");
     EXPECT_TRUE(missing.printed("Loading level99.xml"));
     EXPECT_TRUE(missing.printed("level99.xml: cannot be opened"));
 
@@ -484,7 +484,6 @@ TEST(LevelReader, BadInputIsReportedAndWhatWasReadStays) {
     loadXML(*escape.level, "/etc/passwd");
     EXPECT_TRUE(escape.printed("not a plain level file name"));
     EXPECT_EQ(escape.level->counter, 2);  // the failed reads still count
-    setLevelFolder({});
 }
 
 TEST(LevelReader, FileNamesAreBuiltFromNumbers) {

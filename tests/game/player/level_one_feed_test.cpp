@@ -75,7 +75,6 @@ struct HostLevelOne {
 
     HostLevelOne() {
         net.role = kHost;
-        setLevelFolder(std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels");
         installLevelLoader(library);
         installPlayer(library);
         auto owned = std::make_unique<MainGame>(&library);
@@ -91,8 +90,6 @@ struct HostLevelOne {
     ~HostLevelOne() {
         level->queueFree();
         tree.frame(1.0 / 60);
-        setLevelLoader(nullptr);
-        setLevelFolder({});
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) tree.frame(1.0 / 60);

@@ -47,7 +47,6 @@ TEST(PlayerInLevelOne, DrawnWhileWalkingAndDrivingOnSynthesizedKeys) {
     auto display = rk::Display::create(config);
     if (display->isNull()) GTEST_SKIP() << "no display could be opened";
 
-    setLevelFolder(fs::path(RK_TEST_DIR) / ".." / "data" / "levels");
     SceneLibrary library;
     installLevelLoader(library);
     installPlayer(library);
@@ -103,8 +102,6 @@ TEST(PlayerInLevelOne, DrawnWhileWalkingAndDrivingOnSynthesizedKeys) {
     input.injectKey(SDLK_s, false);
     run(2);
 
-    setLevelLoader(nullptr);
-    setLevelFolder({});
 }
 
 }  // namespace

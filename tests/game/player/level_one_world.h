@@ -26,7 +26,6 @@ struct LevelOneWorld {
 
     // `units`: the level's characters are real units with the player's real contacts; `settle` frames first.
     explicit LevelOneWorld(bool units = false, int settle = 30) {
-        setLevelFolder(std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels");
         installLevelLoader(library);
         installPlayer(library);
         if (units) {
@@ -48,8 +47,6 @@ struct LevelOneWorld {
     ~LevelOneWorld() {
         level->queueFree();
         tree.frame(1.0 / 60);
-        setLevelLoader(nullptr);
-        setLevelFolder({});
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) tree.frame(1.0 / 60);

@@ -87,8 +87,8 @@ struct PeopleWorld {
         net.role = role;
         net.mode = mode;
         shell.twoPlayer = twoPlayer;
-        setLevelLoader(&loader);
         auto scene = std::make_unique<MainGame>(&library);
+        scene->setLevelLoader(&loader);
         scene->whatLevel = 1;
         scene->setShell(&shell);
         scene->setNetwork(&net);
@@ -105,7 +105,6 @@ struct PeopleWorld {
         if (level) level->queueFree();
         tree.frame(1.0 / 60);
         Enemy::setRandom(nullptr);
-        setLevelLoader(nullptr);
     }
 
     Enemy* spawn(std::string_view scene, rk::Vec2 at, const std::function<void(Enemy&)>& configure = {}) {

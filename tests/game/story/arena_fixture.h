@@ -32,8 +32,8 @@ struct ArenaRun {
                       bool twoPlayers = false) {
         rk::setLogSink([this](std::string_view text, bool) { lines.emplace_back(text); });
         rk::seedRandom(5);
-        setLevelFolder(std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels");
         installLevelLoader(s.f.library);
+        s.f.reader = &s.f.shippedFiles;
         installPlayer(s.f.library);
         for (const char* scene : {"Enemy", "EnemyProudBoy", "EnemyFlagwaver", "EnemyPatriot", "EnemyCop",
                                   "EnemyCopDog", "EnemyRiotCop", "EnemyAgent", "EnemyMilitia", "EnemyLegion",
@@ -49,7 +49,6 @@ struct ArenaRun {
         player = dynamic_cast<Player*>(level->player1());
     }
     ~ArenaRun() {
-        setLevelFolder({});
         rk::setLogSink({});
     }
 

@@ -28,7 +28,7 @@ TEST(ChatBox, ShowsThePlainTextWithItsSoundAndTheHostEchoesIt) {
     EXPECT_FALSE(rk::isInstanceIdValid(firstId));
     EXPECT_EQ(s.chatOnScreen(), "Second");
     // And it goes by itself after a while.
-    s.run(NarratorBox::kShownFor + NarratorBox::kFade + 0.1, false);
+    s.run(ChatBox::kHoldSeconds + 0.4 + 0.1, false);
     EXPECT_EQ(s.chatOnScreen(), "");
 }
 

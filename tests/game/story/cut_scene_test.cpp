@@ -11,9 +11,9 @@ using testing::StoryFixture;
 
 rk::Node2D& holderOf(StoryFixture& s) { return *s.p1().cameraPosition(); }
 
-ArrowMarker* marker(StoryFixture& s) {
+Indicate* marker(StoryFixture& s) {
     for (std::size_t i = 0; i < s.level->childCount(); ++i) {
-        if (auto* m = dynamic_cast<ArrowMarker*>(s.level->child(i)); m && !m->isQueuedForDeletion()) return m;
+        if (auto* m = dynamic_cast<Indicate*>(s.level->child(i)); m && !m->isQueuedForDeletion()) return m;
     }
     return nullptr;
 }
@@ -42,10 +42,10 @@ TEST(CutScene, OfflineTheCameraSwingsToThePointHoldsComesBackAndTheGameResumes) 
     EXPECT_FALSE(s.f.tree.isPaused());
 
     // The arrow waits at the hospital until a player gets there.
-    ArrowMarker* arrow = marker(s);
+    Indicate* arrow = marker(s);
     ASSERT_NE(arrow, nullptr);
-    EXPECT_EQ(arrow->destination(), rk::Vec2(5560, 1206));
-    EXPECT_EQ(arrow->indicateType(), 3);
+    EXPECT_EQ(arrow->destination, rk::Vec2(5560, 1206));
+    EXPECT_EQ(arrow->indicateType, 3);
     s.run(1, false);
     ASSERT_NE(marker(s), nullptr);
     s.p1().body().setPosition({5300, 1100});
@@ -62,7 +62,7 @@ TEST(CutScene, OnlineOnlyTheMarkerShowsAndTheHostSendsIt) {
     EXPECT_FALSE(s.f.tree.isPaused());
     near(holderOf(s).position(), {0, 0}, "the camera stays with the player");
     ASSERT_NE(marker(s), nullptr);
-    EXPECT_EQ(marker(s)->indicateID(), 2);
+    EXPECT_EQ(marker(s)->indicateID, 2);
     const auto ai = s.net.eventsOf("ai");
     ASSERT_EQ(ai.size(), 1u);
     EXPECT_EQ(ai[0].dump(), R"({"a":"ai","t":3,"i":2,"x":6724,"y":6332})");
@@ -129,27 +129,6 @@ TEST(DeleteAllEnemies, FreesEveryHostileButTheKeptTypeAndTellsTheClients) {
     ASSERT_EQ(dp.size(), 1u);
     EXPECT_EQ(dp[0]["x"], std::to_string(cleared[0]) + "|" + std::to_string(cleared[1]) + "|" +
                               std::to_string(cleared[2]));
-}
-
-TEST(Zap, FlashesTheOverlayUnlessADoorFadeRuns) {
-    StoryFixture s;
-    s.open(8);
-    auto* overlay = dynamic_cast<rk::CanvasItem*>(s.level->getNodeOrNull("blackbackground"));
-    ASSERT_NE(overlay, nullptr);
-    s.story->startZap();
-    s.run(0.1, false);
-    EXPECT_TRUE(overlay->visible());
-    EXPECT_NEAR(overlay->modulate().a, 0.4, 1e-6);
-    s.run(0.12, false);
-    EXPECT_FALSE(overlay->visible());
-    EXPECT_NEAR(overlay->modulate().a, 0, 1e-6);
-
-    s.story->doorTouched(s.p1(), {500, 500});
-    s.run(0.2, false);
-    const double fading = overlay->modulate().a;
-    s.story->startZap();
-    s.run(0.05, false);
-    EXPECT_GT(overlay->modulate().a, fading) << "the door fade goes on untouched";
 }
 
 }  // namespace

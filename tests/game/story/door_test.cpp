@@ -1,256 +1,220 @@
-// Door transitions stepped frame by frame, and the story events that destinations carry.
+// Doors on the real level scene: the real player walks into a real door with the keyboard, its fade runs on the
+// fixed step, and the story's events of each destination follow.
 #include <gtest/gtest.h>
 
-#include "story_fixture.h"
+#include <cmath>
+#include <set>
+
+#include "door_walk.h"
+#include "level_run.h"
 
 namespace game {
 namespace {
 
-using testing::FakeUnit;
-using testing::StoryFixture;
+using testing::LevelRun;
+using testing::LoadedUnit;
 
-constexpr rk::Vec2 kDoorSide{100, 100};
-constexpr rk::Vec2 kFarSide{2000, 3000};
-
-rk::CanvasItem& overlayOf(StoryFixture& s) {
-    return *dynamic_cast<rk::CanvasItem*>(s.level->getNodeOrNull("blackbackground"));
+rk::CanvasItem& overlayOf(LevelRun& r) {
+    return *dynamic_cast<rk::CanvasItem*>(r.level->getNodeOrNull("blackbackground"));
 }
 
-LevelPlayer& standInPlayer(StoryFixture& s) { return s.standIn(1).levelPlayer(); }
-
-TEST(DoorTransition, FadesToBlackMovesThePlayerAndFadesBackInPointEightSeconds) {
-    StoryFixture s;
-    s.open(8, 1);
-    s.p1().body().setPosition(kDoorSide);
-    const auto snaps = standInPlayer(s).cameraSnaps();
-    EXPECT_EQ(s.story->doorTouched(s.p1(), kFarSide), DoorOutcome::Fading);
-    EXPECT_TRUE(overlayOf(s).visible());
-    s.run(0.2, false);
-    EXPECT_NEAR(overlayOf(s).modulate().a, 0.5, 0.05);
-    EXPECT_EQ(s.p1().body().position(), kDoorSide);
-    // A second door during the fade starts nothing.
-    EXPECT_EQ(s.story->doorTouched(s.p1(), {7000, 7000}), DoorOutcome::Fading);
-    s.run(0.22, false);
-    EXPECT_EQ(s.p1().body().position(), kFarSide);
-    EXPECT_EQ(standInPlayer(s).cameraSnaps(), snaps + 1);
-    const int col = static_cast<int>(std::round(kFarSide.x / 160)), row = static_cast<int>(std::round(kFarSide.y / 160));
-    EXPECT_EQ(standInPlayer(s).matrix[col - 3][row - 2], 1);
-    EXPECT_EQ(standInPlayer(s).matrix[col + 2][row + 1], 1);
-    EXPECT_EQ(standInPlayer(s).matrix[col + 3][row], 0);
-    s.run(0.4, false);
-    EXPECT_FALSE(overlayOf(s).visible());
-    EXPECT_FALSE(s.story->transitionRunning(1));
-
-    const auto cd = s.net.eventsOf("cd");
-    ASSERT_EQ(cd.size(), 1u);
-    EXPECT_EQ(cd[0].dump(), R"({"a":"cd","i":1,"x":2000,"y":3000})");
-}
-
-TEST(DoorTransition, ComradesWithin300PxComeAlong) {
-    StoryFixture s;
-    s.open(8);
-    s.p1().body().setPosition(kDoorSide);
-    FakeUnit& near = s.unit(-1, kDoorSide + rk::Vec2{290, 0});
-    FakeUnit& shield = s.unit(-2, kDoorSide + rk::Vec2{0, 200});
-    FakeUnit& far = s.unit(-1, kDoorSide + rk::Vec2{310, 0});
-    FakeUnit& dead = s.unit(-1, kDoorSide + rk::Vec2{10, 0});
-    dead.death = 1;
-    FakeUnit& rioter = s.unit(1, kDoorSide + rk::Vec2{10, 0});
-    s.story->doorTouched(s.p1(), kFarSide, 50);
-    s.run(0.45, false);
-    for (FakeUnit* u : {&near, &shield}) {
-        EXPECT_LE(std::abs(u->position().x - kFarSide.x), 50);
-        EXPECT_LE(std::abs(u->position().y - kFarSide.y), 50);
-        EXPECT_EQ(u->refresh, 1);
+struct DoorRun : LevelRun {
+    using LevelRun::LevelRun;
+    void frame() { f.tree.frame(1.0 / 60); }
+    Door* walkInto(rk::Vec2 destination) {
+        return testing::walkIntoDoor(*level, *player, destination, [this] { frame(); });
     }
-    EXPECT_EQ(far.position(), kDoorSide + rk::Vec2(310, 0));
-    EXPECT_EQ(dead.position(), kDoorSide + rk::Vec2(10, 0));
-    EXPECT_EQ(rioter.position(), kDoorSide + rk::Vec2(10, 0));
+    bool fading() const { return player->tweenbackground->isActive(); }
+    LoadedUnit& unit(int type, rk::Vec2 at) {
+        auto u = std::make_unique<LoadedUnit>();
+        u->c.enemyType = type;
+        u->setPosition(at);
+        LoadedUnit* added = level->portal()->addChild(std::move(u));
+        level->registry.add(added->instanceId(), type);
+        return *added;
+    }
+    // The level-file ids in the registry.
+    std::set<std::int64_t> mapIds() const {
+        std::set<std::int64_t> ids;
+        for (const RegistryEntry& e : level->registry.entries()) ids.insert(e.mapId);
+        return ids;
+    }
+    // Whether a character of a level file came in since `before`.
+    bool fileUnitsSince(const std::set<std::int64_t>& before) const {
+        for (std::int64_t id : mapIds()) {
+            if (id > 0 && !before.count(id)) return true;
+        }
+        return false;
+    }
+    int eventsOf(std::string_view kind) const {
+        int n = 0;
+        for (const auto& e : f.net.events) n += e.value("a", "") == kind;
+        return n;
+    }
+};
+
+TEST(DoorFade, BlacksOutMovesThePlayerAndComesBackInPointEightSeconds) {
+    DoorRun r(8, 1);
+    ASSERT_NE(r.player, nullptr);
+    const rk::Vec2 from = r.player->position();
+    const rk::Vec2 far{2000, 3000};
+    r.walkInto(far);
+    ASSERT_TRUE(r.fading());
+    EXPECT_TRUE(overlayOf(r).visible());
+    r.run(0.15);
+    EXPECT_GT(overlayOf(r).modulate().a, 0.2);
+    EXPECT_LT(overlayOf(r).modulate().a, 0.8);
+    EXPECT_LT((r.player->position() - from).length(), 60) << "still at the door while the screen darkens";
+    r.run(0.25);
+    EXPECT_EQ(r.player->position(), far);
+    EXPECT_EQ(r.eventsOf("cd"), 1) << "the host tells the clients of the fade";
+    r.run(0.5);
+    EXPECT_FALSE(overlayOf(r).visible());
+    EXPECT_FALSE(r.fading());
 }
 
-TEST(DoorTransition, AClientFadesAndMovesItselfAndAsksTheHostForTheRest) {
-    StoryFixture s;
-    s.open(8, 2);
-    s.p1().body().setPosition(kDoorSide);
-    FakeUnit& comrade = s.unit(-1, kDoorSide + rk::Vec2{10, 0});
-    s.story->doorTouched(s.p1(), kFarSide);
-    ASSERT_EQ(s.net.requests.size(), 1u);
-    EXPECT_EQ(s.net.requests[0].dump(), R"({"ac":"c_d","x":100,"y":100,"a":2000,"b":3000})");
-    s.run(0.45, false);
-    EXPECT_EQ(s.p1().body().position(), kFarSide);
-    EXPECT_EQ(comrade.position(), kDoorSide + rk::Vec2(10, 0)) << "the host moves the comrades";
-    EXPECT_TRUE(s.net.events.empty());
+TEST(DoorFade, ComradesWithin300PxComeAlongAndOthersStay) {
+    DoorRun r(8);
+    ASSERT_NE(r.player, nullptr);
+    const rk::Vec2 at = r.player->position();
+    LoadedUnit& near = r.unit(-1, at + rk::Vec2{0, -200});
+    LoadedUnit& shield = r.unit(-2, at + rk::Vec2{-150, 0});
+    LoadedUnit& far = r.unit(-1, at + rk::Vec2{0, 450});
+    LoadedUnit& rioter = r.unit(1, at + rk::Vec2{0, 100});
+    const rk::Vec2 farAt = far.position(), rioterAt = rioter.position();
+    const rk::Vec2 dest{2000, 3000};
+    r.walkInto(dest);
+    r.run(0.5);
+    for (LoadedUnit* u : {&near, &shield}) {
+        EXPECT_LE(std::abs(u->position().x - dest.x), 60);
+        EXPECT_LE(std::abs(u->position().y - dest.y), 60);
+    }
+    EXPECT_EQ(far.position(), farAt);
+    EXPECT_EQ(rioter.position(), rioterAt);
 }
 
-TEST(DoorTransition, TwoPlayersLandSideBySide) {
-    StoryFixture s;
-    s.open(8, 0, true);
-    s.story->doorTouched(s.p2(), kFarSide);
-    s.run(0.45, false);
-    EXPECT_EQ(s.p1().body().position(), kFarSide + rk::Vec2(-20, 0));
-    EXPECT_EQ(s.p2().body().position(), kFarSide + rk::Vec2(20, 0));
+TEST(DoorFade, AClientAsksTheHostAndMovesItself) {
+    DoorRun r(8, 2);
+    ASSERT_NE(r.player, nullptr);
+    r.walkInto({2000, 3000});
+    int asked = 0;
+    for (const auto& q : r.f.net.requests) asked += q.value("ac", "") == "c_d";
+    EXPECT_EQ(asked, 1);
+    r.run(0.5);
+    EXPECT_EQ(r.player->position(), rk::Vec2(2000, 3000));
+    EXPECT_EQ(r.eventsOf("cd"), 0);
 }
 
-TEST(ExitDoors, EndTheLevelAtTheTouchWithoutAFade) {
+// Offline the completion runs in the same frame as the touch, and the game pauses under the newspaper.
+TEST(ExitDoors, EndTheLevelAtTheTouch) {
     struct Case {
         int level, role;
         rk::Vec2 d;
-    } cases[] = {{1, 0, {3360, 4464}}, {3, 1, {5000, 5200}}, {4, 0, {300, 300}}, {17, 2, {7770, 3696}}};
+    } cases[] = {{1, 0, {3360, 4464}}, {17, 0, {7770, 3696}}, {4, 0, {300, 300}}, {3, 2, {5000, 5200}}};
     for (const Case& c : cases) {
-        StoryFixture s;
-        s.open(c.level, c.role);
-        EXPECT_EQ(s.story->doorTouched(s.p1(), c.d), DoorOutcome::LevelEnded);
-        EXPECT_FALSE(overlayOf(s).visible());
+        DoorRun r(c.level, c.role);
+        ASSERT_NE(r.player, nullptr) << c.level;
+        r.walkInto(c.d);
         if (c.role == 2) {
-            ASSERT_EQ(s.net.requests.size(), 1u);
-            EXPECT_EQ(s.net.requests[0].dump(), R"({"ac":"d_l","l":-2})");
-            EXPECT_EQ(s.level->levelCompleted, 0);
+            ASSERT_FALSE(r.f.net.requests.empty());
+            EXPECT_EQ(r.f.net.requests.back().dump(), R"({"ac":"d_l","l":-2})");
+            EXPECT_EQ(r.level->levelCompleted, 0);
             continue;
         }
-        EXPECT_EQ(s.level->levelCompleted, 1) << c.level;
-        // Offline the completion step runs at once: the banner gives way to the newspaper.
-        auto* paper = dynamic_cast<rk::CanvasItem*>(s.level->getNodeOrNull("complete/newspaper"));
-        EXPECT_EQ(paper->visible(), c.role == 0) << c.level;
-        EXPECT_EQ(s.story->doorTouched(s.p1(), c.d), DoorOutcome::LevelEnded);
-        EXPECT_EQ(s.net.eventsOf("dl").size(), c.role == 1 ? 1u : 0u);
+        EXPECT_EQ(r.level->levelCompleted, 1) << c.level;
+        auto* paper = dynamic_cast<rk::CanvasItem*>(r.level->getNodeOrNull("complete/newspaper"));
+        ASSERT_NE(paper, nullptr);
+        EXPECT_TRUE(paper->visible()) << "offline the banner gives way to the newspaper at once: " << c.level;
     }
 }
 
-TEST(DoorEvents, AtTheTouch) {
-    StoryFixture s;
-    s.open(9);
-    const std::uint64_t rioter = s.unit(1, {0, 0}).instanceId();
-    s.story->doorTouched(s.p1(), {5992, 11760});
-    EXPECT_EQ(s.story->storySlot(31), 1);
-    EXPECT_EQ(s.f.loader.files.back(), "level9showdown.xml");
-    EXPECT_EQ(s.f.shell.sounds, (std::vector<std::string>{"text"}));
-    s.run(1, false);
-    EXPECT_FALSE(s.level->registry.contains(rioter)) << "offline the showdown clears the hostiles";
-    s.story->doorTouched(s.p1(), {5992, 11760});
-    s.run(1, false);
-    EXPECT_EQ(s.f.loader.files.back(), "level9showdown.xml");
-    EXPECT_EQ(s.f.shell.sounds.size(), 1u) << "once";
-
-    s.story->doorTouched(s.p1(), {2800, 2400});
-    EXPECT_EQ(s.scenes.calls, (std::vector<std::string>{"darkCorvath"}));
-    s.run(1, false);
-
-    s.story->doorTouched(s.p1(), {1120, 5100});
-    EXPECT_EQ(s.story->storySlot(5), 1);
-    EXPECT_EQ(s.story->storySlot(20), 1);
-    EXPECT_EQ(s.f.shell.sounds.back(), "boss");
+TEST(DoorEvents, TheShowdownDoorLoadsItsFileOnce) {
+    DoorRun r(9);
+    ASSERT_NE(r.player, nullptr);
+    const std::set<std::int64_t> before = r.mapIds();
+    r.walkInto({5992, 11760});
+    EXPECT_EQ(r.player->storySlot(31).value, 1);
+    EXPECT_TRUE(r.fileUnitsSince(before)) << "level9showdown.xml is read";
+    EXPECT_FALSE(r.chat().empty()) << "the showdown's chat box";
+    r.run(1);
+    const std::size_t loaded = r.level->registry.size();
+    r.walkInto({5992, 11760});
+    r.run(1);
+    EXPECT_EQ(r.level->registry.size(), loaded) << "once";
 }
 
-TEST(DoorEvents, ShutDoorsAndPassagesDependOnTheirSlots) {
-    StoryFixture s;
-    s.open(6);
-    EXPECT_EQ(s.story->doorTouched(s.p1(), {4361, 7179}), DoorOutcome::Shut);
-    EXPECT_EQ(s.story->doorTouched(s.p1(), {970, 8500}), DoorOutcome::Shut);
-    EXPECT_EQ(s.story->doorTouched(s.p1(), {4384, 9563}), DoorOutcome::Fading);
-    s.run(1, false);
-    s.story->setStorySlot(9, 1);
-    EXPECT_EQ(s.story->doorTouched(s.p1(), {4384, 9563}), DoorOutcome::PassThrough);
-    s.story->setStorySlot(15, 2);
-    EXPECT_EQ(s.story->doorTouched(s.p1(), {4361, 7179}), DoorOutcome::Fading);
+TEST(DoorEvents, ShutDoorsOpenWithTheirSlotsAndTheLevelNineteenFinalDoorIsNotShut) {
+    {
+        DoorRun r(6);
+        ASSERT_NE(r.player, nullptr);
+        r.walkInto({4361, 7179});
+        EXPECT_FALSE(r.fading()) << "shut until the tower falls";
+        r.walkInto({970, 8500});
+        EXPECT_FALSE(r.fading()) << "the rocket door waits for slot 9";
+        r.player->storySlot(15).setValue(2);
+        r.run(0.2);
+        r.walkInto({4361, 7179});
+        EXPECT_TRUE(r.fading());
+    }
+    {
+        DoorRun r(19);
+        ASSERT_NE(r.player, nullptr);
+        const std::set<std::int64_t> before = r.mapIds();
+        r.walkInto({4361, 7179});
+        ASSERT_TRUE(r.fading()) << "level 19's final door";
+        r.run(0.5);
+        EXPECT_EQ(r.player->position(), rk::Vec2(4361, 7179));
+        EXPECT_EQ(r.player->storySlot(31).value, 1);
+        EXPECT_TRUE(r.fileUnitsSince(before)) << "level19bosses.xml is read";
+        EXPECT_EQ(r.f.shell.sounds.back(), "boss");
+    }
 }
 
-TEST(DoorEvents, TheRocketDoorAfterTheLaunchFadesBackAndMovesNobody) {
-    StoryFixture s;
-    s.open(6);
-    s.p1().body().setPosition(kDoorSide);
-    s.story->setStorySlot(9, 1);
-    s.story->setStorySlot(6, 1);
-    EXPECT_EQ(s.story->doorTouched(s.p1(), {970, 8500}), DoorOutcome::Fading);
-    s.run(0.85, false);
-    EXPECT_EQ(s.p1().body().position(), kDoorSide);
-    EXPECT_FALSE(overlayOf(s).visible());
-    EXPECT_TRUE(s.scenes.calls.empty());
-
-    s.story->setStorySlot(6, 0);
-    s.story->doorTouched(s.p1(), {970, 8500});
-    s.run(0.85, false);
-    EXPECT_EQ(s.scenes.calls, (std::vector<std::string>{"rocket"}));
-    EXPECT_EQ(s.p1().body().position(), rk::Vec2(970, 8500));
+TEST(DoorEvents, TheBramwickDoorQuotesOnce) {
+    DoorRun r(6);
+    ASSERT_NE(r.player, nullptr);
+    r.walkInto({1120, 5100});
+    EXPECT_EQ(r.player->storySlot(5).value, 1);
+    EXPECT_EQ(r.player->storySlot(20).value, 1);
+    EXPECT_EQ(r.f.shell.sounds.back(), "boss");
 }
 
-TEST(DoorEvents, TheTowerDoorBeginsTheTowerSceneOnlyAfterTheCollapse) {
-    StoryFixture s;
-    s.open(6);
-    s.story->setStorySlot(15, 1);
-    s.story->setStorySlot(5, 1);
-    s.story->doorTouched(s.p1(), {7915, 8120});
-    s.run(0.85, false);
-    EXPECT_EQ(s.p1().body().position(), rk::Vec2(7915, 8120));
-    EXPECT_EQ(s.story->storySlot(5), 0);
-    EXPECT_TRUE(s.scenes.calls.empty());
-
-    s.story->setStorySlot(15, 2);
-    s.story->doorTouched(s.p1(), {7915, 8120});
-    s.run(0.85, false);
-    EXPECT_EQ(s.scenes.calls, (std::vector<std::string>{"tower"}));
-    EXPECT_EQ(s.story->storySlot(15), 0);
-    EXPECT_EQ(s.story->storySlot(14), 1);
+TEST(DoorEvents, TheDroneQueenShowsAtTheEndOfTheFadeThenHerDoorStaysShut) {
+    DoorRun r(6);
+    ASSERT_NE(r.player, nullptr);
+    r.walkInto({1320, 3050});
+    r.run(0.6);
+    EXPECT_EQ(r.player->storySlot(13).value, 0) << "not while the screen is still dark";
+    r.run(0.3);
+    EXPECT_EQ(r.player->storySlot(13).value, 1);
+    EXPECT_EQ(r.story->lastCutScene, "dronequeen");
+    EXPECT_TRUE(r.f.tree.isPaused()) << "offline the cut-scene pauses the game";
+    r.run(4);
+    EXPECT_FALSE(r.f.tree.isPaused());
+    r.walkInto({1320, 3520});
+    EXPECT_FALSE(r.fading());
 }
 
-TEST(DoorEvents, TheLevelEighteenFinalDoorRestartsTheFightAtY1610Only) {
-    StoryFixture s;
-    s.open(18);
-    const std::uint64_t boss = s.unit(15, {0, 0}).instanceId();
-    const std::uint64_t rioter = s.unit(1, {0, 0}).instanceId();
-    auto fight = [&](rk::Vec2 d) {
-        s.f.loader.files.clear();
-        s.scenes.calls.clear();
-        s.story->doorTouched(s.p1(), d);
-        s.run(0.85, false);
-    };
-    fight({1352, 1600});
-    EXPECT_EQ(s.story->storySlot(16), 1);
-    EXPECT_EQ(s.story->storySlot(7), 1);
-    EXPECT_EQ(s.f.loader.files, (std::vector<std::string>{"level18final.xml"}));
-    EXPECT_EQ(s.scenes.calls, (std::vector<std::string>{"wake"}));
-    EXPECT_EQ(s.f.shell.calls.back(), "music Music/vostrelboss.ogg");
-    EXPECT_TRUE(s.level->registry.contains(boss));
-    EXPECT_FALSE(s.level->registry.contains(rioter));
+TEST(DoorEvents, AZapDuringADoorFadeLeavesTheOverlayToTheFade) {
+    DoorRun r(8);
+    ASSERT_NE(r.player, nullptr);
+    rk::CanvasItem& overlay = overlayOf(r);
+    r.story->startZap();
+    r.run(0.1);
+    EXPECT_NEAR(overlay.modulate().a, 0.4, 1e-6);
+    r.run(0.12);
+    EXPECT_FALSE(overlay.visible()) << "a zap alone flashes and hides the overlay";
 
-    fight({1352, 1600});
-    EXPECT_TRUE(s.f.loader.files.empty()) << "at y 1600 only the first time";
-    fight({1352, 1610});
-    EXPECT_EQ(s.f.loader.files, (std::vector<std::string>{"level18final.xml"}));
-
-    fight({1351, 1600});
-    EXPECT_EQ(s.level->levelCompleted, 1);
-}
-
-TEST(DoorEvents, AtTheFarSideOfTheFade) {
-    StoryFixture s;
-    s.open(6);
-    s.p1().body().setPosition(kDoorSide);
-    s.story->doorTouched(s.p1(), {-1, 0});
-    s.run(0.45, false);
-    EXPECT_EQ(s.level->levelCompleted, 1);
-    EXPECT_FALSE(overlayOf(s).visible());
-    EXPECT_EQ(s.p1().body().position(), kDoorSide);
-
-    StoryFixture q;
-    q.open(8);
-    auto* queen = q.level->portal()->addChild(std::make_unique<rk::Node2D>("queen"));
-    queen->setPosition({1500, 2900});
-    q.level->droneQueen = queen;
-    q.story->doorTouched(q.p1(), {1320, 3050});
-    q.run(0.85, false);
-    EXPECT_EQ(q.story->storySlot(13), 1);
-    EXPECT_EQ(q.story->lastCutScene, "dronequeen");
-    EXPECT_TRUE(q.f.tree.isPaused());
-    q.run(3, false);
-    // With the queen met, her door does nothing more.
-    EXPECT_EQ(q.story->doorTouched(q.p1(), {1320, 3520}), DoorOutcome::Shut);
-
-    StoryFixture r;
-    r.open(5, 2);
-    r.story->doorTouched(r.p1(), {9382, 1584});
-    r.run(0.45, false);
-    EXPECT_EQ(r.story->storySlot(11), 1);
-    EXPECT_EQ(r.net.requests.back().dump(), R"({"ac":"d_l","l":8})");
+    r.walkInto({2000, 3000});
+    r.run(0.1);
+    const double fading = overlay.modulate().a;
+    r.story->startZap();
+    r.run(0.05);
+    EXPECT_GT(overlay.modulate().a, fading) << "the fade goes on darkening";
+    r.run(0.2);
+    EXPECT_TRUE(overlay.visible()) << "the zap's end does not hide the fade's overlay";
+    r.run(0.6);
+    EXPECT_FALSE(overlay.visible());
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ inline std::string levelProblems(int level, std::vector<std::string>* files = nu
 // The real loader, with every call written down: "file", plus " +announce" and " +overwrite" as asked.
 class RecordingLoader : public LevelLoaderLink {
 public:
-    LevelLoaderLink* real = nullptr;
+    std::unique_ptr<LevelLoaderLink> real = std::make_unique<MainGameLoader>();
     std::vector<std::string> calls;
     void loadXML(MainGame& level, std::string_view file, bool alsoAdd, bool overwrite) override {
         calls.push_back(std::string(file) + (alsoAdd ? " +announce" : "") + (overwrite ? " +overwrite" : ""));
@@ -46,10 +46,8 @@ struct WaveRun {
     Player* player = nullptr;
 
     explicit WaveRun(int whatLevel, int role = 0, std::vector<rk::Vec2> records = {}) {
-        setLevelFolder(kShippedLevels);
         installLevelLoader(s.f.library);
-        loads.real = levelLoader();
-        setLevelLoader(&loads);
+        s.f.reader = &loads;
         installPlayer(s.f.library);
         for (const char* scene : {"NPC", "NPC_Liberal", "NPC_Liberal_PeacePatrol", "Enemy", "EnemyProudBoy",
                                   "EnemyFlagwaver", "EnemyPatriot", "EnemyCop", "EnemyCopDog", "EnemyRiotCop",
@@ -64,9 +62,6 @@ struct WaveRun {
         level = s.level;
         story = s.story;
         player = dynamic_cast<Player*>(level->player1());
-    }
-    ~WaveRun() {
-        setLevelFolder({});
     }
 
     void run(double seconds) { s.f.run(seconds); }

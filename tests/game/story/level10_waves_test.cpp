@@ -92,12 +92,12 @@ TEST(LevelTenWaves, TheZombieWaveBringsThePoliceChiefsOrderToTheFeedOnce) {
 TEST(LevelTenWaves, AWaveFileThatCannotBeOpenedCreatesNothingAndTheCycleGoesOn) {
     WaveRun r(10);
     const std::size_t units = r.level->registry.size();
-    setLevelFolder(std::filesystem::path(RK_TEST_DIR) / "no-such-folder");
+    r.loads.real = std::make_unique<MainGameLoader>(std::filesystem::path(RK_TEST_DIR) / "no-such-folder");
     r.run(40.05);
     EXPECT_EQ(r.level->registry.size(), units);
     EXPECT_EQ(r.player->fireX, 2);
     EXPECT_EQ(r.story->storySlot(21), 1) << "the messages still come";
-    setLevelFolder(testing::kShippedLevels);
+    r.loads.real = std::make_unique<MainGameLoader>();
     r.run(20);
     EXPECT_EQ(r.onRoute("SIDESTREETS"), kWaveSize[2]) << "the next wave is the one due";
 }

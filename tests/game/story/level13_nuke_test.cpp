@@ -10,7 +10,8 @@
 #include "engine/ui/label.h"
 #include "game/level/level_widgets.h"
 #include "game/story/open_map_texts.h"
-#include "game/story/story_stand_ins.h"
+#include "game/level/chat_box.h"
+#include "game/level/level_widgets.h"
 #include "level8_open_map_run.h"
 
 namespace game {
@@ -34,8 +35,8 @@ bool whiteFlashShown(const OpenMapRun& r) {
 int silosMarked(const OpenMapRun& r) {
     int n = 0;
     for (std::size_t i = 0; i < r.level->childCount(); ++i) {
-        auto* m = dynamic_cast<ArrowMarker*>(r.level->child(i));
-        n += m && !m->isQueuedForDeletion() && m->destination() == rk::Vec2(4979, 1170);
+        auto* m = dynamic_cast<Indicate*>(r.level->child(i));
+        n += m && !m->isQueuedForDeletion() && m->destination == rk::Vec2(4979, 1170);
     }
     return n;
 }

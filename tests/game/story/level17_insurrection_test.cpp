@@ -7,6 +7,7 @@
 
 #include "game/loader/loaded_objects.h"
 #include "game/story/story_texts.h"
+#include "door_walk.h"
 #include "level10_fixture.h"
 
 namespace game {
@@ -87,8 +88,9 @@ TEST(LevelSeventeenDoors, TheCapitolsDoorsAreLevelExitsIntoLevelEighteen) {
     std::vector<rk::Vec2> destinations;
     for (Door* door : r.s.under<Door>("Door_")) destinations.push_back(door->destination);
     EXPECT_EQ(destinations, (std::vector<rk::Vec2>{{3360, 4464}, {5000, 5200}, {7770, 3696}}));
-    // Taking one ends the level at the touch.
-    EXPECT_EQ(r.story->doorTouched(*r.story->player(1), destinations.at(1)), DoorOutcome::LevelEnded);
+    // Walking into one ends the level at the touch.
+    ASSERT_NE(r.player, nullptr);
+    testing::walkIntoDoor(*r.level, *r.player, *r.s.under<Door>("Door_").at(1), [&r] { r.s.f.tree.frame(1.0 / 60); });
     EXPECT_EQ(r.level->levelCompleted, 1);
 }
 

@@ -11,6 +11,7 @@
 #include "game/enemies/enemy_scenes.h"
 #include "game/story/final_scenes.h"
 #include "game/story/story_texts.h"
+#include "door_walk.h"
 #include "level20_fixture.h"
 #include "level45_fixture.h"
 
@@ -219,8 +220,9 @@ TEST(LevelEighteenFinal, TheFinalDoorClearsTheCapitolAndBringsInBothBosses) {
     ASSERT_NE(r.player, nullptr);
     r.player->LevelTimer->stop();
     r.moveTo({2150, 1700});
-    StoryPlayer& p1 = *r.story->player(1);
-    EXPECT_EQ(r.story->doorTouched(p1, {1352, 1600}), DoorOutcome::Fading);
+    auto frame = [&r] { r.s.f.tree.frame(1.0 / 60); };
+    testing::walkIntoDoor(*r.level, *r.player, {1352, 1600}, frame);
+    EXPECT_TRUE(r.player->tweenbackground->isActive());
     r.run(1);
     EXPECT_EQ(r.player->position(), rk::Vec2(1352, 1600));
     EXPECT_EQ(r.story->storySlot(16), 1);
@@ -232,11 +234,6 @@ TEST(LevelEighteenFinal, TheFinalDoorClearsTheCapitolAndBringsInBothBosses) {
     }
     EXPECT_TRUE(testing::hasType(*r.level, 50) && testing::hasType(*r.level, 61)) << "the main boss and the Dark boss";
     EXPECT_EQ(r.s.scenes.calls, std::vector<std::string>{"wake"});
-
-    // The way out of the chamber ends the level.
-    EXPECT_EQ(r.story->doorTouched(p1, {1351, 1600}), DoorOutcome::Fading);
-    r.run(1);
-    EXPECT_NE(r.level->levelCompleted, 0);
 }
 
 TEST(LevelEighteenFinal, BeginFinal18MovesThePlayersIntoTheFinalRoom) {

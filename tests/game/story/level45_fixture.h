@@ -49,8 +49,8 @@ struct CapitolRun {
     Player* player = nullptr;
 
     explicit CapitolRun(int whatLevel, int role = 0, bool twoPlayers = false) {
-        setLevelFolder(std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels");
         installLevelLoader(s.f.library);
+        s.f.reader = &s.f.shippedFiles;
         installPlayer(s.f.library);
         for (const char* scene : {"NPC", "NPC_Liberal", "Enemy", "EnemyProudBoy", "EnemyFlagwaver", "EnemyPatriot",
                                   "EnemyCop", "EnemyCopDog", "EnemyRiotCop", "EnemyRiotCopGun", "EnemyBooger",
@@ -63,9 +63,6 @@ struct CapitolRun {
         level = s.level;
         story = s.story;
         player = dynamic_cast<Player*>(level->player1());
-    }
-    ~CapitolRun() {
-        setLevelFolder({});
     }
 
     // Frames with the real player's own update (which runs the trigger pass).

@@ -12,6 +12,7 @@
 #include "game/shell/silent_voices.h"
 #include "game/story/story_texts.h"
 #include "../shell/shell_test_util.h"
+#include "door_walk.h"
 #include "level45_fixture.h"
 
 namespace game {
@@ -219,14 +220,8 @@ TEST(LevelFourStages, AClientLoadsNoStageAndStartsNoStory) {
 struct WholeGame {
     struct Installed {
         Installed() {
-            setLevelFolder(kShipped);
             installGameContent();
-            installLevelLoader(SceneLibrary::global());
             installPlayer(SceneLibrary::global());
-        }
-        ~Installed() {
-            setLevelLoader(nullptr);
-            setLevelFolder({});
         }
     } installed;
     rk::SceneTree tree;
@@ -284,20 +279,26 @@ TEST(LevelFourToFive, TheExitDoorCarriesTheCountersIntoTheCapitol) {
     EXPECT_GT(marching, 10);
 
     // The door at the capitol's steps; every door of this level is an exit.
-    const Door* exit = nullptr;
+    Door* exit = nullptr;
     for (std::size_t i = 0; i < four->portal()->childCount(); ++i) {
-        if (auto* d = dynamic_cast<const Door*>(four->portal()->child(i))) exit = d;
+        if (auto* d = dynamic_cast<Door*>(four->portal()->child(i))) exit = d;
     }
     ASSERT_NE(exit, nullptr);
     p1->ammoMolotov = 7;
     p1->statsStoresLooted = 3;
-    ASSERT_NE(story.player(1), nullptr);
-    EXPECT_EQ(story.doorTouched(*story.player(1), exit->destination), DoorOutcome::LevelEnded);
+    auto* walker = dynamic_cast<Player*>(p1);
+    ASSERT_NE(walker, nullptr);
+    testing::walkIntoDoor(*four, *walker, *exit, [&g] { g.tree.frame(1.0 / 60); });
     EXPECT_EQ(four->levelCompleted, 1);
     EXPECT_EQ(root->newDestination, rk::Vec2(5000, 3000));
     EXPECT_EQ(root->carryOverStats.ammoMolotov, 7);
 
-    four->clickedButton(0);  // the press after the newspaper
+    // The space bar goes on from the newspaper into the second half.
+    run(1.2);
+    rk::InputService& input = rk::InputService::of(g.tree);
+    input.injectKey(SDLK_SPACE, true);
+    run(0.05);
+    input.injectKey(SDLK_SPACE, false);
     run(0.5);
     MainGame* five = root->newGame.get();
     ASSERT_NE(five, nullptr);

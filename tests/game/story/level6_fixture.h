@@ -52,8 +52,8 @@ struct FireRun {
 
     // `role` 0 offline, 1 host; `mode` the game mode online.
     explicit FireRun(int whatLevel, int role = 0, bool twoPlayers = false, int mode = 0) {
-        setLevelFolder(std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels");
         installLevelLoader(f.library);
+        f.reader = &f.shippedFiles;
         installPlayer(f.library);
         registerPropScenes(f.library);
         registerEffectScenes(f.library);
@@ -70,9 +70,6 @@ struct FireRun {
         story->setScenes(nullptr);  // the story's own set pieces
         player = dynamic_cast<Player*>(level->player1());
     }
-    ~FireRun() {
-        setLevelFolder({});
-    }
 
     void run(double seconds) { f.run(seconds); }
     void moveTo(rk::Vec2 at, double seconds = 0.05) {
@@ -82,8 +79,8 @@ struct FireRun {
     int slot(int k) const { return static_cast<int>(player->storyCompleted[static_cast<std::size_t>(k)].value); }
     void setSlot(int k, int v) { player->storyCompleted[static_cast<std::size_t>(k)].setValue(v); }
     std::string chat() const {
-        auto* box = dynamic_cast<NarratorBox*>(level->chatBoxOpen.get());
-        return box ? box->talkText() : std::string();
+        auto* box = dynamic_cast<ChatBox*>(level->chatBoxOpen.get());
+        return box ? box->talkText : std::string();
     }
     // Live registered characters of registry type `type` (any type when 0).
     std::vector<ChaseUnit*> units(int type = 0) const {

@@ -31,7 +31,6 @@ TEST(LevelSixFiles, PassTheValidator) {
 }
 
 TEST(LevelSixFiles, OnlineSpawnPointsStandOnOpenGround) {
-    setLevelFolder(kLevels);
     LevelMap map;
     ASSERT_TRUE(loadLevelMap(6, map));
     Network net;
@@ -49,7 +48,6 @@ TEST(LevelSixFiles, OnlineSpawnPointsStandOnOpenGround) {
             }
         }
     }
-    setLevelFolder({});
 }
 
 TEST(LevelSixZones, BossRoomRunsUntilItsSlotIsSetAndLoadsTheBossOnce) {

@@ -146,10 +146,10 @@ TEST(LevelEightMarch, EachKindIsSetUpForTheRouteAtTheStageOfTheMarch) {
     EXPECT_TRUE(m[0]->c.enemyNPCActivated);
     // The sign is the liberal's own child, of the kind drawn (-70 at the top of the draw).
     EXPECT_EQ(m[1]->c.movementMode, 4);
-    auto* sign = dynamic_cast<StandInProp*>(rk::instanceFromId(m[1]->c.holdingSign));
+    auto* sign = dynamic_cast<Sign*>(rk::instanceFromId(m[1]->c.holdingSign));
     ASSERT_NE(sign, nullptr);
     EXPECT_EQ(sign->parent(), m[1]);
-    EXPECT_EQ(sign->propFields().signType, "-70");
+    EXPECT_EQ(sign->signType, "-70");
     // The patrol joins the police list.
     EXPECT_TRUE(r.level->objPoliceID.contains(m[2]->instanceId()));
     EXPECT_FALSE(r.level->objPoliceID.contains(m[1]->instanceId()));

@@ -31,23 +31,20 @@ struct OpenMapRun {
     Player* player = nullptr;
 
     explicit OpenMapRun(int whatLevel, int role = 0, int mode = 0) {
-        setLevelFolder(kShippedLevels);
         installLevelLoader(s.f.library);
+        s.f.reader = &s.f.shippedFiles;
         installPlayer(s.f.library);
         for (const char* scene : {"NPC", "NPC_Liberal", "NPC_Liberal_PeacePatrol", "Enemy", "EnemyProudBoy",
                                   "EnemyFlagwaver", "EnemyPatriot", "EnemyCop", "EnemyCopDog", "EnemyRiotCop",
                                   "EnemyRiotCopGun", "EnemyMilitia", "EnemyBikecop", "RiotTruck"}) {
             s.f.library.add(scene, [] { return std::make_unique<MapUnit>(); });
         }
-        s.f.library.add("signs", [] { return std::make_unique<StandInProp>("signs"); });
+        s.f.library.add("signs", [] { return std::make_unique<Sign>(); });
         s.f.library.add("Car", [] { return std::make_unique<FakeCar>(); });
         s.open(whatLevel, role, false, mode);
         level = s.level;
         story = s.story;
         player = dynamic_cast<Player*>(level->player1());
-    }
-    ~OpenMapRun() {
-        setLevelFolder({});
     }
 
     // Frames with the real player's own update, which runs the trigger pass.

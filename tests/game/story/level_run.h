@@ -48,7 +48,8 @@ public:
     void hideTriangle() override { c.triangleShown = false; }
 };
 
-// Level `whatLevel` opened offline from the shipped files, with the story's draws seeded.
+// Level `whatLevel` opened from the shipped files (offline, or as `role` 1 host or 2 client against the fake
+// network), with the story's draws seeded.
 struct LevelRun {
     LevelFixture f;
     rk::SeededRandom random{11};
@@ -56,9 +57,10 @@ struct LevelRun {
     LevelStory* story = nullptr;
     Player* player = nullptr;
 
-    explicit LevelRun(int whatLevel) {
-        setLevelFolder(std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels");
+    explicit LevelRun(int whatLevel, int role = 0) {
+        f.net.role = role;
         installLevelLoader(f.library);
+        f.reader = &f.shippedFiles;
         installPlayer(f.library);
         for (const char* scene : {"Nurse", "NPC", "NPC_Liberal", "NPC_Liberal_PeacePatrol", "Enemy", "EnemyProudBoy",
                                   "EnemyFlagwaver", "EnemyPatriot", "EnemyCop", "EnemyRiotCop", "EnemyRiotCopGun",
@@ -71,14 +73,11 @@ struct LevelRun {
         story->setRandom(&random);
         player = dynamic_cast<Player*>(level->player1());
     }
-    ~LevelRun() {
-        setLevelFolder({});
-    }
 
     void run(double seconds) { f.run(seconds); }
     std::string chat() const {
-        auto* box = dynamic_cast<NarratorBox*>(level->chatBoxOpen.get());
-        return box ? box->talkText() : std::string();
+        auto* box = dynamic_cast<ChatBox*>(level->chatBoxOpen.get());
+        return box ? box->talkText : std::string();
     }
     template <class Pick>
     LoadedUnit* find(Pick pick) const {

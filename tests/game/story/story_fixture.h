@@ -11,7 +11,8 @@
 #include "game/level/level_fakes.h"
 #include "game/story/level_player_story.h"
 #include "game/story/level_story.h"
-#include "game/story/story_stand_ins.h"
+#include "game/level/chat_box.h"
+#include "game/level/level_widgets.h"
 
 namespace game::testing {
 
@@ -184,8 +185,8 @@ struct StoryFixture {
     }
     // The text of the chat box on screen ("" when none).
     std::string chatOnScreen() const {
-        auto* box = dynamic_cast<NarratorBox*>(level->chatBoxOpen.get());
-        return box ? box->talkText() : std::string();
+        auto* box = dynamic_cast<ChatBox*>(level->chatBoxOpen.get());
+        return box ? box->talkText : std::string();
     }
 };
 

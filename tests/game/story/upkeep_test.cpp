@@ -5,6 +5,7 @@
 #include <numbers>
 #include <set>
 
+#include "game/story/story_scenes.h"
 #include "engine/audio/audio_server.h"
 #include "engine/audio/audio_stream_player.h"
 #include "engine/core/timer.h"

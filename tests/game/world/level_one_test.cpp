@@ -26,7 +26,6 @@ struct LevelOne {
     Player* p = nullptr;
 
     LevelOne() {
-        setLevelFolder(fs::path(RK_TEST_DIR) / ".." / "data" / "levels");
         installLevelLoader(library);
         installPlayer(library);
         installWeaponsAndHits(library);
@@ -38,8 +37,6 @@ struct LevelOne {
         p = dynamic_cast<Player*>(level->player1());
     }
     ~LevelOne() {
-        setLevelLoader(nullptr);
-        setLevelFolder({});
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) tree.frame(1.0 / 60);

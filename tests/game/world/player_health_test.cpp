@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/sprite.h"
+#include "game/level/level_widgets.h"
 #include "world_fixture.h"
 
 namespace game::testing {
@@ -158,18 +159,27 @@ TEST(PlayerDeath, HostCountsDownAndRespawnsAtTheStartPoint) {
     EXPECT_EQ(f.p->isDead, kHostRespawnCountdown);
     ASSERT_FALSE(f.net.events.empty());
     EXPECT_EQ(f.net.events.back().dump(), R"({"a":"pd","i":1,"x":300,"y":400})");
-    // Five seconds after the death: 5, 4, 3, 2, 1, then back.
-    f.frames(295);
+    // Five seconds after the death: 5, 4, 3, 2, 1 on the level's banner, then back.
+    std::vector<std::string> countdown;
+    const auto note = [&] {
+        auto* m = dynamic_cast<Message*>(f.level->newMsg.get());
+        if (!m || m->theMessage.find("Respawning") == std::string::npos) return;
+        if (countdown.empty() || countdown.back() != m->theMessage) countdown.push_back(m->theMessage);
+    };
+    note();
+    for (int i = 0; i < 295; ++i) {
+        f.frames(1);
+        note();
+    }
     EXPECT_EQ(f.p->isDead, kHostRespawnCountdown);
-    f.frames(10);
+    for (int i = 0; i < 10; ++i) {
+        f.frames(1);
+        note();
+    }
     EXPECT_EQ(f.p->isDead, kAlive);
     EXPECT_EQ(f.p->position(), (rk::Vec2{300, 400}));
     EXPECT_DOUBLE_EQ(f.p->health, 100);
     EXPECT_FALSE(f.p->VulnTimer->isStopped());
-    std::vector<std::string> countdown;
-    for (const auto& l : f.lines) {
-        if (l.find("Respawning") != std::string::npos) countdown.push_back(l);
-    }
     EXPECT_THAT(countdown, ElementsAre("Comrade Down!\nRespawning in 5", "Defeated by rival\nRespawning in 4",
                                        "Defeated by rival\nRespawning in 3", "Defeated by rival\nRespawning in 2",
                                        "Defeated by rival\nRespawning in 1"));

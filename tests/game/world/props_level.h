@@ -28,7 +28,6 @@ struct PropsLevel {
     Player* p = nullptr;
 
     explicit PropsLevel(int role = 0, int mode = 0, int twoPlayer = 0, int difficulty = 2, int whatLevel = 1) {
-        setLevelFolder(std::filesystem::path(RK_TEST_DIR) / ".." / "data" / "levels");
         installLevelLoader(library);
         installPlayer(library);
         installWeaponsAndHits(library);
@@ -54,8 +53,6 @@ struct PropsLevel {
         frames(2);
     }
     ~PropsLevel() {
-        setLevelLoader(nullptr);
-        setLevelFolder({});
     }
 
     void frames(int n) {

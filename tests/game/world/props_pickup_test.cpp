@@ -159,7 +159,7 @@ TEST(PropsPickups, AStageFilesPickupIsAnnouncedAtRest) {
         std::ofstream f(dir / "level1items.xml");
         f << "<level>\n  <object type=\"ITEM\" id=\"90002\" x=\"1500\" y=\"3300\" itemtype=\"BIKEup\"/>\n</level>\n";
     }
-    setLevelFolder(dir);
+    L.level->setLevelLoader(std::make_unique<MainGameLoader>(dir));
     L.level->loadXML("level1items.xml", true);
     fs::remove_all(dir);
     L.frames(1);

@@ -65,7 +65,7 @@ TEST(PropsScenery, TheThroneDropsInLoadsItsWaveOnceAndBlinksOutAfterTheChat) {
     for (const int role : {0, 2}) {
         PropsLevel L(role);
         FakeLoader loader;
-        setLevelLoader(&loader);
+        L.level->setLevelLoader(&loader);
         auto throne = std::make_unique<CorvathThrone>();
         throne->setPosition({3500, 1275});
         CorvathThrone* t = L.portal()->addChild(std::move(throne));
@@ -85,7 +85,6 @@ TEST(PropsScenery, TheThroneDropsInLoadsItsWaveOnceAndBlinksOutAfterTheChat) {
         EXPECT_TRUE(rk::isInstanceIdValid(id));
         L.seconds(0.2);
         EXPECT_FALSE(rk::isInstanceIdValid(id)) << "gone 1.9 s after the chat";
-        setLevelLoader(nullptr);
     }
 }
 

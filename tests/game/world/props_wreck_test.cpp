@@ -42,7 +42,7 @@ TEST(PropsWrecks, ALevelFilesTankIsEnterableAfterOneSecondAndTheDriverBoardsIt) 
         f << "<level>\n  <object type=\"ITEM\" id=\"90001\" x=\"" << at.x << "\" y=\"" << at.y
           << "\" itemtype=\"TANK\"/>\n</level>\n";
     }
-    setLevelFolder(dir);
+    L.level->setLevelLoader(std::make_unique<MainGameLoader>(dir));
     L.level->loadXML("level1tank.xml");
     L.frames(1);
     fs::remove_all(dir);

@@ -205,6 +205,7 @@ struct WorldFixture {
     WorldFakeNetwork net;
     FakePlayerNetwork playerNet{net};
     SceneLibrary library;
+    FakeLoader loader;  // the level files are not read
     MainGame* level = nullptr;
 
     // `realPlayer`: the player character with the weapons and life parts installed, instead of the stand-in.
@@ -225,6 +226,7 @@ struct WorldFixture {
         auto scene = std::make_unique<MainGame>(&library);
         scene->setShell(&shell);
         scene->setNetwork(&net);
+        scene->setLevelLoader(&loader);
         level = tree.root()->addChild(std::move(scene));
         // One frame so that the scene's deferred start-up work is done.
         tree.frame(1.0 / 60);
