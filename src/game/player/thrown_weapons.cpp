@@ -77,6 +77,16 @@ void announce(Player& p, std::string_view hostCode, std::string_view clientCode,
 
 rk::Vec2 aimMarker(const Player& p) { return p.weaponTarget->globalPosition(); }
 
+// The end of a throw's wind-up: the half-second cool-down, the aim released and its marker hidden.
+void endThrowPose(Player& p) {
+    p.level().setTouchDeadZone(TouchSide::Right, 0.2);
+    p.GunTimer->start(0.5);
+    p.gunStatus = 1;
+    p.startAim = 0;
+    p.weaponTarget->hide();
+    p.SupportImage->hide();
+}
+
 void commonStart(Player& p, int& count, bool brick, bool fuse) {
     // 1.
     --count;
@@ -95,14 +105,8 @@ void commonStart(Player& p, int& count, bool brick, bool fuse) {
     p.Arms->play();
     p.Arms->animationFinished.connect(&p, "throwAnimationReset", [&p] { throwAnimationReset(p); },
                                       rk::kConnectOneShot);
-    // 3. to 5.
     if (fuse) p.MolotovTimer->stop();
-    p.level().setTouchDeadZone(TouchSide::Right, 0.2);
-    p.GunTimer->start(0.5);
-    p.gunStatus = 1;
-    p.startAim = 0;
-    p.weaponTarget->hide();
-    p.SupportImage->hide();
+    endThrowPose(p);
 }
 
 // A molotov or a flower bomb: aimed at the marker (or the thrower's own feet), 25 px out along the aim.
@@ -216,12 +220,7 @@ void PlayerWeapons::throwTearGas(Player& p) {
     p.updateAmmo();
     p.throwOverride = 0;
     p.MolotovTimer->stop();
-    p.level().setTouchDeadZone(TouchSide::Right, 0.2);
-    p.GunTimer->start(0.5);
-    p.gunStatus = 1;
-    p.startAim = 0;
-    p.weaponTarget->hide();
-    p.SupportImage->hide();
+    endThrowPose(p);
     if (p.isDead == 0) p.Head->show();
     if (p.previousWeapon > 0) p.weaponEquipped = p.previousWeapon;
     p.whichTearGas = -1;
