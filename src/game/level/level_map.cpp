@@ -26,7 +26,7 @@ rk::Vec2 mapExtent(const FogLayout& fog, const LevelPlayer* p) {
     return {p->maxRows * fog.stepX, p->maxCols * fog.stepY};
 }
 
-// A drawn stand-in for a level's map when the game data has no picture: ground crossed by streets every 100 units
+// A drawn placeholder for a level's map when the game data has no picture: ground crossed by streets every 100 units
 // of the picture, lighter once the compass shows the whole map.
 rk::TextureRef mapCard(const std::string& name, rk::Vec2 size, bool compass) {
     const int w = std::clamp(static_cast<int>(size.x), 16, 2048), h = std::clamp(static_cast<int>(size.y), 16, 2048);

@@ -1,4 +1,4 @@
-// The player stand-in: its child sprites, fog grid and the routines the level scene calls.
+// The level player: its child sprites, fog grid and the routines the level scene calls.
 #include "game/level/level_player.h"
 
 #include <cstdio>

@@ -183,7 +183,7 @@ public:
     void _on_WeaponSelect_pressed(const rk::InputEvent* event);
     void _on_WeaponSelect2_pressed(const rk::InputEvent* event);
     void _on_WeaponChange_pressed(const rk::InputEvent* event);
-    // The vehicle exit of player 1 or 2 (stand-in: leaves the vehicle on foot).
+    // The vehicle exit of player 1 or 2 (`Player::exitVehicle`).
     void _on_exitcart_pressed(const rk::InputEvent* event = nullptr, std::string_view other = "gamepad");
     void _on_exitcart2_pressed(const rk::InputEvent* event = nullptr, std::string_view other = "gamepad");
     // The label the player's `updateAmmo` writes its count into (player 1 or 2).
