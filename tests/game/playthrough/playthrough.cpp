@@ -18,6 +18,7 @@
 #include "game/game.h"
 #include "game/level/main_game.h"
 #include "game/player/player.h"
+#include "game/player/player_codes.h"
 #include "game/shell/menu_button.h"
 #include "game/shell/real_main.h"
 #include "game/shell/silent_voices.h"
@@ -241,18 +242,50 @@ rk::Vec2 Playthrough::screenPointOf(rk::Vec2 worldPoint) {
     return rk::Vec2{p.mouseCenterX, p.mouseCenterY} - lead + (worldPoint - p.position());
 }
 
-void Playthrough::aimAt(rk::Vec2 worldPoint) { input().injectMouseMotion(screenPointOf(worldPoint)); }
+rk::Vec2 Playthrough::aimPointOf(rk::Vec2 worldPoint) {
+    Player& p = player(1);
+    const rk::Vec2 from = screenPointOf(p.position());
+    rk::Vec2 d = worldPoint - p.position();
+    // Guns aim along the pointer; a throw lands on the reticle, which sits at 330 x 160 px per half screen.
+    if (!isGunWeapon(p.weaponEquipped)) d = {d.x * p.mouseCenterX / 330, d.y * p.mouseCenterY / 160};
+    const rk::Vec2 to = from + d;
+    // Kept off the HUD's strips and inside the window, along the same line from the player.
+    double k = 1;
+    const auto limit = [&](double value, double origin, double lo, double hi) {
+        if (value < lo && origin - value > 0) k = std::min(k, (origin - lo) / (origin - value));
+        if (value > hi && value - origin > 0) k = std::min(k, (hi - origin) / (value - origin));
+    };
+    limit(to.x, from.x, 140, 1200);
+    limit(to.y, from.y, 150, 720);
+    return from + d * std::max(k, 0.0);
+}
+
+void Playthrough::aimAt(rk::Vec2 worldPoint) { input().injectMouseMotion(aimPointOf(worldPoint)); }
 
 void Playthrough::fireAt(rk::Vec2 worldPoint, double holdSeconds) {
     const long end = frames_ + std::max(1L, static_cast<long>(std::lround(holdSeconds * 60)));
-    input().injectMouseButton(rk::kMouseLeft, true, screenPointOf(worldPoint));
+    input().injectMouseButton(rk::kMouseLeft, true, aimPointOf(worldPoint));
     while (frames_ < end) {
         frame();
         if (!hasLevel()) return;
         aimAt(worldPoint);
     }
-    input().injectMouseButton(rk::kMouseLeft, false, screenPointOf(worldPoint));
+    input().injectMouseButton(rk::kMouseLeft, false, aimPointOf(worldPoint));
     frame();
+}
+
+bool Playthrough::switchWeapon(int weapon, int which) {
+    for (int i = 0; i < 24 && player(which).weaponEquipped != weapon; ++i) {
+        if (which == 2) {
+            pressPadButton(rk::kPadRightShoulder, pad_);
+        } else {
+            pressKey(SDLK_RETURN);
+        }
+    }
+    if (player(which).weaponEquipped == weapon) return true;
+    ADD_FAILURE() << "level " << levelNumber_ << " at " << gameTime() << " s of game time: player " << which
+                  << " could not switch to weapon " << weapon << " (has " << player(which).weaponEquipped << ")";
+    return false;
 }
 
 void Playthrough::holdKey(std::int32_t sdlKey, bool down) { input().injectKey(sdlKey, down); }
@@ -307,7 +340,6 @@ std::vector<rk::NodeRef<Enemy>> Playthrough::hostilesNear(double radius, int whi
     for (std::size_t i = 0; i < portal->childCount(); ++i) {
         auto* e = dynamic_cast<Enemy*>(portal->child(i));
         if (!e || e->enemyType <= 0 || e->enemyType == 100 || e->deathStatus != 0 || e->enemyHealth <= 0) continue;
-        if (e->enemyNPCActivated && e->team == p.team) continue;
         const double d = (e->position() - p.position()).length();
         if (d <= radius) found.emplace_back(d, e);
     }
@@ -321,7 +353,9 @@ std::vector<rk::NodeRef<Enemy>> Playthrough::hostilesNear(double radius, int whi
 bool Playthrough::fightNearby(double radius, double seconds) {
     const long end = frames_ + static_cast<long>(std::lround(seconds * 60));
     bool any = false;
-    while (frames_ < end && hasLevel()) {
+    // A click on the completion banner would skip it: the fight stops as the level ends.
+    const auto playing = [&] { return hasLevel() && level().levelCompleted == 0; };
+    while (frames_ < end && playing()) {
         std::vector<rk::NodeRef<Enemy>> near = hostilesNear(radius);
         if (near.empty()) {
             frame();
@@ -330,16 +364,40 @@ bool Playthrough::fightNearby(double radius, double seconds) {
         any = true;
         const rk::NodeRef<Enemy> target = near.front();
         // Press, hold for a quarter second on the target, let go: a click per throw or burst.
-        input().injectMouseButton(rk::kMouseLeft, true, screenPointOf(target->position()));
-        for (int i = 0; i < 15 && frames_ < end && hasLevel(); ++i) {
+        input().injectMouseButton(rk::kMouseLeft, true, aimPointOf(target->position()));
+        for (int i = 0; i < 15 && frames_ < end && playing(); ++i) {
             frame();
             if (target.get()) aimAt(target->position());
         }
         input().injectMouseButton(rk::kMouseLeft, false,
-                                  target.get() ? screenPointOf(target->position()) : input().mousePosition());
+                                  target.get() ? aimPointOf(target->position()) : input().mousePosition());
         frame();
     }
     return any;
+}
+
+bool Playthrough::attack(const rk::NodeRef<Enemy>& target, double seconds, double range) {
+    const long end = frames_ + static_cast<long>(std::lround(seconds * 60));
+    const auto alive = [&] { return target.get() && target->deathStatus == 0 && target->enemyHealth > 0; };
+    while (frames_ < end && hasLevel() && level().levelCompleted == 0 && alive()) {
+        const rk::Vec2 to = target->position() - player().position();
+        if (to.length() > range) {
+            holdWalk(to);
+            frame();
+            continue;
+        }
+        holdWalk({});
+        input().injectMouseButton(rk::kMouseLeft, true, aimPointOf(target->position()));
+        for (int i = 0; i < 15 && frames_ < end && alive(); ++i) {
+            frame();
+            if (target.get()) aimAt(target->position());
+        }
+        input().injectMouseButton(rk::kMouseLeft, false, input().mousePosition());
+        frame();
+    }
+    holdWalk({});
+    frame();
+    return !alive();
 }
 
 void Playthrough::useDoorAt(rk::Vec2 door) {

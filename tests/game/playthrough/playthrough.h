@@ -58,6 +58,8 @@ public:
     void holdWalk(rk::Vec2 direction, int which = 1);           // keys (or stick) held towards `direction`; {} lets go
     void aimAt(rk::Vec2 worldPoint);
     void fireAt(rk::Vec2 worldPoint, double holdSeconds);
+    // Cycles the weapons (Enter, or the right shoulder of the pad player) until `weapon` is in hand.
+    bool switchWeapon(int weapon, int which = 1);
     void pressKey(std::int32_t sdlKey);
     void holdKey(std::int32_t sdlKey, bool down);
     void pressPadButton(int button, int pad = 0);
@@ -68,6 +70,8 @@ public:
     std::vector<rk::NodeRef<Enemy>> hostilesNear(double radius, int which = 1);
     // Aims and fires at the nearest hostile for a while; false when none was in range.
     bool fightNearby(double radius, double seconds);
+    // Closes in on `target` and fires at it until it dies or `seconds` pass; true when it died.
+    bool attack(const rk::NodeRef<Enemy>& target, double seconds, double range = 220);
     void useDoorAt(rk::Vec2 door);  // walks into a door and takes it the way a player does
     // The end: completion banner shown, newspaper passed by a key, tally shown, next level unlocked in the settings.
     void expectCompleted(int nextLevelUnlocked);
@@ -77,6 +81,9 @@ public:
     bool completionBannerShown();
     // The window point of a world point, under player 1's camera.
     rk::Vec2 screenPointOf(rk::Vec2 worldPoint);
+    // Where the mouse goes to aim the weapon in hand at a world point (a throw's reticle is scaled from the
+    // pointer), pulled in along the line from the player when it would fall on the HUD or outside the window.
+    rk::Vec2 aimPointOf(rk::Vec2 worldPoint);
 
 private:
     void startLevel(int level, int difficulty, int players);
