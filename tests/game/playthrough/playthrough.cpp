@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/core/node2d.h"
+#include "engine/core/tween.h"
 #include "engine/input/input_event.h"
 #include "engine/input/input_service.h"
 #include "engine/io/settings_file.h"
@@ -400,15 +401,50 @@ bool Playthrough::attack(const rk::NodeRef<Enemy>& target, double seconds, doubl
     return !alive();
 }
 
-void Playthrough::useDoorAt(rk::Vec2 door) {
-    const rk::Vec2 start = player().position();
-    walkTo(door, 20);
-    // Stepping into the door's area a little past its centre, then back out, the way a player brushes a door.
-    const rk::Vec2 dir = door - start;
-    holdWalk(dir.length() > 0 ? dir : rk::Vec2{0, -1});
-    step(0.5);
-    holdWalk({});
+bool Playthrough::useDoorAt(rk::Vec2 door, double maxSeconds) {
+    // Walks at the door until it takes the player: a fade, a jump to its destination, a pause or the level's end.
+    const std::uint64_t scene = level().instanceId();
+    const long limit = frames_ + static_cast<long>(std::lround(maxSeconds * 60));
+    const auto taken = [&](rk::Vec2 before) {
+        if (!hasLevel() || level().instanceId() != scene || level().levelCompleted != 0 || tree_.isPaused()) return true;
+        if (player().tweenbackground && player().tweenbackground->isActive()) return true;
+        return (player().position() - before).length() > 100;
+    };
+    while (frames_ < limit) {
+        const rk::Vec2 before = player().position();
+        const rk::Vec2 d = door - before;
+        // Past the centre the walk goes on the same way, as a player runs through.
+        holdWalk(d.length() > 4 ? d : rk::Vec2{0, -1});
+        frame();
+        if (taken(before)) {
+            releaseWalk(1);
+            frame();
+            return true;
+        }
+    }
+    releaseWalk(1);
     frame();
+    ADD_FAILURE() << "level " << levelNumber_ << " at " << gameTime() << " s of game time: the door at (" << door.x
+                  << ", " << door.y << ") did not take the player within " << maxSeconds << " s";
+    return false;
+}
+
+void Playthrough::expectNextHalf(int nextLevel) {
+    if (!runUntil([this] { return completionBannerShown(); }, 30, "the completion banner")) return;
+    if (!runUntil([this] { return shown("complete/newspaper"); }, 20, "the newspaper after the banner")) return;
+    const std::uint64_t before = level().instanceId();
+    pressKey(SDLK_SPACE);
+    const bool opened = runUntil(
+        [&] {
+            MainGame* g = root_->newGame.get();
+            return g && g->instanceId() != before && g->whatLevel == nextLevel && g->player1() &&
+                   (g->TwoPlayerMode == 0 || g->player2());
+        },
+        10, "the second half, level " + std::to_string(nextLevel));
+    if (!opened) return;
+    EXPECT_FALSE(tree_.isPaused()) << "level " << nextLevel << " starts unpaused";
+    levelNumber_ = nextLevel;
+    frames_ = 0;
 }
 
 void Playthrough::expectCompleted(int nextLevelUnlocked) {

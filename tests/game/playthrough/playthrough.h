@@ -72,9 +72,14 @@ public:
     bool fightNearby(double radius, double seconds);
     // Closes in on `target` and fires at it until it dies or `seconds` pass; true when it died.
     bool attack(const rk::NodeRef<Enemy>& target, double seconds, double range = 220);
-    void useDoorAt(rk::Vec2 door);  // walks into a door and takes it the way a player does
+    // Walks into a door and takes it the way a player does; false (with a failure) when it does not take them.
+    bool useDoorAt(rk::Vec2 door, double maxSeconds = 10);
     // The end: completion banner shown, newspaper passed by a key, tally shown, next level unlocked in the settings.
+    // `nextLevelUnlocked` 0: the tally runs to its end without an unlock to check.
     void expectCompleted(int nextLevelUnlocked);
+    // A level with a second half: completion banner shown, newspaper passed by a key, and the next level's scene
+    // running with its player(s), the game time counted from its start.
+    void expectNextHalf(int nextLevel);
 
     // Reads of what the screen shows.
     bool shown(std::string_view pathUnderLevel);
