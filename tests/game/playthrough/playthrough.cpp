@@ -154,7 +154,8 @@ void Playthrough::cheat() {
     frame();
     frame();
     const int which = level().TwoPlayerMode != 0 ? 2 : 1;
-    EXPECT_GE(player(which).health, 999999) << "level " << levelNumber_ << ": the cheat chord took";
+    // Its health is set to 999999; a blow in the frames since may have taken a little.
+    EXPECT_GT(player(which).health, 990000) << "level " << levelNumber_ << ": the cheat chord took";
 }
 
 void Playthrough::addPad() {
@@ -377,17 +378,24 @@ bool Playthrough::fightNearby(double radius, double seconds) {
     return any;
 }
 
-bool Playthrough::attack(const rk::NodeRef<Enemy>& target, double seconds, double range) {
+bool Playthrough::attack(const rk::NodeRef<Enemy>& target, double seconds, double range, int weapon) {
     const long end = frames_ + static_cast<long>(std::lround(seconds * 60));
     const auto alive = [&] { return target.get() && target->deathStatus == 0 && target->enemyHealth > 0; };
+    rk::Vec2 last = player().position();
+    int stuck = 0;
     while (frames_ < end && hasLevel() && level().levelCompleted == 0 && alive()) {
+        // A pickup puts its own weapon in hand; the chosen one is taken up again.
+        if (weapon >= 0 && player().weaponEquipped != weapon && !switchWeapon(weapon)) return false;
         const rk::Vec2 to = target->position() - player().position();
-        if (to.length() > range) {
+        stuck = (player().position() - last).length() < 0.5 ? stuck + 1 : 0;
+        last = player().position();
+        if (to.length() > range && stuck < 30) {
             holdWalk(to);
             frame();
             continue;
         }
         holdWalk({});
+        stuck = 0;
         input().injectMouseButton(rk::kMouseLeft, true, aimPointOf(target->position()));
         for (int i = 0; i < 15 && frames_ < end && alive(); ++i) {
             frame();
@@ -448,30 +456,42 @@ void Playthrough::expectNextHalf(int nextLevel) {
 }
 
 void Playthrough::expectCompleted(int nextLevelUnlocked) {
-    // The file the program wrote at start opens every level; the next one is marked locked on disk so that only
-    // the tally's save can open it again.
+    // The file the program wrote at start opens every level. With a level to unlock, that level is marked locked
+    // on disk so that only the tally's save can open it again; with none, the file goes so that the save shows.
     const std::string passphrase = root_->setup().settingsPassphrase;
     if (nextLevelUnlocked > 0) {
         rk::SettingsFile file;
         ASSERT_EQ(file.load(settingsPath_.string(), passphrase), rk::SettingsLoad::Ok) << "the settings file";
         file.set("game", "level" + std::to_string(nextLevelUnlocked), rk::SettingsFile::Value{false});
         ASSERT_TRUE(file.save(settingsPath_.string(), passphrase));
+    } else if (nextLevelUnlocked == 0) {
+        std::filesystem::remove(settingsPath_);
     }
     if (!runUntil([this] { return completionBannerShown(); }, 30, "the completion banner")) return;
-    if (!runUntil([this] { return shown("complete/newspaper"); }, 20, "the newspaper after the banner")) return;
-    pressKey(SDLK_SPACE);
-    if (!runUntil([this] { return shown("HighScores"); }, 10, "the scoreboard after the newspaper")) return;
-    if (nextLevelUnlocked <= 0) return;
+    // Levels 5 and 18 go straight to the scoreboard; the others show their newspaper first.
+    if (!runUntil([this] { return shown("complete/newspaper") || shown("HighScores"); }, 20,
+                  "the newspaper or the scoreboard after the banner")) {
+        return;
+    }
+    if (shown("complete/newspaper")) {
+        pressKey(SDLK_SPACE);
+        if (!runUntil([this] { return shown("HighScores"); }, 10, "the scoreboard after the newspaper")) return;
+    }
+    if (nextLevelUnlocked < 0) return;
     // Read twice a second: each read derives the file's key.
-    const auto unlocked = [&] {
+    const auto stored = [&] {
         if (frames_ % 30 != 0) return false;
         rk::SettingsFile file;
         if (file.load(settingsPath_.string(), passphrase) != rk::SettingsLoad::Ok) return false;
+        if (nextLevelUnlocked == 0) return true;
         return file.getBool("game", "level" + std::to_string(nextLevelUnlocked), false) &&
                root_->configLevel[static_cast<std::size_t>(nextLevelUnlocked)];
     };
     // The tally counts up line by line and stores its result at its end.
-    runUntil(unlocked, 60, "the tally's unlock of level " + std::to_string(nextLevelUnlocked) + " in the settings");
+    runUntil(stored, 60,
+             nextLevelUnlocked == 0 ? std::string("the tally's save of the settings")
+                                    : "the tally's unlock of level " + std::to_string(nextLevelUnlocked) +
+                                          " in the settings");
 }
 
 }  // namespace game::testing

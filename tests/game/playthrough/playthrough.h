@@ -70,12 +70,14 @@ public:
     std::vector<rk::NodeRef<Enemy>> hostilesNear(double radius, int which = 1);
     // Aims and fires at the nearest hostile for a while; false when none was in range.
     bool fightNearby(double radius, double seconds);
-    // Closes in on `target` and fires at it until it dies or `seconds` pass; true when it died.
-    bool attack(const rk::NodeRef<Enemy>& target, double seconds, double range = 220);
+    // Closes in on `target` (or fires from where a wall stops the walk) until it dies or `seconds` pass, keeping
+    // `weapon` in hand when given; true when it died.
+    bool attack(const rk::NodeRef<Enemy>& target, double seconds, double range = 220, int weapon = -1);
     // Walks into a door and takes it the way a player does; false (with a failure) when it does not take them.
     bool useDoorAt(rk::Vec2 door, double maxSeconds = 10);
-    // The end: completion banner shown, newspaper passed by a key, tally shown, next level unlocked in the settings.
-    // `nextLevelUnlocked` 0: the tally runs to its end without an unlock to check.
+    // The end: completion banner shown, newspaper passed by a key (levels 5 and 18 have none), tally shown, and the
+    // next level unlocked in the settings; `nextLevelUnlocked` 0: the tally's save without an unlock, below 0:
+    // nothing stored to check (two players).
     void expectCompleted(int nextLevelUnlocked);
     // A level with a second half: completion banner shown, newspaper passed by a key, and the next level's scene
     // running with its player(s), the game time counted from its start.
