@@ -157,7 +157,8 @@ void LevelStory::startRocketDoor() {
             }
         }
     }
-    // The fire wall ends.
+    // The fire wall ends with its fires and smoke; the pools' timers then move nothing. The player's
+    // "FireTimer" runs on: it ends a burn or a stun.
     for (int which = 1; which <= 2; ++which) {
         auto* p = dynamic_cast<Player*>(which == 1 ? level_->player1() : level_->player2());
         if (!p) continue;
@@ -167,7 +168,6 @@ void LevelStory::startRocketDoor() {
             }
             pool->clear();
         }
-        if (rk::Timer* t = p->timer("FireTimer")) t->stop();
     }
 }
 

@@ -377,6 +377,9 @@ TEST(LevelSixRocket, OpensOnceAfterTheTowerAndEndsTheFireWall) {
     r.setSlot(9, 1);
     auto* fire = r.player->fires.front().get();
     ASSERT_NE(fire, nullptr);
+    // Stunned just before the rocket: the stun still ends on time.
+    r.player->gotHit("stun", {});
+    ASSERT_EQ(r.player->isStunned, 1);
     r.story->startRocketDoor();
     EXPECT_EQ(r.slot(6), 1);
     EXPECT_EQ(r.slot(1), 1);
@@ -389,6 +392,7 @@ TEST(LevelSixRocket, OpensOnceAfterTheTowerAndEndsTheFireWall) {
     EXPECT_TRUE(r.units().empty());
     // The chasers 3 s later, along CHASE.
     r.run(3);
+    EXPECT_EQ(r.player->isStunned, 0);
     const auto chasers = r.units();
     ASSERT_GE(chasers.size(), 3u);
     for (ChaseUnit* u : chasers) EXPECT_EQ(u->c.pathIndex, "CHASE");
