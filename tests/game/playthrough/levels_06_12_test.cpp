@@ -1,0 +1,104 @@
+// Levels 6 to 12 played on the real program from the title to their tally.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL_keycode.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene_tree.h"
+#include "engine/core/tween.h"
+#include "game/enemies/enemy.h"
+#include "game/level/main_game.h"
+#include "game/player/player.h"
+#include "game/playthrough/playthrough.h"
+
+namespace game {
+namespace {
+
+using testing::Playthrough;
+
+int slot(Playthrough& pt, int k) { return static_cast<int>(pt.player().storyCompleted[static_cast<std::size_t>(k)].value); }
+
+// Live hostile characters within `radius` of player 1, nearest first.
+std::vector<rk::NodeRef<Enemy>> foesNear(Playthrough& pt, double radius) {
+    std::vector<std::pair<double, Enemy*>> found;
+    const rk::Vec2 at = pt.player().position();
+    rk::Node* portal = pt.level().portal();
+    for (std::size_t i = 0; portal && i < portal->childCount(); ++i) {
+        auto* e = dynamic_cast<Enemy*>(portal->child(i));
+        if (!e || e->enemyType <= 0 || e->enemyType == 100 || e->deathStatus != 0 || e->enemyHealth <= 0) continue;
+        if (e->isQueuedForDeletion()) continue;
+        const double d = (e->position() - at).length();
+        if (d <= radius) found.emplace_back(d, e);
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<rk::NodeRef<Enemy>> out;
+    for (const auto& [d, e] : found) out.emplace_back(e);
+    return out;
+}
+
+// Walks from where player 1 stands into a door until the door takes it: its fade starts or the level ends.
+bool enterDoor(Playthrough& pt, rk::Vec2 door, double maxSeconds = 4) {
+    const bool taken = pt.runUntil(
+        [&] {
+            Player& p = pt.player();
+            if (pt.level().levelCompleted != 0 || p.tweenbackground->isActive()) return true;
+            pt.holdWalk(door - p.position());
+            return false;
+        },
+        maxSeconds, "the door at (" + std::to_string(std::lround(door.x)) + ", " + std::to_string(std::lround(door.y)) +
+                        ") taken");
+    pt.holdWalk({});
+    pt.frame();
+    return taken;
+}
+
+// The prison island: the bunker's police come out of the yard, then the boat dock's door out.
+TEST(Playthrough, Level12) {
+    Playthrough pt(12);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    pt.cheat();
+    pt.teleport({3450, 2300});
+    ASSERT_TRUE(pt.runUntil([&] { return slot(pt, 13) == 1; }, 3, "the yard's police stage"));
+    pt.teleport({5850, 6380});
+    ASSERT_TRUE(enterDoor(pt, {5850, 6700}));
+    pt.expectCompleted(0);
+}
+
+// The city of rallies: the waves come on their clock while the player leaves by the side street's door.
+TEST(Playthrough, Level10) {
+    Playthrough pt(10);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    pt.cheat();
+    // The first wave after twenty seconds moves the cycle on.
+    ASSERT_TRUE(pt.runUntil([&] { return pt.player().fireX >= 1; }, 25, "the first wave"));
+    pt.teleport({1350, 3600});
+    ASSERT_TRUE(enterDoor(pt, {1350, 4000}));
+    pt.expectCompleted(0);
+}
+
+// The purge night: bike bombers' zombies march east along the highway behind the player, who reaches the voting
+// centre and holds it for thirty seconds.
+TEST(Playthrough, Level11) {
+    Playthrough pt(11);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    pt.cheat();
+    pt.walkTo({1400, 2600}, 10);
+    const auto zombiesOnTheirRoute = [&] {
+        for (const rk::NodeRef<Enemy>& e : foesNear(pt, 1500)) {
+            if (e->isZombie == 1 && e->pathIndexOld == "VELK" && e->pathIndex >= 0) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(pt.runUntil(zombiesOnTheirRoute, 10, "a bike bomber's zombie on the VELK route"));
+    pt.teleport({16200, 2600});
+    pt.walkTo({16600, 3300}, 10);
+    ASSERT_TRUE(pt.runUntil([&] { return slot(pt, 31) == 1; }, 2, "the voting centre reached"));
+    pt.expectCompleted(0);
+}
+
+}  // namespace
+}  // namespace game
