@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "game/enemies/enemy.h"
 #include "game/level/main_game.h"
 #include "game/player/player.h"
+#include "game/player/player_codes.h"
 #include "game/playthrough/playthrough.h"
 
 namespace game {
@@ -56,6 +58,42 @@ bool enterDoor(Playthrough& pt, rk::Vec2 door, double maxSeconds = 4) {
     return taken;
 }
 
+// The weapon shift (the enter key) until player 1 holds `weapon`.
+void equip(Playthrough& pt, int weapon) {
+    for (int i = 0; i < 24 && pt.player().weaponEquipped != weapon; ++i) pt.pressKey(SDLK_RETURN);
+    EXPECT_EQ(pt.player().weaponEquipped, weapon) << "level " << pt.levelNumber() << ": the weapon shift";
+}
+
+// Fights the hostiles around player 1, nearest first, with whatever it holds, until `done()` or `maxSeconds` of
+// game time; the player closes in on a target out of throwing range, and the cheat chord restocks the bricks.
+bool fightUntil(Playthrough& pt, const std::function<bool()>& done, double maxSeconds, std::string_view what,
+                double range = 1200) {
+    return pt.runUntil(
+        [&] {
+            if (done()) return true;
+            const std::vector<rk::NodeRef<Enemy>> near = foesNear(pt, range);
+            if (near.empty()) return false;
+            if (pt.player().weaponEquipped == kWeaponBricks && pt.player().ammoBricks < 3) {
+                pt.cheat();
+                equip(pt, kWeaponBricks);
+            }
+            const rk::Vec2 at = near.front()->position();
+            const rk::Vec2 d = at - pt.player().position();
+            pt.holdWalk(d.length() > 350 ? d : rk::Vec2{});
+            pt.fireAt(at, 0.2);
+            return done();
+        },
+        maxSeconds, what);
+}
+
+// The first live hostile of `enemyType` in the level.
+rk::NodeRef<Enemy> firstOfType(Playthrough& pt, int enemyType) {
+    for (const rk::NodeRef<Enemy>& e : foesNear(pt, 1e9)) {
+        if (e->enemyType == enemyType) return e;
+    }
+    return {};
+}
+
 // The prison island: the bunker's police come out of the yard, then the boat dock's door out.
 TEST(Playthrough, Level12) {
     Playthrough pt(12);
@@ -97,6 +135,24 @@ TEST(Playthrough, Level11) {
     pt.teleport({16200, 2600});
     pt.walkTo({16600, 3300}, 10);
     ASSERT_TRUE(pt.runUntil([&] { return slot(pt, 31) == 1; }, 2, "the voting centre reached"));
+    pt.expectCompleted(0);
+}
+
+// The liberated city: the palace door opens the Dark boss's throne scene; his summoned legion and the boss himself
+// are fought down in the throne room.
+TEST(Playthrough, Level8) {
+    Playthrough pt(8, 1);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    pt.cheat();
+    pt.teleport({2800, 2680});
+    ASSERT_TRUE(enterDoor(pt, {2800, 2540}));
+    ASSERT_TRUE(pt.runUntil([&] { return slot(pt, 14) == 1; }, 2, "the throne scene"));
+    ASSERT_TRUE(pt.runUntil([&] { return firstOfType(pt, 61).get() != nullptr; }, 20, "the Dark boss summoned"));
+    const rk::NodeRef<Enemy> boss = firstOfType(pt, 61);
+    pt.walkTo({3500, 1500}, 15);
+    equip(pt, kWeaponBricks);
+    ASSERT_TRUE(fightUntil(pt, [&] { return pt.level().levelCompleted != 0; }, 400, "the Dark boss's fall"));
+    EXPECT_TRUE(!boss.get() || boss->deathStatus != 0) << "the level ends with the Dark boss down";
     pt.expectCompleted(0);
 }
 
