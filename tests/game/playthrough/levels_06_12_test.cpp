@@ -11,6 +11,8 @@
 
 #include "engine/core/scene_tree.h"
 #include "engine/core/tween.h"
+#include "engine/input/input_event.h"
+#include "engine/input/input_service.h"
 #include "game/enemies/enemy.h"
 #include "game/level/main_game.h"
 #include "game/player/player.h"
@@ -64,22 +66,39 @@ void equip(Playthrough& pt, int weapon) {
     EXPECT_EQ(pt.player().weaponEquipped, weapon) << "level " << pt.levelNumber() << ": the weapon shift";
 }
 
-// Fights the hostiles around player 1, nearest first, with whatever it holds, until `done()` or `maxSeconds` of
-// game time; the player closes in on a target out of throwing range, and the cheat chord restocks the bricks.
+// The cheat chord held on the pad for two frames again: a full kit.
+void restock(Playthrough& pt) {
+    const int pad = pt.input().connectedPads().back();
+    for (bool down : {true, false}) {
+        for (int b : {rk::kPadLeftShoulder, rk::kPadRightShoulder, rk::kPadLeftStick}) pt.input().injectPadButton(pad, b, down);
+        pt.frame();
+        pt.frame();
+    }
+}
+
+// Fights the hostiles around player 1 with `weapon` until `done()` or `maxSeconds` of game time: the nearest of the
+// `first` kinds when one is in range, else the nearest of all. The player closes in on a target out of throwing
+// range, takes its weapon up again after a pickup changed it, and restocks by the cheat chord.
 bool fightUntil(Playthrough& pt, const std::function<bool()>& done, double maxSeconds, std::string_view what,
-                double range = 1200) {
+                std::vector<int> first, int weapon, double range = 1200) {
     return pt.runUntil(
         [&] {
             if (done()) return true;
             const std::vector<rk::NodeRef<Enemy>> near = foesNear(pt, range);
             if (near.empty()) return false;
-            if (pt.player().weaponEquipped == kWeaponBricks && pt.player().ammoBricks < 3) {
-                pt.cheat();
-                equip(pt, kWeaponBricks);
+            rk::NodeRef<Enemy> target = near.front();
+            for (const rk::NodeRef<Enemy>& e : near) {
+                if (std::find(first.begin(), first.end(), e->enemyType) != first.end()) {
+                    target = e;
+                    break;
+                }
             }
-            const rk::Vec2 at = near.front()->position();
+            if (pt.player().ammoBricks < 3 || pt.player().ammoMolotov < 3) restock(pt);
+            if (pt.player().weaponEquipped != weapon) equip(pt, weapon);
+            if (!target.get()) return done();
+            const rk::Vec2 at = target->position();
             const rk::Vec2 d = at - pt.player().position();
-            pt.holdWalk(d.length() > 350 ? d : rk::Vec2{});
+            pt.holdWalk(d.length() > 150 ? d : rk::Vec2{});
             pt.fireAt(at, 0.2);
             return done();
         },
@@ -150,9 +169,33 @@ TEST(Playthrough, Level8) {
     ASSERT_TRUE(pt.runUntil([&] { return firstOfType(pt, 61).get() != nullptr; }, 20, "the Dark boss summoned"));
     const rk::NodeRef<Enemy> boss = firstOfType(pt, 61);
     pt.walkTo({3500, 1500}, 15);
-    equip(pt, kWeaponBricks);
-    ASSERT_TRUE(fightUntil(pt, [&] { return pt.level().levelCompleted != 0; }, 400, "the Dark boss's fall"));
+    ASSERT_TRUE(fightUntil(pt, [&] { return pt.level().levelCompleted != 0; }, 120, "the Dark boss's fall", {61},
+                           kWeaponMolotov));
     EXPECT_TRUE(!boss.get() || boss->deathStatus != 0) << "the level ends with the Dark boss down";
+    pt.expectCompleted(0);
+}
+
+// The colosseum: its phases come on the clock; the arena's gate leads down the ruins to the old stadium, where the
+// two bosses meet and both must fall.
+TEST(Playthrough, Level9) {
+    Playthrough pt(9, 1);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    pt.cheat();
+    ASSERT_TRUE(pt.runUntil([&] { return !foesNear(pt, 3000).empty(); }, 12, "the first phase in the arena"));
+    pt.teleport({4500, 5300});
+    ASSERT_TRUE(enterDoor(pt, {4500, 5560}));
+    ASSERT_TRUE(pt.runUntil([&] { return slot(pt, 18) == 1; }, 1, "the arena left"));
+    pt.step(1);
+    pt.teleport({5992, 10200});
+    ASSERT_TRUE(enterDoor(pt, {5992, 10300}));
+    ASSERT_TRUE(pt.runUntil([&] { return firstOfType(pt, 61).get() && firstOfType(pt, 50).get(); }, 2,
+                            "the showdown's two bosses"));
+    const rk::NodeRef<Enemy> dark = firstOfType(pt, 61), main = firstOfType(pt, 50);
+    pt.step(1);
+    ASSERT_TRUE(fightUntil(pt, [&] { return pt.level().levelCompleted != 0; }, 120, "the fall of both bosses", {61, 50},
+                           kWeaponMolotov));
+    EXPECT_TRUE(!dark.get() || dark->deathStatus != 0);
+    EXPECT_TRUE(!main.get() || main->deathStatus != 0);
     pt.expectCompleted(0);
 }
 
