@@ -11,6 +11,8 @@
 
 #include "engine/core/scene_tree.h"
 #include "engine/core/tween.h"
+#include "engine/render/animated_sprite.h"
+#include "engine/render/sprite.h"
 #include "engine/input/input_event.h"
 #include "engine/input/input_service.h"
 #include "game/enemies/enemy.h"
@@ -18,6 +20,10 @@
 #include "game/player/player.h"
 #include "game/player/player_codes.h"
 #include "game/playthrough/playthrough.h"
+#include "game/shell/real_main.h"
+#include "game/shell/slideshow.h"
+#include "game/shell/start_screen.h"
+#include "game/world/scenery.h"
 
 namespace game {
 namespace {
@@ -46,6 +52,8 @@ std::vector<rk::NodeRef<Enemy>> foesNear(Playthrough& pt, double radius) {
 
 // Walks from where player 1 stands into a door until the door takes it: its fade starts or the level ends.
 bool enterDoor(Playthrough& pt, rk::Vec2 door, double maxSeconds = 4) {
+    // A door touched while the last one's fade runs starts nothing.
+    if (!pt.runUntil([&] { return !pt.player().tweenbackground->isActive(); }, 1, "the last door's fade")) return false;
     const bool taken = pt.runUntil(
         [&] {
             Player& p = pt.player();
@@ -197,6 +205,87 @@ TEST(Playthrough, Level9) {
     EXPECT_TRUE(!dark.get() || dark->deathStatus != 0);
     EXPECT_TRUE(!main.get() || main->deathStatus != 0);
     pt.expectCompleted(0);
+}
+
+// The Mars colony: the tower floor's door and its boss worn down twice, the corridor behind it, the tower's
+// collapse watched from its foot, then the boss wing, its dialogue and the main boss; the final video, the
+// newspaper, the tally and the epilogue slideshow lead back to the title.
+TEST(Playthrough, Level6) {
+    Playthrough pt(6, 1);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    pt.cheat();
+    auto* tower = dynamic_cast<Tower*>(pt.level().vostrelTower.get());
+    ASSERT_NE(tower, nullptr);
+
+    pt.teleport({7600, 4300});
+    ASSERT_TRUE(enterDoor(pt, {7600, 4400}));
+    ASSERT_TRUE(pt.runUntil([&] { return pt.player().position().distanceTo({1120, 5100}) < 80; }, 2,
+                            "the arrival on the tower floor"));
+    EXPECT_EQ(slot(pt, 5), 1);
+    EXPECT_EQ(slot(pt, 20), 1) << "the tower boss's quote";
+    // Worn down once he sets his gators loose; worn down again the tower starts to collapse.
+    ASSERT_TRUE(fightUntil(pt, [&] { return slot(pt, 15) == 2; }, 120, "the tower boss worn down twice", {12},
+                           kWeaponMolotov));
+
+    pt.teleport({1100, 4900});
+    ASSERT_TRUE(enterDoor(pt, {1100, 4760}));
+    ASSERT_TRUE(pt.runUntil([&] { return pt.player().position().distanceTo({4361, 7179}) < 80; }, 2,
+                            "the arrival in the collapsing corridor"));
+    pt.teleport({5400, 9850});
+    ASSERT_TRUE(enterDoor(pt, {5400, 9950}));
+    ASSERT_TRUE(pt.runUntil([&] { return slot(pt, 14) == 1 && pt.tree().isPaused(); }, 2, "the tower's collapse"));
+    EXPECT_EQ(slot(pt, 9), 1);
+    EXPECT_TRUE(tower->explosion()->visible());
+    EXPECT_TRUE(tower->ruin()->visible());
+    pt.step(2.5);
+    EXPECT_NEAR(tower->body()->position().y, 700, 40) << "the tower halfway down";
+    ASSERT_TRUE(pt.runUntil([&] { return slot(pt, 5) == 1 && !pt.tree().isPaused(); }, 4, "the tower's fall"));
+    EXPECT_EQ(slot(pt, 14), 0);
+    EXPECT_FALSE(tower->explosion()->visible());
+    EXPECT_NEAR(tower->body()->position().y, 1400, 1);
+    EXPECT_LE(pt.player().position().distanceTo({7915, 8120}), 90);
+
+    // The boss wing: the antechamber, the office's dialogue, then the main boss and his drone queen.
+    pt.teleport({1200, 4300});
+    ASSERT_TRUE(enterDoor(pt, {1200, 4400}));
+    ASSERT_TRUE(pt.runUntil([&] { return pt.player().position().distanceTo({1081, 7137}) < 80; }, 2,
+                            "the arrival in the antechamber"));
+    // Into the office, whose scene stops the walk.
+    ASSERT_TRUE(pt.runUntil(
+        [&] {
+            pt.holdWalk({0, -1});
+            return slot(pt, 13) == 1;
+        },
+        8, "the boss room opened"));
+    pt.holdWalk({});
+    long presses = 0;
+    ASSERT_TRUE(pt.runUntil(
+        [&] {
+            if (++presses % 30 == 0) pt.pressKey(SDLK_SPACE);
+            return firstOfType(pt, 50).get() != nullptr;
+        },
+        90, "the boss-room dialogue and the main boss"));
+    EXPECT_EQ(slot(pt, 13), 1);
+    ASSERT_TRUE(fightUntil(pt, [&] { return pt.level().levelCompleted != 0; }, 120, "the main boss's fall", {50},
+                           kWeaponMolotov));
+
+    // The final video, closed; the newspaper passed; the scoreboard's Resume opens the epilogue.
+    ASSERT_TRUE(pt.runUntil([&] { return pt.shown("FinalVideo"); }, 5, "the final video"));
+    pt.clickPath("FinalVideo/FinalVideoClose");
+    ASSERT_TRUE(pt.runUntil([&] { return pt.shown("complete/newspaper"); }, 5, "the newspaper after the video"));
+    pt.pressKey(SDLK_SPACE);
+    ASSERT_TRUE(pt.runUntil([&] { return pt.shown("HighScores/Resume"); }, 30, "the scoreboard's Resume"));
+    pt.clickPath("HighScores/Resume");
+    rk::NodeRef<Slideshow> epilogue;
+    for (std::size_t i = 0; i < pt.level().childCount(); ++i) {
+        if (auto* show = dynamic_cast<Slideshow*>(pt.level().child(i)); show && show->level == 5) epilogue = show;
+    }
+    ASSERT_TRUE(epilogue.get()) << "the epilogue slideshow under the level scene";
+    pt.step(20);
+    EXPECT_EQ(epilogue->level, 5);
+    // Left alone it runs its slides to the end and hands back to the title.
+    ASSERT_TRUE(pt.runUntil([&] { return !pt.hasLevel(); }, 150, "the epilogue's end"));
+    EXPECT_TRUE(pt.root().startScreen().firstmenu->visible());
 }
 
 }  // namespace
