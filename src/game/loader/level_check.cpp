@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -25,7 +26,7 @@ struct LevelNeeds {
     std::vector<std::string> types;   // element types that must appear at least once
     bool storyComrade = false;        // an NPC whose story is "1" (the level-1 alarm)
     std::vector<long> fixedIds;       // ids the scripts name, allowed inside the run-time range
-    std::vector<std::pair<double, double>> doorEvents;  // coded door destinations this level uses
+    std::vector<std::pair<double, double>> doorEvents;  // coded door destinations this level must have
 };
 
 const std::vector<LevelNeeds>& needsTable() {
@@ -76,7 +77,8 @@ const std::vector<LevelNeeds>& needsTable() {
          {"STARTPOSITION", "ENEMY_PELKO", "WINDOW", "DOOR"},
          false,
          {},
-         {{1081, 7137}, {4361, 7179}, {7915, 8120}, {4384, 9563}, {970, 8500}}},
+         {{1081, 7137}, {1120, 5100}, {4361, 7179}, {7915, 8120}, {4384, 9563}, {970, 8500}, {1320, 3520},
+          {1320, 3050}}},
         // Level 15: the highway's start chunk and the six chunks drawn at random, each in its own coordinates.
         {15,
          {"level15b.xml", "level15c.xml", "level15d.xml", "level15e.xml", "level15f.xml", "level15g.xml",
@@ -104,7 +106,7 @@ const std::vector<LevelNeeds>& needsTable() {
          {},
          {}},
         // Levels 11 and 13 (level 13's district and front files are named "level-1-<name>.xml").
-        {11, {}, {}, {"STARTPOSITION", "STARTPOSITION1", "STARTPOSITION4"}, false, {}, {}},
+        {11, {}, {"VELK"}, {"STARTPOSITION", "STARTPOSITION1", "STARTPOSITION4"}, false, {}, {}},
         {13,
          {"level13net.xml", "level-1-scotus.xml", "level-1-copcity.xml", "level-1-amazon.xml",
           "level-1-texaszombies.xml", "level-1-floridazombies.xml", "level-1-texastanks.xml",
@@ -160,10 +162,11 @@ const std::vector<LevelNeeds>& needsTable() {
 }
 
 // Door destinations that start story events wherever they appear.
-constexpr std::array<std::pair<double, double>, 21> kDoorEvents{{
+constexpr std::array<std::pair<double, double>, 23> kDoorEvents{{
     {2800, 2400},   {5992, 11760}, {1120, 5100},  {4384, 9563},  {4361, 7179}, {970, 8500},  {1017, 8489},
     {3360, 4464},   {5000, 5200},  {7770, 3696},  {7915, 8120},  {13153, 11487}, {11248, 10000}, {14924, 9972},
     {1081, 7137},   {9382, 1584},  {1351, 1600},  {1351, 1610},  {1352, 1600},  {1352, 1610},  {1314, 884},
+    {1320, 3520},   {1320, 3050},
 }};
 
 struct Element {
@@ -298,14 +301,24 @@ LevelCheck checkLevel(const std::filesystem::path& folder, int level) {
         }
     }
 
-    // Doors: never an ordinary door on a coded door-event point.
+    // Doors: never an ordinary door on a coded door-event point, and every door the level's story needs.
+    std::set<std::pair<double, double>> destinations;
     for (const Element& e : elements) {
         if (e.type != "DOOR") continue;
         const std::pair<double, double> dest{rk::toReal(e.attr("dx")), rk::toReal(e.attr("dy"))};
+        destinations.insert(dest);
         const bool coded = std::find(kDoorEvents.begin(), kDoorEvents.end(), dest) != kDoorEvents.end();
         const bool meant = needs && std::find(needs->doorEvents.begin(), needs->doorEvents.end(), dest) !=
                                         needs->doorEvents.end();
         if (coded && !meant) check.problems.push_back(where(e) + ": destination is a coded door-event point");
+    }
+    if (needs) {
+        for (const auto& [x, y] : needs->doorEvents) {
+            if (destinations.count({x, y}) == 0) {
+                check.problems.push_back(prefix + ": no door to (" + std::to_string(std::lround(x)) + ", " +
+                                         std::to_string(std::lround(y)) + ")");
+            }
+        }
     }
 
     // What the scripts need.

@@ -13,11 +13,13 @@
 #include "engine/core/scene_tree.h"
 #include "engine/core/timer.h"
 #include "engine/render/animated_sprite.h"
+#include "engine/render/sprite.h"
 #include "game/level/main_game.h"
 #include "game/net/network.h"
 #include "game/story/level_story.h"
 #include "game/story/story_scenes.h"
 #include "game/world/boss_throwables.h"
+#include "game/world/scenery.h"
 #include "game/world/world_links.h"
 
 namespace game {
@@ -130,16 +132,16 @@ void LevelStory::continueGolfScene() {
 }
 
 void LevelStory::vostreltower_dead() {
-    rk::Node* tower = level_->vostrelTower.get();
-    if (auto* explode = tower ? dynamic_cast<rk::AnimatedSprite*>(tower->findChild("explode")) : nullptr) {
-        explode->stop();
-        explode->hide();
+    auto* tower = dynamic_cast<Tower*>(level_->vostrelTower.get());
+    if (tower) {
+        tower->explosion()->stop();
+        tower->explosion()->hide();
     }
     if (offline()) {
         if (rk::SceneTree* t = tree()) t->setPaused(false);
     }
     setStorySlot(14, 0);
-    if (auto* shake = tower ? dynamic_cast<rk::Timer*>(tower->findChild("shaketimer")) : nullptr) shake->stop();
+    if (tower) tower->shaketimer()->stop();
     setStorySlot(5, 1);
 }
 

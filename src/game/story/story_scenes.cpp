@@ -15,6 +15,7 @@
 #include "engine/core/timer.h"
 #include "engine/core/tween.h"
 #include "engine/render/animated_sprite.h"
+#include "engine/render/sprite.h"
 #include "game/level/main_game.h"
 #include "game/net/network.h"
 #include "game/player/player.h"
@@ -119,15 +120,11 @@ void LevelStory::beginVostrelTower() {
         const rk::Vec2 at = p1->body().position();
         tween->interpolatePosition(holder, kPanFrom - at, kPanTo - at, kPanTime);
     }
-    if (tower) {
-        if (auto* explode = dynamic_cast<rk::AnimatedSprite*>(tower->findChild("explode"))) {
-            explode->show();
-            explode->play();
-        }
-        if (auto* ruin = dynamic_cast<rk::CanvasItem*>(tower->findChild("ruin"))) ruin->show();
-        if (auto* picture = dynamic_cast<rk::Node2D*>(tower->findChild("Sprite"))) {
-            tween->interpolatePositionY(picture, 0, kSinkDepth, kSinkTime);
-        }
+    if (auto* t = dynamic_cast<Tower*>(tower)) {
+        t->explosion()->show();
+        t->explosion()->play();
+        t->ruin()->show();
+        tween->interpolatePositionY(t->body(), 0, kSinkDepth, kSinkTime);
     }
     tween->interpolateCallback(this, kSinkTime, "vostreltower_dead", [this] { vostreltower_dead(); });
     tween->start();
@@ -160,7 +157,8 @@ void LevelStory::startRocketDoor() {
             }
         }
     }
-    // The fire wall ends.
+    // The fire wall ends with its fires and smoke; the pools' timers then move nothing. The player's
+    // "FireTimer" runs on: it ends a burn or a stun.
     for (int which = 1; which <= 2; ++which) {
         auto* p = dynamic_cast<Player*>(which == 1 ? level_->player1() : level_->player2());
         if (!p) continue;
@@ -170,7 +168,6 @@ void LevelStory::startRocketDoor() {
             }
             pool->clear();
         }
-        if (rk::Timer* t = p->timer("FireTimer")) t->stop();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/camera_2d.h"
+#include "engine/render/sprite.h"
 #include "game/level/main_game.h"
 #include "game/player/player.h"
 #include "game/world/prop_support.h"
@@ -56,6 +57,15 @@ void Movable::process(double) { sortNearPlayer(*this, links_.player(1)); }
 // --- Tower ---
 
 Tower::Tower() : rk::Node2D("Tower") {
+    // The ruin is drawn under the tower, which sinks away from over it.
+    towerdead_ = emplaceChild<rk::Sprite>("towerdead");
+    towerdead_->setTexture("Graphics/vostreltowerdead.png");
+    towerdead_->hide();
+    tower_ = emplaceChild<rk::Sprite>("tower");
+    tower_->setTexture("Graphics/vostreltower.png");
+    explode_ = emplaceChild<rk::AnimatedSprite>("explode");
+    explode_->setFrames("ExplosionStun");
+    explode_->hide();
     shaketimer_ = emplaceChild<rk::Timer>("shaketimer");
     shaketimer_->setOneShot(true);
     shaketimer_->timeout.connect(this, "rumble", [this] { _on_shaketimer_timeout(); });

@@ -12,6 +12,7 @@
 
 namespace rk {
 class AnimatedSprite;
+class Sprite;
 class Timer;
 class Tween;
 }  // namespace rk
@@ -54,6 +55,11 @@ public:
     // One rumble tick: the next tick in 0.1 to 0.4 s, and a camera shake of player 1.
     void _on_shaketimer_timeout();
     rk::Timer* shaketimer() const { return shaketimer_; }
+    // The parts the collapse drives: the standing tower that sinks, its ruin and the explosion (both hidden
+    // until the collapse).
+    rk::Sprite* body() const { return tower_; }
+    rk::Sprite* ruin() const { return towerdead_; }
+    rk::AnimatedSprite* explosion() const { return explode_; }
 
     void enterTree() override;
     void exitTree() override;
@@ -64,6 +70,9 @@ protected:
 private:
     WorldLinks links_;
     rk::Timer* shaketimer_ = nullptr;
+    rk::Sprite* towerdead_ = nullptr;
+    rk::Sprite* tower_ = nullptr;
+    rk::AnimatedSprite* explode_ = nullptr;
 };
 
 class CorvathThrone : public rk::Node2D {

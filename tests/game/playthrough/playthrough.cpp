@@ -96,7 +96,11 @@ void Playthrough::startLevel(int level, int difficulty, int players) {
     ASSERT_TRUE(screen.difficulty->visible()) << "the difficulty panel after level " << level;
     static constexpr const char* kDifficulty[] = {"easy", "medium", "hard"};
     click(screen.button(kDifficulty[std::clamp(difficulty, 1, 3) - 1]));
-    for (int i = 0; i < 600 && !(root_->newGame && root_->newGame->player1()); ++i) tree_.frame(kFrame);
+    for (int i = 0; i < 600 && !(root_->newGame && root_->newGame->player1()); ++i) {
+        // Level 6 offline opens with its lead-in slideshow, which a press skips.
+        if (root_->theSlideshow && root_->theSlideshow->level == 2) click(root_->theSlideshow.get());
+        tree_.frame(kFrame);
+    }
     ASSERT_TRUE(root_->newGame) << "level " << level << " loads";
     ASSERT_EQ(root_->newGame->whatLevel, level);
     ASSERT_NE(dynamic_cast<Player*>(root_->newGame->player1()), nullptr);

@@ -2,11 +2,17 @@
 // rocket door, stepped frame by frame with the real player, props and fires.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cctype>
 #include <cmath>
+#include <fstream>
 #include <limits>
 
 #include "engine/core/scene_tree.h"
 #include "engine/core/timer.h"
+#include "engine/render/animated_sprite.h"
+#include "engine/render/sprite.h"
 #include "game/enemies/enemy_links.h"
 #include "game/loader/level_check.h"
 #include "game/loader/level_map.h"
@@ -27,6 +33,47 @@ TEST(LevelSixFiles, PassTheValidator) {
     for (int level : {6, 15}) {
         const LevelCheck check = checkLevel(kLevels, level);
         EXPECT_TRUE(check.ok()) << "level " << level << ": " << (check.ok() ? "" : check.problems.front());
+    }
+}
+
+// The validator refuses a copy of a shipped level that lacks a door or route its story needs.
+TEST(LevelSixFiles, ValidatorRefusesAMissingStoryDoorOrRoute) {
+    namespace fs = std::filesystem;
+    struct Case {
+        int level;
+        std::string dropLineWith, problem;
+    };
+    const std::vector<Case> cases{
+        {6, "dx=\"1120\" dy=\"5100\"", "level6: no door to (1120, 5100)"},
+        {6, "dx=\"1320\" dy=\"3520\"", "level6: no door to (1320, 3520)"},
+        {6, "dx=\"1320\" dy=\"3050\"", "level6: no door to (1320, 3050)"},
+        {11, "name=\"VELK\"", "level11: route VELK is missing"},
+    };
+    for (const Case& c : cases) {
+        const fs::path dir = fs::temp_directory_path() / ("rk_levelcheck_story_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const std::string prefix = "level" + std::to_string(c.level);
+        for (const auto& entry : fs::directory_iterator(kLevels)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with(prefix) && !std::isdigit(static_cast<unsigned char>(name[prefix.size()]))) {
+                fs::copy_file(entry.path(), dir / name);
+            }
+        }
+        ASSERT_TRUE(checkLevel(dir, c.level).ok()) << c.problem;
+        // Dropping the whole line keeps every other element on an odd node.
+        std::ifstream in(dir / (prefix + ".xml"));
+        std::string text, line;
+        while (std::getline(in, line)) {
+            if (line.find(c.dropLineWith) == std::string::npos) text += line + "\n";
+        }
+        in.close();
+        std::ofstream(dir / (prefix + ".xml")) << text;
+        const LevelCheck check = checkLevel(dir, c.level);
+        std::string all;
+        for (const std::string& p : check.problems) all += p + "\n";
+        EXPECT_NE(all.find(c.problem), std::string::npos) << c.problem << "\n" << all;
+        fs::remove_all(dir);
     }
 }
 
@@ -208,11 +255,15 @@ TEST(LevelSixTower, CollapseTeleportsPausesAndEndsAfterFiveSeconds) {
     EXPECT_LE(std::abs(r.player->position().y - 8120), 60);
     EXPECT_GE(r.slot(1), 3);  // the clinic's nurses
     EXPECT_FALSE(tower->shaketimer()->isStopped());
+    EXPECT_TRUE(tower->explosion()->visible());
+    EXPECT_TRUE(tower->explosion()->isPlaying());
+    EXPECT_TRUE(tower->ruin()->visible());
     auto* holder = r.player->cameraPosition();
     ASSERT_NE(holder, nullptr);
     r.run(1.5);
-    // Halfway down the pan: 700 px below the top, relative to the player.
+    // Halfway down the pan: 700 px below the top, relative to the player; the tower sinks while paused.
     EXPECT_NEAR(holder->position().y + r.player->position().y, 6644 + 700, 20);
+    EXPECT_NEAR(tower->body()->position().y, 1400 * 1.5 / 5, 20);
 
     r.run(3.4);
     EXPECT_EQ(r.slot(5), 0);
@@ -221,6 +272,9 @@ TEST(LevelSixTower, CollapseTeleportsPausesAndEndsAfterFiveSeconds) {
     EXPECT_EQ(r.slot(14), 0);
     EXPECT_FALSE(r.f.tree.isPaused());
     EXPECT_TRUE(tower->shaketimer()->isStopped());
+    EXPECT_FALSE(tower->explosion()->visible());
+    EXPECT_TRUE(tower->ruin()->visible());
+    EXPECT_NEAR(tower->body()->position().y, 1400, 1);
 
     // The street fires now: nothing west of 5500, the street below the tower east of it, one group kept.
     r.player->setPosition({5400, 8000});
@@ -323,6 +377,9 @@ TEST(LevelSixRocket, OpensOnceAfterTheTowerAndEndsTheFireWall) {
     r.setSlot(9, 1);
     auto* fire = r.player->fires.front().get();
     ASSERT_NE(fire, nullptr);
+    // Stunned just before the rocket: the stun still ends on time.
+    r.player->gotHit("stun", {});
+    ASSERT_EQ(r.player->isStunned, 1);
     r.story->startRocketDoor();
     EXPECT_EQ(r.slot(6), 1);
     EXPECT_EQ(r.slot(1), 1);
@@ -335,6 +392,7 @@ TEST(LevelSixRocket, OpensOnceAfterTheTowerAndEndsTheFireWall) {
     EXPECT_TRUE(r.units().empty());
     // The chasers 3 s later, along CHASE.
     r.run(3);
+    EXPECT_EQ(r.player->isStunned, 0);
     const auto chasers = r.units();
     ASSERT_GE(chasers.size(), 3u);
     for (ChaseUnit* u : chasers) EXPECT_EQ(u->c.pathIndex, "CHASE");

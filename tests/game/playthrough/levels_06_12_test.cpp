@@ -1,0 +1,292 @@
+// Levels 6 to 12 played on the real program from the title to their tally.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL_keycode.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene_tree.h"
+#include "engine/core/tween.h"
+#include "engine/render/animated_sprite.h"
+#include "engine/render/sprite.h"
+#include "engine/input/input_event.h"
+#include "engine/input/input_service.h"
+#include "game/enemies/enemy.h"
+#include "game/level/main_game.h"
+#include "game/player/player.h"
+#include "game/player/player_codes.h"
+#include "game/playthrough/playthrough.h"
+#include "game/shell/real_main.h"
+#include "game/shell/slideshow.h"
+#include "game/shell/start_screen.h"
+#include "game/world/scenery.h"
+
+namespace game {
+namespace {
+
+using testing::Playthrough;
+
+int slot(Playthrough& pt, int k) { return static_cast<int>(pt.player().storyCompleted[static_cast<std::size_t>(k)].value); }
+
+// Live hostile characters within `radius` of player 1, nearest first.
+std::vector<rk::NodeRef<Enemy>> foesNear(Playthrough& pt, double radius) {
+    std::vector<std::pair<double, Enemy*>> found;
+    const rk::Vec2 at = pt.player().position();
+    rk::Node* portal = pt.level().portal();
+    for (std::size_t i = 0; portal && i < portal->childCount(); ++i) {
+        auto* e = dynamic_cast<Enemy*>(portal->child(i));
+        if (!e || e->enemyType <= 0 || e->enemyType == 100 || e->deathStatus != 0 || e->enemyHealth <= 0) continue;
+        if (e->isQueuedForDeletion()) continue;
+        const double d = (e->position() - at).length();
+        if (d <= radius) found.emplace_back(d, e);
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<rk::NodeRef<Enemy>> out;
+    for (const auto& [d, e] : found) out.emplace_back(e);
+    return out;
+}
+
+// Walks from where player 1 stands into a door until the door takes it: its fade starts or the level ends.
+bool enterDoor(Playthrough& pt, rk::Vec2 door, double maxSeconds = 4) {
+    // A door touched while the last one's fade runs starts nothing.
+    if (!pt.runUntil([&] { return !pt.player().tweenbackground->isActive(); }, 1, "the last door's fade")) return false;
+    const bool taken = pt.runUntil(
+        [&] {
+            Player& p = pt.player();
+            if (pt.level().levelCompleted != 0 || p.tweenbackground->isActive()) return true;
+            pt.holdWalk(door - p.position());
+            return false;
+        },
+        maxSeconds, "the door at (" + std::to_string(std::lround(door.x)) + ", " + std::to_string(std::lround(door.y)) +
+                        ") taken");
+    pt.holdWalk({});
+    pt.frame();
+    return taken;
+}
+
+// The weapon shift (the enter key) until player 1 holds `weapon`.
+void equip(Playthrough& pt, int weapon) {
+    for (int i = 0; i < 24 && pt.player().weaponEquipped != weapon; ++i) pt.pressKey(SDLK_RETURN);
+    EXPECT_EQ(pt.player().weaponEquipped, weapon) << "level " << pt.levelNumber() << ": the weapon shift";
+}
+
+// The cheat chord held on the pad for two frames again: a full kit.
+void restock(Playthrough& pt) {
+    const int pad = pt.input().connectedPads().back();
+    for (bool down : {true, false}) {
+        for (int b : {rk::kPadLeftShoulder, rk::kPadRightShoulder, rk::kPadLeftStick}) pt.input().injectPadButton(pad, b, down);
+        pt.frame();
+        pt.frame();
+    }
+}
+
+// Fights the hostiles around player 1 with `weapon` until `done()` or `maxSeconds` of game time: the nearest of the
+// `first` kinds when one is in range, else the nearest of all. The player closes in on a target out of throwing
+// range, takes its weapon up again after a pickup changed it, and restocks by the cheat chord.
+bool fightUntil(Playthrough& pt, const std::function<bool()>& done, double maxSeconds, std::string_view what,
+                std::vector<int> first, int weapon, double range = 1200) {
+    return pt.runUntil(
+        [&] {
+            if (done()) return true;
+            const std::vector<rk::NodeRef<Enemy>> near = foesNear(pt, range);
+            if (near.empty()) return false;
+            rk::NodeRef<Enemy> target = near.front();
+            for (const rk::NodeRef<Enemy>& e : near) {
+                if (std::find(first.begin(), first.end(), e->enemyType) != first.end()) {
+                    target = e;
+                    break;
+                }
+            }
+            if (pt.player().ammoBricks < 3 || pt.player().ammoMolotov < 3) restock(pt);
+            if (pt.player().weaponEquipped != weapon) equip(pt, weapon);
+            if (!target.get()) return done();
+            const rk::Vec2 at = target->position();
+            const rk::Vec2 d = at - pt.player().position();
+            pt.holdWalk(d.length() > 150 ? d : rk::Vec2{});
+            pt.fireAt(at, 0.2);
+            return done();
+        },
+        maxSeconds, what);
+}
+
+// The first live hostile of `enemyType` in the level.
+rk::NodeRef<Enemy> firstOfType(Playthrough& pt, int enemyType) {
+    for (const rk::NodeRef<Enemy>& e : foesNear(pt, 1e9)) {
+        if (e->enemyType == enemyType) return e;
+    }
+    return {};
+}
+
+// The prison island: the bunker's police come out of the yard, then the boat dock's door out.
+TEST(Playthrough, Level12) {
+    Playthrough pt(12);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    pt.cheat();
+    pt.teleport({3450, 2300});
+    ASSERT_TRUE(pt.runUntil([&] { return slot(pt, 13) == 1; }, 3, "the yard's police stage"));
+    pt.teleport({5850, 6380});
+    ASSERT_TRUE(enterDoor(pt, {5850, 6700}));
+    pt.expectCompleted(0);
+}
+
+// The city of rallies: the waves come on their clock while the player leaves by the side street's door.
+TEST(Playthrough, Level10) {
+    Playthrough pt(10);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    pt.cheat();
+    // The first wave after twenty seconds moves the cycle on.
+    ASSERT_TRUE(pt.runUntil([&] { return pt.player().fireX >= 1; }, 25, "the first wave"));
+    pt.teleport({1350, 3600});
+    ASSERT_TRUE(enterDoor(pt, {1350, 4000}));
+    pt.expectCompleted(0);
+}
+
+// The purge night: bike bombers' zombies march east along the highway behind the player, who reaches the voting
+// centre and holds it for thirty seconds.
+TEST(Playthrough, Level11) {
+    Playthrough pt(11);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    pt.cheat();
+    pt.walkTo({1400, 2600}, 10);
+    const auto zombiesOnTheirRoute = [&] {
+        for (const rk::NodeRef<Enemy>& e : foesNear(pt, 1500)) {
+            if (e->isZombie == 1 && e->pathIndexOld == "VELK" && e->pathIndex >= 0) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(pt.runUntil(zombiesOnTheirRoute, 10, "a bike bomber's zombie on the VELK route"));
+    pt.teleport({16200, 2600});
+    pt.walkTo({16600, 3300}, 10);
+    ASSERT_TRUE(pt.runUntil([&] { return slot(pt, 31) == 1; }, 2, "the voting centre reached"));
+    pt.expectCompleted(0);
+}
+
+// The liberated city: the palace door opens the Dark boss's throne scene; his summoned legion and the boss himself
+// are fought down in the throne room.
+TEST(Playthrough, Level8) {
+    Playthrough pt(8, 1);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    pt.cheat();
+    pt.teleport({2800, 2680});
+    ASSERT_TRUE(enterDoor(pt, {2800, 2540}));
+    ASSERT_TRUE(pt.runUntil([&] { return slot(pt, 14) == 1; }, 2, "the throne scene"));
+    ASSERT_TRUE(pt.runUntil([&] { return firstOfType(pt, 61).get() != nullptr; }, 20, "the Dark boss summoned"));
+    const rk::NodeRef<Enemy> boss = firstOfType(pt, 61);
+    pt.walkTo({3500, 1500}, 15);
+    ASSERT_TRUE(fightUntil(pt, [&] { return pt.level().levelCompleted != 0; }, 120, "the Dark boss's fall", {61},
+                           kWeaponMolotov));
+    EXPECT_TRUE(!boss.get() || boss->deathStatus != 0) << "the level ends with the Dark boss down";
+    pt.expectCompleted(0);
+}
+
+// The colosseum: its phases come on the clock; the arena's gate leads down the ruins to the old stadium, where the
+// two bosses meet and both must fall.
+TEST(Playthrough, Level9) {
+    Playthrough pt(9, 1);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    pt.cheat();
+    ASSERT_TRUE(pt.runUntil([&] { return !foesNear(pt, 3000).empty(); }, 12, "the first phase in the arena"));
+    pt.teleport({4500, 5300});
+    ASSERT_TRUE(enterDoor(pt, {4500, 5560}));
+    ASSERT_TRUE(pt.runUntil([&] { return slot(pt, 18) == 1; }, 1, "the arena left"));
+    pt.step(1);
+    pt.teleport({5992, 10200});
+    ASSERT_TRUE(enterDoor(pt, {5992, 10300}));
+    ASSERT_TRUE(pt.runUntil([&] { return firstOfType(pt, 61).get() && firstOfType(pt, 50).get(); }, 2,
+                            "the showdown's two bosses"));
+    const rk::NodeRef<Enemy> dark = firstOfType(pt, 61), main = firstOfType(pt, 50);
+    pt.step(1);
+    ASSERT_TRUE(fightUntil(pt, [&] { return pt.level().levelCompleted != 0; }, 120, "the fall of both bosses", {61, 50},
+                           kWeaponMolotov));
+    EXPECT_TRUE(!dark.get() || dark->deathStatus != 0);
+    EXPECT_TRUE(!main.get() || main->deathStatus != 0);
+    pt.expectCompleted(0);
+}
+
+// The Mars colony: the tower floor's door and its boss worn down twice, the corridor behind it, the tower's
+// collapse watched from its foot, then the boss wing, its dialogue and the main boss; the final video, the
+// newspaper, the tally and the epilogue slideshow lead back to the title.
+TEST(Playthrough, Level6) {
+    Playthrough pt(6, 1);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    pt.cheat();
+    auto* tower = dynamic_cast<Tower*>(pt.level().vostrelTower.get());
+    ASSERT_NE(tower, nullptr);
+
+    pt.teleport({7600, 4300});
+    ASSERT_TRUE(enterDoor(pt, {7600, 4400}));
+    ASSERT_TRUE(pt.runUntil([&] { return pt.player().position().distanceTo({1120, 5100}) < 80; }, 2,
+                            "the arrival on the tower floor"));
+    EXPECT_EQ(slot(pt, 5), 1);
+    EXPECT_EQ(slot(pt, 20), 1) << "the tower boss's quote";
+    // Worn down once he sets his gators loose; worn down again the tower starts to collapse.
+    ASSERT_TRUE(fightUntil(pt, [&] { return slot(pt, 15) == 2; }, 120, "the tower boss worn down twice", {12},
+                           kWeaponMolotov));
+
+    pt.teleport({1100, 4900});
+    ASSERT_TRUE(enterDoor(pt, {1100, 4760}));
+    ASSERT_TRUE(pt.runUntil([&] { return pt.player().position().distanceTo({4361, 7179}) < 80; }, 2,
+                            "the arrival in the collapsing corridor"));
+    pt.teleport({5400, 9850});
+    ASSERT_TRUE(enterDoor(pt, {5400, 9950}));
+    ASSERT_TRUE(pt.runUntil([&] { return slot(pt, 14) == 1 && pt.tree().isPaused(); }, 2, "the tower's collapse"));
+    EXPECT_EQ(slot(pt, 9), 1);
+    EXPECT_TRUE(tower->explosion()->visible());
+    EXPECT_TRUE(tower->ruin()->visible());
+    pt.step(2.5);
+    EXPECT_NEAR(tower->body()->position().y, 700, 40) << "the tower halfway down";
+    ASSERT_TRUE(pt.runUntil([&] { return slot(pt, 5) == 1 && !pt.tree().isPaused(); }, 4, "the tower's fall"));
+    EXPECT_EQ(slot(pt, 14), 0);
+    EXPECT_FALSE(tower->explosion()->visible());
+    EXPECT_NEAR(tower->body()->position().y, 1400, 1);
+    EXPECT_LE(pt.player().position().distanceTo({7915, 8120}), 90);
+
+    // The boss wing: the antechamber, the office's dialogue, then the main boss and his drone queen.
+    pt.teleport({1200, 4300});
+    ASSERT_TRUE(enterDoor(pt, {1200, 4400}));
+    ASSERT_TRUE(pt.runUntil([&] { return pt.player().position().distanceTo({1081, 7137}) < 80; }, 2,
+                            "the arrival in the antechamber"));
+    // Into the office, whose scene stops the walk.
+    ASSERT_TRUE(pt.runUntil(
+        [&] {
+            pt.holdWalk({0, -1});
+            return slot(pt, 13) == 1;
+        },
+        8, "the boss room opened"));
+    pt.holdWalk({});
+    long presses = 0;
+    ASSERT_TRUE(pt.runUntil(
+        [&] {
+            if (++presses % 30 == 0) pt.pressKey(SDLK_SPACE);
+            return firstOfType(pt, 50).get() != nullptr;
+        },
+        90, "the boss-room dialogue and the main boss"));
+    EXPECT_EQ(slot(pt, 13), 1);
+    ASSERT_TRUE(fightUntil(pt, [&] { return pt.level().levelCompleted != 0; }, 120, "the main boss's fall", {50},
+                           kWeaponMolotov));
+
+    // The final video, closed; the newspaper passed; the scoreboard's Resume opens the epilogue.
+    ASSERT_TRUE(pt.runUntil([&] { return pt.shown("FinalVideo"); }, 5, "the final video"));
+    pt.clickPath("FinalVideo/FinalVideoClose");
+    ASSERT_TRUE(pt.runUntil([&] { return pt.shown("complete/newspaper"); }, 5, "the newspaper after the video"));
+    pt.pressKey(SDLK_SPACE);
+    ASSERT_TRUE(pt.runUntil([&] { return pt.shown("HighScores/Resume"); }, 30, "the scoreboard's Resume"));
+    pt.clickPath("HighScores/Resume");
+    rk::NodeRef<Slideshow> epilogue;
+    for (std::size_t i = 0; i < pt.level().childCount(); ++i) {
+        if (auto* show = dynamic_cast<Slideshow*>(pt.level().child(i)); show && show->level == 5) epilogue = show;
+    }
+    ASSERT_TRUE(epilogue.get()) << "the epilogue slideshow under the level scene";
+    pt.step(20);
+    EXPECT_EQ(epilogue->level, 5);
+    // Left alone it runs its slides to the end and hands back to the title.
+    ASSERT_TRUE(pt.runUntil([&] { return !pt.hasLevel(); }, 150, "the epilogue's end"));
+    EXPECT_TRUE(pt.root().startScreen().firstmenu->visible());
+}
+
+}  // namespace
+}  // namespace game
