@@ -1,0 +1,383 @@
+#include "game/playthrough/playthrough.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL_keycode.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <unistd.h>
+
+#include "engine/core/node2d.h"
+#include "engine/input/input_event.h"
+#include "engine/input/input_service.h"
+#include "engine/io/settings_file.h"
+#include "engine/ui/control.h"
+#include "game/enemies/enemy.h"
+#include "game/game.h"
+#include "game/level/main_game.h"
+#include "game/player/player.h"
+#include "game/shell/menu_button.h"
+#include "game/shell/real_main.h"
+#include "game/shell/silent_voices.h"
+#include "game/shell/slideshow.h"
+#include "game/shell/start_screen.h"
+
+namespace game::testing {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+std::filesystem::path freshSettingsPath() {
+    static std::atomic<int> counter{0};
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("rk_playthrough_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir / "settings.cfg";
+}
+
+constexpr std::int32_t kWalkKeys[4] = {SDLK_w, SDLK_s, SDLK_a, SDLK_d};
+
+}  // namespace
+
+Playthrough::Playthrough(int level, int difficulty, int players) : settingsPath_(freshSettingsPath()) {
+    levelNumber_ = level;
+    installGameContent();
+    if (players == 2) addPad();
+    ShellSetup s;
+    s.args = {"rackavale"};
+    s.seed = 3;
+    s.keepWindowed = true;
+    s.settingsPath = settingsPath_.string();
+    s.voices = std::make_unique<SilentVoices>();
+    root_ = tree_.root()->addChild(std::make_unique<REALMain>(std::move(s)));
+    startLevel(level, difficulty, players);
+}
+
+Playthrough::~Playthrough() {
+    std::error_code ec;
+    std::filesystem::remove_all(settingsPath_.parent_path(), ec);
+}
+
+void Playthrough::toTitle() {
+    // The splash chain, then a press on the intro skips it.
+    for (int i = 0; i < 600 && !root_->theSlideshow; ++i) tree_.frame(kFrame);
+    ASSERT_TRUE(root_->theSlideshow) << "the intro slideshow after the splash chain";
+    click(root_->theSlideshow.get());
+    ASSERT_FALSE(root_->theSlideshow) << "a press skips the intro";
+    ASSERT_TRUE(root_->startScreen().firstmenu->visible()) << "the title's first menu";
+}
+
+void Playthrough::startLevel(int level, int difficulty, int players) {
+    toTitle();
+    if (::testing::Test::HasFatalFailure()) return;
+    StartScreen& screen = root_->startScreen();
+    click(screen.button(players == 2 ? "twoplayer" : "singleplayer"));
+    ASSERT_TRUE(screen.levels->visible()) << "the level select";
+    if (players == 2) {
+        // The two-player options: player 1 on the keyboard, player 2 on the pad.
+        if (MenuButton* key = screen.button("TwoPlayerKey")) click(key);
+    }
+    // The button of a level (level 5 has its own at 7) and the cheat code for the hidden ones.
+    const int button = level == 5 ? 7 : level;
+    MenuButton* b = screen.levelButton(button);
+    ASSERT_NE(b, nullptr) << "level button " << button;
+    if (!b->isVisibleInTree()) {
+        auto* cheat = dynamic_cast<rk::Control*>(screen.levels->findChild("cheatcode"));
+        ASSERT_NE(cheat, nullptr);
+        for (int i = 0; i < 3 && !screen.hiddenLevelsShown(); ++i) click(cheat);
+    }
+    ASSERT_TRUE(b->isVisibleInTree()) << "level button " << button;
+    click(b);
+    ASSERT_TRUE(screen.difficulty->visible()) << "the difficulty panel after level " << level;
+    static constexpr const char* kDifficulty[] = {"easy", "medium", "hard"};
+    click(screen.button(kDifficulty[std::clamp(difficulty, 1, 3) - 1]));
+    for (int i = 0; i < 600 && !(root_->newGame && root_->newGame->player1()); ++i) tree_.frame(kFrame);
+    ASSERT_TRUE(root_->newGame) << "level " << level << " loads";
+    ASSERT_EQ(root_->newGame->whatLevel, level);
+    ASSERT_NE(dynamic_cast<Player*>(root_->newGame->player1()), nullptr);
+    if (players == 2) {
+        ASSERT_NE(dynamic_cast<Player*>(root_->newGame->player2()), nullptr);
+    }
+    frames_ = 0;
+}
+
+MainGame& Playthrough::level() {
+    MainGame* g = root_->newGame.get();
+    if (!g) throw std::runtime_error("no level scene");
+    return *g;
+}
+
+bool Playthrough::hasLevel() const { return root_->newGame.get() != nullptr; }
+
+Player& Playthrough::player(int which) {
+    auto* p = dynamic_cast<Player*>(which == 2 ? level().player2() : level().player1());
+    if (!p) throw std::runtime_error("no player " + std::to_string(which));
+    return *p;
+}
+
+rk::InputService& Playthrough::input() { return rk::InputService::of(tree_); }
+
+void Playthrough::frame() {
+    tree_.frame(kFrame);
+    ++frames_;
+}
+
+void Playthrough::step(double seconds) {
+    const int n = static_cast<int>(std::lround(seconds * 60));
+    for (int i = 0; i < n; ++i) frame();
+}
+
+bool Playthrough::runUntil(const std::function<bool()>& done, double maxSeconds, std::string_view what) {
+    const long limit = frames_ + static_cast<long>(std::lround(maxSeconds * 60));
+    while (!done()) {
+        if (frames_ >= limit) {
+            ADD_FAILURE() << "level " << levelNumber_ << " at " << gameTime() << " s of game time: " << what
+                          << " did not happen within " << maxSeconds << " s";
+            return false;
+        }
+        frame();
+    }
+    return true;
+}
+
+void Playthrough::cheat() {
+    if (pad_ < 0) addPad();
+    for (int b : {rk::kPadLeftShoulder, rk::kPadRightShoulder, rk::kPadLeftStick}) input().injectPadButton(pad_, b, true);
+    frame();
+    frame();
+    for (int b : {rk::kPadLeftShoulder, rk::kPadRightShoulder, rk::kPadLeftStick}) input().injectPadButton(pad_, b, false);
+    frame();
+    frame();
+    const int which = level().TwoPlayerMode != 0 ? 2 : 1;
+    EXPECT_GE(player(which).health, 999999) << "level " << levelNumber_ << ": the cheat chord took";
+}
+
+void Playthrough::addPad() {
+    input().injectPadAdded("virtual pad");
+    tree_.frame(kFrame);
+    ASSERT_FALSE(input().connectedPads().empty()) << "the virtual pad is plugged in";
+    pad_ = input().connectedPads().back();
+}
+
+void Playthrough::teleport(rk::Vec2 to, int which) {
+    player(which).setPosition(to);
+    frame();
+}
+
+void Playthrough::releaseWalk(int which) {
+    if (which == 2) {
+        input().injectPadAxis(pad_, rk::kPadLeftX, 0);
+        input().injectPadAxis(pad_, rk::kPadLeftY, 0);
+        return;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (keysHeld_ & (1u << i)) input().injectKey(kWalkKeys[i], false);
+    }
+    keysHeld_ = 0;
+}
+
+void Playthrough::holdWalk(rk::Vec2 d, int which) {
+    if (which == 2) {
+        const double len = d.length();
+        const rk::Vec2 n = len > 0 ? d / len : rk::Vec2{};
+        input().injectPadAxis(pad_, rk::kPadLeftX, n.x);
+        input().injectPadAxis(pad_, rk::kPadLeftY, n.y);
+        return;
+    }
+    const double len = d.length();
+    std::uint32_t want = 0;
+    if (len > 0) {
+        const rk::Vec2 n = d / len;
+        // Eight directions: a key is held when its axis carries at least sin(22.5 deg) of the direction.
+        constexpr double kLean = 0.38;
+        if (n.y < -kLean) want |= 1u;
+        if (n.y > kLean) want |= 2u;
+        if (n.x < -kLean) want |= 4u;
+        if (n.x > kLean) want |= 8u;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const std::uint32_t bit = 1u << i;
+        if ((want & bit) != (keysHeld_ & bit)) input().injectKey(kWalkKeys[i], (want & bit) != 0);
+    }
+    keysHeld_ = want;
+}
+
+bool Playthrough::walkTo(rk::Vec2 to, double maxSeconds, int which) {
+    const long limit = frames_ + static_cast<long>(std::lround(maxSeconds * 60));
+    rk::Vec2 last = player(which).position();
+    int stuck = 0;
+    while (true) {
+        const rk::Vec2 at = player(which).position();
+        const rk::Vec2 d = to - at;
+        if (d.length() < 24) break;
+        if (frames_ >= limit) {
+            releaseWalk(which);
+            frame();
+            ADD_FAILURE() << "level " << levelNumber_ << " at " << gameTime() << " s of game time: player " << which
+                          << " did not walk from (" << at.x << ", " << at.y << ") to (" << to.x << ", " << to.y
+                          << ") within " << maxSeconds << " s";
+            return false;
+        }
+        // Held against a wall: slide along it by trying the sideways direction for a moment.
+        stuck = (at - last).length() < 0.5 ? stuck + 1 : 0;
+        last = at;
+        rk::Vec2 dir = d;
+        if (stuck > 20) dir = (stuck / 30) % 2 == 0 ? rk::Vec2{-d.y, d.x} : rk::Vec2{d.y, -d.x};
+        holdWalk(dir, which);
+        frame();
+    }
+    releaseWalk(which);
+    frame();
+    return true;
+}
+
+rk::Vec2 Playthrough::screenPointOf(rk::Vec2 worldPoint) {
+    Player& p = player(1);
+    const rk::Node2D* holder = p.cameraPosition();
+    const rk::Vec2 lead = holder ? holder->position() : rk::Vec2{};
+    return rk::Vec2{p.mouseCenterX, p.mouseCenterY} - lead + (worldPoint - p.position());
+}
+
+void Playthrough::aimAt(rk::Vec2 worldPoint) { input().injectMouseMotion(screenPointOf(worldPoint)); }
+
+void Playthrough::fireAt(rk::Vec2 worldPoint, double holdSeconds) {
+    const long end = frames_ + std::max(1L, static_cast<long>(std::lround(holdSeconds * 60)));
+    input().injectMouseButton(rk::kMouseLeft, true, screenPointOf(worldPoint));
+    while (frames_ < end) {
+        frame();
+        if (!hasLevel()) return;
+        aimAt(worldPoint);
+    }
+    input().injectMouseButton(rk::kMouseLeft, false, screenPointOf(worldPoint));
+    frame();
+}
+
+void Playthrough::holdKey(std::int32_t sdlKey, bool down) { input().injectKey(sdlKey, down); }
+
+void Playthrough::pressKey(std::int32_t sdlKey) {
+    input().injectKey(sdlKey, true);
+    frame();
+    frame();
+    input().injectKey(sdlKey, false);
+    frame();
+    frame();
+}
+
+void Playthrough::pressPadButton(int button, int pad) {
+    input().injectPadButton(pad, button, true);
+    frame();
+    frame();
+    input().injectPadButton(pad, button, false);
+    frame();
+    frame();
+}
+
+void Playthrough::click(rk::Control* c) {
+    ASSERT_NE(c, nullptr);
+    const rk::Vec2 at = c->globalRect().center();
+    input().injectMouseButton(rk::kMouseLeft, true, at);
+    frame();
+    input().injectMouseButton(rk::kMouseLeft, false, at);
+    frame();
+}
+
+void Playthrough::clickPath(std::string_view path) {
+    auto* c = dynamic_cast<rk::Control*>(level().getNodeOrNull(path));
+    ASSERT_NE(c, nullptr) << "level " << levelNumber_ << ": no control " << path;
+    ASSERT_TRUE(c->isVisibleInTree()) << "level " << levelNumber_ << ": " << path << " is hidden";
+    click(c);
+}
+
+bool Playthrough::shown(std::string_view path) {
+    if (!hasLevel()) return false;
+    auto* item = dynamic_cast<rk::CanvasItem*>(level().getNodeOrNull(path));
+    return item && item->isVisibleInTree();
+}
+
+bool Playthrough::completionBannerShown() { return hasLevel() && level().levelCompleted == 1 && shown("complete"); }
+
+std::vector<rk::NodeRef<Enemy>> Playthrough::hostilesNear(double radius, int which) {
+    std::vector<std::pair<double, Enemy*>> found;
+    const Player& p = player(which);
+    rk::Node* portal = level().portal();
+    if (!portal) return {};
+    for (std::size_t i = 0; i < portal->childCount(); ++i) {
+        auto* e = dynamic_cast<Enemy*>(portal->child(i));
+        if (!e || e->enemyType <= 0 || e->enemyType == 100 || e->deathStatus != 0 || e->enemyHealth <= 0) continue;
+        if (e->enemyNPCActivated && e->team == p.team) continue;
+        const double d = (e->position() - p.position()).length();
+        if (d <= radius) found.emplace_back(d, e);
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<rk::NodeRef<Enemy>> out;
+    out.reserve(found.size());
+    for (const auto& [d, e] : found) out.emplace_back(e);
+    return out;
+}
+
+bool Playthrough::fightNearby(double radius, double seconds) {
+    const long end = frames_ + static_cast<long>(std::lround(seconds * 60));
+    bool any = false;
+    while (frames_ < end && hasLevel()) {
+        std::vector<rk::NodeRef<Enemy>> near = hostilesNear(radius);
+        if (near.empty()) {
+            frame();
+            continue;
+        }
+        any = true;
+        const rk::NodeRef<Enemy> target = near.front();
+        // Press, hold for a quarter second on the target, let go: a click per throw or burst.
+        input().injectMouseButton(rk::kMouseLeft, true, screenPointOf(target->position()));
+        for (int i = 0; i < 15 && frames_ < end && hasLevel(); ++i) {
+            frame();
+            if (target.get()) aimAt(target->position());
+        }
+        input().injectMouseButton(rk::kMouseLeft, false,
+                                  target.get() ? screenPointOf(target->position()) : input().mousePosition());
+        frame();
+    }
+    return any;
+}
+
+void Playthrough::useDoorAt(rk::Vec2 door) {
+    const rk::Vec2 start = player().position();
+    walkTo(door, 20);
+    // Stepping into the door's area a little past its centre, then back out, the way a player brushes a door.
+    const rk::Vec2 dir = door - start;
+    holdWalk(dir.length() > 0 ? dir : rk::Vec2{0, -1});
+    step(0.5);
+    holdWalk({});
+    frame();
+}
+
+void Playthrough::expectCompleted(int nextLevelUnlocked) {
+    // The file the program wrote at start opens every level; the next one is marked locked on disk so that only
+    // the tally's save can open it again.
+    const std::string passphrase = root_->setup().settingsPassphrase;
+    if (nextLevelUnlocked > 0) {
+        rk::SettingsFile file;
+        ASSERT_EQ(file.load(settingsPath_.string(), passphrase), rk::SettingsLoad::Ok) << "the settings file";
+        file.set("game", "level" + std::to_string(nextLevelUnlocked), rk::SettingsFile::Value{false});
+        ASSERT_TRUE(file.save(settingsPath_.string(), passphrase));
+    }
+    if (!runUntil([this] { return completionBannerShown(); }, 30, "the completion banner")) return;
+    if (!runUntil([this] { return shown("complete/newspaper"); }, 20, "the newspaper after the banner")) return;
+    pressKey(SDLK_SPACE);
+    if (!runUntil([this] { return shown("HighScores"); }, 10, "the scoreboard after the newspaper")) return;
+    if (nextLevelUnlocked <= 0) return;
+    // Read twice a second: each read derives the file's key.
+    const auto unlocked = [&] {
+        if (frames_ % 30 != 0) return false;
+        rk::SettingsFile file;
+        if (file.load(settingsPath_.string(), passphrase) != rk::SettingsLoad::Ok) return false;
+        return file.getBool("game", "level" + std::to_string(nextLevelUnlocked), false) &&
+               root_->configLevel[static_cast<std::size_t>(nextLevelUnlocked)];
+    };
+    // The tally counts up line by line and stores its result at its end.
+    runUntil(unlocked, 60, "the tally's unlock of level " + std::to_string(nextLevelUnlocked) + " in the settings");
+}
+
+}  // namespace game::testing
