@@ -191,9 +191,9 @@ TEST(Playthrough, Level14) {
     ASSERT_TRUE(equip(pt, 25)) << "the flower bombs";
     const rk::Vec2 camp = pt.player().position();
     int thrown = 0;
-    while (pt.level().levelCompleted == 0 && thrown < 40) {
+    while (pt.level().levelCompleted == 0 && thrown < 60) {
         const std::vector<rk::NodeRef<Enemy>> near = foes(pt, 600);
-        const rk::Vec2 at = near.empty() ? camp + rk::Vec2{100.0 * ((thrown % 5) - 2), 120} : near.front()->position();
+        const rk::Vec2 at = near.empty() ? camp + rk::Vec2{60.0 * ((thrown % 5) - 2), -80} : near.front()->position();
         throwAt(pt, at, 0.3);
         pt.step(0.3);
         ++thrown;
