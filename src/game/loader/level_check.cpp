@@ -338,6 +338,19 @@ LevelCheck checkLevel(const std::filesystem::path& folder, int level) {
         }
     }
 
+    // Deathmatch and team deathmatch place players at one of start points 1 to 4 of the level's own file; the
+    // lobby offers every level but 15.
+    if (level != 15) {
+        const std::string own = prefix + ".xml";
+        for (int k = 1; k <= 4; ++k) {
+            const std::string t = "STARTPOSITION" + std::to_string(k);
+            const auto there = [&](const Element& e) { return e.file == own && e.type == t; };
+            if (std::none_of(elements.begin(), elements.end(), there)) {
+                check.problems.push_back(own + ": no " + t + " element (the online modes start players at 1 to 4)");
+            }
+        }
+    }
+
     // The map: present, well formed, and no object placed inside a solid.
     enum class MapRead { Missing, Broken, Read };
     auto readMap = [&](const std::string& name, LevelMap& out) {
