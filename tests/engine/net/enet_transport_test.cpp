@@ -408,7 +408,7 @@ TEST(EnetTransport, CompressionOnBothEnds) {
     EXPECT_EQ(c.log->calls().front().text, record);
     EXPECT_EQ(s.host.log->calls().front().text, record.substr(0, 16000));
 
-    // The bytes on the wire really are compressed: a raw range-coder client counts them.
+    // The bytes on the wire really are compressed: a raw FastLZ client counts them.
     RawHost raw;
     openRawClient(raw, s.port, true);
     // Its welcome and the notice of the other client come first.
