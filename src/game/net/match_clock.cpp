@@ -353,9 +353,12 @@ void Network::pk(std::int64_t killed, std::int64_t killer) {
     K["statsOnlineKills"] = rk::getInt(K, "statsOnlineKills") + delta;
     const std::string line = rk::getText(K, "name") + "\ndefeated\n" + rk::getText(V, "name");
     rk::logLine(rk::getText(K, "name") + " defeated " + rk::getText(V, "name"));
+    MainGame* g = level();
+    if (g && g->feed) g->feed->add("text", line);
     appendEvent({{"a", "ff"}, {"s", line}});
     if (killed == 1) {
         if (Player* host = localPlayer()) host->lastKilledBy = rk::getText(K, "name");
+        if (g) g->newMessage("Defeated by " + rk::getText(K, "name"));
     }
 }
 
