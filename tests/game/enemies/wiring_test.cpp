@@ -19,57 +19,10 @@
 #include "game/story/player_story.h"
 #include "game/world/boss_throwables.h"
 #include "game/world/world_scenes.h"
+#include "real_level.h"
 
 namespace game::testing {
 namespace {
-
-// A level opened from data/levels with the program's scenes and links.
-struct RealLevel {
-    LevelFixture f;
-    rk::SeededRandom draws{3};
-    MainGame* level = nullptr;
-
-    explicit RealLevel(int whatLevel) {
-        rk::setRandomSource(&draws);
-        installLevelLoader(f.library);
-        f.reader = &f.shippedFiles;
-        installPlayer(f.library);
-        installWeaponsAndHits(f.library);
-        registerEnemyScenes(f.library);
-        level = f.open(whatLevel);
-    }
-    ~RealLevel() {
-        level->queueFree();
-        f.tree.frame(1.0 / 60);
-        rk::setRandomSource(nullptr);
-    }
-
-    Player* player() const { return dynamic_cast<Player*>(level->player1()); }
-    Enemy* spawn(std::string_view scene, rk::Vec2 at) {
-        std::unique_ptr<Enemy> unit = makeEnemy(scene);
-        unit->setPosition(at);
-        unit->processRegardless = 1;
-        Enemy* e = level->portal()->addChild(std::move(unit));
-        level->registry.add(e->instanceId(), e->enemyType, kRuntimeSpawn);
-        return e;
-    }
-    template <class T>
-    std::vector<T*> under() const {
-        std::vector<T*> out;
-        for (std::size_t i = 0; i < level->portal()->childCount(); ++i) {
-            if (auto* n = dynamic_cast<T*>(level->portal()->child(i)); n && !n->isQueuedForDeletion()) out.push_back(n);
-        }
-        return out;
-    }
-    // Steps whole frames until `done` holds, at most `seconds`.
-    bool runUntil(const std::function<bool()>& done, double seconds) {
-        for (double t = 0; t < seconds; t += 1.0 / 60) {
-            if (done()) return true;
-            f.tree.frame(1.0 / 60);
-        }
-        return done();
-    }
-};
 
 TEST(EnemyWiring, TheLevelSceneConnectsTheProgramsOwnLinks) {
     RealLevel r(1);
