@@ -9,6 +9,7 @@
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
 #include "game/level/level_fakes.h"
+#include "game/level/level_widgets.h"
 #include "game/level/main_game.h"
 #include "game/loader/main_game_loader.h"
 #include "game/player/player.h"
@@ -23,13 +24,15 @@ struct RealLevel {
     rk::SeededRandom draws{3};
     MainGame* level = nullptr;
 
-    explicit RealLevel(int whatLevel, std::uint64_t seed = 3) : draws(seed) {
+    explicit RealLevel(int whatLevel, std::uint64_t seed = 3, int role = 0) : draws(seed) {
         rk::setRandomSource(&draws);
+        f.net.role = role;
         installLevelLoader(f.library);
         f.reader = &f.shippedFiles;
         installPlayer(f.library);
         installWeaponsAndHits(f.library);
         registerEnemyScenes(f.library);
+        installLevelWidgets(f.library);
         level = f.open(whatLevel);
     }
     ~RealLevel() {
