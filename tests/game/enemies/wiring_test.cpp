@@ -18,6 +18,7 @@
 #include "game/player/player_scene.h"
 #include "game/story/player_story.h"
 #include "game/world/boss_throwables.h"
+#include "game/world/tree.h"
 #include "game/world/world_scenes.h"
 #include "real_level.h"
 
@@ -105,6 +106,32 @@ TEST(EnemyWiring, TheVostrelBossCollidesAgainWithAUnitItKnocked) {
     r.f.tree.frame(1.0 / 60);
     EXPECT_TRUE(boss->hasCollisionExceptionWith(rioter));
     EXPECT_TRUE(r.runUntil([&] { return !boss->hasCollisionExceptionWith(rioter); }, 0.6));
+}
+
+// A tank driving at the player on the real level 1 runs over the level's tree in its way, away from itself.
+TEST(EnemyWiring, ATankDrivesIntoALevelTreeAndFellsIt) {
+    RealLevel r(1);
+    r.f.tree.frame(1.0 / 60);
+    Player* p = r.player();
+    ASSERT_NE(p, nullptr);
+    Tree* tree = nullptr;
+    for (Tree* t : r.under<Tree>()) {
+        if (!tree || t->position().distanceTo({1800, 1300}) < tree->position().distanceTo({1800, 1300})) tree = t;
+    }
+    ASSERT_NE(tree, nullptr);
+    const rk::NodeRef<Tree> held(tree);
+    p->setPosition(tree->position() + rk::Vec2{500, 0});
+    Enemy* tank = r.spawn("EnemyTank", tree->position() - rk::Vec2{90, 0});
+    tank->movementMode = 60;
+    tank->bannerHolder1Z = 3;  // driving at the player, through the tree
+    tank->machineStateLength = 100;
+    tank->bannerHolder2Z = 0;
+    tank->theTarget = p;
+    tank->targetType = TargetType::Player;
+    tank->enemyTargetting = -1;
+    ASSERT_TRUE(r.runUntil([&] { return !held || held->status < 0; }, 3)) << "the tank reaches the tree";
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->attackedFrom, 1) << "it falls away from the tank";
 }
 
 }  // namespace
