@@ -7,6 +7,7 @@
 
 #include "engine/core/convert.h"
 #include "engine/core/log.h"
+#include "engine/core/timer.h"
 #include "engine/core/scene_tree.h"
 #include "engine/core/tween.h"
 #include "engine/input/input_service.h"
@@ -257,6 +258,25 @@ void ServerBrowser::stopSpinner() { widgets::stopTurning(*spinTween_, *icon_); }
 
 bool ServerBrowser::spinnerTurning() const { return spinTween_->isActive(); }
 
+void ServerBrowser::connectionFailed(const std::string& text) {
+    ++joinAttempt_;  // a pending wait ends here
+    stopSpinner();
+    icon_->show();
+    icon_->play("error");
+    statsscreen_->show();
+    stats_->setText(std::string(13, '\n') + text);
+}
+
+void ServerBrowser::startJoin(const std::string& address, int port) {
+    startSpinner();
+    const int attempt = ++joinAttempt_;
+    if (const std::string err = links_.joinGame(address, port); !err.empty()) return connectionFailed(err);
+    // The lobby closes when the host answers; still here after the wait, it gives up.
+    rk::after(*this, kJoinWait, this, [this, attempt] {
+        if (attempt == joinAttempt_) links_.giveUpJoin();
+    });
+}
+
 void ServerBrowser::showListError(int code) {
     stopSpinner();
     icon_->play("error");
@@ -477,15 +497,13 @@ void ServerBrowser::join(int k) {
     statsscreen_->hide();
     login_->hide();
     motd_->hide();
-    startSpinner();
-    links_.joinGame(entry.address, entry.port);
+    startJoin(entry.address, entry.port);
 }
 
 void ServerBrowser::_on_joinbutton_pressed() {
     joinForm_->hide();
-    startSpinner();
     const std::int64_t port = rk::toInt(port_->text());
-    links_.joinGame(ip_->text(), static_cast<int>(std::clamp<std::int64_t>(port, 0, 65535)));
+    startJoin(ip_->text(), static_cast<int>(std::clamp<std::int64_t>(port, 0, 65535)));
 }
 
 // ---------------------------------------------------------------- host form
@@ -531,7 +549,10 @@ void ServerBrowser::_on_start_pressed() {
     c.port = static_cast<int>(port);
     c.defaultTime = static_cast<int>(std::min<std::int64_t>(minutes, 100000) * 60);
     c.level = whichLevel;
-    links_.hostGame(c);
+    if (const std::string err = links_.hostGame(c); !err.empty()) {
+        connectionFailed(err);
+        return;
+    }
     close();
 }
 

@@ -55,10 +55,13 @@ public:
     virtual std::string realUsername() const = 0;
     // The login state of this run; an empty name logs out.
     virtual void setLogin(const std::string& username, const std::string& token) = 0;
-    // thePort, then the client start towards `address`.
-    virtual void joinGame(const std::string& address, int port) = 0;
-    // The host start: port, name, match length and level, the beacon, the server, and the level launch.
-    virtual void hostGame(const HostChoice& choice) = 0;
+    // thePort, then the client start towards `address`; the error text when the connection cannot open, else "".
+    virtual std::string joinGame(const std::string& address, int port) = 0;
+    // The host has not answered in time: the attempt is given up as a failed connection.
+    virtual void giveUpJoin() = 0;
+    // The host start: port, name, match length and level, the beacon, the server, and the level launch; the
+    // error text when the port cannot be opened (nothing is launched then), else "".
+    virtual std::string hostGame(const HostChoice& choice) = 0;
     // The title's first menu again, with the level select and difficulty panels hidden.
     virtual void backToTitle() = 0;
     // The lobby is going away (its holder forgets it).
@@ -75,6 +78,7 @@ public:
 
     static constexpr double kRowHeight = 75.0;
     static constexpr double kSlideSeconds = 0.2;
+    static constexpr double kJoinWait = 30.0;  // the spinner's turn: a join not answered by then is given up
 
     int whichSquare = 1;
     int scrollpos = 0;
@@ -136,6 +140,8 @@ public:
     rk::Control& square() const { return *square_; }
     LanListener& listener() const { return *listener_; }
     bool spinnerTurning() const;
+    // A join or host start failed: the spinner stops on its error mark and the list area shows `text`.
+    void connectionFailed(const std::string& text);
     // The entries on the page (the public list or the LAN list).
     const std::vector<ServerEntry>& pageList() const { return page_; }
 
@@ -148,6 +154,7 @@ private:
     void startSpinner();
     void stopSpinner();
     void showListError(int code);
+    void startJoin(const std::string& address, int port);
     void requestServers(std::string_view path);
     void showOnly(rk::Control* form);
     void slideDone();
@@ -197,6 +204,7 @@ private:
     bool pageIsLan_ = false;
     bool sliding_ = false;
     bool closed_ = false;
+    int joinAttempt_ = 0;
     std::string loginHandle_, loginPassword_;
 };
 

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/log.h"
 #include "engine/ui/label.h"
 #include "game/level/main_game.h"
 #include "game/net/lan_discovery.h"
@@ -74,18 +75,23 @@ public:
         net.realUsername = username;
         net.realToken = username.empty() ? std::string() : token;
     }
-    void joinGame(const std::string& address, int port) override {
+    std::string joinGame(const std::string& address, int port) override {
         Network& net = root_.network();
         net.thePort = port;
-        if (!net.start_client(address)) return;
+        if (!net.start_client(address)) return "Error joining server. Code " + std::to_string(net.lastConnectError);
         // The lobby goes once the host answers.
         REALMain* root = &root_;
         net.transport().connectedToServer().connect(root, "closeLobby", [root] {
             if (rk::Node* lobby = root->servers.get()) lobby->queueFree();
             root->servers.reset();
         });
+        return {};
     }
-    void hostGame(const HostChoice& c) override {
+    void giveUpJoin() override {
+        rk::logLine("No answer from " + root_.network().connectedIP + ": the join is given up");
+        root_.network().connected_fail();
+    }
+    std::string hostGame(const HostChoice& c) override {
         Network& net = root_.network();
         net.thePort = c.port;
         net.connectionServerName = c.name;
@@ -97,15 +103,16 @@ public:
             beacon->startBroadcasting(c.name, c.port, c.level, net.connectionGameMode);
         }
         if (!net.start_server()) {
-            // Nothing to announce and nothing to launch: back to the title with the reason.
+            // Nothing to announce and nothing to launch: the lobby stays and shows the reason.
             if (beacon) beacon->stopBroadcasting();
-            root_.mainScreen();
-            root_.startScreen().showMessage("Cannot host on port " + std::to_string(c.port));
-            return;
+            const std::string why = "Cannot host on port " + std::to_string(c.port);
+            rk::logError(why);
+            return why;
         }
         root_.difficultyRating = 2;
         root_.startScreen().stopVideo();
         root_.loadLevelfrommap(c.level, 2);
+        return {};
     }
     void backToTitle() override {
         StartScreen& s = root_.startScreen();

@@ -240,13 +240,14 @@ void Network::ownPlayerDied(Player& me, const NetJson& e) {
         return;
     }
     const auto w = netread::id(e, "w");
+    if (!w) return;
     rk::Node2D* port = portal();
-    auto* r = w && port ? dynamic_cast<RemoteReplica*>(port->findChild(std::to_string(*w))) : nullptr;
-    if (!r) return;  // the comrade is not here: the player stays as it was
+    auto* r = port ? dynamic_cast<RemoteReplica*>(port->findChild(std::to_string(*w))) : nullptr;
     hidePlayer(me);
-    r->deathStatus = 1;
+    // A comrade this client does not hold is taken over where the player stands.
+    if (r) r->deathStatus = 1;
     me.connectionRespawnNPC = *w;
-    me.connectionRespawnPosition = r->position();
+    me.connectionRespawnPosition = r ? r->position() : me.position();
     me.isDead = kClientTakeoverPending;
     if (me.bodyShape) me.bodyShape->setDisabledDeferred(true);
     me.respawnSeconds = 1;

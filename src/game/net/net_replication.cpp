@@ -443,7 +443,7 @@ void Network::server_send_full_objects(std::int64_t toWho, bool secondTime) {
     // the host is not sent, whichever list still holds it.
     rk::Node2D* props = portal();
     auto gone = [&](const NetJson& rec) {
-        static constexpr std::array<std::string_view, 9> prefix{"", "", "Item_", "", "Flag_", "", "", "", "Senate_"};
+        static constexpr std::array<std::string_view, 9> prefix{"", "", "Item_", "", "Flag_", "Door_", "", "", "Senate_"};
         const auto j = netread::wholeIn(rec, "j", 0, 8);
         const auto i = netread::id(rec, "i");
         if (!props || !j || !i || prefix[static_cast<std::size_t>(*j)].empty()) return false;

@@ -92,6 +92,16 @@ bool Network::hostStoryRequest(int sender, std::string_view code, const NetJson&
     Player* host = localPlayer();
 
     if (code == "h_s") {
+        // The disk is played at a radio station, which takes it and goes: one play per station of the level.
+        Door* station = nullptr;
+        if (rk::Node2D* port = g->portal()) {
+            for (std::size_t k = 0; k < port->childCount() && !station; ++k) {
+                auto* d = dynamic_cast<Door*>(port->child(k));
+                if (d && d->doorType == 1 && !d->isQueuedForDeletion()) station = d;
+            }
+        }
+        if (!station) return dropped(code, "no radio station left to play a disk"), true;
+        station->queueFree();
         if (host) host->story().doDisk(*host);
         appendEvent({{"a", "hs"}});
         return true;

@@ -15,6 +15,7 @@
 #include "game/enemies/enemy.h"
 #include "game/level/main_game.h"
 #include "game/loader/main_game_loader.h"
+#include "game/net/lobby.h"
 #include "game/net/net_guard.h"
 #include "game/net/net_links.h"
 #include "game/net/net_read.h"
@@ -214,6 +215,7 @@ bool Network::start_client(const std::string& address) {
     const bool portOk = thePort >= 1 && thePort <= 65535;
     const rk::NetError err =
         portOk ? net->createClient(address, static_cast<std::uint16_t>(thePort)) : rk::NetError::BadArgument;
+    lastConnectError = static_cast<int>(err);
     if (err != rk::NetError::Ok) {
         rk::logLine(" err code " + std::to_string(static_cast<int>(err)));
         connectionType = 0;
@@ -277,7 +279,13 @@ void Network::releaseComrade(Enemy& unit) {
 
 void Network::connected_fail() {
     if (rk::SceneTree* t = tree()) t->setPaused(false);
-    if (REALMain* r = root()) r->mainScreen();
+    REALMain* r = root();
+    if (!r) return;
+    r->mainScreen();
+    // A join from the lobby stops waiting there with the reason.
+    if (auto* lobby = dynamic_cast<ServerBrowser*>(r->servers.get())) {
+        lobby->connectionFailed("Error joining server. No answer from " + netread::plainText(connectedIP, 64));
+    }
 }
 
 void Network::server_disconnected() {

@@ -58,6 +58,7 @@ public:
     double connectionClientTimeMax = 0.15;
     std::int64_t myNetworkID = 0;
     std::string connectedIP;
+    int lastConnectError = 0;  // the transport's error number of the last client start, 0 when it opened
     int connectedPort = 0;
     std::string myNickname;
     // The title screen's JoinServer button joins this host (a setting).

@@ -152,6 +152,9 @@ private:
     void setShape(std::string_view name, bool on, bool deferred);
     void blinkAfter(double t);
     void freeAfter(double t);
+    // A vehicle's bigger blast of size code `sizeCode`, drawn only (the host's does the damage), at the end of
+    // the frame.
+    void deathBlast(int sizeCode);
     void bannerFall();
     void dropSprite(rk::Node2D* what, double by);
 

@@ -10,7 +10,10 @@
 #include "game/level/level_player.h"
 #include "game/level/main_game.h"
 #include "game/replicas/enemy_replica.h"
+#include "game/net/network.h"
 #include "game/replicas/replica_facing.h"
+#include "game/world/shell.h"
+#include "game/world/world_links.h"
 
 namespace game {
 namespace {
@@ -51,17 +54,41 @@ void EnemyReplica::freeAfter(double t) {
     if (death_) death_->start(t);
 }
 
+void EnemyReplica::deathBlast(int sizeCode) {
+    rk::Node* port = parent();
+    if (!port || !masternode_) return;
+    std::unique_ptr<rk::Node> blast = masternode_->library().get("ExplosionBigger").instance();
+    auto* b = dynamic_cast<rk::Node2D*>(blast.get());
+    if (!b) return;
+    b->setPosition(position());
+    if (auto* setup = dynamic_cast<BiggerBlastSetup*>(blast.get())) setup->setBiggerBlast(sizeCode, attacker::kShowOnly);
+    port->addChildNodeDeferred(std::move(blast));
+}
+
 void EnemyReplica::die(std::string_view byWhat) {
     const std::string anim = sprite_ ? sprite_->animation() : std::string();
     switch (enemyType) {
         case 60: case 55:
             deathStatus = 1;
+            // The wreck stays where the vehicle died.
+            if (rk::Node* port = parent(); port && masternode_) {
+                std::unique_ptr<Shell> s = masternode_->library().get("Shell").instanceAs<Shell>();
+                if (s) {
+                    s->setPosition(position());
+                    const std::string turret = shield_ ? shield_->animation() : std::string();
+                    if (Shell* wreck = port->addChild(std::move(s))) {
+                        if (enemyType == 60) wreck->becomeTank(turret, anim);
+                        if (enemyType == 55) wreck->becomeRiotTruck(anim);
+                    }
+                }
+            }
             if (sprite_) {
                 sprite_->hide();
                 sprite_->stop();
             }
             showNode(findChild("Hose"), false);
             if (shield_) shield_->hide();
+            deathBlast(55);
             queueFree();
             break;
         case 40:
@@ -71,11 +98,15 @@ void EnemyReplica::die(std::string_view byWhat) {
                 sprite_->stop();
                 sprite_->setAnimation(anim + "_dead");
             }
+            deathBlast(50);
             freeAfter(0.5);
             break;
         case 41:
+            if (network_) network_->playSoundOnScreen("explode", position());
+            deathBlast(0);
             blinkAfter(0.8);
             deathStatus = 1;
+            freeAfter(0.5);  // as the cart: nothing else would end its blink
             break;
         case 11:
             freeAfter(1.5);

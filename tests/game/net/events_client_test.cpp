@@ -10,6 +10,8 @@
 #include "game/world/vehicle_prop.h"
 #include "game/world/shell.h"
 #include "game/world/team_flag.h"
+#include "game/enemies/enemy.h"
+#include "game/enemies/enemy_scenes.h"
 #include "net_fixture.h"
 
 namespace game {
@@ -78,6 +80,32 @@ TEST(PlayerEvents, TakeoversDoorsAndMasksMoveAndShowTheAvatar) {
     ASSERT_TRUE(t.send({{"a", "mr"}, {"w", ",-" + std::to_string(t.idA) + ",,abc,"}},
                        [&] { return t.aOnB->isHidden == 0; }));
     EXPECT_EQ(t.aOnB->modulate().a, 1);
+}
+
+TEST(PlayerEvents, ADeathHandingOverAComradeThisClientLacksIsTakenOverWhereThePlayerStands) {
+    TwoClients t;
+    Player* me = t.a.player();
+    ASSERT_TRUE(me);
+    RemoteAvatar* onHost = t.match.host->avatarOf(t.idA);
+    ASSERT_TRUE(onHost);
+    // A comrade the host holds and never announced: client A has no replica of it.
+    std::unique_ptr<Enemy> u = makeEnemy("NPC");
+    u->setPosition(onHost->position() + rk::Vec2{1, 0});
+    Enemy* comrade = t.match.host->portal()->addChild(std::move(u));
+    comrade->enemyType = -1;
+    comrade->movementMode = 5;
+    if (comrade->triangle()) comrade->triangle()->hide();
+    t.match.host->level()->registry.add(comrade->instanceId(), -1);
+    rk::NodeRef<Enemy> held(comrade);
+    for (int k = 0; k < 6 && onHost->deathStatus == 0; ++k) onHost->gotShot("explode", {}, attacker::kNoSource);
+    ASSERT_EQ(onHost->deathStatus, 1);
+    t.match.host->net().server_send_flush();
+    ASSERT_FALSE(t.a.onPortal(std::to_string(comrade->instanceId())));
+
+    EXPECT_TRUE(t.match.stepUntil([&] { return onHost->deathStatus == 0 && !held.get(); }, 4))
+        << "the client took the comrade over and the host let it";
+    EXPECT_EQ(me->isDead, 0);
+    EXPECT_TRUE(me->visible());
 }
 
 TEST(PlayerEvents, AHitTheClientFoundItselfIsNotTakenTwiceButBurnsTheAvatarElsewhere) {

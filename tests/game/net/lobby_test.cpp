@@ -3,6 +3,9 @@
 #include "game/net/lobby.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "engine/input/input_service.h"
@@ -338,6 +341,62 @@ TEST(Lobby, ClosesOnceTheHostAnswers) {
     EXPECT_FALSE(f.root->servers);
     f.tree.frame(kFrame);
     EXPECT_FALSE(f.root->findChild("servers"));
+}
+
+// A join that cannot open stops at once; one that no host answers is given up after the spinner's turn. Either way
+// the spinner ends on its error mark with the reason, and the lobby stays for another try.
+TEST(Lobby, AJoinThatFailsStopsWaitingAndShowsWhy) {
+    struct Case {
+        const char* port;
+        const char* shown;
+        double wait;  // seconds of the game's clock
+    };
+    const std::string silent = std::to_string(freeLoopbackUdpPort());
+    for (const Case& c : {Case{"0", "Error joining server. Code ", 0.1},
+                          Case{silent.c_str(), "Error joining server. No answer from 127.0.0.1", ServerBrowser::kJoinWait + 1}}) {
+        SCOPED_TRACE(c.port);
+        LobbyFixture f;
+        ASSERT_TRUE(f.start({})) << f.web.error();
+        ServerBrowser* lobby = f.open();
+        ASSERT_TRUE(lobby);
+        f.click("Control/joinip");
+        f.type(lobby->ipField(), "127.0.0.1");
+        f.type(lobby->portField(), c.port);
+        f.click("JoinIP/controls/join");
+        for (double t = 0; t < c.wait && lobby->icon().animation() != "error"; t += kFrame) {
+            f.step(kFrame);
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        EXPECT_FALSE(lobby->spinnerTurning()) << "the wait ended";
+        EXPECT_EQ(lobby->icon().animation(), "error");
+        EXPECT_TRUE(lobby->statsscreen().visible());
+        EXPECT_NE(lobby->stats().text().find(c.shown), std::string::npos) << lobby->stats().text();
+        EXPECT_EQ(f.root->servers.get(), lobby) << "the lobby stays open";
+        EXPECT_EQ(f.root->network().connectionType, 0);
+    }
+}
+
+// A port another program holds: nothing is launched, and the lobby shows why instead of closing.
+TEST(Lobby, AHostWhosePortIsTakenStaysInTheLobbyWithTheReason) {
+    const int port = freeLoopbackUdpPort();
+    rk::EnetTransport holder{"receive"};
+    ASSERT_EQ(holder.createServer(static_cast<std::uint16_t>(port), 1), rk::NetError::Ok);
+    LobbyFixture f;
+    ASSERT_TRUE(f.start({})) << f.web.error();
+    ServerBrowser* lobby = f.open();
+    ASSERT_TRUE(lobby);
+    f.click("Control/host");
+    f.type(lobby->hostName(), "Pub");
+    f.type(lobby->hostTime(), "5");
+    f.type(lobby->hostPort(), std::to_string(port));
+    test::LogCapture log;
+    f.click("HostGame/controls/start");
+    f.step(0.2);
+    EXPECT_EQ(f.root->servers.get(), lobby) << "back in the lobby";
+    EXPECT_FALSE(f.root->newGame.get()) << "no level launched";
+    EXPECT_EQ(lobby->icon().animation(), "error");
+    EXPECT_NE(lobby->stats().text().find("Cannot host on port " + std::to_string(port)), std::string::npos);
+    EXPECT_TRUE(log.has("Cannot host on port " + std::to_string(port)));
 }
 
 TEST(Lobby, JoinByAddressAndBack) {

@@ -68,8 +68,21 @@ TEST(HostStory, EachStoryCodeActsOnlyOnItsOwnLevel) {
     ASSERT_TRUE(match.stepUntil([&] { return story.storyMode1 == 1; }, 1.5));
     EXPECT_EQ(story.storySlot(0), 1) << "story beat 0 ran";
 
-    a.net().client_send_request({{"ac", "h_s"}});
-    ASSERT_TRUE(match.stepUntil([&] { return !queued(host, "hs").empty(); }, 1.5));
+    // The pirate disk plays once per radio station: level 1 has none until one is placed.
+    {
+        test::LogCapture log;
+        a.net().client_send_request({{"ac", "h_s"}});
+        match.stepFor(0.3);
+        EXPECT_TRUE(queued(host, "hs").empty());
+        EXPECT_TRUE(log.has("no radio station left to play a disk"));
+    }
+    auto station = std::make_unique<Door>();
+    station->doorType = 1;
+    station->setName("Door_" + std::to_string(station->instanceId()));
+    match.host->portal()->addChild(std::move(station));
+    for (int k = 0; k < 3; ++k) a.net().client_send_request({{"ac", "h_s"}});
+    match.stepFor(0.5);
+    EXPECT_EQ(queued(host, "hs").size(), 1u) << "the station took the one disk";
 
     {
         test::LogCapture log;
