@@ -96,19 +96,21 @@ public:
     }
 
     // Starts clients until there are `count` and waits for them to be in the game (a record each on the host),
-    // then lets the match settle for a second; false when they do not all join within 30 s.
+    // then lets the match settle for a second; false when they do not all join within 30 s. The host admits a
+    // few half-joined connections per address at a time, so the clients start two at a time.
     bool haveClients(std::size_t count) {
         if (port_ == 0 || !host_->level()) return false;
         if (clients_.size() >= count) return true;
-        while (clients_.size() < count) {
-            const pid_t pid = fork();
-            if (pid < 0) return false;
-            if (pid == 0) runClient(port_, getppid());
-            clients_.push_back(pid);
-        }
         next_ = Clock::now();
         bool joined = false;
         for (int k = 0; k < 30 * 60 && !joined; ++k) {
+            const std::size_t in = host_->net().totalPlayers.size();
+            while (clients_.size() < count && clients_.size() < in + 2) {
+                const pid_t pid = fork();
+                if (pid < 0) return false;
+                if (pid == 0) runClient(port_, getppid());
+                clients_.push_back(pid);
+            }
             pacedTick();
             joined = host_->net().totalPlayers.size() >= count;
         }

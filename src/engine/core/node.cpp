@@ -169,7 +169,7 @@ Node* Node::addChildNode(std::unique_ptr<Node> child) {
     indexChild(raw);
     raw->onParentChanged();
     if (tree_) {
-        tree_->invalidateOrder();
+        tree_->noteAdded(raw);
         raw->propagateEnter(tree_);
         raw->propagateReady();
     }
@@ -198,7 +198,6 @@ std::unique_ptr<Node> Node::removeChild(Node* child) {
     unindexChild(child);
     child->parent_ = nullptr;
     child->onParentChanged();
-    if (tree_) tree_->invalidateOrder();
     return owned;
 }
 

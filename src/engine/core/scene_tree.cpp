@@ -15,6 +15,8 @@ constexpr int kMaxSettleRounds = 100;
 // The frame walks fetch nodes this many entries ahead: a large level's nodes are far apart in memory. A ticker
 // runs for far less time than a process(), so its walk looks further ahead.
 constexpr std::size_t kFetchAhead = 4;
+// Holes and lagging slots tolerated on a small tree before a whole walk.
+constexpr std::size_t kOrderSlack = 64;
 constexpr std::size_t kTickerFetchAhead = 16;
 
 }  // namespace
@@ -185,22 +187,85 @@ bool SceneTree::ownerRunsNow(const Node* owner) const {
 void SceneTree::rebuildOrder() {
     // Every node in the tree gets a fresh slot below; nodes that left reset theirs on exit.
     order_.clear();
+    added_.clear();
+    holes_ = 0;
+    shifted_ = 0;
+    appendSubtree(root_.get(), false);
+    orderDirty_ = false;
+    rebuildRunList();
+}
+
+void SceneTree::appendSubtree(Node* top, bool parentRunsPaused) {
     // Iterative depth-first walk, parents before children, siblings in child order.
     orderStack_.clear();
-    orderStack_.emplace_back(root_.get(), false);
+    orderStack_.emplace_back(top, parentRunsPaused);
     while (!orderStack_.empty()) {
-        auto [n, parentRunsPaused] = orderStack_.back();
+        auto [n, aboveRunsPaused] = orderStack_.back();
         orderStack_.pop_back();
         const bool runsPaused = n->pauseMode_ == PauseMode::Process ? true
                                 : n->pauseMode_ == PauseMode::Stop  ? false
-                                                                    : parentRunsPaused;
+                                                                    : aboveRunsPaused;
         n->effectiveProcessWhilePaused_ = runsPaused;
         n->orderSlot_ = static_cast<std::int32_t>(order_.size());
         order_.push_back({n, runsPaused, n->baseProcess_});
         for (std::size_t i = n->children_.size(); i-- > 0;) orderStack_.emplace_back(n->children_[i].get(), runsPaused);
     }
-    orderDirty_ = false;
-    rebuildRunList();
+}
+
+std::size_t SceneTree::slotOf(const Node* node) const {
+    if (node->orderSlot_ < 0) return kNoSlot;
+    // A slot lags behind its entry by at most the entries inserted before it since the last full build.
+    const auto from = static_cast<std::size_t>(node->orderSlot_);
+    const std::size_t end = std::min(order_.size(), from + shifted_ + 1);
+    for (std::size_t k = from; k < end; ++k) {
+        if (order_[k].node == node) return k;
+    }
+    return kNoSlot;
+}
+
+void SceneTree::noteAdded(Node* node) {
+    if (!orderDirty_) added_.push_back(node->instanceId());
+}
+
+// Subtrees appended as last children go in right after their parent's last placed descendant, which is where
+// the whole walk would put them. Anything else (a parent not placed, a placed sibling after it) asks for the
+// whole walk.
+bool SceneTree::placeAdded() {
+    for (std::size_t i = 0; i < added_.size(); ++i) {
+        Node* n = instanceFromId(added_[i]);
+        if (!n || n->tree_ != this || n->orderSlot_ >= 0) continue;  // gone again, or placed with its parent
+        Node* parent = n->parent_;
+        if (!parent || parent->orderSlot_ < 0) return false;
+        const auto& siblings = parent->children_;
+        for (auto it = siblings.rbegin(); it != siblings.rend() && it->get() != n; ++it) {
+            if ((*it)->orderSlot_ >= 0) return false;
+        }
+        Node* last = parent;
+        for (bool deeper = true; deeper;) {
+            deeper = false;
+            for (auto it = last->children_.rbegin(); it != last->children_.rend(); ++it) {
+                if ((*it)->orderSlot_ >= 0) {
+                    last = it->get();
+                    deeper = true;
+                    break;
+                }
+            }
+        }
+        const std::size_t at = slotOf(last);
+        if (at == kNoSlot) return false;
+        // The subtree is walked onto the end, then rotated into place.
+        const std::size_t before = order_.size();
+        appendSubtree(n, parent->effectiveProcessWhilePaused_);
+        const std::size_t count = order_.size() - before;
+        std::rotate(order_.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                    order_.begin() + static_cast<std::ptrdiff_t>(before), order_.end());
+        for (std::size_t k = 0; k < count; ++k) order_[at + 1 + k].node->orderSlot_ = static_cast<std::int32_t>(at + 1 + k);
+        shifted_ += count;
+    }
+    added_.clear();
+    runListDirty_ = true;
+    // Far-lagging slots and many holes make lookups and the walk slow: past a quarter, one whole walk.
+    return (shifted_ + holes_) * 4 <= order_.size() + kOrderSlack;
 }
 
 void SceneTree::rebuildRunList() {
@@ -215,21 +280,21 @@ void SceneTree::rebuildRunList() {
 }
 
 void SceneTree::onNodeExit(Node* node) {
-    if (node->orderSlot_ >= 0 && static_cast<std::size_t>(node->orderSlot_) < order_.size() &&
-        order_[node->orderSlot_].node == node) {
-        OrderEntry& e = order_[node->orderSlot_];
+    // The entry stays as a hole, skipped by the walk, until the next whole walk.
+    if (const std::size_t k = slotOf(node); k != kNoSlot) {
+        OrderEntry& e = order_[k];
         e.node = nullptr;
         if (e.run >= 0) runList_[static_cast<std::size_t>(e.run)].node = nullptr;
+        ++holes_;
+        if ((shifted_ + holes_) * 4 > order_.size() + kOrderSlack) orderDirty_ = true;
     }
     node->orderSlot_ = -1;
-    orderDirty_ = true;
     for (FrameTicker* t = node->firstTicker_; t; t = t->nextOfOwner_) deactivateTicker(t);
 }
 
 void SceneTree::passOver(Node* node) {
-    const auto slot = static_cast<std::size_t>(node->orderSlot_);
-    if (node->orderSlot_ >= 0 && slot < order_.size() && order_[slot].node == node) {
-        OrderEntry& e = order_[slot];
+    if (const std::size_t k = slotOf(node); k != kNoSlot) {
+        OrderEntry& e = order_[k];
         e.passOver = true;
         if (e.run >= 0) runList_[static_cast<std::size_t>(e.run)].node = nullptr;
         runListDirty_ = true;
@@ -251,6 +316,7 @@ void SceneTree::frame(double dt) {
         if (services_[i]) services_[i]->poll();
     }
 
+    if (!orderDirty_ && !added_.empty() && !placeAdded()) orderDirty_ = true;
     if (orderDirty_) {
         rebuildOrder();
     } else if (runListDirty_) {

@@ -154,7 +154,16 @@ private:
         std::function<void()> fn;
     };
 
+    static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+    // The whole walk: every node of the tree in processing order.
     void rebuildOrder();
+    void appendSubtree(Node* top, bool parentRunsPaused);
+    // A subtree root added since the order was built; placed at the start of the next frame.
+    void noteAdded(Node* node);
+    // Places the noted subtrees; false when the whole walk must run instead.
+    bool placeAdded();
+    // Where `node`'s entry is in order_, kNoSlot when it has none.
+    std::size_t slotOf(const Node* node) const;
     void onNodeEnter(Node* node);
     void onNodeExit(Node* node);
     void activateTicker(FrameTicker* ticker);
@@ -193,6 +202,9 @@ private:
     // The entries of order_ not passed over, in order and dense: the frame walk reads only these.
     std::vector<RunEntry> runList_;
     std::vector<std::pair<Node*, bool>> orderStack_;  // scratch of rebuildOrder
+    std::vector<std::uint64_t> added_;                // ids of subtree roots added since the order was built
+    std::size_t holes_ = 0;                           // entries of nodes that left since
+    std::size_t shifted_ = 0;                         // entries placed since: how far a slot may lag
     bool orderDirty_ = true;
     bool runListDirty_ = true;
 

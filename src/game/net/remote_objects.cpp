@@ -38,7 +38,8 @@ void RemoteAvatar::process(double dt) {
         }
         calcAngle(gunRotation);
     }
-    setPosition(position() + velocity * dt);
+    // A standing avatar keeps its place without refreshing its bodies.
+    if (velocity != rk::Vec2{}) setPosition(position() + velocity * dt);
     if (timeLeft > 0) {
         timeLeft -= dt;
         if (timeLeft < 6 * hostPeriod) velocity = velocity * 0.9;
@@ -58,7 +59,7 @@ void RemoteReplica::gotShot(std::string_view byWhat, rk::Vec2, AttackerCode) {
 void RemoteReplica::process(double dt) {
     if (timeLeft <= 0) return;
     timeLeft -= dt;
-    setPosition(position() + velocity * dt);
+    if (velocity != rk::Vec2{}) setPosition(position() + velocity * dt);
 }
 
 }  // namespace game

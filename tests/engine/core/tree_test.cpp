@@ -1,6 +1,7 @@
 // Scene tree: order, paths, names and ids, lifecycle hooks, deferred work, frees, pause modes, services.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -332,6 +333,120 @@ TEST(SceneTree, TheWalkSkipsIdleNodesAndKeepsTreeOrderThroughChanges) {
     EXPECT_EQ(frame(), expected());
     EXPECT_EQ(frame(), expected());
     EXPECT_EQ(expected().size(), 18u);
+}
+
+// Many frames of random adds (leaves and small subtrees, from outside a frame and from inside a node's process),
+// removals, frees, moves and pause changes on a larger tree: the walk matches a walk of the whole tree each time,
+// whether the order was patched in place or walked anew.
+struct Adder : Node2D {
+    Log* log;
+    NodeRef<Node> under;
+    int made = 0;
+    Adder(std::string_view n, Log* l) : Node2D(n), log(l) {}
+    void process(double) override {
+        log->push_back(name());
+        if (Node* u = under.get()) u->emplaceChild<Recorder>(name() + "+" + std::to_string(made++), log);
+        under = {};
+    }
+};
+
+TEST(SceneTree, TheWalkKeepsTreeOrderThroughManyFramesOfRandomChanges) {
+    Log log;  // outlives the tree: exit hooks write to it
+    SceneTree tree;
+    std::mt19937 rng(17);
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    auto all = [&] {
+        std::vector<Node*> out;
+        std::vector<Node*> stack{tree.root()};
+        while (!stack.empty()) {
+            Node* n = stack.back();
+            stack.pop_back();
+            out.push_back(n);
+            for (std::size_t i = n->childCount(); i-- > 0;) stack.push_back(n->child(i));
+        }
+        return out;
+    };
+    auto expected = [&] {
+        Log out;
+        for (Node* n : all()) {
+            if ((dynamic_cast<Recorder*>(n) || dynamic_cast<Adder*>(n)) && !n->isQueuedForDeletion())
+                out.push_back(n->name());
+        }
+        return out;
+    };
+    int named = 0;
+    auto name = [&] { return "N" + std::to_string(named++); };
+    std::vector<NodeRef<Adder>> adders;
+    for (int g = 0; g < 4; ++g) {
+        Node* group = tree.root()->emplaceChild<Node>(name());
+        for (int i = 0; i < 40; ++i) {
+            Node* n = i % 3 == 0 ? group->emplaceChild<Node>(name()) : group;
+            n->emplaceChild<Recorder>(name(), &log);
+        }
+        adders.emplace_back(group->emplaceChild<Adder>(name(), &log));
+    }
+    tree.frame(kDt);
+    std::vector<std::unique_ptr<Node>> detached;
+    for (int round = 0; round < 400; ++round) {
+        const std::vector<Node*> nodes = all();
+        const int changes = static_cast<int>(pick(4));
+        for (int c = 0; c < changes; ++c) {
+            Node* at = nodes[pick(nodes.size())];
+            if (at->tree() != &tree || at->isQueuedForDeletion()) continue;
+            switch (pick(8)) {
+                case 0:
+                case 1: at->emplaceChild<Recorder>(name(), &log); break;
+                case 2: {
+                    auto sub = std::make_unique<Node>(name());
+                    sub->emplaceChild<Recorder>(name(), &log)->emplaceChild<Recorder>(name(), &log);
+                    at->addChildNode(std::move(sub));
+                    break;
+                }
+                case 3:
+                    if (at != tree.root()) at->queueFree();
+                    break;
+                case 4:
+                    if (at != tree.root() && detached.size() < 8) detached.push_back(at->parent()->removeChild(at));
+                    break;
+                case 5:
+                    if (!detached.empty()) {
+                        at->addChildNode(std::move(detached.back()));
+                        detached.pop_back();
+                    }
+                    break;
+                case 6:
+                    if (at->parent() && at->parent()->childCount() > 1) at->parent()->moveChild(at, 0);
+                    break;
+                default:
+                    if (Adder* a = adders[pick(adders.size())].get()) a->under = NodeRef<Node>(at);
+                    break;
+            }
+        }
+        if (round % 50 == 49 && tree.root()->childCount() > 0)
+            tree.root()->child(pick(tree.root()->childCount()))->setPauseMode(PauseMode::Process);
+        log.clear();
+        const Log want = expected();
+        tree.frame(kDt);
+        std::erase_if(log, [](const std::string& l) { return l.find(' ') != std::string::npos; });
+        ASSERT_EQ(log, want) << "round " << round;
+    }
+    tree.setPaused(true);
+    log.clear();
+    tree.frame(kDt);
+    std::erase_if(log, [](const std::string& l) { return l.find(' ') != std::string::npos; });
+    Log paused;
+    for (Node* n : all()) {
+        bool runs = false;
+        for (const Node* up = n; up; up = up->parent()) {
+            if (up->pauseMode() != PauseMode::Inherit) {
+                runs = up->pauseMode() == PauseMode::Process;
+                break;
+            }
+        }
+        if ((dynamic_cast<Recorder*>(n) || dynamic_cast<Adder*>(n)) && runs) paused.push_back(n->name());
+    }
+    EXPECT_EQ(log, paused);
+    EXPECT_FALSE(paused.empty());
 }
 
 struct Remover : Node {
