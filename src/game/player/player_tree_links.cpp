@@ -140,15 +140,29 @@ private:
 
 class MainGameShell final : public PlayerShell {
 public:
-    MainGameShell(ShellLink* link, REALMain* root) : link_(link), root_(root) {}
+    // The level scene connects its shell in its own `ready`, after player 1's: the link is looked up at each use.
+    MainGameShell(MainGame& g, REALMain* root) : g_(g), root_(root) {}
 
     void playSound(std::string_view code) override {
-        if (link_) link_->playSound(code);
+        if (ShellLink* l = g_.shell()) l->playSound(code);
     }
-    int TwoPlayerMode() const override { return link_ ? link_->TwoPlayerMode() : 0; }
-    std::string_view platformName() const override { return link_ && link_->isMobile() ? "Android" : "X11"; }
-    bool isFullScreen() const override { return link_ && link_->isFullScreen(); }
-    rk::Vec2 windowSize() const override { return link_ ? link_->windowSize() : rk::Vec2{1334, 750}; }
+    // Read by player 1's own `ready` before the level scene's links exist: then from the root itself.
+    int TwoPlayerMode() const override {
+        if (ShellLink* l = g_.shell()) return l->TwoPlayerMode();
+        return root_ ? root_->TwoPlayerMode : 0;
+    }
+    std::string_view platformName() const override {
+        const ShellLink* l = g_.shell();
+        return l && l->isMobile() ? "Android" : "X11";
+    }
+    bool isFullScreen() const override {
+        const ShellLink* l = g_.shell();
+        return l && l->isFullScreen();
+    }
+    rk::Vec2 windowSize() const override {
+        const ShellLink* l = g_.shell();
+        return l ? l->windowSize() : rk::Vec2{1334, 750};
+    }
 
     void setNewDestination(rk::Vec2 destination) override {
         if (root_) root_->newDestination = destination;
@@ -169,7 +183,7 @@ public:
     }
 
 private:
-    ShellLink* link_;
+    MainGame& g_;
     REALMain* root_;
 };
 
@@ -195,7 +209,7 @@ PlayerTreeLinks::PlayerTreeLinks(Player& player) {
     if (!g) return;
     auto* root = dynamic_cast<REALMain*>(g->parent());
     level_ = std::make_unique<MainGameLevel>(*g);
-    shell_ = std::make_unique<MainGameShell>(g->shell(), root);
+    shell_ = std::make_unique<MainGameShell>(*g, root);
     if (root) {
         network_ = root->network().makePlayerLink();
     } else {

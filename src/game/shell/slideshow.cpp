@@ -303,7 +303,12 @@ void Slideshow::doText() {
         if (look->textposx) textposx = *look->textposx;
         if (look->toptexty) toptexty = *look->toptexty;
     }
-    if (textShows) textnode_->setPosition({textposx, 0});
+    // The text waits at the bottom edge, on a backing fitted to it, for the scroll's first step: a frame at the
+    // top with the last slide's backing would show the new text running out of its box.
+    if (textShows) {
+        textnode_->setPosition({textposx, kTextStartY});
+        fitBacking();
+    }
     const std::size_t i = static_cast<std::size_t>(slide - 1);
     const double seconds = i < timers.size() ? timers[i] : 0;
     imagetween_->interpolateScale(slideshow_, {startScale, startScale}, {endScale, endScale}, seconds);

@@ -8,6 +8,7 @@
 #include "engine/core/node2d.h"
 #include "engine/core/random.h"
 #include "engine/core/timer.h"
+#include "game/enemies/enemy.h"
 #include "game/enemies/enemy_links.h"
 #include "game/level/main_game.h"
 #include "game/story/level_story.h"
@@ -68,8 +69,10 @@ void LevelStory::insideCongressDoor() {
     std::unique_ptr<rk::Node> node = makeUnit(type, at);
     if (!node) return;
     ++level_->enemyCounter;
-    node->setName("Enemy_" + std::to_string(level_->enemyCounter));
+    node->setName("Enemy_" + std::to_string(node->instanceId()));
     if (auto* unit = dynamic_cast<StoryUnit*>(node.get())) unit->setMovementMode(1);
+    // Level 4's rioters flicker in at the gate here as on the clients.
+    if (auto* enemy = dynamic_cast<Enemy*>(node.get()); enemy && level == 4) enemy->isAppearing = 1;
     const InstanceId id = node->instanceId();
     rk::Node* added = level_->portal()->addChildNode(std::move(node));
     if (!added) return;

@@ -25,8 +25,10 @@ TEST(Playthrough, Level1) {
     pt.walkTo({5480, 1200}, 5);
     ASSERT_TRUE(pt.runUntil([&] { return pt.player().storyCompleted[0].value == 1; }, 5, "the nurse's story"));
 
-    // The rally goes for the nurses; the level ends after a quiet period with no nurse hit.
-    ASSERT_TRUE(pt.runUntil([&] { return pt.player().storyCompleted[2].value == 1; }, 90, "the attack on the nurses"));
+    // The rally comes on at the tents and, with the fight, goes for the nurses; the level ends after a quiet
+    // period with no nurse hit.
+    while (pt.player().storyCompleted[2].value == 0 && pt.gameTime() < 150) pt.fightNearby(600, 1);
+    ASSERT_EQ(pt.player().storyCompleted[2].value, 1) << "level 1 at " << pt.gameTime() << " s: the attack on the nurses";
     pt.teleport({5900, 1320});
     while (pt.level().levelCompleted == 0 && pt.gameTime() < 240) pt.fightNearby(600, 1);
     pt.expectCompleted(2);

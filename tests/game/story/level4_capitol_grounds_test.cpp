@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/scene_tree.h"
+#include "game/enemies/enemy.h"
 #include "game/game.h"
 #include "game/level/level_player.h"
 #include "game/loader/level_check.h"
@@ -250,6 +251,25 @@ TEST(LevelFourToFive, TheDedicatedServerOpensLevelFourAndRunsIt) {
     LevelStory* story = LevelStory::find(*level);
     ASSERT_NE(story, nullptr);
     EXPECT_EQ(story->storySlot(0), 0) << "with no client joined nothing fires";
+}
+
+// The real rioters of the White House flood flicker in (`isAppearing`), named by their own instance id.
+TEST(LevelFourToFive, TheFloodsRealRiotersAppearAtTheGate) {
+    WholeGame g({"rackavale"});
+    g.root->loadLevelfrommap(4, 2);
+    g.run(0.3);
+    MainGame* four = g.root->newGame.get();
+    ASSERT_NE(four, nullptr);
+    const std::size_t before = four->portal()->childCount();
+    LevelStory::of(*four).insideCongressDoor();
+    Enemy* rioter = nullptr;
+    for (std::size_t i = before; i < four->portal()->childCount(); ++i) {
+        if (auto* e = dynamic_cast<Enemy*>(four->portal()->child(i))) rioter = e;
+    }
+    ASSERT_NE(rioter, nullptr) << "a real rioter at the gate";
+    EXPECT_LT((rioter->position() - rk::Vec2(973.082, 8247.82)).length(), 1);
+    EXPECT_EQ(rioter->isAppearing, 1);
+    EXPECT_EQ(rioter->name(), "Enemy_" + std::to_string(rioter->instanceId()));
 }
 
 TEST(LevelFourToFive, TheExitDoorCarriesTheCountersIntoTheCapitol) {
