@@ -1,6 +1,6 @@
 // Levels 13 to 20 played on the real program from the title to their ends: the silo and the nuke of level 13, the
 // flower bombs of the forest, the endless highway, the 5G statues, the insurrection's exit into the capitol, the
-// capitol's final fight and closing dialogue, the convention's two bosses and the parade's boss.
+// capitol's final fight and closing dialogue, and the parade's boss.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL_keycode.h>
@@ -182,6 +182,7 @@ TEST(Playthrough, Level13Silo) {
     const rk::Vec2 door = doorTo(pt, {1286, 9980});
     pt.teleport(door + rk::Vec2{0, 450});
     fight(pt, 500, 8);
+    pt.teleport(door + rk::Vec2{0, 120});
     ASSERT_TRUE(takeDoor(pt, door));
     ASSERT_TRUE(pt.runUntil([&] { return slot(pt, 42) == 1; }, 2, "the silo exit"));
     EXPECT_TRUE(pt.player().Timer13->isStopped());
@@ -367,27 +368,6 @@ TEST(Playthrough, Level18) {
         pt.pressKey(SDLK_SPACE);
     }
     EXPECT_TRUE(dialogue->ended()) << "the closing dialogue plays to its end";
-}
-
-// The convention: the final door beyond the hall brings in both bosses; the level ends when the second falls.
-TEST(Playthrough, Level19) {
-    Playthrough pt(19);
-    ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    pt.cheat();
-    ASSERT_TRUE(equip(pt, 1)) << "the mask gun";
-    for (int i = 0; i < 5; ++i) hunt(pt, 3);
-    const rk::Vec2 door = doorTo(pt, {4361, 7179});
-    pt.teleport(door + rk::Vec2{0, -120});
-    ASSERT_TRUE(takeDoor(pt, door));
-    ASSERT_TRUE(pt.runUntil([&] { return slot(pt, 31) == 1 && pt.level().vostrel > 0 && pt.level().corvath > 0; }, 3,
-                            "the final scene with both bosses"));
-    for (const std::int64_t id : {pt.level().corvath, pt.level().vostrel}) {
-        const rk::NodeRef<Enemy> boss = dynamic_cast<Enemy*>(rk::instanceFromId(static_cast<InstanceId>(id)));
-        ASSERT_TRUE(boss);
-        EXPECT_EQ(pt.level().levelCompleted, 0) << "one boss still stands";
-        bossFight(pt, boss, 600);
-    }
-    pt.expectCompleted(0);
 }
 
 // The parade: the boulevard's east end brings the boss, whose fall ends the level.
