@@ -1,6 +1,6 @@
 // Levels 13 to 20 played on the real program from the title to their ends: the silo and the nuke of level 13, the
 // flower bombs of the forest, the endless highway, the 5G statues, the insurrection's exit into the capitol, the
-// capitol's final fight and closing dialogue, the convention's two bosses and the parade's boss.
+// capitol's final fight and closing dialogue, and the parade's boss.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL_keycode.h>
@@ -18,10 +18,12 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/label.h"
 #include "game/enemies/enemy.h"
+#include "game/level/level_widgets.h"
 #include "game/level/main_game.h"
 #include "game/loader/loaded_objects.h"
 #include "game/player/player.h"
 #include "game/playthrough/playthrough.h"
+#include "game/story/end_dialogues.h"
 
 namespace game {
 namespace {
@@ -110,6 +112,33 @@ void hunt(Playthrough& pt, double seconds) {
     fight(pt, 500, seconds);
 }
 
+// Shoots at a boss until it falls, moving to another side of it (a waypoint move) when it is far or when a dozen
+// shots from one side do it no harm.
+void bossFight(Playthrough& pt, const rk::NodeRef<Enemy>& boss, double maxSeconds) {
+    static constexpr rk::Vec2 kSides[] = {{0, 160}, {160, 0}, {0, -160}, {-160, 0}};
+    const double end = pt.gameTime() + maxSeconds;
+    int side = 0, harmless = 0;
+    double health = boss ? boss->enemyHealth : 0;
+    while (boss && boss->deathStatus == 0 && pt.level().levelCompleted == 0) {
+        bool move = (boss->position() - pt.player().position()).length() > 300;
+        if (harmless >= 12) {
+            side = (side + 1) % 4;
+            harmless = 0;
+            move = true;
+        }
+        if (move) pt.teleport(boss->position() + kSides[side]);
+        shootAt(pt, boss);
+        if (!boss) break;
+        harmless = boss->enemyHealth < health ? 0 : harmless + 1;
+        health = boss->enemyHealth;
+        if (pt.gameTime() > end) {
+            ADD_FAILURE() << "level " << pt.levelNumber() << " at " << pt.gameTime() << " s: boss " << boss->enemyType
+                          << " still stands at " << boss->enemyHealth << " health";
+            return;
+        }
+    }
+}
+
 // Walks into the door at `door` until its fade starts (or the level ends at the touch), as a player does.
 bool takeDoor(Playthrough& pt, rk::Vec2 door, double maxSeconds = 10) {
     Player& p = pt.player();
@@ -153,6 +182,7 @@ TEST(Playthrough, Level13Silo) {
     const rk::Vec2 door = doorTo(pt, {1286, 9980});
     pt.teleport(door + rk::Vec2{0, 450});
     fight(pt, 500, 8);
+    pt.teleport(door + rk::Vec2{0, 120});
     ASSERT_TRUE(takeDoor(pt, door));
     ASSERT_TRUE(pt.runUntil([&] { return slot(pt, 42) == 1; }, 2, "the silo exit"));
     EXPECT_TRUE(pt.player().Timer13->isStopped());
@@ -296,6 +326,64 @@ TEST(Playthrough, Level17) {
     EXPECT_EQ(pt.player().statsMasksDistributed, masks);
     EXPECT_EQ(pt.player().ammoBricks, bricks);
     EXPECT_GT(defeated + masks, 0) << "the waves were fought";
+}
+
+// Inside the capitol: comrades pour in through the portals (some with signs), the Senate barricade opens the final
+// fight, the main boss falls, and after the scoreboard the closing dialogue plays to its end.
+TEST(Playthrough, Level18) {
+    Playthrough pt(18);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    pt.cheat();
+    ASSERT_TRUE(equip(pt, 1)) << "the mask gun";
+    for (int i = 0; i < 10; ++i) hunt(pt, 3);
+    // Comrades that came with a sign hold a real one.
+    int signs = 0;
+    rk::Node* portal = pt.level().portal();
+    for (std::size_t i = 0; i < portal->childCount(); ++i) {
+        auto* e = dynamic_cast<Enemy*>(portal->child(i));
+        if (!e || e->enemyType != -1 || e->holdingSign == 0) continue;
+        auto* sign = dynamic_cast<Sign*>(rk::instanceFromId(static_cast<InstanceId>(e->holdingSign)));
+        ASSERT_NE(sign, nullptr) << e->name();
+        EXPECT_EQ(sign->parent(), e);
+        ++signs;
+    }
+    EXPECT_GT(signs, 0) << "some of the comrades carry signs";
+
+    const rk::Vec2 door = doorTo(pt, {1352, 1600});
+    pt.teleport(door + rk::Vec2{120, 0});
+    ASSERT_TRUE(takeDoor(pt, door));
+    ASSERT_TRUE(pt.runUntil([&] { return slot(pt, 16) == 1 && pt.level().vostrel > 0; }, 2, "the final fight"));
+    const rk::NodeRef<Enemy> boss = dynamic_cast<Enemy*>(rk::instanceFromId(static_cast<InstanceId>(pt.level().vostrel)));
+    ASSERT_TRUE(boss);
+    bossFight(pt, boss, 400);
+    ASSERT_TRUE(pt.runUntil([&] { return pt.completionBannerShown(); }, 10, "the completion banner"));
+    ASSERT_TRUE(pt.runUntil([&] { return pt.shown("HighScores"); }, 10, "the scoreboard, with no newspaper"));
+    pt.step(3);
+    pt.clickPath("HighScores/Resume");
+    auto* dialogue = dynamic_cast<EndDialogue*>(pt.level().findChild("EndControl3"));
+    ASSERT_NE(dialogue, nullptr);
+    ASSERT_TRUE(dialogue->visible());
+    for (int k = 0; k < 20 && !dialogue->ended(); ++k) {
+        pt.step(1);
+        pt.pressKey(SDLK_SPACE);
+    }
+    EXPECT_TRUE(dialogue->ended()) << "the closing dialogue plays to its end";
+}
+
+// The parade: the boulevard's east end brings the boss, whose fall ends the level.
+TEST(Playthrough, Level20) {
+    Playthrough pt(20);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    pt.cheat();
+    ASSERT_TRUE(equip(pt, 1)) << "the mask gun";
+    for (int i = 0; i < 5; ++i) hunt(pt, 3);
+    pt.teleport({11000, 6600});
+    ASSERT_TRUE(pt.walkTo({11700, 6600}, 15));
+    ASSERT_TRUE(pt.runUntil([&] { return slot(pt, 31) == 1 && pt.level().vostrel > 0; }, 3, "the boss's stage"));
+    const rk::NodeRef<Enemy> boss = dynamic_cast<Enemy*>(rk::instanceFromId(static_cast<InstanceId>(pt.level().vostrel)));
+    ASSERT_TRUE(boss);
+    bossFight(pt, boss, 600);
+    pt.expectCompleted(0);
 }
 
 }  // namespace
