@@ -3,6 +3,8 @@
 // the level's own logic moves on.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL_keycode.h>
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -112,6 +114,36 @@ TEST(BossFights, TharvelOnLevelFiveFromTheDoorToTheEndOfTheLevel) {
     EXPECT_EQ(p->storyCompleted[5].value, -8) << "eight copies fell";
     EXPECT_TRUE(living(*r.level, 26).empty());
     EXPECT_NE(r.level->levelCompleted, 0) << "the closing cut-scene ends the level after " << bricks << " bricks";
+}
+
+// Level 6: the player walks into the boss office, Zelvik's dialogue is pressed through and its end brings the
+// Vostrel boss; the real player brings it down with bricks and the boss's death completes the level.
+TEST(BossFights, VostrelOnLevelSixFromTheBossOfficeToTheEndOfTheLevel) {
+    RealLevel r(6, 29);
+    r.f.tree.frame(1.0 / 60);
+    Player* p = r.player();
+    ASSERT_NE(p, nullptr);
+    // Into the boss room: Zelvik's cut-scene and dialogue, pressed through as a player would.
+    p->setPosition({1168, 6232});
+    for (int k = 0; k < 20 && living(*r.level, 50).empty(); ++k) {
+        r.f.run(1);
+        r.f.input.injectKey(SDLK_SPACE, true);
+        r.f.run(2.0 / 60);
+        r.f.input.injectKey(SDLK_SPACE, false);
+        r.f.run(2.0 / 60);
+    }
+    EXPECT_FALSE(r.f.tree.isPaused());
+    const std::vector<Enemy*> placed = living(*r.level, 50);
+    ASSERT_EQ(placed.size(), 1u) << "level6vostrel.xml places the boss";
+    const rk::NodeRef<Enemy> boss(placed[0]);
+    int bricks = 0;
+    for (int frame = 0; frame < 60 * 300 && r.level->levelCompleted == 0; ++frame) {
+        p->health = 100;
+        if (boss && boss->deathStatus == 0 && throwBrickAt(*p, boss->position())) ++bricks;
+        r.f.tree.frame(1.0 / 60);
+    }
+    EXPECT_TRUE(!boss || boss->deathStatus != 0) << "the boss fell";
+    EXPECT_NE(r.level->levelCompleted, 0) << "its death completes the level after " << bricks << " bricks";
 }
 
 // The boss's greeting sets three balls roaming the arena; each fires bursts of "q" shots that fly at the player
