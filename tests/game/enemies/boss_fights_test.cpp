@@ -13,6 +13,7 @@
 
 #include "engine/core/node_ref.h"
 #include "engine/render/sprite.h"
+#include "game/level/chat_box.h"
 #include "game/loader/loaded_objects.h"
 #include "game/player/thrown_weapons.h"
 #include "game/story/door_walk.h"
@@ -144,6 +145,35 @@ TEST(BossFights, VostrelOnLevelSixFromTheBossOfficeToTheEndOfTheLevel) {
     }
     EXPECT_TRUE(!boss || boss->deathStatus != 0) << "the boss fell";
     EXPECT_NE(r.level->levelCompleted, 0) << "its death completes the level after " << bricks << " bricks";
+}
+
+// Level 2: Murdek, placed by level2.xml, starts his fight when the player comes within reach (slot 8, the riot
+// stage file), and his death beats the rally: the level then sends the player on to the statue.
+TEST(BossFights, MurdekOnLevelTwoFromHisGreetingToTheBeatenRally) {
+    RealLevel r(2, 31);
+    r.f.tree.frame(1.0 / 60);
+    Player* p = r.player();
+    ASSERT_NE(p, nullptr);
+    const std::vector<Enemy*> placed = living(*r.level, 9);
+    ASSERT_EQ(placed.size(), 1u) << "level2.xml places Murdek";
+    const rk::NodeRef<Enemy> boss(placed[0]);
+    const std::size_t before = r.level->registry.size();
+    p->setPosition(boss->position() + rk::Vec2{0, 400});
+    ASSERT_TRUE(r.runUntil([&] { return p->storyCompleted[8].value == 1; }, 8)) << "the fight starts";
+    EXPECT_GT(r.level->registry.size(), before) << "the riot stage file brought its units";
+    int bricks = 0;
+    for (int frame = 0; frame < 60 * 300 && p->storyCompleted[6].value == 0; ++frame) {
+        p->health = 100;
+        if (boss && boss->deathStatus == 0 && throwBrickAt(*p, boss->position())) ++bricks;
+        r.f.tree.frame(1.0 / 60);
+    }
+    EXPECT_TRUE(!boss || boss->deathStatus != 0) << "Murdek fell";
+    EXPECT_EQ(p->storyCompleted[6].value, 1) << "the rally is beaten after " << bricks << " bricks";
+    // With the statue still standing the level sends the player on to it.
+    EXPECT_EQ(r.level->levelCompleted, 0);
+    auto* box = dynamic_cast<ChatBox*>(r.level->chatBoxOpen.get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->talkText, "The rally is beaten! Now join the demo at the Orvantis statue in the north-east!");
 }
 
 // The boss's greeting sets three balls roaming the arena; each fires bursts of "q" shots that fly at the player
