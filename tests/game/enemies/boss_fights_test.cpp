@@ -176,6 +176,39 @@ TEST(BossFights, MurdekOnLevelTwoFromHisGreetingToTheBeatenRally) {
     EXPECT_EQ(box->talkText, "The rally is beaten! Now join the demo at the Orvantis statue in the north-east!");
 }
 
+// Level 8: the player wrecks the riot trucks the level file places; the seventh brings the Dark boss's throne
+// down and the boss with his legion; the boss's death completes the level.
+TEST(BossFights, TheDarkBossOnLevelEightFromTheTrucksToTheEndOfTheLevel) {
+    RealLevel r(8, 37);
+    r.f.tree.frame(1.0 / 60);
+    Player* p = r.player();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(living(*r.level, 55).size(), 9u) << "level8.xml places nine riot trucks";
+    rk::NodeRef<Enemy> boss;
+    int bricks = 0;
+    for (int frame = 0; frame < 60 * 900 && r.level->levelCompleted == 0; ++frame) {
+        p->health = 100;
+        if (!boss) {
+            if (const std::vector<Enemy*> b = living(*r.level, 61); !b.empty()) boss = b[0];
+        }
+        Enemy* aim = boss && boss->deathStatus == 0 ? boss.get() : nullptr;
+        if (!aim && !boss) {
+            const std::vector<Enemy*> trucks = living(*r.level, 55);
+            if (!trucks.empty()) {
+                aim = trucks[0];
+                // The player closes in on the truck it is wrecking.
+                if (p->position().distanceTo(aim->position()) > 400) p->setPosition(aim->position() + rk::Vec2{0, 300});
+            }
+        }
+        if (aim && throwBrickAt(*p, aim->position())) ++bricks;
+        r.f.tree.frame(1.0 / 60);
+    }
+    ASSERT_TRUE(boss) << "the seventh truck brings the Dark boss";
+    EXPECT_EQ(living(*r.level, 55).size(), 2u) << "two trucks are left when he comes";
+    EXPECT_NE(boss->deathStatus, 0) << "the Dark boss fell";
+    EXPECT_NE(r.level->levelCompleted, 0) << "his death completes the level after " << bricks << " bricks";
+}
+
 // The boss's greeting sets three balls roaming the arena; each fires bursts of "q" shots that fly at the player
 // from where the ball has got to, and a shot that reaches the player strikes it.
 TEST(BossFights, TharvelsRoamingBallsFireQShotsAtThePlayer) {
