@@ -530,6 +530,7 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
             p1->chatBox("Careful, the pigs are\non alert now!");
             links.addMarker(*this, "copkilled");
         }
+        links.notePoliceKill(*p1);
         const int before = p1->policeStatus;
         raisePoliceStatus();
         if (before == 1 && p1->policeStatus == 3 && !links.hasMarker(*this, "cop2killed")) {

@@ -85,6 +85,10 @@ void GameEnemyLinks::startPigTimer(LevelPlayer& player) {
     }
 }
 
+void GameEnemyLinks::notePoliceKill(LevelPlayer& player) {
+    if (LevelStory* story = storyOf(player)) story->policeStatusCounter = 1;
+}
+
 void GameEnemyLinks::startLevelTimer(LevelPlayer& player, double seconds) {
     if (LevelStory* story = storyOf(player)) story->startLevelTimer(seconds);
 }

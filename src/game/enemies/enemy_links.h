@@ -72,6 +72,8 @@ public:
     virtual int forceLaser(const LevelPlayer& player) const = 0;
     // Player timers driven by enemy deaths.
     virtual void startPigTimer(LevelPlayer& player) = 0;
+    // A police kill keeps the heat from cooling at the next tick of the police timer.
+    virtual void notePoliceKill(LevelPlayer& player) = 0;
     virtual void startLevelTimer(LevelPlayer& player, double seconds) = 0;
     virtual void makeLevelTimer2OneShot(LevelPlayer& player) = 0;
     // Ten comrades appear at `at`, one per tick of the player's spawn timer.
@@ -147,6 +149,7 @@ public:
     int storyMode1(const LevelPlayer& player) const override;
     int forceLaser(const LevelPlayer& player) const override;
     void startPigTimer(LevelPlayer& player) override;
+    void notePoliceKill(LevelPlayer& player) override;
     void startLevelTimer(LevelPlayer& player, double seconds) override;
     void makeLevelTimer2OneShot(LevelPlayer& player) override;
     void startSpawnTimer(LevelPlayer& player, rk::Vec2 at, double seconds) override;

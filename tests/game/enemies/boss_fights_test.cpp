@@ -3,6 +3,8 @@
 // the level's own logic moves on.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL_keycode.h>
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -11,6 +13,7 @@
 
 #include "engine/core/node_ref.h"
 #include "engine/render/sprite.h"
+#include "game/level/chat_box.h"
 #include "game/loader/loaded_objects.h"
 #include "game/player/thrown_weapons.h"
 #include "game/story/door_walk.h"
@@ -112,6 +115,98 @@ TEST(BossFights, TharvelOnLevelFiveFromTheDoorToTheEndOfTheLevel) {
     EXPECT_EQ(p->storyCompleted[5].value, -8) << "eight copies fell";
     EXPECT_TRUE(living(*r.level, 26).empty());
     EXPECT_NE(r.level->levelCompleted, 0) << "the closing cut-scene ends the level after " << bricks << " bricks";
+}
+
+// Level 6: the player walks into the boss office, Zelvik's dialogue is pressed through and its end brings the
+// Vostrel boss; the real player brings it down with bricks and the boss's death completes the level.
+TEST(BossFights, VostrelOnLevelSixFromTheBossOfficeToTheEndOfTheLevel) {
+    RealLevel r(6, 29);
+    r.f.tree.frame(1.0 / 60);
+    Player* p = r.player();
+    ASSERT_NE(p, nullptr);
+    // Into the boss room: Zelvik's cut-scene and dialogue, pressed through as a player would.
+    p->setPosition({1168, 6232});
+    for (int k = 0; k < 20 && living(*r.level, 50).empty(); ++k) {
+        r.f.run(1);
+        r.f.input.injectKey(SDLK_SPACE, true);
+        r.f.run(2.0 / 60);
+        r.f.input.injectKey(SDLK_SPACE, false);
+        r.f.run(2.0 / 60);
+    }
+    EXPECT_FALSE(r.f.tree.isPaused());
+    const std::vector<Enemy*> placed = living(*r.level, 50);
+    ASSERT_EQ(placed.size(), 1u) << "level6vostrel.xml places the boss";
+    const rk::NodeRef<Enemy> boss(placed[0]);
+    int bricks = 0;
+    for (int frame = 0; frame < 60 * 300 && r.level->levelCompleted == 0; ++frame) {
+        p->health = 100;
+        if (boss && boss->deathStatus == 0 && throwBrickAt(*p, boss->position())) ++bricks;
+        r.f.tree.frame(1.0 / 60);
+    }
+    EXPECT_TRUE(!boss || boss->deathStatus != 0) << "the boss fell";
+    EXPECT_NE(r.level->levelCompleted, 0) << "its death completes the level after " << bricks << " bricks";
+}
+
+// Level 2: Murdek, placed by level2.xml, starts his fight when the player comes within reach (slot 8, the riot
+// stage file), and his death beats the rally: the level then sends the player on to the statue.
+TEST(BossFights, MurdekOnLevelTwoFromHisGreetingToTheBeatenRally) {
+    RealLevel r(2, 31);
+    r.f.tree.frame(1.0 / 60);
+    Player* p = r.player();
+    ASSERT_NE(p, nullptr);
+    const std::vector<Enemy*> placed = living(*r.level, 9);
+    ASSERT_EQ(placed.size(), 1u) << "level2.xml places Murdek";
+    const rk::NodeRef<Enemy> boss(placed[0]);
+    const std::size_t before = r.level->registry.size();
+    p->setPosition(boss->position() + rk::Vec2{0, 400});
+    ASSERT_TRUE(r.runUntil([&] { return p->storyCompleted[8].value == 1; }, 8)) << "the fight starts";
+    EXPECT_GT(r.level->registry.size(), before) << "the riot stage file brought its units";
+    int bricks = 0;
+    for (int frame = 0; frame < 60 * 300 && p->storyCompleted[6].value == 0; ++frame) {
+        p->health = 100;
+        if (boss && boss->deathStatus == 0 && throwBrickAt(*p, boss->position())) ++bricks;
+        r.f.tree.frame(1.0 / 60);
+    }
+    EXPECT_TRUE(!boss || boss->deathStatus != 0) << "Murdek fell";
+    EXPECT_EQ(p->storyCompleted[6].value, 1) << "the rally is beaten after " << bricks << " bricks";
+    // With the statue still standing the level sends the player on to it.
+    EXPECT_EQ(r.level->levelCompleted, 0);
+    auto* box = dynamic_cast<ChatBox*>(r.level->chatBoxOpen.get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->talkText, "The rally is beaten! Now join the demo at the Orvantis statue in the north-east!");
+}
+
+// Level 8: the player wrecks the riot trucks the level file places; the seventh brings the Dark boss's throne
+// down and the boss with his legion; the boss's death completes the level.
+TEST(BossFights, TheDarkBossOnLevelEightFromTheTrucksToTheEndOfTheLevel) {
+    RealLevel r(8, 37);
+    r.f.tree.frame(1.0 / 60);
+    Player* p = r.player();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(living(*r.level, 55).size(), 9u) << "level8.xml places nine riot trucks";
+    rk::NodeRef<Enemy> boss;
+    int bricks = 0;
+    for (int frame = 0; frame < 60 * 900 && r.level->levelCompleted == 0; ++frame) {
+        p->health = 100;
+        if (!boss) {
+            if (const std::vector<Enemy*> b = living(*r.level, 61); !b.empty()) boss = b[0];
+        }
+        Enemy* aim = boss && boss->deathStatus == 0 ? boss.get() : nullptr;
+        if (!aim && !boss) {
+            const std::vector<Enemy*> trucks = living(*r.level, 55);
+            if (!trucks.empty()) {
+                aim = trucks[0];
+                // The player closes in on the truck it is wrecking.
+                if (p->position().distanceTo(aim->position()) > 400) p->setPosition(aim->position() + rk::Vec2{0, 300});
+            }
+        }
+        if (aim && throwBrickAt(*p, aim->position())) ++bricks;
+        r.f.tree.frame(1.0 / 60);
+    }
+    ASSERT_TRUE(boss) << "the seventh truck brings the Dark boss";
+    EXPECT_EQ(living(*r.level, 55).size(), 2u) << "two trucks are left when he comes";
+    EXPECT_NE(boss->deathStatus, 0) << "the Dark boss fell";
+    EXPECT_NE(r.level->levelCompleted, 0) << "his death completes the level after " << bricks << " bricks";
 }
 
 // The boss's greeting sets three balls roaming the arena; each fires bursts of "q" shots that fly at the player

@@ -2,6 +2,7 @@
 // world objects, with no link replaced by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "game/player/player.h"
 #include "game/player/player_scene.h"
 #include "game/story/player_story.h"
+#include "game/story/story_rules.h"
 #include "game/world/boss_throwables.h"
 #include "game/world/tree.h"
 #include "game/world/world_scenes.h"
@@ -132,6 +134,40 @@ TEST(EnemyWiring, ATankDrivesIntoALevelTreeAndFellsIt) {
     ASSERT_TRUE(r.runUntil([&] { return !held || held->status < 0; }, 3)) << "the tank reaches the tree";
     ASSERT_TRUE(held);
     EXPECT_EQ(held->attackedFrom, 1) << "it falls away from the tank";
+}
+
+// Police heat on the real level 1: at the top alert a cop killed in every period of the police timer keeps the
+// alert up; with no more kills it cools.
+TEST(EnemyWiring, PoliceKillsAtTheTopAlertKeepTheHeatUp) {
+    for (const bool killing : {true, false}) {
+        SCOPED_TRACE(killing ? "a kill every period" : "no more kills");
+        RealLevel r(1);
+        r.f.tree.frame(1.0 / 60);
+        Player* p = r.player();
+        ASSERT_NE(p, nullptr);
+        auto killCop = [&] {
+            Enemy* cop = r.spawn("EnemyCop", p->position() + rk::Vec2{120, 0});
+            for (int k = 0; k < 20 && cop->deathStatus == 0; ++k) cop->gotShot("brick", {1, 0}, 0);
+            ASSERT_NE(cop->deathStatus, 0);
+        };
+        p->policeStatus = 2;
+        killCop();
+        ASSERT_EQ(p->policeStatus, 4);
+        int lowest = 4;  // the alert at the end of each period, before that period's kill
+        for (int period = 0; period < 4; ++period) {
+            for (int second = 0; second < static_cast<int>(kPolicePeriod); ++second) {
+                p->health = 100;
+                r.f.run(1);
+            }
+            lowest = std::min(lowest, p->policeStatus);
+            if (killing) killCop();
+        }
+        if (killing) {
+            EXPECT_EQ(lowest, 4);
+        } else {
+            EXPECT_LT(lowest, 4);
+        }
+    }
 }
 
 }  // namespace
