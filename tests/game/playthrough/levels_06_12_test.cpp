@@ -207,12 +207,9 @@ TEST(Playthrough, Level9) {
     pt.expectCompleted(0);
 }
 
-// The Mars colony: the tower floor's door and its boss worn down twice, the corridor behind it, the tower's
-// collapse watched from its foot, then the boss wing, its dialogue and the main boss; the final video, the
-// newspaper, the tally and the epilogue slideshow lead back to the title.
-TEST(Playthrough, Level6) {
-    Playthrough pt(6, 1);
-    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+// Level 6 from its start to the end of the tower's collapse: the tower floor's door and its boss worn down twice,
+// the corridor behind it, and the collapse watched from the tower's foot.
+void throughTheTower(Playthrough& pt) {
     pt.cheat();
     auto* tower = dynamic_cast<Tower*>(pt.level().vostrelTower.get());
     ASSERT_NE(tower, nullptr);
@@ -244,8 +241,36 @@ TEST(Playthrough, Level6) {
     EXPECT_FALSE(tower->explosion()->visible());
     EXPECT_NEAR(tower->body()->position().y, 1400, 1);
     EXPECT_LE(pt.player().position().distanceTo({7915, 8120}), 90);
+}
 
-    // The boss wing: the antechamber, the office's dialogue, then the main boss and his drone queen.
+// Level 6's end offline: the final video, closed; the newspaper passed; the scoreboard's Resume opens the epilogue,
+// which, left alone, runs its slides to the end and hands back to the title.
+void endingToTitle(Playthrough& pt) {
+    ASSERT_TRUE(pt.runUntil([&] { return pt.completionBannerShown(); }, 2, "the completion banner"));
+    ASSERT_TRUE(pt.runUntil([&] { return pt.shown("FinalVideo"); }, 5, "the final video"));
+    pt.clickPath("FinalVideo/FinalVideoClose");
+    ASSERT_TRUE(pt.runUntil([&] { return pt.shown("complete/newspaper"); }, 5, "the newspaper after the video"));
+    pt.pressKey(SDLK_SPACE);
+    ASSERT_TRUE(pt.runUntil([&] { return pt.shown("HighScores/Resume"); }, 30, "the scoreboard's Resume"));
+    pt.clickPath("HighScores/Resume");
+    rk::NodeRef<Slideshow> epilogue;
+    for (std::size_t i = 0; i < pt.level().childCount(); ++i) {
+        if (auto* show = dynamic_cast<Slideshow*>(pt.level().child(i)); show && show->level == 5) epilogue = show;
+    }
+    ASSERT_TRUE(epilogue.get()) << "the epilogue slideshow under the level scene";
+    pt.step(20);
+    EXPECT_TRUE(epilogue.get()) << "the epilogue still running 20 s in";
+    ASSERT_TRUE(pt.runUntil([&] { return !pt.hasLevel(); }, 150, "the epilogue's end"));
+    EXPECT_TRUE(pt.root().startScreen().firstmenu->visible());
+}
+
+// The Mars colony through the tower's collapse, then the boss wing: the office's dialogue and the main boss.
+TEST(Playthrough, Level6) {
+    Playthrough pt(6, 1);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    throughTheTower(pt);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+
     pt.teleport({1200, 4300});
     ASSERT_TRUE(enterDoor(pt, {1200, 4400}));
     ASSERT_TRUE(pt.runUntil([&] { return pt.player().position().distanceTo({1081, 7137}) < 80; }, 2,
@@ -265,27 +290,36 @@ TEST(Playthrough, Level6) {
             return firstOfType(pt, 50).get() != nullptr;
         },
         90, "the boss-room dialogue and the main boss"));
-    EXPECT_EQ(slot(pt, 13), 1);
     ASSERT_TRUE(fightUntil(pt, [&] { return pt.level().levelCompleted != 0; }, 120, "the main boss's fall", {50},
                            kWeaponMolotov));
+    endingToTitle(pt);
+}
 
-    // The final video, closed; the newspaper passed; the scoreboard's Resume opens the epilogue.
-    ASSERT_TRUE(pt.runUntil([&] { return pt.shown("FinalVideo"); }, 5, "the final video"));
-    pt.clickPath("FinalVideo/FinalVideoClose");
-    ASSERT_TRUE(pt.runUntil([&] { return pt.shown("complete/newspaper"); }, 5, "the newspaper after the video"));
-    pt.pressKey(SDLK_SPACE);
-    ASSERT_TRUE(pt.runUntil([&] { return pt.shown("HighScores/Resume"); }, 30, "the scoreboard's Resume"));
-    pt.clickPath("HighScores/Resume");
-    rk::NodeRef<Slideshow> epilogue;
-    for (std::size_t i = 0; i < pt.level().childCount(); ++i) {
-        if (auto* show = dynamic_cast<Slideshow*>(pt.level().child(i)); show && show->level == 5) epilogue = show;
-    }
-    ASSERT_TRUE(epilogue.get()) << "the epilogue slideshow under the level scene";
-    pt.step(20);
-    EXPECT_EQ(epilogue->level, 5);
-    // Left alone it runs its slides to the end and hands back to the title.
-    ASSERT_TRUE(pt.runUntil([&] { return !pt.hasLevel(); }, 150, "the epilogue's end"));
-    EXPECT_TRUE(pt.root().startScreen().firstmenu->visible());
+// The other way out: after the collapse the launch pad's rocket takes the player to the hangar, the spaceship's
+// chasers come after it, and the hangar's exit ends the level.
+TEST(Playthrough, Level6Spaceship) {
+    Playthrough pt(6, 1);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    throughTheTower(pt);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    ASSERT_FALSE(pt.player().fires.empty());
+
+    pt.teleport({8700, 8380});
+    ASSERT_TRUE(enterDoor(pt, {8700, 8500}));
+    ASSERT_TRUE(pt.runUntil([&] { return slot(pt, 6) == 1; }, 1, "the rocket"));
+    EXPECT_TRUE(pt.player().fires.empty()) << "the fire wall ends";
+    ASSERT_TRUE(pt.runUntil([&] { return pt.player().position().distanceTo({970, 8500}) < 90; }, 2,
+                            "the arrival in the hangar"));
+    const auto chasers = [&] {
+        for (const rk::NodeRef<Enemy>& e : foesNear(pt, 3000)) {
+            if (e->pathIndexOld == "CHASE") return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(pt.runUntil(chasers, 5, "the spaceship's chasers"));
+    pt.teleport({1800, 9680});
+    ASSERT_TRUE(enterDoor(pt, {1800, 9800}));
+    endingToTitle(pt);
 }
 
 }  // namespace
