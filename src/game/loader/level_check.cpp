@@ -47,8 +47,9 @@ const std::vector<LevelNeeds>& needsTable() {
          false,
          {},
          {}},
-        // Level 5: the senate's two doors to the boss and the House stair to the roof.
-        {5, {}, {}, {}, false, {}, {{1352, 1600}, {1314, 884}, {9382, 1584}}},
+        // Level 5: the boss whose eight copies end the level, the senate's two doors to it and the House stair
+        // to the roof.
+        {5, {}, {}, {"STARTPOSITION", "ENEMY_QANON"}, false, {}, {{1352, 1600}, {1314, 884}, {9382, 1584}}},
         {8, {"level8net.xml"}, {"LIBERAL"}, {"STARTPOSITION", "RIOTTRUCK"}, false,
          {1572, 1573, 1574, 1575, 1577, 1580, 1724, 1510, 1579}, {{2800, 2400}}},
         // Levels 7 and 9: the laser-tag waves and the colosseum's phases and showdown.

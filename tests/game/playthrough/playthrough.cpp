@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/core/node2d.h"
+#include "engine/core/tween.h"
 #include "engine/input/input_event.h"
 #include "engine/input/input_service.h"
 #include "engine/io/settings_file.h"
@@ -18,6 +19,7 @@
 #include "game/game.h"
 #include "game/level/main_game.h"
 #include "game/player/player.h"
+#include "game/player/player_codes.h"
 #include "game/shell/menu_button.h"
 #include "game/shell/real_main.h"
 #include "game/shell/silent_voices.h"
@@ -156,7 +158,8 @@ void Playthrough::cheat() {
     frame();
     frame();
     const int which = level().TwoPlayerMode != 0 ? 2 : 1;
-    EXPECT_GE(player(which).health, 999999) << "level " << levelNumber_ << ": the cheat chord took";
+    // Its health is set to 999999; a blow in the frames since may have taken a little.
+    EXPECT_GT(player(which).health, 990000) << "level " << levelNumber_ << ": the cheat chord took";
 }
 
 void Playthrough::addPad() {
@@ -245,18 +248,50 @@ rk::Vec2 Playthrough::screenPointOf(rk::Vec2 worldPoint) {
     return rk::Vec2{p.mouseCenterX, p.mouseCenterY} - lead + (worldPoint - p.position());
 }
 
-void Playthrough::aimAt(rk::Vec2 worldPoint) { input().injectMouseMotion(screenPointOf(worldPoint)); }
+rk::Vec2 Playthrough::aimPointOf(rk::Vec2 worldPoint) {
+    Player& p = player(1);
+    const rk::Vec2 from = screenPointOf(p.position());
+    rk::Vec2 d = worldPoint - p.position();
+    // Guns aim along the pointer; a throw lands on the reticle, which sits at 330 x 160 px per half screen.
+    if (!isGunWeapon(p.weaponEquipped)) d = {d.x * p.mouseCenterX / 330, d.y * p.mouseCenterY / 160};
+    const rk::Vec2 to = from + d;
+    // Kept off the HUD's strips and inside the window, along the same line from the player.
+    double k = 1;
+    const auto limit = [&](double value, double origin, double lo, double hi) {
+        if (value < lo && origin - value > 0) k = std::min(k, (origin - lo) / (origin - value));
+        if (value > hi && value - origin > 0) k = std::min(k, (hi - origin) / (value - origin));
+    };
+    limit(to.x, from.x, 140, 1200);
+    limit(to.y, from.y, 150, 720);
+    return from + d * std::max(k, 0.0);
+}
+
+void Playthrough::aimAt(rk::Vec2 worldPoint) { input().injectMouseMotion(aimPointOf(worldPoint)); }
 
 void Playthrough::fireAt(rk::Vec2 worldPoint, double holdSeconds) {
     const long end = frames_ + std::max(1L, static_cast<long>(std::lround(holdSeconds * 60)));
-    input().injectMouseButton(rk::kMouseLeft, true, screenPointOf(worldPoint));
+    input().injectMouseButton(rk::kMouseLeft, true, aimPointOf(worldPoint));
     while (frames_ < end) {
         frame();
         if (!hasLevel()) return;
         aimAt(worldPoint);
     }
-    input().injectMouseButton(rk::kMouseLeft, false, screenPointOf(worldPoint));
+    input().injectMouseButton(rk::kMouseLeft, false, aimPointOf(worldPoint));
     frame();
+}
+
+bool Playthrough::switchWeapon(int weapon, int which) {
+    for (int i = 0; i < 24 && player(which).weaponEquipped != weapon; ++i) {
+        if (which == 2) {
+            pressPadButton(rk::kPadRightShoulder, pad_);
+        } else {
+            pressKey(SDLK_RETURN);
+        }
+    }
+    if (player(which).weaponEquipped == weapon) return true;
+    ADD_FAILURE() << "level " << levelNumber_ << " at " << gameTime() << " s of game time: player " << which
+                  << " could not switch to weapon " << weapon << " (has " << player(which).weaponEquipped << ")";
+    return false;
 }
 
 void Playthrough::holdKey(std::int32_t sdlKey, bool down) { input().injectKey(sdlKey, down); }
@@ -311,7 +346,6 @@ std::vector<rk::NodeRef<Enemy>> Playthrough::hostilesNear(double radius, int whi
     for (std::size_t i = 0; i < portal->childCount(); ++i) {
         auto* e = dynamic_cast<Enemy*>(portal->child(i));
         if (!e || e->enemyType <= 0 || e->enemyType == 100 || e->deathStatus != 0 || e->enemyHealth <= 0) continue;
-        if (e->enemyNPCActivated && e->team == p.team) continue;
         const double d = (e->position() - p.position()).length();
         if (d <= radius) found.emplace_back(d, e);
     }
@@ -325,7 +359,9 @@ std::vector<rk::NodeRef<Enemy>> Playthrough::hostilesNear(double radius, int whi
 bool Playthrough::fightNearby(double radius, double seconds) {
     const long end = frames_ + static_cast<long>(std::lround(seconds * 60));
     bool any = false;
-    while (frames_ < end && hasLevel()) {
+    // A click on the completion banner would skip it: the fight stops as the level ends.
+    const auto playing = [&] { return hasLevel() && level().levelCompleted == 0; };
+    while (frames_ < end && playing()) {
         std::vector<rk::NodeRef<Enemy>> near = hostilesNear(radius);
         if (near.empty()) {
             frame();
@@ -334,54 +370,132 @@ bool Playthrough::fightNearby(double radius, double seconds) {
         any = true;
         const rk::NodeRef<Enemy> target = near.front();
         // Press, hold for a quarter second on the target, let go: a click per throw or burst.
-        input().injectMouseButton(rk::kMouseLeft, true, screenPointOf(target->position()));
-        for (int i = 0; i < 15 && frames_ < end && hasLevel(); ++i) {
+        input().injectMouseButton(rk::kMouseLeft, true, aimPointOf(target->position()));
+        for (int i = 0; i < 15 && frames_ < end && playing(); ++i) {
             frame();
             if (target.get()) aimAt(target->position());
         }
         input().injectMouseButton(rk::kMouseLeft, false,
-                                  target.get() ? screenPointOf(target->position()) : input().mousePosition());
+                                  target.get() ? aimPointOf(target->position()) : input().mousePosition());
         frame();
     }
     return any;
 }
 
-void Playthrough::useDoorAt(rk::Vec2 door) {
-    const rk::Vec2 start = player().position();
-    walkTo(door, 20);
-    // Stepping into the door's area a little past its centre, then back out, the way a player brushes a door.
-    const rk::Vec2 dir = door - start;
-    holdWalk(dir.length() > 0 ? dir : rk::Vec2{0, -1});
-    step(0.5);
+bool Playthrough::attack(const rk::NodeRef<Enemy>& target, double seconds, double range, int weapon) {
+    const long end = frames_ + static_cast<long>(std::lround(seconds * 60));
+    const auto alive = [&] { return target.get() && target->deathStatus == 0 && target->enemyHealth > 0; };
+    rk::Vec2 last = player().position();
+    int stuck = 0;
+    while (frames_ < end && hasLevel() && level().levelCompleted == 0 && alive()) {
+        // A pickup puts its own weapon in hand; the chosen one is taken up again.
+        if (weapon >= 0 && player().weaponEquipped != weapon && !switchWeapon(weapon)) return false;
+        const rk::Vec2 to = target->position() - player().position();
+        stuck = (player().position() - last).length() < 0.5 ? stuck + 1 : 0;
+        last = player().position();
+        if (to.length() > range && stuck < 30) {
+            holdWalk(to);
+            frame();
+            continue;
+        }
+        holdWalk({});
+        stuck = 0;
+        input().injectMouseButton(rk::kMouseLeft, true, aimPointOf(target->position()));
+        for (int i = 0; i < 15 && frames_ < end && alive(); ++i) {
+            frame();
+            if (target.get()) aimAt(target->position());
+        }
+        input().injectMouseButton(rk::kMouseLeft, false, input().mousePosition());
+        frame();
+    }
     holdWalk({});
     frame();
+    return !alive();
+}
+
+bool Playthrough::useDoorAt(rk::Vec2 door, double maxSeconds) {
+    // Walks at the door until it takes the player: a fade, a jump to its destination, a pause or the level's end.
+    const std::uint64_t scene = level().instanceId();
+    const long limit = frames_ + static_cast<long>(std::lround(maxSeconds * 60));
+    const auto taken = [&](rk::Vec2 before) {
+        if (!hasLevel() || level().instanceId() != scene || level().levelCompleted != 0 || tree_.isPaused()) return true;
+        if (player().tweenbackground && player().tweenbackground->isActive()) return true;
+        return (player().position() - before).length() > 100;
+    };
+    while (frames_ < limit) {
+        const rk::Vec2 before = player().position();
+        const rk::Vec2 d = door - before;
+        // Past the centre the walk goes on the same way, as a player runs through.
+        holdWalk(d.length() > 4 ? d : rk::Vec2{0, -1});
+        frame();
+        if (taken(before)) {
+            releaseWalk(1);
+            frame();
+            return true;
+        }
+    }
+    releaseWalk(1);
+    frame();
+    ADD_FAILURE() << "level " << levelNumber_ << " at " << gameTime() << " s of game time: the door at (" << door.x
+                  << ", " << door.y << ") did not take the player within " << maxSeconds << " s";
+    return false;
+}
+
+void Playthrough::expectNextHalf(int nextLevel) {
+    if (!runUntil([this] { return completionBannerShown(); }, 30, "the completion banner")) return;
+    if (!runUntil([this] { return shown("complete/newspaper"); }, 20, "the newspaper after the banner")) return;
+    const std::uint64_t before = level().instanceId();
+    pressKey(SDLK_SPACE);
+    const bool opened = runUntil(
+        [&] {
+            MainGame* g = root_->newGame.get();
+            return g && g->instanceId() != before && g->whatLevel == nextLevel && g->player1() &&
+                   (g->TwoPlayerMode == 0 || g->player2());
+        },
+        10, "the second half, level " + std::to_string(nextLevel));
+    if (!opened) return;
+    EXPECT_FALSE(tree_.isPaused()) << "level " << nextLevel << " starts unpaused";
+    levelNumber_ = nextLevel;
+    frames_ = 0;
 }
 
 void Playthrough::expectCompleted(int nextLevelUnlocked) {
-    // The file the program wrote at start opens every level; the next one is marked locked on disk so that only
-    // the tally's save can open it again.
+    // The file the program wrote at start opens every level. With a level to unlock, that level is marked locked
+    // on disk so that only the tally's save can open it again; with none, the file goes so that the save shows.
     const std::string passphrase = root_->setup().settingsPassphrase;
     if (nextLevelUnlocked > 0) {
         rk::SettingsFile file;
         ASSERT_EQ(file.load(settingsPath_.string(), passphrase), rk::SettingsLoad::Ok) << "the settings file";
         file.set("game", "level" + std::to_string(nextLevelUnlocked), rk::SettingsFile::Value{false});
         ASSERT_TRUE(file.save(settingsPath_.string(), passphrase));
+    } else if (nextLevelUnlocked == 0) {
+        std::filesystem::remove(settingsPath_);
     }
     if (!runUntil([this] { return completionBannerShown(); }, 30, "the completion banner")) return;
-    if (!runUntil([this] { return shown("complete/newspaper"); }, 20, "the newspaper after the banner")) return;
-    pressKey(SDLK_SPACE);
-    if (!runUntil([this] { return shown("HighScores"); }, 10, "the scoreboard after the newspaper")) return;
-    if (nextLevelUnlocked <= 0) return;
+    // Levels 5 and 18 go straight to the scoreboard; the others show their newspaper first.
+    if (!runUntil([this] { return shown("complete/newspaper") || shown("HighScores"); }, 20,
+                  "the newspaper or the scoreboard after the banner")) {
+        return;
+    }
+    if (shown("complete/newspaper")) {
+        pressKey(SDLK_SPACE);
+        if (!runUntil([this] { return shown("HighScores"); }, 10, "the scoreboard after the newspaper")) return;
+    }
+    if (nextLevelUnlocked < 0) return;
     // Read twice a second: each read derives the file's key.
-    const auto unlocked = [&] {
+    const auto stored = [&] {
         if (frames_ % 30 != 0) return false;
         rk::SettingsFile file;
         if (file.load(settingsPath_.string(), passphrase) != rk::SettingsLoad::Ok) return false;
+        if (nextLevelUnlocked == 0) return true;
         return file.getBool("game", "level" + std::to_string(nextLevelUnlocked), false) &&
                root_->configLevel[static_cast<std::size_t>(nextLevelUnlocked)];
     };
     // The tally counts up line by line and stores its result at its end.
-    runUntil(unlocked, 60, "the tally's unlock of level " + std::to_string(nextLevelUnlocked) + " in the settings");
+    runUntil(stored, 60,
+             nextLevelUnlocked == 0 ? std::string("the tally's save of the settings")
+                                    : "the tally's unlock of level " + std::to_string(nextLevelUnlocked) +
+                                          " in the settings");
 }
 
 }  // namespace game::testing

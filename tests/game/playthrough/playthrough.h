@@ -58,6 +58,8 @@ public:
     void holdWalk(rk::Vec2 direction, int which = 1);           // keys (or stick) held towards `direction`; {} lets go
     void aimAt(rk::Vec2 worldPoint);
     void fireAt(rk::Vec2 worldPoint, double holdSeconds);
+    // Cycles the weapons (Enter, or the right shoulder of the pad player) until `weapon` is in hand.
+    bool switchWeapon(int weapon, int which = 1);
     void pressKey(std::int32_t sdlKey);
     void holdKey(std::int32_t sdlKey, bool down);
     void pressPadButton(int button, int pad = 0);
@@ -68,15 +70,27 @@ public:
     std::vector<rk::NodeRef<Enemy>> hostilesNear(double radius, int which = 1);
     // Aims and fires at the nearest hostile for a while; false when none was in range.
     bool fightNearby(double radius, double seconds);
-    void useDoorAt(rk::Vec2 door);  // walks into a door and takes it the way a player does
-    // The end: completion banner shown, newspaper passed by a key, tally shown, next level unlocked in the settings.
+    // Closes in on `target` (or fires from where a wall stops the walk) until it dies or `seconds` pass, keeping
+    // `weapon` in hand when given; true when it died.
+    bool attack(const rk::NodeRef<Enemy>& target, double seconds, double range = 220, int weapon = -1);
+    // Walks into a door and takes it the way a player does; false (with a failure) when it does not take them.
+    bool useDoorAt(rk::Vec2 door, double maxSeconds = 10);
+    // The end: completion banner shown, newspaper passed by a key (levels 5 and 18 have none), tally shown, and the
+    // next level unlocked in the settings; `nextLevelUnlocked` 0: the tally's save without an unlock, below 0:
+    // nothing stored to check (two players).
     void expectCompleted(int nextLevelUnlocked);
+    // A level with a second half: completion banner shown, newspaper passed by a key, and the next level's scene
+    // running with its player(s), the game time counted from its start.
+    void expectNextHalf(int nextLevel);
 
     // Reads of what the screen shows.
     bool shown(std::string_view pathUnderLevel);
     bool completionBannerShown();
     // The window point of a world point, under player 1's camera.
     rk::Vec2 screenPointOf(rk::Vec2 worldPoint);
+    // Where the mouse goes to aim the weapon in hand at a world point (a throw's reticle is scaled from the
+    // pointer), pulled in along the line from the player when it would fall on the HUD or outside the window.
+    rk::Vec2 aimPointOf(rk::Vec2 worldPoint);
 
 private:
     void startLevel(int level, int difficulty, int players);

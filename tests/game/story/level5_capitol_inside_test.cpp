@@ -2,6 +2,12 @@
 // inner door and its flood, the rush and the press, and the boss's last copy completing the level.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "game/loader/level_check.h"
 #include "game/story/story_texts.h"
 #include "level45_fixture.h"
 
@@ -154,6 +160,48 @@ TEST(LevelFiveStory, TheHostFillsTheWingOppositeTheOneAllPlayersStandIn) {
     EXPECT_FALSE(r.s.net.events.empty()) << "what the host creates is announced";
     EXPECT_EQ(r.story->storySlot(3), 0);
     EXPECT_EQ(r.story->storySlot(4), 1);
+}
+
+// The copies that end the level come from the boss in the senate: without it the level cannot be won, and the
+// validator refuses a copy of the files that lacks it.
+TEST(LevelFiveFiles, TheSenateHoldsTheBossAndTheValidatorRefusesItsAbsence) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = fs::path(RK_TEST_DIR) / ".." / "data" / "levels";
+    std::ifstream in(shipped / "level5.xml", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string xml = text.str();
+    const std::string boss = R"(<object type="ENEMY_QANON")";
+    const std::size_t at = xml.find(boss);
+    ASSERT_NE(at, std::string::npos) << "level5.xml places the boss";
+    const std::size_t end = xml.find("/>", at);
+    ASSERT_NE(end, std::string::npos);
+    // Its place lies inside the arena its copies are kept in (x 650 to 1900, y 627 to 1745).
+    const std::string element = xml.substr(at, end - at);
+    const auto number = [&](const char* name) {
+        const std::size_t p = element.find(std::string(name) + "=\"");
+        return p == std::string::npos ? -1.0 : std::stod(element.substr(p + std::string(name).size() + 2));
+    };
+    EXPECT_GT(number("x"), 650);
+    EXPECT_LT(number("x"), 1900);
+    EXPECT_GT(number("y"), 627);
+    EXPECT_LT(number("y"), 1745);
+
+    const fs::path copy = fs::temp_directory_path() / ("rk_level5_noboss_" + std::to_string(::getpid()));
+    fs::remove_all(copy);
+    fs::create_directories(copy);
+    for (const auto& entry : fs::directory_iterator(shipped)) {
+        if (entry.path().filename().string().starts_with("level5")) fs::copy_file(entry.path(), copy / entry.path().filename());
+    }
+    // The element becomes a comment, which keeps the reader's node count.
+    xml.replace(at, end + 2 - at, "<!-- no boss -->");
+    std::ofstream(copy / "level5.xml", std::ios::binary | std::ios::trunc) << xml;
+    const LevelCheck check = checkLevel(copy, 5);
+    std::string problems;
+    for (const std::string& p : check.problems) problems += p + "\n";
+    EXPECT_NE(problems.find("no ENEMY_QANON element"), std::string::npos) << problems;
+    EXPECT_TRUE(checkLevel(shipped, 5).ok());
+    fs::remove_all(copy);
 }
 
 TEST(LevelFiveStory, TheLastBossCopyEndsTheLevelAfterItsCutScene) {
