@@ -68,12 +68,6 @@ bool enterDoor(Playthrough& pt, rk::Vec2 door, double maxSeconds = 4) {
     return taken;
 }
 
-// The weapon shift (the enter key) until player 1 holds `weapon`.
-void equip(Playthrough& pt, int weapon) {
-    for (int i = 0; i < 24 && pt.player().weaponEquipped != weapon; ++i) pt.pressKey(SDLK_RETURN);
-    EXPECT_EQ(pt.player().weaponEquipped, weapon) << "level " << pt.levelNumber() << ": the weapon shift";
-}
-
 // The cheat chord held on the pad for two frames again: a full kit.
 void restock(Playthrough& pt) {
     const int pad = pt.input().connectedPads().back();
@@ -102,12 +96,16 @@ bool fightUntil(Playthrough& pt, const std::function<bool()>& done, double maxSe
                 }
             }
             if (pt.player().ammoBricks < 3 || pt.player().ammoMolotov < 3) restock(pt);
-            if (pt.player().weaponEquipped != weapon) equip(pt, weapon);
+            if (pt.player().weaponEquipped != weapon && !pt.switchWeapon(weapon)) return false;
             if (!target.get()) return done();
             const rk::Vec2 at = target->position();
             const rk::Vec2 d = at - pt.player().position();
             pt.holdWalk(d.length() > 150 ? d : rk::Vec2{});
-            pt.fireAt(at, 0.2);
+            // A press and a fifth of a second held with the pointer on the target, then let go.
+            pt.input().injectMouseButton(rk::kMouseLeft, true, pt.screenPointOf(at));
+            for (int i = 0; i < 12 && pt.hasLevel(); ++i) pt.frame();
+            pt.input().injectMouseButton(rk::kMouseLeft, false, pt.screenPointOf(at));
+            pt.frame();
             return done();
         },
         maxSeconds, what);
