@@ -11,10 +11,10 @@
 
 #include "engine/core/scene_tree.h"
 #include "engine/core/tween.h"
-#include "engine/render/animated_sprite.h"
-#include "engine/render/sprite.h"
 #include "engine/input/input_event.h"
 #include "engine/input/input_service.h"
+#include "engine/render/animated_sprite.h"
+#include "engine/render/sprite.h"
 #include "game/enemies/enemy.h"
 #include "game/level/main_game.h"
 #include "game/player/player.h"
@@ -30,24 +30,8 @@ namespace {
 
 using testing::Playthrough;
 
-int slot(Playthrough& pt, int k) { return static_cast<int>(pt.player().storyCompleted[static_cast<std::size_t>(k)].value); }
-
-// Live hostile characters within `radius` of player 1, nearest first.
-std::vector<rk::NodeRef<Enemy>> foesNear(Playthrough& pt, double radius) {
-    std::vector<std::pair<double, Enemy*>> found;
-    const rk::Vec2 at = pt.player().position();
-    rk::Node* portal = pt.level().portal();
-    for (std::size_t i = 0; portal && i < portal->childCount(); ++i) {
-        auto* e = dynamic_cast<Enemy*>(portal->child(i));
-        if (!e || e->enemyType <= 0 || e->enemyType == 100 || e->deathStatus != 0 || e->enemyHealth <= 0) continue;
-        if (e->isQueuedForDeletion()) continue;
-        const double d = (e->position() - at).length();
-        if (d <= radius) found.emplace_back(d, e);
-    }
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<rk::NodeRef<Enemy>> out;
-    for (const auto& [d, e] : found) out.emplace_back(e);
-    return out;
+int slot(Playthrough& pt, int k) {
+    return static_cast<int>(pt.player().storyCompleted[static_cast<std::size_t>(k)].value);
 }
 
 // Walks from where player 1 stands into a door until the door takes it: its fade starts or the level ends.
@@ -72,7 +56,9 @@ bool enterDoor(Playthrough& pt, rk::Vec2 door, double maxSeconds = 4) {
 void restock(Playthrough& pt) {
     const int pad = pt.input().connectedPads().back();
     for (bool down : {true, false}) {
-        for (int b : {rk::kPadLeftShoulder, rk::kPadRightShoulder, rk::kPadLeftStick}) pt.input().injectPadButton(pad, b, down);
+        for (int b : {rk::kPadLeftShoulder, rk::kPadRightShoulder, rk::kPadLeftStick}) {
+            pt.input().injectPadButton(pad, b, down);
+        }
         pt.frame();
         pt.frame();
     }
@@ -86,7 +72,7 @@ bool fightUntil(Playthrough& pt, const std::function<bool()>& done, double maxSe
     return pt.runUntil(
         [&] {
             if (done()) return true;
-            const std::vector<rk::NodeRef<Enemy>> near = foesNear(pt, range);
+            const std::vector<rk::NodeRef<Enemy>> near = pt.hostilesNear(range);
             if (near.empty()) return false;
             rk::NodeRef<Enemy> target = near.front();
             for (const rk::NodeRef<Enemy>& e : near) {
@@ -113,7 +99,7 @@ bool fightUntil(Playthrough& pt, const std::function<bool()>& done, double maxSe
 
 // The first live hostile of `enemyType` in the level.
 rk::NodeRef<Enemy> firstOfType(Playthrough& pt, int enemyType) {
-    for (const rk::NodeRef<Enemy>& e : foesNear(pt, 1e9)) {
+    for (const rk::NodeRef<Enemy>& e : pt.hostilesNear(1e9)) {
         if (e->enemyType == enemyType) return e;
     }
     return {};
@@ -151,7 +137,7 @@ TEST(Playthrough, Level11) {
     pt.cheat();
     pt.walkTo({1400, 2600}, 10);
     const auto zombiesOnTheirRoute = [&] {
-        for (const rk::NodeRef<Enemy>& e : foesNear(pt, 1500)) {
+        for (const rk::NodeRef<Enemy>& e : pt.hostilesNear(1500)) {
             if (e->isZombie == 1 && e->pathIndexOld == "VELK" && e->pathIndex >= 0) return true;
         }
         return false;
@@ -187,7 +173,7 @@ TEST(Playthrough, Level9) {
     Playthrough pt(9, 1);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     pt.cheat();
-    ASSERT_TRUE(pt.runUntil([&] { return !foesNear(pt, 3000).empty(); }, 12, "the first phase in the arena"));
+    ASSERT_TRUE(pt.runUntil([&] { return !pt.hostilesNear(3000).empty(); }, 12, "the first phase in the arena"));
     pt.teleport({4500, 5300});
     ASSERT_TRUE(enterDoor(pt, {4500, 5560}));
     ASSERT_TRUE(pt.runUntil([&] { return slot(pt, 18) == 1; }, 1, "the arena left"));
@@ -309,7 +295,7 @@ TEST(Playthrough, Level6Spaceship) {
     ASSERT_TRUE(pt.runUntil([&] { return pt.player().position().distanceTo({970, 8500}) < 90; }, 2,
                             "the arrival in the hangar"));
     const auto chasers = [&] {
-        for (const rk::NodeRef<Enemy>& e : foesNear(pt, 3000)) {
+        for (const rk::NodeRef<Enemy>& e : pt.hostilesNear(3000)) {
             if (e->pathIndexOld == "CHASE") return true;
         }
         return false;
