@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -115,6 +116,28 @@ TEST(Playthrough, Level12) {
     pt.teleport({5850, 6380});
     ASSERT_TRUE(enterDoor(pt, {5850, 6700}));
     pt.expectCompleted(0);
+}
+
+// Two players on one machine, the keyboard and a virtual pad: the pad player walks the two of them out by the
+// boat dock's door.
+TEST(Playthrough, Level12TwoPlayers) {
+    Playthrough pt(12, 2, 2);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    ASSERT_NE(pt.level().TwoPlayerMode, 0);
+    pt.cheat();
+    pt.teleport({5800, 6300}, 1);
+    pt.teleport({5880, 6300}, 2);
+    const rk::Vec2 from = pt.player(2).position();
+    ASSERT_TRUE(pt.walkTo({5880, 6420}, 5, 2));
+    EXPECT_GT(pt.player(2).position().y, from.y + 60) << "the pad's stick walks player 2";
+    ASSERT_TRUE(pt.runUntil(
+        [&] {
+            pt.holdWalk(rk::Vec2{5850, 6700} - pt.player(2).position(), 2);
+            return pt.level().levelCompleted != 0 || pt.player(2).tweenbackground->isActive();
+        },
+        5, "the door taken by player 2"));
+    pt.holdWalk({}, 2);
+    pt.expectCompleted(-1);
 }
 
 // The city of rallies: the waves come on their clock while the player leaves by the side street's door.
@@ -230,12 +253,15 @@ void throughTheTower(Playthrough& pt) {
 // Level 6's end offline: the final video, closed; the newspaper passed; the scoreboard's Resume opens the epilogue,
 // which, left alone, runs its slides to the end and hands back to the title.
 void endingToTitle(Playthrough& pt) {
+    // The tally saves the settings file on every level: gone now, it shows when that happens.
+    std::filesystem::remove(pt.settingsPath());
     ASSERT_TRUE(pt.runUntil([&] { return pt.completionBannerShown(); }, 2, "the completion banner"));
     ASSERT_TRUE(pt.runUntil([&] { return pt.shown("FinalVideo"); }, 5, "the final video"));
     pt.clickPath("FinalVideo/FinalVideoClose");
     ASSERT_TRUE(pt.runUntil([&] { return pt.shown("complete/newspaper"); }, 5, "the newspaper after the video"));
     pt.pressKey(SDLK_SPACE);
     ASSERT_TRUE(pt.runUntil([&] { return pt.shown("HighScores/Resume"); }, 30, "the scoreboard's Resume"));
+    ASSERT_TRUE(pt.runUntil([&] { return std::filesystem::exists(pt.settingsPath()); }, 30, "the tally's save"));
     pt.clickPath("HighScores/Resume");
     rk::NodeRef<Slideshow> epilogue;
     for (std::size_t i = 0; i < pt.level().childCount(); ++i) {
