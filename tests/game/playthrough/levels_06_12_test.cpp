@@ -21,6 +21,7 @@
 #include "game/player/player.h"
 #include "game/player/player_codes.h"
 #include "game/playthrough/playthrough.h"
+#include "game/shell/menu_button.h"
 #include "game/shell/real_main.h"
 #include "game/shell/slideshow.h"
 #include "game/shell/start_screen.h"
@@ -149,6 +150,33 @@ TEST(Playthrough, Level10) {
     ASSERT_TRUE(pt.runUntil([&] { return pt.player().fireX >= 1; }, 25, "the first wave"));
     pt.teleport({1350, 3600});
     ASSERT_TRUE(enterDoor(pt, {1350, 4000}));
+    pt.expectCompleted(0);
+}
+
+// Level 10 left for the title by the pause menu's Quit; the level select, its hidden buttons still shown, starts
+// level 11, which is played to its end.
+TEST(Playthrough, Level10QuitToLevel11) {
+    Playthrough pt(10);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    pt.step(3);
+    pt.clickPath("HUD/pause");
+    ASSERT_TRUE(pt.runUntil([&] { return pt.shown("PauseMenu") && pt.tree().isPaused(); }, 1, "the pause menu"));
+    pt.clickPath("PauseMenu/Quit");
+    StartScreen& screen = pt.root().startScreen();
+    ASSERT_TRUE(pt.runUntil([&] { return !pt.hasLevel() && screen.firstmenu->visible(); }, 2, "the title"));
+
+    pt.click(screen.button("singleplayer"));
+    ASSERT_TRUE(screen.levels->visible());
+    MenuButton* eleven = screen.levelButton(11);
+    ASSERT_TRUE(eleven && eleven->isVisibleInTree()) << "the revealed level buttons stay shown";
+    pt.click(eleven);
+    ASSERT_TRUE(screen.difficulty->visible());
+    pt.click(screen.button("medium"));
+    ASSERT_TRUE(pt.runUntil([&] { return pt.hasLevel() && pt.level().whatLevel == 11 && pt.level().player1(); }, 5,
+                            "level 11 from the level select"));
+    pt.cheat();
+    pt.teleport({16200, 2600});
+    pt.walkTo({16600, 3300}, 10);
     pt.expectCompleted(0);
 }
 
