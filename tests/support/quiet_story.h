@@ -22,7 +22,7 @@ public:
     void illegal(Player&, rk::Vec2) override {}
     void startZap(Player&) override {}
     void moveComrades(Player&, rk::Vec2, double) override {}
-    void destinationEvents(Player&, rk::Vec2) override {}
+    bool destinationEvents(Player&, rk::Vec2) override { return true; }
 };
 
 }  // namespace game::testing

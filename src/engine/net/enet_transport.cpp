@@ -8,8 +8,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/net/fastlz.h"
 #include "engine/net/net_wire.h"
 
 namespace rk {
@@ -68,7 +70,54 @@ private:
     ENetHost* host_;
 };
 
+// ENet's compressor hook around FastLZ, one per ENet host; ENet destroys it with the host or on a change.
+// A datagram is compressed in one piece: ENet hands it over in several buffers, gathered here first.
+struct FastLzCompressor {
+    std::array<std::uint8_t, ENET_PROTOCOL_MAXIMUM_MTU> gathered;
+    fastlz::Workspace work;
+    std::uint64_t refused = 0;
+
+    static std::size_t ENET_CALLBACK compress(void* context, const ENetBuffer* buffers, std::size_t bufferCount,
+                                              std::size_t inLimit, enet_uint8* outData, std::size_t outLimit) {
+        auto& self = *static_cast<FastLzCompressor*>(context);
+        const std::span<std::uint8_t> out(outData, outLimit);
+        if (bufferCount == 1 && buffers[0].dataLength == inLimit)
+            return fastlz::compress({static_cast<const std::uint8_t*>(buffers[0].data), inLimit}, out, self.work);
+        if (inLimit > self.gathered.size()) return 0;  // sent uncompressed
+        std::size_t size = 0;
+        for (std::size_t i = 0; i < bufferCount && size < inLimit; ++i) {
+            const std::size_t part = std::min(buffers[i].dataLength, inLimit - size);
+            std::memcpy(self.gathered.data() + size, buffers[i].data, part);
+            size += part;
+        }
+        return fastlz::compress({self.gathered.data(), size}, out, self.work);
+    }
+
+    // 0 makes ENet drop the datagram.
+    static std::size_t ENET_CALLBACK decompress(void* context, const enet_uint8* inData, std::size_t inLimit,
+                                                enet_uint8* outData, std::size_t outLimit) {
+        auto& self = *static_cast<FastLzCompressor*>(context);
+        const auto size = fastlz::decompress({inData, inLimit}, {outData, outLimit});
+        if (size && *size > 0) return *size;
+        ++self.refused;
+        if ((self.refused & (self.refused - 1)) == 0)  // 1st, 2nd, 4th, ... so a flood cannot fill the console
+            consoleLine("dropped a datagram that does not decompress (%llu so far)",
+                        static_cast<unsigned long long>(self.refused));
+        return 0;
+    }
+
+    static void ENET_CALLBACK destroy(void* context) { delete static_cast<FastLzCompressor*>(context); }
+};
+
 }  // namespace
+
+bool compressWithFastLz(ENetHost* host) {
+    if (!host) return false;
+    const ENetCompressor compressor{new FastLzCompressor{}, &FastLzCompressor::compress,
+                                    &FastLzCompressor::decompress, &FastLzCompressor::destroy};
+    enet_host_compress(host, &compressor);
+    return true;
+}
 
 struct EnetTransport::Signals {
     Signal<int> peerConnected;
@@ -214,7 +263,7 @@ void EnetTransport::setCompression(bool on) {
 void EnetTransport::applyCompression() {
     if (!host_) return;
     if (compression_) {
-        if (enet_host_compress_with_range_coder(host_) != 0) consoleLine("cannot switch compression on");
+        compressWithFastLz(host_);
     } else {
         enet_host_compress(host_, nullptr);
     }

@@ -35,6 +35,10 @@ enum class Delivery { Reliable, Unreliable };
 
 enum class NetStatus { Disconnected, Connecting, Connected };
 
+// Installs the transport's FastLZ datagram compression on a bare ENet host (for speaking to a transport
+// directly); false for a null host.
+bool compressWithFastLz(ENetHost* host);
+
 // One transport is either a host (peer id 1, up to 16 clients) or a client of one host.
 // All events are raised from poll(), on the caller's thread. A handler may close() the transport or
 // destroy it; poll() then returns at once and raises nothing more.
@@ -70,7 +74,7 @@ public:
     // Services ENet and raises every waiting event. Call once per frame, paused or not.
     void poll();
 
-    // Range-coder compression of every datagram; both ends must agree. Kept across close and reopen.
+    // FastLZ compression of every datagram; both ends must agree. Kept across close and reopen.
     void setCompression(bool on);
     bool compression() const { return compression_; }
 

@@ -32,7 +32,8 @@ std::unique_ptr<Enemy> unitOf(const MainGame& level, int kind) {
 Enemy* Enemy::enterSpawn(std::unique_ptr<Enemy> unit, int kind) {
     if (!unit || !master_ || !portal()) return nullptr;
     ++master_->enemyCounter;
-    unit->setName("Enemy_" + std::to_string(master_->enemyCounter));
+    // Named by its own instance id; the counter only marks its registry entry.
+    unit->setName("Enemy_" + std::to_string(unit->instanceId()));
     Enemy* e = portal()->addChild(std::move(unit));
     if (e) master_->registry.add(e->instanceId(), kind, 200 + master_->enemyCounter);
     return e;

@@ -50,7 +50,7 @@ const char* drawLine(const char* const (&lines)[N], rk::RandomSource& r) {
 void Enemy::checkForChatbox() {
     if (!master_) return;
     const bool host = connectionType() == 1;
-    // The nearest distance: -1 on a host without records, which counts as near.
+    // The nearest squared distance to a player; -1 (no player, or a host without records) is never near.
     double nearest = -1;
     if (host) {
         rk::Vec2 at;
@@ -83,7 +83,8 @@ void Enemy::checkForChatbox() {
     const char* line = nullptr;
     std::string_view speaker;
     double* fed = nullptr;
-    if (enemyType == 9 && nearest < 200000) {
+    const auto within = [nearest](double limit) { return nearest >= 0 && nearest < limit; };
+    if (enemyType == 9 && within(200000)) {
         if (extraMem.empty()) {
             extraMem.emplace_back("seen");
             if (level() != 2 && onScreen(position())) playSound("boss");
@@ -91,11 +92,11 @@ void Enemy::checkForChatbox() {
         line = drawLine(kMurdekLines, random());
         speaker = "murdek";
         fed = &enemyCameraStatus;
-    } else if (enemyType == 12 && clientSkin == 0 && level() == 4 && nearest < 100000) {
+    } else if (enemyType == 12 && clientSkin == 0 && level() == 4 && within(100000)) {
         line = drawLine(kPelkoLines, random());
         speaker = "pelko";
         fed = &bannerHolder2Z;
-    } else if (enemyType == 8 && level() != 4 && level() != 5 && nearest < 100000) {
+    } else if (enemyType == 8 && level() != 4 && level() != 5 && within(100000)) {
         line = drawLine(kCopBossLines, random());
         speaker = "whiteshirt";
         fed = &bannerHolder2Z;

@@ -411,6 +411,7 @@ private:
     // --- decisions (enemy_decision.cpp) ---
     void shout();
     bool decideForAimer();
+    void chooseAimerTarget();
     void targetPlayer1();
     void targetPlayer2();
     void targetNearerPlayer();
@@ -596,6 +597,8 @@ public:
     void doNetMutualAid(std::string_view theStuff);
     // The boss parts made at set-up (null for other kinds).
     BossRig* bossRig() const { return rig_; }
+    // The split Tharvel original in its last two seconds, shrinking away under the copies' kind.
+    bool tharvelShrinking() const { return enemyType == 26 && currentPathPointOldMM == -201; }
 
 private:
     void setUpBossRig();

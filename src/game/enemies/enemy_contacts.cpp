@@ -154,12 +154,13 @@ bool Enemy::contactRules(const rk::KinematicCollision& c) {
             }
         }
     }
-    // 7. A tank or riot truck runs a tree over, falling away from it; a ripper that bumps into a standing tree
+    // 7. A tank or riot truck runs a tree over, falling away from it, and handles no further contact this frame; a ripper that bumps into a standing tree
     // saws it.
     if (startsWith(name, "Tree")) {
         if (auto* tree = dynamic_cast<Tree*>(col)) {
             if ((enemyType == 55 || enemyType == 60) && tree->status != -1) {
                 tree->knockDown(tree->position().x >= position().x ? 1 : -1);
+                return false;  // the felling ends this frame's contacts
             } else if (enemyType == 59 && movementMode != 161 && tree->status >= 0) {
                 startCutting(*tree);
             }

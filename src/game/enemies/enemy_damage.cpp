@@ -54,6 +54,8 @@ void Enemy::gotShot(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
 
     // 1. Late and stray hits change nothing.
     if (!master_ || enemyHealth <= 0 || deathStatus != 0 || movementMode == -1) return;
+    // The split Tharvel shrinks away untouchable: only its copies count toward the end of the fight.
+    if (tharvelShrinking()) return;
     if (enemyType == 11 && !enemy::boatCounts(hit)) return;
     // 2, 3.
     if (enemyType == 13 && onScreen(position())) playSound("shieldhit");

@@ -117,9 +117,15 @@ void Enemy::shout() {
 
 bool Enemy::decideForAimer() {
     if (!isAimer(*this)) return false;
+    chooseAimerTarget();
+    if (enemyType == 9) machines().checkForChatbox(*this);
+    return true;
+}
+
+void Enemy::chooseAimerTarget() {
     if (playernode2()) {
         targetNearerPlayer();
-        return true;
+        return;
     }
     const bool nearestRecord = enemyType == 8 || enemyType == 9 || enemyType == 11 || enemyType == 15 ||
                                enemyType == 17 || enemyType == 26 || enemyType == 50 || movementMode == 35;
@@ -141,10 +147,9 @@ bool Enemy::decideForAimer() {
         } else {
             targetPlayer1();
         }
-        return true;
+        return;
     }
     targetPlayer1();
-    return true;
 }
 
 bool Enemy::isFoe(const Enemy& o) const {
@@ -260,7 +265,8 @@ void Enemy::_on_AITimer_timeout() {
         }
     }
 
-    // 6. Story hooks: a sleeping friendly banner wakes when player 1 comes within 200 px.
+    // 6. Story hooks: the talking bosses' lines; a sleeping friendly banner wakes when player 1 comes within 200 px.
+    if (enemyType == 8 || enemyType == 12) machines().checkForChatbox(*this);
     if (holdingBanner != -1 && enemyType < 0 && !enemyNPCActivated && p1 &&
         p1->position().distanceSquaredTo(position()) < 40000) {
         if (Enemy* banner = asEnemy(rk::instanceFromId(static_cast<std::uint64_t>(holdingBannerInstance)))) {

@@ -18,6 +18,15 @@
 namespace game {
 namespace {
 
+// An element of `type` (whose `attribute` reads `value`, when one is named) inside the box [x0, x1] × [y0, y1].
+struct Placement {
+    std::string type;
+    std::string attribute;
+    std::string value;
+    double x0, y0, x1, y1;
+    std::string what;  // names it in the problem
+};
+
 // What a level's scripts rely on in its files.
 struct LevelNeeds {
     int level;
@@ -27,6 +36,7 @@ struct LevelNeeds {
     bool storyComrade = false;        // an NPC whose story is "1" (the level-1 alarm)
     std::vector<long> fixedIds;       // ids the scripts name, allowed inside the run-time range
     std::vector<std::pair<double, double>> doorEvents;  // coded door destinations this level must have
+    std::vector<Placement> placements{};              // characters the level's fights and lines need
 };
 
 const std::vector<LevelNeeds>& needsTable() {
@@ -39,6 +49,17 @@ const std::vector<LevelNeeds>& needsTable() {
          {},
          {}},
         {2, {"level2stage2.xml", "level2pbriot.xml", "level2zombietown.xml"}, {}, {}, false, {1119}, {}},
+        // Level 4: Pelko's plain skin, whose lines play only here, and the rally's small banners.
+        {4,
+         {},
+         {},
+         {},
+         false,
+         {},
+         {},
+         {{"ENEMY_PELKO", "skin", "0", 0, 0, 1e9, 1e9, "Pelko with skin 0"},
+          {"BANNER", "bannertype", "-60", 0, 0, 1e9, 1e9, "small banner -60"},
+          {"BANNER", "bannertype", "-61", 0, 0, 1e9, 1e9, "small banner -61"}}},
         {3,
          {"level3stage2.xml", "level3stage3.xml", "level3stage4.xml", "level3stage5.xml", "level3stage6.xml",
           "level3strike.xml", "level3attackstrike.xml"},
@@ -48,8 +69,17 @@ const std::vector<LevelNeeds>& needsTable() {
          {},
          {}},
         // Level 5: the boss whose eight copies end the level, the senate's two doors to it and the House stair
-        // to the roof.
-        {5, {}, {}, {"STARTPOSITION", "ENEMY_QANON"}, false, {}, {{1352, 1600}, {1314, 884}, {9382, 1584}}},
+        // to the roof; the Tharvel boss in the senate chamber, its arena, and the crowd's big banners.
+        {5,
+         {},
+         {},
+         {"STARTPOSITION", "ENEMY_QANON"},
+         false,
+         {},
+         {{1352, 1600}, {1314, 884}, {9382, 1584}},
+         {{"ENEMY_QANON", "", "", 650, 627, 1900, 1745, "Tharvel boss in the senate"},
+          {"BANNER", "bannertype", "50", 0, 0, 1e9, 1e9, "banner 50"},
+          {"BANNER", "bannertype", "51", 0, 0, 1e9, 1e9, "banner 51"}}},
         {8, {"level8net.xml"}, {"LIBERAL"}, {"STARTPOSITION", "RIOTTRUCK"}, false,
          {1572, 1573, 1574, 1575, 1577, 1580, 1724, 1510, 1579}, {{2800, 2400}}},
         // Levels 7 and 9: the laser-tag waves and the colosseum's phases and showdown.
@@ -97,14 +127,16 @@ const std::vector<LevelNeeds>& needsTable() {
           "STARTPOSITION7"},
          false,
          {},
-         {}},
+         {},
+         {{"ENEMY_COPBOSS", "", "", 0, 0, 1e9, 1e9, "cop boss"}}},
         {12,
          {"level10cops.xml", "level12net.xml"},
          {},
          {"STARTPOSITION1", "STARTPOSITION2", "STARTPOSITION3", "STARTPOSITION4"},
          false,
          {},
-         {}},
+         {},
+         {{"ENEMY_COPBOSS", "", "", 0, 0, 1e9, 1e9, "cop boss"}}},
         // Levels 11 and 13 (level 13's district and front files are named "level-1-<name>.xml").
         {11, {}, {"VELK"}, {"STARTPOSITION", "STARTPOSITION1", "STARTPOSITION4"}, false, {}, {}},
         {13,
@@ -321,8 +353,38 @@ LevelCheck checkLevel(const std::filesystem::path& folder, int level) {
         }
     }
 
+    // Banners carried by holders name characters of the level's files.
+    std::set<long> characters;
+    for (const Element& e : elements) {
+        if (e.type == "NPC" || e.type.starts_with("ENEMY_")) characters.insert(e.id);
+    }
+    for (const Element& e : elements) {
+        if (e.type != "BANNER") continue;
+        const long kind = static_cast<long>(rk::toInt(e.attr("bannertype")));
+        if (kind != -60 && kind != -61 && kind != 50 && kind != 51) continue;
+        std::string holders;
+        for (char ch : e.attr("holders")) {
+            if (ch != ' ' && ch != '\t') holders += ch;
+        }
+        const auto parts = splitText(holders, ",");
+        if (holders.empty() || parts.empty()) check.problems.push_back(where(e) + ": a carried banner needs holders");
+        for (std::string_view h : parts) {
+            if (!rk::isWholeNumber(h) || characters.count(static_cast<long>(rk::toInt(h))) == 0) {
+                check.problems.push_back(where(e) + ": holder " + std::string(h) + " is no character of the level");
+            }
+        }
+    }
+
     // What the scripts need.
     if (needs) {
+        for (const Placement& want : needs->placements) {
+            const bool found = std::any_of(elements.begin(), elements.end(), [&](const Element& e) {
+                if (e.type != want.type) return false;
+                if (!want.attribute.empty() && e.attr(want.attribute) != want.value) return false;
+                return e.x >= want.x0 && e.x <= want.x1 && e.y >= want.y0 && e.y <= want.y1;
+            });
+            if (!found) check.problems.push_back(prefix + ": no " + want.what);
+        }
         for (const std::string& r : needs->routes) {
             if (!routes.count(r)) check.problems.push_back(prefix + ": route " + r + " is missing");
         }
@@ -335,6 +397,19 @@ LevelCheck checkLevel(const std::filesystem::path& folder, int level) {
             std::none_of(elements.begin(), elements.end(),
                          [](const Element& e) { return e.type == "NPC" && upperText(e.attr("story")) == "1"; })) {
             check.problems.push_back(prefix + ": no comrade with story 1");
+        }
+    }
+
+    // Deathmatch and team deathmatch place players at one of start points 1 to 4 of the level's own file; the
+    // lobby offers every level but 15.
+    if (level != 15) {
+        const std::string own = prefix + ".xml";
+        for (int k = 1; k <= 4; ++k) {
+            const std::string t = "STARTPOSITION" + std::to_string(k);
+            const auto there = [&](const Element& e) { return e.file == own && e.type == t; };
+            if (std::none_of(elements.begin(), elements.end(), there)) {
+                check.problems.push_back(own + ": no " + t + " element (the online modes start players at 1 to 4)");
+            }
         }
     }
 

@@ -14,8 +14,10 @@
 #include "engine/io/json.h"
 #include "engine/ui/label.h"
 #include "game/level/main_game.h"
+#include "game/net/lobby_shell.h"
 #include "game/net/network.h"
 #include "game/net/server_high_scores.h"
+#include "game/net/web_posts.h"
 #include "game/player/player.h"
 #include "game/shell/real_main.h"
 
@@ -153,13 +155,18 @@ void Network::_on_GameTimer_timeout() {
         std::snprintf(text, sizeof text, "%d:%02d", timeEnd / 60, timeEnd % 60);
         if (auto* clock = dynamic_cast<rk::Label*>(g->getNodeOrNull("HUD/TimeLeft/t1"))) clock->setText(text);
     }
-    if (timeEnd == 5) rk::logLine("Five Seconds Remaining!");
+    if (timeEnd == 5 && g) g->newMessage("Five Seconds Remaining!");
     if (timeEnd == 0) {
         gameComplete = 1;
         if (connectionType == 1) {
             appendEvent({{"a", "gd"}});
             sendStats(-1);
             server_send_flush();
+            if (WebPosts* posts = root() ? webPostsOf(*root()) : nullptr) {
+                posts->sendFinalScores();
+            } else {
+                rk::logLine("The match ended with no web poster to send its final scores");
+            }
             if (g) {
                 if (Feed* f = g->feed.get()) f->makeTop(), f->slideOut();
                 if (std::unique_ptr<rk::Node> panel = g->scenes().serverHighScoresResource.instance()) {
@@ -346,9 +353,12 @@ void Network::pk(std::int64_t killed, std::int64_t killer) {
     K["statsOnlineKills"] = rk::getInt(K, "statsOnlineKills") + delta;
     const std::string line = rk::getText(K, "name") + "\ndefeated\n" + rk::getText(V, "name");
     rk::logLine(rk::getText(K, "name") + " defeated " + rk::getText(V, "name"));
+    MainGame* g = level();
+    if (g && g->feed) g->feed->add("text", line);
     appendEvent({{"a", "ff"}, {"s", line}});
     if (killed == 1) {
         if (Player* host = localPlayer()) host->lastKilledBy = rk::getText(K, "name");
+        if (g) g->newMessage("Defeated by " + rk::getText(K, "name"));
     }
 }
 

@@ -18,6 +18,7 @@
 #include "game/net/remote_objects.h"
 #include "game/player/player.h"
 #include "game/world/team_flag.h"
+#include "game/world/world_links.h"
 
 namespace game {
 
@@ -107,6 +108,7 @@ void Network::playerDied(RemoteAvatar& a) {
     r["isCart"] = 0;
     a.isCart = 0;
     a.deathStatus = 1;
+    a.takeoverComrade = comrade >= 0 ? static_cast<std::uint64_t>(comrade) : 0;
 
     if (comrade >= 0) {
         appendEvent({{"a", "pd"}, {"i", P}, {"w", comrade}});
@@ -166,6 +168,12 @@ void Network::playerDied(RemoteAvatar& a) {
         item->setName("Item_" + std::to_string(item->instanceId()));
         item->setPosition(a.position());
         const double angle = rk::randReal(0, 360);
+        if (auto* toss = dynamic_cast<TossSetup*>(item)) {
+            toss->setToss(kind, 0.2 + rk::randReal(-0.1, 0.1), 0.3, angle);
+        } else {
+            rk::logLine("Player_" + std::to_string(P) + " dropped " + kind + " but the pickup scene takes no kind");
+            break;
+        }
         appendEvent({{"a", "ci"}, {"i", item->instanceId()}, {"t", kind}, {"x", netread::cut(a.position().x)},
                      {"y", netread::cut(a.position().y)}, {"d", angle}});
         port->addChildNodeDeferred(std::move(node));

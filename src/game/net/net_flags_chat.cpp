@@ -73,6 +73,7 @@ bool Network::hostFlagChatRequest(int sender, std::string_view code, const NetJs
         Trophy* flag = trophy("f");
         if (!flag || flag->carriedBy != 0) return true;
         const auto f = static_cast<std::size_t>(*netread::wholeIn(m, "f", 1, 4));
+        if (netread::whole(r, "team") == static_cast<std::int64_t>(f)) return dropped(code, "the sender's own flag"), true;
         appendEvent({{"a", "pt"}, {"i", sender}, {"f", f}});
         showMessage(std::string(teamName[f]) + " flag taken!", false);
         flag->carriedBy = sender;
@@ -109,6 +110,7 @@ bool Network::hostFlagChatRequest(int sender, std::string_view code, const NetJs
         Trophy* flag = trophy("f");
         if (!flag || !flag->picture() || flag->picture()->animation() != "dead") return true;
         const auto f = static_cast<std::size_t>(*netread::wholeIn(m, "f", 1, 4));
+        if (netread::whole(r, "team") != static_cast<std::int64_t>(f)) return dropped(code, "another team's flag"), true;
         const int team = flag->team >= 1 && flag->team <= 4 ? flag->team : static_cast<int>(f);
         showMessage(std::string(teamName[static_cast<std::size_t>(team)]) + " flag returned!", true);
         flag->picture()->setAnimation("stand");
@@ -123,9 +125,10 @@ bool Network::hostFlagChatRequest(int sender, std::string_view code, const NetJs
     if (code == "p_f") {
         const auto id = netread::id(m, "i");
         if (!id) return dropped(code, "bad flag id"), true;
-        creditRecord(sender, "statsFlagsRecovered");
         auto* flag = dynamic_cast<Flag*>(port->findChild("Flag_" + std::to_string(*id)));
-        if (!flag || flag->isQueuedForDeletion()) return true;
+        // One credit per flag: a burnt one stays until its fire ends and is not taken again.
+        if (!flag || flag->isQueuedForDeletion() || flag->burning()) return true;
+        creditRecord(sender, "statsFlagsRecovered");
         for (auto it = totalFlags.begin(); it != totalFlags.end(); ++it) {
             if (netread::whole(*it, "i") == *id) {
                 totalFlags.erase(it);
@@ -143,6 +146,7 @@ bool Network::hostFlagChatRequest(int sender, std::string_view code, const NetJs
     }
     // "x_e": an emoji of the panel's set, or a text cleaned and capped before it is relayed.
     const auto w = netread::wholeIn(m, "w", 0, 1);
+    if (m.contains("w") && !w) return dropped(code, "chat channel out of range"), true;
     NetJson e = {{"a", "xe"}, {"i", sender}, {"w", w.value_or(0)}};
     std::string shown;
     int isEmoji = 0;

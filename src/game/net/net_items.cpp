@@ -16,6 +16,7 @@
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy.h"
 #include "game/level/main_game.h"
+#include "game/loader/loaded_objects.h"
 #include "game/net/net_parts.h"
 #include "game/net/net_read.h"
 #include "game/net/network.h"
@@ -211,6 +212,10 @@ void Network::requestCapture(int sender, const NetJson& m) {
     if (!id) return dropped("t_k", "bad enemy id");
     Enemy* unit = registeredUnit(*g, *id);
     if (!unit) return;  // already captured or gone
+    // Only a live tank or riot truck is taken over.
+    if ((unit->enemyType != 55 && unit->enemyType != 60) || unit->deathStatus != 0) {
+        return dropped("t_k", "not a live tank or riot truck");
+    }
     appendEvent({{"a", "tk"}, {"i", unit->instanceId()}, {"t", 11}, {"w", sender}});
     if (unit->enemyType == 60) client_pickup_item("tank", sender);
     if (unit->enemyType == 55) client_pickup_item("riottruck", sender);
@@ -276,6 +281,7 @@ void Network::requestRecruit(int sender, const NetJson& m) {
     if (!id) return dropped("c_t", "bad NPC id");
     Enemy* npc = registeredUnit(*g, *id);
     if (!npc) return;
+    if (npc->enemyType != -1 && npc->enemyType != -2) return dropped("c_t", "not a comrade");
     Player* host = localPlayer();
     if (host && g->whatLevel == 1 && npc->storyStatus == "1" && host->storyCompleted[11].value == 0) {
         host->illegal(host->position());
@@ -285,7 +291,7 @@ void Network::requestRecruit(int sender, const NetJson& m) {
         g->updateHUD();
         g->loadXML("level1stage2.xml", true);
     }
-    if (npc->team != 0 || npc->deathStatus != 0) return;
+    if (npc->team != 0 || npc->deathStatus != 0 || npc->enemyNPCActivated) return;
     const NetJson& r = totalPlayers[static_cast<std::size_t>(index)];
     npc->teamleader = sender;
     npc->team = static_cast<int>(netread::wholeIn(r, "team", 0, 16).value_or(0));
@@ -315,12 +321,12 @@ void Network::requestTakeover(int sender, const NetJson& m) {
     const auto id = netread::id(m, "i");
     if (!a || !g) return;
     if (!id) return dropped("p_d", "bad comrade id");
+    // Only a player who is down goes on, and only as the comrade its death named.
+    if (a->deathStatus == 0) return dropped("p_d", "the sender is not down");
+    if (a->takeoverComrade == 0 || static_cast<std::uint64_t>(*id) != a->takeoverComrade) return dropped("p_d", "not the comrade named at the death");
     Enemy* comrade = registeredUnit(*g, *id);
-    // Only a player who is down goes on as a living comrade of its own side.
-    if (!comrade || a->deathStatus == 0 || comrade->deathStatus != 0) return;
-    if (comrade->teamleader != sender && (comrade->team == 0 || comrade->team != a->team)) {
-        return dropped("p_d", "not the sender's comrade");
-    }
+    if (!comrade || comrade->deathStatus != 0) return;
+    a->takeoverComrade = 0;
     comrade->delete_enemy();
     showChild(*a, "fire", false);
     a->show();
@@ -349,6 +355,7 @@ void Network::requestMutualAid(int sender, const NetJson& m) {
     if (!id) return dropped("m_a", "bad NPC id");
     Enemy* npc = registeredUnit(*g, *id);
     if (!npc) return;
+    if (npc->movementMode != 10) return dropped("m_a", "not a station");
     NetJson& r = totalPlayers[static_cast<std::size_t>(index)];
     const std::string text = mutualAidText(r);
     static constexpr std::array<std::pair<const char*, const char*>, 8> kHandOver{{
@@ -389,6 +396,16 @@ void Network::requestDoor(int sender, const NetJson& m) {
     const auto x = netread::real(m, "x"), y = netread::real(m, "y");
     const auto dx = netread::real(m, "a"), dy = netread::real(m, "b");
     if (!x || !y || !dx || !dy) return dropped("c_d", "missing door points");
+    // The destination must be one of the level's own doors (it travels as whole numbers).
+    const rk::Vec2 to{*dx, *dy};
+    bool known = false;
+    if (rk::Node2D* port = portal()) {
+        for (std::size_t k = 0; k < port->childCount() && !known; ++k) {
+            const auto* door = dynamic_cast<const Door*>(port->child(k));
+            known = door && std::abs(door->destination.x - to.x) < 1 && std::abs(door->destination.y - to.y) < 1;
+        }
+    }
+    if (!known) return dropped("c_d", "no door of the level leads there");
     if (*dx == 2800 && *dy == 2400) {
         if (Player* host = localPlayer()) host->story().startDarkCorvath(*host, 0);
     }

@@ -297,7 +297,12 @@ void Network::clientServerInfo(const NetJson& m) {
 void Network::client_loaded() {
     if (connectionType != 2) return;
     REALMain* r = root();
-    myNickname = r && !r->configUsername.empty() ? netread::nickname(r->configUsername) : "USER_" + randomDigits(2);
+    // A logged-in player plays under its account name, which its token belongs to.
+    if (!realUsername.empty()) {
+        myNickname = netread::nickname(realUsername);
+    } else {
+        myNickname = r && !r->configUsername.empty() ? netread::nickname(r->configUsername) : "USER_" + randomDigits(2);
+    }
     net->setCompression(true);
     const bool portOk = connectedPort >= 1 && connectedPort <= 65535;
     const rk::NetError err = portOk ? net->createClient(connectedIP, static_cast<std::uint16_t>(connectedPort))

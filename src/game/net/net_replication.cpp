@@ -1,5 +1,6 @@
 // Replication: clients' position reports, the host's periodic update and its application on clients, the join
 // snapshot, and the factory that builds replicas from creation records.
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -19,6 +20,8 @@
 #include "game/net/network.h"
 #include "game/net/remote_objects.h"
 #include "game/player/player.h"
+#include "game/world/team_flag.h"
+#include "game/world/tree.h"
 
 namespace game {
 
@@ -423,33 +426,72 @@ void Network::server_send_full_objects(std::int64_t toWho, bool secondTime) {
         }
         if ((entry.enemyType < 0 || entry.enemyType == 12) && unit->clientSkin != 0) e["k"] = unit->clientSkin;
         if ((entry.enemyType < 0 || entry.enemyType == 12) && !unit->enemyNPCActivated) e["h"] = 1;
+        if (entry.enemyType == 14 && unit->supportSprite()) {
+            const std::string_view mount = unit->supportSprite()->animation();
+            if (mount == "left") e["q"] = 1;
+            if (mount == "right") e["q"] = 2;
+            if (mount == "box") e["q"] = 3;
+        }
+        if (const rk::Node2D* u = unit->umbrella.get()) {
+            if (u->name() == "umbrella") e["hu"] = 1;
+            if (u->name() == "umbrella2") e["hu"] = 2;
+        }
         out.push_back(std::move(e));
     }
     const LoaderRecords* loaded = g->findChildAs<LoaderRecords>("LoaderRecords");
+    // Pickups, hostile flags and thrown objects leave the lists when they go; a record whose object is gone from
+    // the host is not sent, whichever list still holds it.
+    rk::Node2D* props = portal();
+    auto gone = [&](const NetJson& rec) {
+        static constexpr std::array<std::string_view, 9> prefix{"", "", "Item_", "", "Flag_", "", "", "", "Senate_"};
+        const auto j = netread::wholeIn(rec, "j", 0, 8);
+        const auto i = netread::id(rec, "i");
+        if (!props || !j || !i || prefix[static_cast<std::size_t>(*j)].empty()) return false;
+        return props->findChild(std::string(prefix[static_cast<std::size_t>(*j)]) + std::to_string(*i)) == nullptr;
+    };
     auto appendList = [&](const std::vector<NetJson>& mine, LateJoinList kind) {
         if (loaded) {
             const NetJson& l = loaded->lateJoin[static_cast<std::size_t>(kind)];
             if (l.is_array()) {
-                for (const NetJson& rec : l) out.push_back(rec);
+                for (const NetJson& rec : l) {
+                    if (!gone(rec)) out.push_back(rec);
+                }
             }
         }
-        for (const NetJson& rec : mine) out.push_back(rec);
+        for (const NetJson& rec : mine) {
+            if (!gone(rec)) out.push_back(rec);
+        }
     };
     appendList(totalFlags, LateJoinList::totalFlags);
     appendList(totalWindows, LateJoinList::totalWindows);
     appendList(totalItems, LateJoinList::totalItems);
     appendList(totalBanners, LateJoinList::totalBanners);
+    // Team flags carry their carrier of this moment; the stored records stay as they are.
+    const std::size_t trophiesFrom = out.size();
     appendList(totalTrophies, LateJoinList::totalTrophies);
+    for (std::size_t k = trophiesFrom; k < out.size(); ++k) {
+        const auto team = netread::wholeIn(out[k], "i", 1, 4);
+        auto* flag = team && portal() ? dynamic_cast<Trophy*>(portal()->findChild("Trophy_" + std::to_string(*team))) : nullptr;
+        if (flag && flag->carriedBy != 0) out[k]["c"] = flag->carriedBy;
+    }
     appendList(totalCars, LateJoinList::totalCars);
     appendList(totalTags, LateJoinList::totalTags);
     appendList(totalSenate, LateJoinList::totalSenate);
     rk::Node2D* port = portal();
-    for (const NetJson& tree : totalTrees) {
+    std::vector<NetJson> trees;
+    if (loaded) {
+        const NetJson& l = loaded->lateJoin[static_cast<std::size_t>(LateJoinList::totalTrees)];
+        if (l.is_array()) trees.assign(l.begin(), l.end());
+    }
+    trees.insert(trees.end(), totalTrees.begin(), totalTrees.end());
+    for (const NetJson& tree : trees) {
         const auto id = netread::id(tree, "i");
         auto* node = id && port ? dynamic_cast<rk::Node2D*>(port->findChild("Tree_" + std::to_string(*id))) : nullptr;
         if (node) {
+            const auto* standing = dynamic_cast<const Tree*>(node);
             out.push_back({{"j", 11}, {"i", *id}, {"x", cut(node->position().x)}, {"y", cut(node->position().y)},
-                           {"t", rk::getInt(tree, "t")}, {"s", rk::getInt(tree, "s", -1)}, {"d", 0}});
+                           {"t", standing ? standing->treeType : rk::getInt(tree, "t")}, {"s", rk::getInt(tree, "s", -1)},
+                           {"d", 0}});
         } else {
             out.push_back({{"j", 11}, {"i", id.value_or(0)}, {"x", rk::getInt(tree, "x")}, {"y", rk::getInt(tree, "y")},
                            {"t", -1}, {"s", -1}, {"d", -1}});
@@ -478,22 +520,7 @@ void Network::client_receive_full_positions(int sender, std::string_view text) {
         const auto id = netread::id(rec, "i");
         if (!id || *id < 0) continue;
         if (const auto j = netread::wholeIn(rec, "j", 1, 11)) {
-            static constexpr std::array<std::string_view, 12> prefix{
-                "", "Window_", "Item_", "Trophy_", "Flag_", "Door_", "Car_", "Tag_", "Senate_", "", "Item_", "Tree_"};
-            static constexpr std::array<std::string_view, 12> scene{
-                "", "Window", "Item", "Trophy", "Flag", "Door", "Car", "Tag", "Senate", "", "BannerDrop", "tree"};
-            const auto k = static_cast<std::size_t>(*j);
-            if (prefix[k].empty()) continue;
-            if (k == 11 && rk::getInt(rec, "d") == -1) continue;  // a burnt tree leaves only remains
-            const std::string name = std::string(prefix[k]) + std::to_string(*id);
-            if (port->findChild(name)) continue;
-            std::unique_ptr<rk::Node> node = g->library().get(scene[k]).instance();
-            auto* body = dynamic_cast<rk::Node2D*>(node.get());
-            if (!body) continue;
-            body->setName(name);
-            body->setPosition({static_cast<double>(netread::whole(rec, "x").value_or(0)),
-                               static_cast<double>(netread::whole(rec, "y").value_or(0))});
-            port->addChildNode(std::move(node));
+            buildSnapshotProp(static_cast<int>(*j), *id, rec);
             continue;
         }
         const auto t = netread::whole(rec, "t");

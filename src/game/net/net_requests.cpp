@@ -19,6 +19,7 @@
 #include "game/net/remote_objects.h"
 #include "game/player/player.h"
 #include "game/world/brick.h"
+#include "game/world/tree.h"
 
 namespace game {
 
@@ -114,13 +115,14 @@ void Network::hostRequest(int sender, std::string_view code, const NetJson& m) {
     if (code == "a_o") return requestArmOut(sender, m);
     if (code == "h_c") return requestCarHit(sender, m);
     if (code == "tr_a") {
-        // Trees offer no burning routine yet: the request is recognised and the tree looked up, nothing more.
+        // A client's blast sets a tree of the level on fire; the tree queues "tra" itself.
         const auto id = netread::id(m, "i");
         rk::Node2D* port = portal();
-        if (id && port && netread::whole(m, "w") == 2) {
-            if (rk::Node* tree = port->findChild("Tree_" + std::to_string(*id))) {
-                rk::logLine("Received tree explode signal from client..." + tree->name());
-            }
+        if (netread::whole(m, "w") != 2) return dropped(code, "not a tree blast");
+        if (!id) return dropped(code, "bad tree id");
+        if (auto* tree = port ? dynamic_cast<Tree*>(port->findChild("Tree_" + std::to_string(*id))) : nullptr) {
+            rk::logLine("Received tree explode signal from client..." + tree->name());
+            tree->explode();
         }
         return;
     }

@@ -131,7 +131,8 @@ bool Network::applyWorldEvent(std::string_view code, const NetJson& e) {
         auto* w = dynamic_cast<Window*>(named("Window_"));
         if (!w) return true;
         const std::string b = shortText(e, "b");
-        if (w->picture()) w->picture()->setAnimation("b");
+        w->setAnimation = b;
+        if (w->picture()) w->picture()->setAnimation(b);
         const auto off = [&](std::string_view shape) {
             if (rk::CollisionShape2D* s = w->shape(shape)) s->setDisabledDeferred(true);
         };

@@ -34,6 +34,7 @@ class REALMain;
 class RemoteAvatar;
 class RemoteReplica;
 class Enemy;
+class Car;
 struct ReplicaRecord;
 
 using NetJson = nlohmann::ordered_json;
@@ -197,6 +198,10 @@ public:
     // The factory: builds the replica of one host object under the portal, named by its host id; null when the
     // type builds nothing or the name is taken.
     RemoteReplica* client_create_enemy(const ReplicaRecord& record);
+    // Builds the snapshot prop of `kind` ("j") with host id `id` and the state its record carries.
+    void buildSnapshotProp(int kind, std::int64_t id, const NetJson& record);
+    // Seats the car's riders named in the record's "r" (two host ids) that exist here.
+    void seatRiders(Car& car, const NetJson& record);
 
     // --- match clock and results ---
     // The repeating `GameTimer` child with `period`, started by the level's set-up.

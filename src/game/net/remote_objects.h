@@ -47,6 +47,8 @@ public:
     std::string lastHitKind;
     AttackerCode lastHitBy = 0;
     int hitsTaken = 0;
+    // On the host: the comrade its last death handed it to go on with, 0 when none.
+    std::uint64_t takeoverComrade = 0;
 
     int talk = 0;  // 1 while a speech bubble shows
 

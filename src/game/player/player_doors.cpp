@@ -160,7 +160,10 @@ void Player::tweenbackground_fadein() {
         fadeBack();
         return;
     }
-    story().destinationEvents(*this, d);
+    if (!story().destinationEvents(*this, d)) {
+        fadeBack();
+        return;
+    }
     Player* one = lv.playernode();
     Player* two = lv.playernode2();
     if (twoPlayers() && one && two) {

@@ -126,8 +126,9 @@ public:
     virtual void startZap(Player& p) = 0;
     // Moves the comrades within 300 px of the player to random points within `size` of `destination`.
     virtual void moveComrades(Player& p, rk::Vec2 destination, double size) = 0;
-    // The story events of a door destination, when the fade has placed the player there.
-    virtual void destinationEvents(Player& p, rk::Vec2 destination) = 0;
+    // The story events of a door destination, once the screen is black; false when the players stay where they
+    // are (a rocket door whose rocket is not there).
+    virtual bool destinationEvents(Player& p, rk::Vec2 destination) = 0;
 };
 
 // Hits, health and the death walks.

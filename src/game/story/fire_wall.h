@@ -54,8 +54,8 @@ inline constexpr double kCatAttackInto = 5600;     // px into chunk 2
 const HighwayChunk& highwayChunk(int number);      // 1 to 6 (clamped)
 
 // The chunk that follows `current`: a draw of 1 to 6 taken to the nearest whole number, drawn again while it
-// equals `current` as long as fewer than six chunks have been placed.
-int drawNextChunk(int current, std::size_t placedSoFar, rk::RandomSource& random);
+// equals `current`. Each chunk exists once, so the one under the player is never moved ahead.
+int drawNextChunk(int current, rk::RandomSource& random);
 
 // Placing chunk `number` after an exit street at absolute height `exitStreetY`: the new chunk's vertical shift
 // and the absolute height of its own exit street.

@@ -37,6 +37,7 @@ constexpr double kTruckBehind = 568;  // half the design width taken whole, less
 constexpr double kBomberBehind = 400;
 constexpr double kNeighbourAcross = 900, kNeighbourUpDown = 400;
 constexpr int kBomberAttempts = 10;
+constexpr int kChunkDrawTries = 64;
 // The host places no chunks, so no chunk placement clears the chase behind its players: it keeps this many of
 // its bombers alive at most, about eight seconds of them.
 constexpr std::size_t kHostChaseUnits = 24;
@@ -64,12 +65,13 @@ rk::Node* liveEntry(double v) {
 
 const HighwayChunk& highwayChunk(int number) { return kChunks[std::clamp(number, 1, kHighwayChunks) - 1]; }
 
-int drawNextChunk(int current, std::size_t placedSoFar, rk::RandomSource& random) {
-    int number = static_cast<int>(rk::roundDraw(random, 1, kHighwayChunks));
-    while (placedSoFar < static_cast<std::size_t>(kHighwayChunks) && number == current) {
-        number = static_cast<int>(rk::roundDraw(random, 1, kHighwayChunks));
+int drawNextChunk(int current, rk::RandomSource& random) {
+    for (int tries = 0; tries < kChunkDrawTries; ++tries) {
+        const int number = std::clamp(static_cast<int>(rk::roundDraw(random, 1, kHighwayChunks)), 1, kHighwayChunks);
+        if (number != current) return number;
     }
-    return std::clamp(number, 1, kHighwayChunks);
+    // A source stuck on one value still yields another chunk.
+    return current % kHighwayChunks + 1;
 }
 
 ChunkShift chunkShift(int number, double exitStreetY) {
@@ -116,7 +118,7 @@ void LevelStory::placeNextChunk() {
     StorySlot& placed = p1->storyCompleted[20];
     if (!placed.isList) placed.setList({});
 
-    const int number = drawNextChunk(level_->maxCurrent, placed.list.size(), random());
+    const int number = drawNextChunk(level_->maxCurrent, random());
     const HighwayChunk& c = highwayChunk(number);
     p1->maxCurrentMax = c.width;
     level_->maxCurrent = number;

@@ -109,10 +109,10 @@ void StoryForPlayer::moveComrades(Player& p, rk::Vec2 destination, double size) 
     if (view) story->moveComrades(*view, destination, size);
 }
 
-void StoryForPlayer::destinationEvents(Player& p, rk::Vec2 destination) {
+bool StoryForPlayer::destinationEvents(Player& p, rk::Vec2 destination) {
     LevelStory* story = storyOf(p);
     StoryPlayer* view = story ? viewOf(*story, p) : nullptr;
-    if (view) story->destinationEvents(*view, destination);
+    return !view || story->destinationEvents(*view, destination) != LevelStory::Arrival::Stay;
 }
 
 void StoryForPlayer::illegal(Player& p, rk::Vec2 position) {

@@ -18,7 +18,7 @@ public:
     void deleteAllEnemies(Player& p, int exceptions) override;
     void chatBox(Player& p, std::string_view text, int who) override;
     void moveComrades(Player& p, rk::Vec2 destination, double size) override;
-    void destinationEvents(Player& p, rk::Vec2 destination) override;
+    bool destinationEvents(Player& p, rk::Vec2 destination) override;
     // A crime of either player alerts the police near it against player 1.
     void illegal(Player& p, rk::Vec2 position) override;
     void startZap(Player& p) override;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/net/net_wire.h"
+#include "engine/net/udp_socket.h"
 #include "net_test_util.h"
 
 namespace rk::test {
@@ -408,7 +409,7 @@ TEST(EnetTransport, CompressionOnBothEnds) {
     EXPECT_EQ(c.log->calls().front().text, record);
     EXPECT_EQ(s.host.log->calls().front().text, record.substr(0, 16000));
 
-    // The bytes on the wire really are compressed: a raw range-coder client counts them.
+    // The bytes on the wire really are compressed: a raw FastLZ client counts them.
     RawHost raw;
     openRawClient(raw, s.port, true);
     // Its welcome and the notice of the other client come first.
@@ -421,6 +422,24 @@ TEST(EnetTransport, CompressionOnBothEnds) {
 
     s.host.net->setCompression(false);
     EXPECT_FALSE(s.host.net->compression());
+}
+
+TEST(EnetTransport, ADatagramThatDoesNotDecompressIsDroppedWithAConsoleLine) {
+    ConsoleCapture console;
+    Session s(true);
+    Peer& c = s.connect();
+    // ENet headers of an unconnected sender (peer 0xfff) with the compressed flag, then blocks our decoder
+    // refuses: a level-2 tag, a match before the start, a literal run past the end.
+    UdpSocket raw;
+    ASSERT_TRUE(raw.setDestination("127.0.0.1", s.port));
+    for (std::string body : {std::string("\x20zz", 3), std::string("\x40\x00", 2), std::string("\x1f" "ab", 3)})
+        ASSERT_TRUE(raw.send(std::string("\x4f\xff", 2) + body));
+    ASSERT_TRUE(pumpUntil([&] { return console.has("dropped a datagram that does not decompress (2 so far)"); },
+                          s.pumps()));
+    // The link itself carries on.
+    ASSERT_TRUE(c.net->send(1, kReceive, "still here"));
+    ASSERT_TRUE(pumpUntil([&] { return s.host.log->count(Event::Call) == 1; }, s.pumps()));
+    EXPECT_EQ(s.host.log->calls().front().text, "still here");
 }
 
 TEST(EnetTransport, IdsFollowTheSeed) {

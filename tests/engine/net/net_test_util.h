@@ -136,7 +136,7 @@ struct RawHost {
 inline void openRawClient(RawHost& raw, std::uint16_t port, bool compress = false) {
     enet_initialize();
     raw.host = enet_host_create(nullptr, 1, 2, 0, 0);
-    if (compress) enet_host_compress_with_range_coder(raw.host);
+    if (compress) compressWithFastLz(raw.host);
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
     address.port = port;

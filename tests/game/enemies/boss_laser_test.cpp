@@ -48,7 +48,7 @@ TEST(BossLaser, TheDroneQueenFiresEveryHalfSecondUntilTheDrawEndsTheCycleThenLau
     const std::vector<Enemy*> drones = f.units(13);
     ASSERT_EQ(drones.size(), 1u);
     Enemy* d = drones[0];
-    EXPECT_EQ(d->name(), "Enemy_" + std::to_string(f.level->enemyCounter));
+    EXPECT_EQ(d->name(), "Enemy_" + std::to_string(d->instanceId()));  // its own id, not the counter
     EXPECT_EQ(f.level->registry.find(d->instanceId())->mapId, 200 + f.level->enemyCounter);
     EXPECT_EQ(d->movementMode, 18);
     EXPECT_EQ(d->enemyCameraStatus, -5);

@@ -18,58 +18,12 @@
 #include "game/player/player_scene.h"
 #include "game/story/player_story.h"
 #include "game/world/boss_throwables.h"
+#include "game/world/tree.h"
 #include "game/world/world_scenes.h"
+#include "real_level.h"
 
 namespace game::testing {
 namespace {
-
-// A level opened from data/levels with the program's scenes and links.
-struct RealLevel {
-    LevelFixture f;
-    rk::SeededRandom draws{3};
-    MainGame* level = nullptr;
-
-    explicit RealLevel(int whatLevel) {
-        rk::setRandomSource(&draws);
-        installLevelLoader(f.library);
-        f.reader = &f.shippedFiles;
-        installPlayer(f.library);
-        installWeaponsAndHits(f.library);
-        registerEnemyScenes(f.library);
-        level = f.open(whatLevel);
-    }
-    ~RealLevel() {
-        level->queueFree();
-        f.tree.frame(1.0 / 60);
-        rk::setRandomSource(nullptr);
-    }
-
-    Player* player() const { return dynamic_cast<Player*>(level->player1()); }
-    Enemy* spawn(std::string_view scene, rk::Vec2 at) {
-        std::unique_ptr<Enemy> unit = makeEnemy(scene);
-        unit->setPosition(at);
-        unit->processRegardless = 1;
-        Enemy* e = level->portal()->addChild(std::move(unit));
-        level->registry.add(e->instanceId(), e->enemyType, kRuntimeSpawn);
-        return e;
-    }
-    template <class T>
-    std::vector<T*> under() const {
-        std::vector<T*> out;
-        for (std::size_t i = 0; i < level->portal()->childCount(); ++i) {
-            if (auto* n = dynamic_cast<T*>(level->portal()->child(i)); n && !n->isQueuedForDeletion()) out.push_back(n);
-        }
-        return out;
-    }
-    // Steps whole frames until `done` holds, at most `seconds`.
-    bool runUntil(const std::function<bool()>& done, double seconds) {
-        for (double t = 0; t < seconds; t += 1.0 / 60) {
-            if (done()) return true;
-            f.tree.frame(1.0 / 60);
-        }
-        return done();
-    }
-};
 
 TEST(EnemyWiring, TheLevelSceneConnectsTheProgramsOwnLinks) {
     RealLevel r(1);
@@ -152,6 +106,32 @@ TEST(EnemyWiring, TheVostrelBossCollidesAgainWithAUnitItKnocked) {
     r.f.tree.frame(1.0 / 60);
     EXPECT_TRUE(boss->hasCollisionExceptionWith(rioter));
     EXPECT_TRUE(r.runUntil([&] { return !boss->hasCollisionExceptionWith(rioter); }, 0.6));
+}
+
+// A tank driving at the player on the real level 1 runs over the level's tree in its way, away from itself.
+TEST(EnemyWiring, ATankDrivesIntoALevelTreeAndFellsIt) {
+    RealLevel r(1);
+    r.f.tree.frame(1.0 / 60);
+    Player* p = r.player();
+    ASSERT_NE(p, nullptr);
+    Tree* tree = nullptr;
+    for (Tree* t : r.under<Tree>()) {
+        if (!tree || t->position().distanceTo({1800, 1300}) < tree->position().distanceTo({1800, 1300})) tree = t;
+    }
+    ASSERT_NE(tree, nullptr);
+    const rk::NodeRef<Tree> held(tree);
+    p->setPosition(tree->position() + rk::Vec2{500, 0});
+    Enemy* tank = r.spawn("EnemyTank", tree->position() - rk::Vec2{90, 0});
+    tank->movementMode = 60;
+    tank->bannerHolder1Z = 3;  // driving at the player, through the tree
+    tank->machineStateLength = 100;
+    tank->bannerHolder2Z = 0;
+    tank->theTarget = p;
+    tank->targetType = TargetType::Player;
+    tank->enemyTargetting = -1;
+    ASSERT_TRUE(r.runUntil([&] { return !held || held->status < 0; }, 3)) << "the tank reaches the tree";
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->attackedFrom, 1) << "it falls away from the tank";
 }
 
 }  // namespace

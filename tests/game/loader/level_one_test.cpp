@@ -82,6 +82,7 @@ TEST(LevelValidator, RefusesBrokenCopies) {
         {"next", "level1.xml", "nextpointid=\"10102\"", "nextpointid=\"10199\"", "is not on route ATTACK"},
         {"nurse", "level1.xml", "type=\"NURSE\"", "type=\"NURSEX\"", "unknown type"},
         {"start", "level1.xml", "type=\"STARTPOSITION\" ", "type=\"STARTPOSITION5\" ", "no STARTPOSITION element"},
+        {"online", "level1.xml", "type=\"STARTPOSITION3\"", "type=\"STARTPOSITION5\"", "no STARTPOSITION3 element"},
         {"door", "level1stage2.xml", "<object type=\"SPAWNCOP\"",
          "<object type=\"DOOR\" id=\"12990\" x=\"6000\" y=\"6900\" dx=\"2800\" dy=\"2400\"/>\n  <object "
          "type=\"SPAWNCOP\"",

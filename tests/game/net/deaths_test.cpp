@@ -1,9 +1,12 @@
 // Deaths of remote players on the host, the playing host's own record, the spray-arm batching rule and comrades
 // freed when their leader leaves.
+#include <map>
+
 #include "engine/io/json.h"
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
+#include "game/world/item.h"
 #include "net_fixture.h"
 
 namespace game {
@@ -60,6 +63,36 @@ TEST(Deaths, ARemotePlayerDropsItsInventoryAndRespawnsAfterFiveSeconds) {
     match.stepFor(5.2);
     EXPECT_EQ(av->deathStatus, 0);
     EXPECT_TRUE(av->visible());
+}
+
+TEST(Deaths, ThePickupsADeadPlayerThrowsOutCarryTheirKindsAndAnotherPlayerTakesOne) {
+    Match match;
+    auto [a, idA, avA, rA] = match.joinOne();
+    auto [b, idB, avB, rB] = match.joinOne();
+    ASSERT_TRUE(avA && avB);
+    Network& host = match.host->net();
+    host.totalPlayers.at(static_cast<std::size_t>(host.find_client_index(idA)))["ammoBricks"] = 10;
+    host.totalPlayers.at(static_cast<std::size_t>(host.find_client_index(idA)))["ammoSpraypaint"] = 3;
+    avA->setPosition({-40000, -40000});
+    host.server_flush.clear();
+    host.playerDied(*avA);
+    std::map<std::string, std::string> thrown;  // kind -> id
+    for (const NetJson& e : host.server_flush) {
+        if (rk::getText(e, "a") == "ci") thrown[rk::getText(e, "t")] = rk::getText(e, "i");
+    }
+    ASSERT_EQ(thrown.size(), 2u);
+    match.stepFor(0.5);  // the pickups land
+    for (const auto& [kind, id] : thrown) {
+        auto* item = dynamic_cast<Item*>(match.host->onPortal("Item_" + id));
+        ASSERT_TRUE(item) << kind;
+        EXPECT_EQ(item->itemType, kind);
+        EXPECT_FALSE(item->flying()) << kind;
+    }
+    host.server_flush.clear();
+    b.net().client_send_request({{"ac", "p_i"}, {"i", thrown.at("bricks")}});
+    ASSERT_TRUE(match.stepUntil([&] { return !testing::queued(host, "pi").empty(); }, 2)) << "the brick pile is taken";
+    EXPECT_EQ(rk::getText(testing::queued(host, "pi").at(0), "t"), "bricks");
+    EXPECT_GT(rk::getInt(host.totalPlayers.at(static_cast<std::size_t>(host.find_client_index(idB))), "ammoBricks"), 0);
 }
 
 TEST(Deaths, GasInTheReportsKillsAndANearComradeIsTakenOver) {

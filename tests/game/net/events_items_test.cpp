@@ -4,12 +4,14 @@
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
+#include "game/loader/loaded_objects.h"
 #include "game/world/bullet.h"
 #include "game/world/graffiti.h"
 #include "game/world/hostile_flag.h"
 #include "game/world/item.h"
 #include "game/world/shell.h"
 #include "game/world/team_flag.h"
+#include "game/world/tree.h"
 #include "game/net/net_read.h"
 #include "net_fixture.h"
 #include "web_test_util.h"
@@ -23,7 +25,7 @@ using testing::queued;
 
 // A host match whose batches are kept on the host, so the tests read what it queued.
 struct ItemMatch : Match {
-    ItemMatch() {
+    explicit ItemMatch(int level = 1) : Match(level) {
         host->net().connectionTimeMax = 1e9;
         if (Player* p = host->player()) p->connectionTimeMax = 1e9;
     }
@@ -153,12 +155,25 @@ TEST(HostItems, ARiotTruckIsCapturedAndLeftAsAnEnterableWreck) {
     EXPECT_EQ(wreck->tt, "7");
 }
 
-TEST(HostItems, AFreeNpcIsRecruitedOnceAndAFollowerIsNot) {
+TEST(HostItems, AFreeComradeIsRecruitedOnceAndNothingElseIs) {
     ItemMatch match;
     auto [a, id, av, r] = match.joinOne();
     Network& host = match.hostNet();
     Enemy* npc = addNpc(*match.host, {-40000, -40000});
+    npc->enemyNPCActivated = false;
     Enemy* taken = addNpc(*match.host, {-40100, -40000}, 3);
+    taken->enemyNPCActivated = false;
+    // Refused: a unit that is no comrade, and a free comrade already active.
+    Enemy* police = addNpc(*match.host, {-40200, -40000});
+    police->enemyType = 5;
+    police->enemyNPCActivated = false;
+    Enemy* active = addNpc(*match.host, {-40300, -40000});
+    for (Enemy* e : {police, active}) match.request(a, {{"ac", "c_t"}, {"i", e->instanceId()}});
+    match.stepFor(0.3);
+    EXPECT_TRUE(queued(host, "ct").empty());
+    EXPECT_EQ(police->teamleader, 0);
+    EXPECT_EQ(active->teamleader, 0);
+
     ASSERT_TRUE(match.requestAndWait(a, {{"ac", "c_t"}, {"i", npc->instanceId()}}, "ct"));
     EXPECT_EQ(npc->teamleader, id);
     EXPECT_EQ(npc->team, rk::getInt(r, "team"));
@@ -179,6 +194,12 @@ TEST(HostItems, MutualAidHandsOverTheCarriedLoot) {
     Network& host = match.hostNet();
     Enemy* station = addNpc(*match.host, {-40000, -40000});
     r["ammoSoups"] = 3;
+    // Only a station (movement mode 10) takes the loot.
+    match.request(a, {{"ac", "m_a"}, {"i", std::to_string(station->instanceId())}});
+    match.stepFor(0.3);
+    EXPECT_TRUE(queued(host, "ma").empty());
+    EXPECT_EQ(rk::getInt(r, "ammoSoups"), 3);
+    station->movementMode = 10;
     r["haveDiapers"] = 1;
     r["haveCash"] = 2;
     r["haveFlatscreens"] = 5;
@@ -213,24 +234,35 @@ TEST(HostItems, ATagIsCompletedOnceAndCreditedOnce) {
     EXPECT_EQ(rk::getInt(r, "statsGraffiti"), 1);
 }
 
-TEST(HostItems, ATakeoverNeedsADownedSenderAndItsOwnComrade) {
+TEST(HostItems, ATakeoverIsOnlyOfTheComradeTheSendersDeathNamed) {
     ItemMatch match;
     auto [a, id, av, r] = match.joinOne();
     Network& host = match.hostNet();
     Enemy* mine = addNpc(*match.host, {-40000, -40000});
-    const auto mineId = static_cast<std::int64_t>(mine->instanceId());
+    mine->movementMode = 5;
     mine->teamleader = id;
-    mine->team = av->team;
-    Enemy* stranger = addNpc(*match.host, {-40100, -40000}, av->team == 1 ? 2 : 1);
+    const auto mineId = static_cast<std::int64_t>(mine->instanceId());
+    Enemy* other = addNpc(*match.host, {-40000, -40000});
+    other->movementMode = 5;
+    const auto otherId = static_cast<std::int64_t>(other->instanceId());
 
-    match.request(a, {{"ac", "p_d"}, {"i", mine->instanceId()}});
+    match.request(a, {{"ac", "p_d"}, {"i", mineId}});
     match.stepFor(0.3);
     EXPECT_TRUE(queued(host, "pa").empty()) << "a standing player takes over nobody";
 
-    av->deathStatus = 1;
-    match.request(a, {{"ac", "p_d"}, {"i", stranger->instanceId()}});
+    // The client's reports move the avatar: the comrades are placed beside it in the frame it dies.
+    mine->setPosition(av->position() + rk::Vec2{1, 0});
+    other->setPosition(av->position() + rk::Vec2{200, 0});
+    for (int k = 0; k < 6 && av->deathStatus == 0; ++k) av->gotShot("explode", {}, attacker::kNoSource);
+    ASSERT_EQ(av->deathStatus, 1);
+    const auto pd = queued(host, "pd");
+    ASSERT_EQ(pd.size(), 1u);
+    ASSERT_EQ(rk::getInt(pd[0], "w"), mineId) << "the nearest comrade is named";
+
+    match.request(a, {{"ac", "p_d"}, {"i", otherId}});
     match.stepFor(0.3);
-    EXPECT_TRUE(queued(host, "pa").empty()) << "another side's comrade is not taken";
+    EXPECT_TRUE(queued(host, "pa").empty()) << "a comrade the death did not name is not taken";
+    EXPECT_TRUE(match.host->level()->registry.contains(static_cast<InstanceId>(otherId)));
 
     ASSERT_TRUE(match.requestAndWait(a, {{"ac", "p_d"}, {"i", mineId}}, "pa"));
     EXPECT_EQ(av->deathStatus, 0);
@@ -264,14 +296,25 @@ TEST(HostItems, ATankShotFlashesAtTheTurretFrameAndFiresAShellAhead) {
     EXPECT_LT(std::abs(shell->position().x - (at.x + 100)), 30) << "fired from ahead of the avatar";
 }
 
-TEST(HostItems, ADoorTakesTheSendersNearComradesAlong) {
-    ItemMatch match;
+TEST(HostItems, ADoorOfTheLevelTakesTheSendersNearComradesAlong) {
+    ItemMatch match(4);  // level4.xml has a door inside the capitol
     auto [a, id, av, r] = match.joinOne();
-    const rk::Vec2 door{-40000, -40000}, dest{-30000, -30000};
+    Door* levelDoor = nullptr;
+    rk::Node2D* port = match.host->portal();
+    for (std::size_t k = 0; k < port->childCount() && !levelDoor; ++k) levelDoor = dynamic_cast<Door*>(port->child(k));
+    ASSERT_TRUE(levelDoor);
+    const rk::Vec2 door{-40000, -40000}, dest{std::trunc(levelDoor->destination.x), std::trunc(levelDoor->destination.y)};
     Enemy* near = addNpc(*match.host, door + rk::Vec2{200, 0}, av->team);
     Enemy* far = addNpc(*match.host, door + rk::Vec2{400, 0}, av->team);
     Enemy* other = addNpc(*match.host, door, av->team);
     near->teamleader = far->teamleader = id;
+    // A destination no door of the level has moves nobody; (2800, 2400) starts no scene on this level.
+    for (const rk::Vec2 wrong : {rk::Vec2{-30000, -30000}, rk::Vec2{2800, 2400}}) {
+        match.request(a, {{"ac", "c_d"}, {"x", door.x}, {"y", door.y}, {"a", wrong.x}, {"b", wrong.y}});
+    }
+    match.stepFor(0.3);
+    EXPECT_TRUE(queued(match.hostNet(), "cd").empty());
+    EXPECT_EQ(near->position(), (door + rk::Vec2{200, 0}));
     ASSERT_TRUE(match.requestAndWait(
         a, {{"ac", "c_d"}, {"x", door.x}, {"y", door.y}, {"a", dest.x}, {"b", dest.y}}, "cd"));
     EXPECT_LE(std::abs(near->position().x - dest.x), 60);
@@ -342,10 +385,13 @@ TEST(HostFlagsAndChat, ChatTextIsRelayedAsCappedPlainText) {
     auto [a, id, av, r] = match.joinOne();
     Network& host = match.hostNet();
     const std::string line = "hi\n<b>" + std::string(300, 'x') + "\x01";
-    ASSERT_TRUE(match.requestAndWait(a, {{"ac", "x_e"}, {"t", line + "\x01"}, {"w", 7}}, "xe"));
+    match.request(a, {{"ac", "x_e"}, {"t", "hello"}, {"w", 7}});
+    match.stepFor(0.3);
+    EXPECT_TRUE(queued(host, "xe").empty()) << "an unknown audience is dropped";
+    ASSERT_TRUE(match.requestAndWait(a, {{"ac", "x_e"}, {"t", line + "\x01"}}, "xe"));
     const NetJson xe = queued(host, "xe").at(0);
     EXPECT_EQ(rk::getInt(xe, "i"), id) << "the sender is the peer";
-    EXPECT_EQ(rk::getInt(xe, "w"), 0) << "an unknown audience is everyone";
+    EXPECT_EQ(rk::getInt(xe, "w"), 0) << "no audience is everyone";
     const std::string t = rk::getText(xe, "t");
     EXPECT_LE(t.size(), netread::kChatCap);
     EXPECT_EQ(t.find('\x01'), std::string::npos);
@@ -361,6 +407,89 @@ TEST(HostFlagsAndChat, ChatTextIsRelayedAsCappedPlainText) {
                                            {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\n\u00e9"}}) {
         EXPECT_EQ(Network::add_new_lines(c.in), c.out) << c.in;
     }
+}
+
+// Requests that name an object of the wrong kind or state change nothing; the right one acts.
+TEST(HostRequests, VehicleCapturesAndTreeBlastsActOnlyOnTheirKind) {
+    ItemMatch match;
+    auto [a, id, av, r] = match.joinOne();
+    Network& host = match.hostNet();
+    Enemy* police = addNpc(*match.host, {-40000, -40000});
+    police->enemyType = 5;
+    Enemy* wreck = addNpc(*match.host, {-40100, -40000});
+    wreck->enemyType = 60;
+    wreck->deathStatus = 1;
+    for (Enemy* e : {police, wreck}) match.request(a, {{"ac", "t_k"}, {"i", e->instanceId()}, {"t", 11}});
+
+    // A tree of level1.xml: "w" other than 2 leaves it standing.
+    Tree* tree = nullptr;
+    rk::Node2D* port = match.host->portal();
+    for (std::size_t k = 0; k < port->childCount() && !tree; ++k) tree = dynamic_cast<Tree*>(port->child(k));
+    ASSERT_TRUE(tree);
+    for (int w : {0, 1, 3}) match.request(a, {{"ac", "tr_a"}, {"i", tree->instanceId()}, {"w", w}});
+    match.stepFor(0.4);
+    EXPECT_TRUE(queued(host, "tk").empty());
+    EXPECT_TRUE(match.host->level()->registry.contains(police->instanceId()));
+    EXPECT_TRUE(match.host->level()->registry.contains(wreck->instanceId()));
+    EXPECT_EQ(av->isCart, 0);
+    EXPECT_FALSE(tree->burning());
+    EXPECT_TRUE(queued(host, "tra").empty());
+
+    ASSERT_TRUE(match.requestAndWait(a, {{"ac", "tr_a"}, {"i", tree->instanceId()}, {"w", 2}}, "tra"));
+    EXPECT_TRUE(tree->burning()) << "the client's blast set the host's tree on fire";
+    EXPECT_EQ(rk::getText(queued(host, "tra").at(0), "i"), std::to_string(tree->instanceId()));
+}
+
+TEST(HostFlagsAndChat, TeamFlagsAreTakenFromOthersReturnedByTheirOwnAndFlagsCreditedOnce) {
+    Match match(1, 2);
+    auto [a, id, av, rec] = match.joinOne();
+    Network& host = match.host->net();
+    host.connectionTimeMax = 1e9;  // batches stay on the host to be read
+    NetJson& r = host.totalPlayers.at(static_cast<std::size_t>(host.find_client_index(id)));
+    const int own = static_cast<int>(rk::getInt(r, "team"));
+    const int other = own % 4 + 1;
+    auto* ownFlag = dynamic_cast<Trophy*>(match.host->onPortal("Trophy_" + std::to_string(own)));
+    auto* otherFlag = dynamic_cast<Trophy*>(match.host->onPortal("Trophy_" + std::to_string(other)));
+    ASSERT_TRUE(ownFlag && otherFlag) << "level1net.xml's team flags";
+    auto send = [&](const NetJson& m) { a.net().client_send_request(m); };
+
+    // The own flag cannot be taken, so no round trip scores.
+    send({{"ac", "p_t"}, {"f", own}});
+    send({{"ac", "f_p"}, {"i", own}});
+    match.stepFor(0.4);
+    EXPECT_TRUE(queued(host, "pt").empty());
+    EXPECT_EQ(ownFlag->carriedBy, 0);
+    EXPECT_EQ(rk::getInt(r, "statsCaptures"), 0);
+
+    send({{"ac", "p_t"}, {"f", other}});
+    ASSERT_TRUE(match.stepUntil([&] { return otherFlag->carriedBy == id; }, 2));
+    send({{"ac", "f_p"}, {"i", other}});
+    send({{"ac", "f_p"}, {"i", other}});
+    match.stepFor(0.4);
+    EXPECT_EQ(rk::getInt(r, "statsCaptures"), 1) << "one score per capture";
+    EXPECT_EQ(host.teamScore[static_cast<std::size_t>(own)], 1);
+
+    // Lying flags: only the own team's is returned by the sender.
+    for (Trophy* f : {ownFlag, otherFlag}) f->picture()->setAnimation("dead");
+    host.server_flush.clear();
+    send({{"ac", "f_r"}, {"f", other}});
+    match.stepFor(0.3);
+    EXPECT_TRUE(queued(host, "fr").empty());
+    EXPECT_EQ(otherFlag->picture()->animation(), "dead");
+    send({{"ac", "f_r"}, {"f", own}});
+    ASSERT_TRUE(match.stepUntil([&] { return ownFlag->picture()->animation() == "stand"; }, 2));
+
+    // A hostile flag of level1.xml burnt twice is credited once.
+    Flag* flag = nullptr;
+    rk::Node2D* port = match.host->portal();
+    for (std::size_t k = 0; k < port->childCount() && !flag; ++k) flag = dynamic_cast<Flag*>(port->child(k));
+    ASSERT_TRUE(flag);
+    const std::string flagId = std::to_string(flag->instanceId());
+    ASSERT_EQ(flag->name(), "Flag_" + flagId);
+    for (int k = 0; k < 3; ++k) send({{"ac", "p_f"}, {"i", flagId}, {"b", 1}});
+    match.stepFor(0.4);
+    EXPECT_TRUE(flag->burning());
+    EXPECT_EQ(rk::getInt(r, "statsFlagsRecovered"), 1);
 }
 
 TEST(HostItems, MalformedRequestsAreDroppedWithAConsoleLine) {

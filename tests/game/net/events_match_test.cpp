@@ -192,10 +192,10 @@ TEST(WorldEvents, ThrownObjectsPillarsAndFlyingScreensAreBuiltUnderTheirHostIds)
     EXPECT_LT(tv->position().x, 200);
     const auto isShard = [](rk::Node* n) { return dynamic_cast<Shard*>(n) != nullptr; };
     const int shards = countOf(*port, isShard);
-    ASSERT_TRUE(t.send({{"a", "wb"}, {"i", 4294967399LL}, {"b", "b"}, {"w", 0}},
+    ASSERT_TRUE(t.send({{"a", "wb"}, {"i", 4294967399LL}, {"b", "tv_broken"}, {"w", 0}},
                        [&] { return countOf(*port, isShard) > shards; }));
     EXPECT_EQ(countOf(*port, isShard), shards + Window::kShards);
-    EXPECT_EQ(tv->picture()->animation(), "b");
+    EXPECT_EQ(tv->picture()->animation(), "tv_broken") << "the look the host sent";
 }
 
 TEST(WorldEvents, MalformedEventsChangeNothingAndStopNoBatch) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -16,12 +17,16 @@
 #include "engine/core/scene_tree.h"
 #include "engine/net/enet_transport.h"
 #include "game/game.h"
+#include "game/level/chat_box.h"
+#include "game/level/feed.h"
+#include "game/level/level_widgets.h"
 #include "game/level/main_game.h"
 #include "game/net/network.h"
 #include "game/net/remote_objects.h"
 #include "game/player/player.h"
 #include "engine/io/json.h"
 #include "engine/render/animated_sprite.h"
+#include "engine/ui/label.h"
 #include "game/shell/real_main.h"
 #include "game/shell/slideshow.h"
 #include "../shell/shell_test_util.h"
@@ -123,6 +128,22 @@ struct Match {
         return c;
     }
 
+    // A client that joins under the saved login name `name` (its match nickname).
+    Machine& joinAs(const std::string& name) {
+        clients.push_back(Machine::atTitle());
+        Machine& c = *clients.back();
+        c.root->configUsername = name;
+        c.net().thePort = port;
+        EXPECT_TRUE(c.net().start_client("127.0.0.1"));
+        EXPECT_TRUE(stepUntil([&] { return c.net().connectionStatus == 2 && c.player(); }, 15)) << name << " joined";
+        return c;
+    }
+    NetJson& recordOf(std::int64_t peer) {
+        const int k = host->net().find_client_index(peer);
+        EXPECT_GE(k, 0) << peer;
+        return host->net().totalPlayers.at(static_cast<std::size_t>(std::max(k, 0)));
+    }
+
     // One joined client with its peer id, and its avatar and record on the host.
     struct Joined {
         Machine& client;
@@ -152,6 +173,25 @@ inline std::vector<NetJson> queued(Network& host, std::string_view a) {
         if (rk::getText(e, "a") == a) out.push_back(e);
     }
     return out;
+}
+
+// The texts of a machine's level feed, and the message on its screen.
+inline std::vector<std::string> feedLines(Machine& m) {
+    std::vector<std::string> out;
+    Feed* feed = m.level() ? m.level()->feed.get() : nullptr;
+    for (int k = 0; feed && k < Feed::kRing; ++k) {
+        if (auto* box = dynamic_cast<ChatBox*>(feed->entry(k))) out.push_back(box->talkText);
+        if (auto* line = dynamic_cast<rk::Label*>(feed->entry(k))) out.push_back(line->text());
+    }
+    return out;
+}
+inline bool feedShows(Machine& m, std::string_view text) {
+    const std::vector<std::string> lines = feedLines(m);
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+}
+inline std::string shownMessage(Machine& m) {
+    auto* msg = m.level() ? dynamic_cast<Message*>(m.level()->newMsg.get()) : nullptr;
+    return msg ? msg->theMessage : std::string();
 }
 
 // The avatar's child sprite `name` showing `animation`: the avatar's scene brings most parts, a lacking one is added.

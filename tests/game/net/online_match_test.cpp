@@ -10,6 +10,7 @@
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
 #include "engine/io/json.h"
+#include "game/enemies/enemy.h"
 #include "game/level/map_panel.h"
 #include "game/loader/main_game_loader.h"
 #include "game/net/lobby.h"
@@ -25,12 +26,110 @@ namespace {
 
 using testing::Machine;
 using testing::Match;
+using testing::feedShows;
+using testing::shownMessage;
 
 // The level's start points 1 to 4 as its files set them.
 std::vector<rk::Vec2> startPoints(Network& net) {
     std::vector<rk::Vec2> out;
     for (int k = 1; k <= 4; ++k) out.push_back(net.startPoint(k));
     return out;
+}
+
+// Client `from` reports hits on `target` (a host object id or "Player_<peer>") until `done` holds.
+bool hitUntil(Match& match, Machine& from, const NetJson& target, const std::function<bool()>& done) {
+    for (int k = 0; k < 40 && !done(); ++k) {
+        from.net().client_send_request({{"ac", "g_s"}, {"i", target}, {"bw", "explode"}, {"u", 1}, {"x", 0}, {"y", 0}});
+        match.stepFor(0.1);
+    }
+    return done();
+}
+
+// A live enemy of the host's level that its loader registered.
+rk::NodeRef<Enemy> aLevelEnemy(Machine& host) {
+    for (const RegistryEntry& e : host.level()->registry.entries()) {
+        auto* u = dynamic_cast<Enemy*>(rk::instanceFromId(e.id));
+        if (u && e.enemyType > 0 && u->deathStatus == 0 && u->isAppearing == 0) return rk::NodeRef<Enemy>(u);
+    }
+    return {};
+}
+
+// A dedicated server on level 1 from its shipped files and two clients, ALICE and BOB, over ENet: they join and
+// see each other, ALICE scores (a kill of an enemy in co-op, of BOB in the rival modes, a flag capture in capture
+// the flag), the score reaches both, the clock runs out and both clients show the results with ALICE's score.
+TEST(OnlineMatch, EveryModePlaysFromTheJoinToTheResults) {
+    struct Case {
+        int mode;
+        const char* what;
+        std::int64_t aliceScore;
+    };
+    for (const Case& c : {Case{0, "co-op", 3}, Case{1, "deathmatch", 100}, Case{2, "capture the flag", 300},
+                          Case{3, "team deathmatch", 100}}) {
+        SCOPED_TRACE(c.what);
+        Match match(1, c.mode, {"TIME=30"});
+        Network& host = match.host->net();
+        Machine& a = match.joinAs("ALICE");
+        Machine& b = match.joinAs("BOB");
+        const std::int64_t idA = a.net().myNetworkID, idB = b.net().myNetworkID;
+        ASSERT_TRUE(match.stepUntil([&] { return a.avatarOf(idB) && b.avatarOf(idA); }, 5)) << "they see each other";
+        EXPECT_EQ(rk::getText(match.recordOf(idA), "name"), "ALICE");
+        EXPECT_EQ(rk::getText(match.recordOf(idB), "name"), "BOB");
+        const std::int64_t teamA = rk::getInt(match.recordOf(idA), "team");
+        const std::int64_t teamB = rk::getInt(match.recordOf(idB), "team");
+        if (c.mode >= 2) ASSERT_NE(teamA, teamB) << "the second player joins the emptier team";
+
+        if (c.mode == 0) {
+            // ALICE's blasts kill an enemy of the host; the kill is hers.
+            rk::NodeRef<Enemy> foe = aLevelEnemy(*match.host);
+            ASSERT_TRUE(foe.get());
+            const auto foeId = static_cast<std::int64_t>(foe->instanceId());
+            EXPECT_TRUE(hitUntil(match, a, foeId, [&] { return !foe.get() || foe->deathStatus != 0; }));
+            EXPECT_EQ(rk::getInt(match.recordOf(idA), "statsTotalDead"), 1);
+            EXPECT_EQ(rk::getInt(match.recordOf(idB), "statsTotalDead"), 0);
+        } else if (c.mode == 2) {
+            // ALICE carries BOB's team flag home.
+            auto* flag = dynamic_cast<Trophy*>(match.host->onPortal("Trophy_" + std::to_string(teamB)));
+            ASSERT_TRUE(flag);
+            a.net().client_send_request({{"ac", "p_t"}, {"f", teamB}});
+            ASSERT_TRUE(match.stepUntil([&] { return flag->carriedBy == idA; }, 2));
+            a.net().client_send_request({{"ac", "f_p"}, {"i", teamB}});
+            const auto t = static_cast<std::size_t>(teamA);
+            ASSERT_TRUE(match.stepUntil([&] { return a.net().teamScore[t] == 1 && b.net().teamScore[t] == 1; }, 2))
+                << "the capture reaches both clients";
+            EXPECT_EQ(rk::getInt(match.recordOf(idA), "statsCaptures"), 1);
+            EXPECT_EQ(flag->carriedBy, 0);
+        } else {
+            // ALICE's blasts kill BOB: the kill line reaches every feed, and each side its message.
+            RemoteAvatar* bob = match.host->avatarOf(idB);
+            ASSERT_TRUE(bob);
+            EXPECT_TRUE(hitUntil(match, a, "Player_" + std::to_string(idB), [&] { return bob->deathStatus == 1; }));
+            EXPECT_EQ(rk::getInt(match.recordOf(idA), "statsOnlineKills"), 1);
+            const std::string line = "ALICE\ndefeated\nBOB";
+            EXPECT_TRUE(match.stepUntil([&] { return feedShows(a, line) && feedShows(b, line); }, 2));
+            EXPECT_TRUE(feedShows(*match.host, line)) << "the host's feed too";
+            EXPECT_EQ(shownMessage(a), "You defeated BOB");
+            EXPECT_TRUE(shownMessage(b).starts_with("Defeated by ALICE")) << shownMessage(b);
+        }
+
+        // The clock runs out: both clients pause behind the results, which list ALICE's score.
+        ASSERT_GT(host.timeEnd, 5) << "the match is still on";
+        ASSERT_TRUE(match.stepUntil([&] { return shownMessage(b) == "Five Seconds Remaining!"; }, 30))
+            << "the warning shows on the clients";
+        ASSERT_TRUE(match.stepUntil([&] { return host.gameComplete == 1; }, 7));
+        const std::string entry = "ALICE (" + std::to_string(c.aliceScore) + ")";
+        for (Machine* m : {&a, &b}) {
+            ASSERT_TRUE(match.stepUntil([&] {
+                auto* o = m->level() ? dynamic_cast<ServerHighScores*>(m->level()->serverHighScores.get()) : nullptr;
+                return o && !o->icon()->visible() && m->net().gameComplete == 1;
+            }, 3));
+            auto* overlay = dynamic_cast<ServerHighScores*>(m->level()->serverHighScores.get());
+            EXPECT_NE(overlay->stats()->text().find(entry), std::string::npos) << overlay->stats()->text();
+            EXPECT_TRUE(m->tree.isPaused());
+        }
+        auto* own = dynamic_cast<ServerHighScores*>(match.host->level()->serverHighScores.get());
+        ASSERT_TRUE(own) << "the host shows its own results";
+        EXPECT_NE(own->stats()->text().find(entry), std::string::npos);
+    }
 }
 
 TEST(OnlineMatch, TheHostsOwnPlayerStartsAtAStartPointInEveryTeamMode) {
@@ -135,10 +234,10 @@ TEST(OnlineMatch, AnAddressBannedByTheListingIsRefusedAtTheJoinEvenAfterItRegist
     EXPECT_TRUE(log.has("A BANNED IP ADDRESS ATTEMPTED TO CONNECT : 127.0.0.1"));
 }
 
-TEST(OnlineMatch, ALobbyLoginsTokenReachesTheHostsRecordAndTheFinalScores) {
+TEST(OnlineMatch, ALobbyLoginsNameAndTokenReachTheHostsRecordAndTheFinalScoresWhenTheClockRunsOut) {
     WebMatch w;
     ASSERT_TRUE(w.start({{"accounts", {{"ann", {{"password", "pw1"}, {"token", "TOKEN-ANN"}}}}}})) << w.web.error();
-    Match match(1, 1, {}, w.configure());
+    Match match(1, 1, {"TIME=40"}, w.configure());
 
     match.clients.push_back(Machine::atTitle(w.configure()));
     Machine& c = *match.clients.back();
@@ -148,6 +247,7 @@ TEST(OnlineMatch, ALobbyLoginsTokenReachesTheHostsRecordAndTheFinalScores) {
     ASSERT_TRUE(lobby);
     ASSERT_TRUE(match.stepUntil([&] { return lobby->accountLabel().text() == "ACCOUNT"; }, 10)) << "logged in";
     EXPECT_EQ(c.net().realUsername, "ann");
+    c.root->configUsername = "someone else";  // the saved handle may differ: the token is ann's
 
     c.net().thePort = match.port;
     ASSERT_TRUE(c.net().start_client("127.0.0.1"));
@@ -159,14 +259,14 @@ TEST(OnlineMatch, ALobbyLoginsTokenReachesTheHostsRecordAndTheFinalScores) {
     EXPECT_EQ(rk::getText(record, "name"), "ann");
     EXPECT_EQ(rk::getText(record, "token"), "TOKEN-ANN");
 
-    WebPosts* posts = webPostsOf(*match.host->root);
-    ASSERT_TRUE(posts);
-    posts->sendFinalScores();
+    // The clock runs out and the host posts the final scores.
+    EXPECT_TRUE(test::requestsTo(w.web, "/scores/onlinehighscores.php").empty());
     std::vector<rk::Json> sent;
     ASSERT_TRUE(match.stepUntil([&] {
         sent = test::requestsTo(w.web, "/scores/onlinehighscores.php");
         return !sent.empty();
-    }, 5));
+    }, 45));
+    EXPECT_EQ(host.gameComplete, 1);
     const rk::Json* data = rk::member(sent.back(), "data");
     ASSERT_TRUE(data);
     const rk::Json* list = rk::member(*data, "data");

@@ -216,7 +216,10 @@ public:
     }
     void startZap(Player&) override { calls.push_back("startZap"); }
     void moveComrades(Player&, rk::Vec2, double) override { calls.push_back("moveComrades"); }
-    void destinationEvents(Player&, rk::Vec2) override { calls.push_back("destinationEvents"); }
+    bool destinationEvents(Player&, rk::Vec2) override {
+        calls.push_back("destinationEvents");
+        return true;
+    }
 
     int count(std::string_view call) const {
         int n = 0;

@@ -195,6 +195,42 @@ TEST(DoorEvents, TheDroneQueenShowsAtTheEndOfTheFadeThenHerDoorStaysShut) {
     EXPECT_FALSE(r.fading());
 }
 
+TEST(DoorEvents, TheRocketDoorAfterTheLaunchFadesBackAndNobodyMoves) {
+    DoorRun r(6);
+    ASSERT_NE(r.player, nullptr);
+    r.player->storySlot(9).setValue(1);
+    r.player->storySlot(6).setValue(1);
+    r.walkInto({970, 8500});
+    ASSERT_TRUE(r.fading()) << "with slot 9 set the door fades";
+    const rk::Vec2 atDoor = r.player->position();
+    r.run(0.5);
+    EXPECT_LT((r.player->position() - atDoor).length(), 60) << "the rocket is gone: the player stays";
+    EXPECT_GT((r.player->position() - rk::Vec2{970, 8500}).length(), 200);
+    EXPECT_EQ(r.eventsOf("cd"), 0);
+    r.run(0.5);
+    EXPECT_FALSE(r.fading());
+    EXPECT_FALSE(overlayOf(r).visible());
+}
+
+// Level 18's cloakroom door from its file: the fade ends the level on the far side.
+TEST(DoorEvents, LevelEighteensWayOutCompletesTheLevelOnArrival) {
+    DoorRun r(18);
+    ASSERT_NE(r.player, nullptr);
+    r.player->LevelTimer->stop();
+    Door* wayOut = nullptr;
+    for (std::size_t i = 0; i < r.level->portal()->childCount(); ++i) {
+        auto* d = dynamic_cast<Door*>(r.level->portal()->child(i));
+        if (d && d->destination == rk::Vec2{1351, 1600}) wayOut = d;
+    }
+    ASSERT_NE(wayOut, nullptr) << "level18.xml places the way out";
+    testing::walkIntoDoor(*r.level, *r.player, *wayOut, [&r] { r.frame(); });
+    ASSERT_TRUE(r.fading());
+    EXPECT_EQ(r.level->levelCompleted, 0) << "not at the touch";
+    r.run(0.5);
+    EXPECT_EQ(r.player->position(), rk::Vec2(1351, 1600));
+    EXPECT_EQ(r.level->levelCompleted, 1);
+}
+
 TEST(DoorEvents, AZapDuringADoorFadeLeavesTheOverlayToTheFade) {
     DoorRun r(8);
     ASSERT_NE(r.player, nullptr);

@@ -14,7 +14,11 @@ namespace {
 using testing::CapitolUnit;
 using testing::WaveRun;
 
-bool isCop(const CapitolUnit& u) { return u.c.enemyType == 4 || u.c.enemyType == 5 || u.c.enemyType == 6 || u.c.enemyType == 58; }
+// The police kinds and their white-shirt commander (8).
+bool isCop(const CapitolUnit& u) {
+    const int t = u.c.enemyType;
+    return t == 4 || t == 5 || t == 6 || t == 8 || t == 58;
+}
 
 TEST(LevelTwelveFiles, PassTheValidator) {
     std::vector<std::string> files;
@@ -59,7 +63,7 @@ TEST(LevelTwelveZones, OfflineEachZoneFiresOnceOnTheZoneClock) {
         }
         r.run(6);  // the chat box goes
     }
-    EXPECT_EQ(r.count(isCop), cops + 10) << "the level-10 police wave, in the prison yard";
+    EXPECT_EQ(r.count(isCop), cops + 11) << "the level-10 police wave and its commander, in the prison yard";
 
     // Going back through every zone fires nothing again.
     for (const Zone& z : kZones) {

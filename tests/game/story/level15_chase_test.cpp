@@ -31,19 +31,18 @@ TEST(HighwayRules, ChunkShiftLinesTheStreetsUp) {
     }
 }
 
-TEST(HighwayRules, TheCurrentChunkIsRedrawnOnlyWhileFewerThanSixArePlaced) {
+TEST(HighwayRules, TheNextChunkIsNeverTheCurrentOne) {
     rk::SeededRandom random(5);
     std::set<int> seen;
-    bool repeatedLater = false;
     for (int i = 0; i < 2000; ++i) {
         const int current = 1 + i % 6;
-        const int early = drawNextChunk(current, static_cast<std::size_t>(i % 6), random);
-        EXPECT_NE(early, current);
-        seen.insert(early);
-        repeatedLater |= drawNextChunk(current, 6, random) == current;
+        const int next = drawNextChunk(current, random);
+        EXPECT_NE(next, current);
+        EXPECT_GE(next, 1);
+        EXPECT_LE(next, 6);
+        seen.insert(next);
     }
     EXPECT_EQ(seen.size(), 6u);
-    EXPECT_TRUE(repeatedLater);
 }
 
 TEST(HighwayWall, ReachesAStandingPlayerAndIsPulledUpBehindARunningOne) {
@@ -106,6 +105,25 @@ TEST(HighwayRoad, ChunksJoinAheadOfThePlayerAndCarryTheirObjects) {
     ASSERT_EQ(r.player->storyCompleted[20].list.size(), 2u);
     EXPECT_NE(static_cast<int>(r.player->storyCompleted[20].list[1]), first);
     EXPECT_EQ(r.player->maxMapMaxY, r.player->maxOffsetY);
+}
+
+TEST(HighwayRoad, TheChunkUnderThePlayerIsNeverMovedAhead) {
+    FireRun r(15);
+    rk::ScriptedRandom two({0.2});  // every draw asks for chunk 2, so every other placement must take another
+    r.story->setRandom(&two);
+    r.run(0.1);
+    for (int placement = 1; placement <= 9; ++placement) {
+        const int under = r.level->maxCurrent;
+        const rk::NodeRef<rk::Node2D> node =
+            dynamic_cast<rk::Node2D*>(r.level->maxHandle[static_cast<std::size_t>(under)].get());
+        ASSERT_TRUE(node) << "placement " << placement;
+        const rk::Vec2 before = node->position();
+        r.moveTo({r.player->maxMapMax - 490, r.player->position().y}, 0.5);
+        ASSERT_EQ(r.player->storyCompleted[20].list.size(), static_cast<std::size_t>(placement));
+        EXPECT_NE(r.level->maxCurrent, under) << "placement " << placement;
+        ASSERT_TRUE(node);
+        EXPECT_EQ(node->position(), before) << "placement " << placement;
+    }
 }
 
 TEST(HighwayRoad, TheCatAttackComesOncePerPlacementFiveThousandSixHundredIntoChunkTwo) {

@@ -1,0 +1,169 @@
+// Boss fights on the bosses' own levels from the shipped files: the boss the level file places, the real player
+// walking in through the level's door and throwing real bricks at it, frame by frame, until the boss falls and
+// the level's own logic moves on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/node_ref.h"
+#include "engine/render/sprite.h"
+#include "game/loader/loaded_objects.h"
+#include "game/player/thrown_weapons.h"
+#include "game/story/door_walk.h"
+#include "game/world/boss_throwables.h"
+#include "game/world/brick.h"
+#include "real_level.h"
+
+namespace game::testing {
+namespace {
+
+// The real player throws a brick at `at` when its throw has cooled down; returns whether it threw.
+bool throwBrickAt(Player& p, rk::Vec2 at) {
+    if (p.gunStatus != 0) return false;
+    p.ammoBricks = std::max(p.ammoBricks, 5);
+    p.jR = (at - p.position()).normalized();
+    p.weaponTarget->setPosition(at - p.position());
+    throwBrick(p);
+    return true;
+}
+
+// The living registered units of `kind`, in registry order.
+std::vector<Enemy*> living(const MainGame& level, int kind) {
+    std::vector<Enemy*> out;
+    for (const RegistryEntry& e : level.registry.entries()) {
+        Enemy* u = asEnemy(rk::instanceFromId(e.id));
+        if (u && u->enemyType == kind && u->deathStatus == 0 && !u->isQueuedForDeletion()) out.push_back(u);
+    }
+    return out;
+}
+
+// Walks the real player through level 5's west stair door into the senate.
+void enterSenate(RealLevel& r, Player& p) {
+    Door* stair = nullptr;
+    for (Door* d : r.under<Door>()) {
+        if (d->destination == rk::Vec2{1314, 884}) stair = d;
+    }
+    ASSERT_NE(stair, nullptr);
+    walkIntoDoor(*r.level, p, *stair, [&] { r.f.tree.frame(1.0 / 60); });
+    ASSERT_TRUE(r.runUntil([&] { return p.position().distanceTo({1314, 884}) < 80; }, 4)) << "the door moves it";
+}
+
+// Level 5: the senate's Tharvel boss, placed by level5.xml, grows, splits into eight copies and, once every copy
+// is down, the closing cut-scene ends the level. The shrinking original takes no hits and counts for nothing.
+TEST(BossFights, TharvelOnLevelFiveFromTheDoorToTheEndOfTheLevel) {
+    RealLevel r(5, 17);
+    r.f.tree.frame(1.0 / 60);
+    Player* p = r.player();
+    ASSERT_NE(p, nullptr);
+    const std::vector<Enemy*> placed = living(*r.level, 15);
+    ASSERT_EQ(placed.size(), 1u) << "level5.xml places the boss";
+    const rk::NodeRef<Enemy> boss(placed[0]);
+    EXPECT_LT(boss->position().distanceTo({1300, 740}), 1.0);
+
+    // The west stair's door leads into the senate, where the final fight begins with only the boss left.
+    enterSenate(r, *p);
+    if (::testing::Test::HasFatalFailure()) return;
+    r.f.run(1.5);
+    EXPECT_EQ(p->storyCompleted[16].value, 1);
+    for (const RegistryEntry& e : r.level->registry.entries()) {
+        if (Enemy* u = asEnemy(rk::instanceFromId(e.id)); u && !u->isQueuedForDeletion() && u->enemyType > 0) {
+            EXPECT_EQ(u->enemyType, 15) << "the senate is cleared of every hostile but the boss";
+        }
+    }
+
+    // The fight: bricks at the boss, then at the copies, the player kept on its feet.
+    rk::NodeRef<Enemy> original;
+    bool shrinkingHitChecked = false;
+    int bricks = 0;
+    for (int frame = 0; frame < 60 * 300 && r.level->levelCompleted == 0; ++frame) {
+        p->health = 100;
+        Enemy* aim = boss && boss->enemyType == 15 ? boss.get() : nullptr;
+        if (boss && boss->tharvelShrinking()) {
+            if (!original) original = boss;
+            if (!shrinkingHitChecked) {
+                // A blast on the shrinking original changes nothing: it neither dies nor counts as a copy.
+                shrinkingHitChecked = true;
+                const double before = p->storyCompleted[5].value;
+                const double health = boss->enemyHealth;
+                boss->gotShot("explode", {1, 0}, 0);
+                EXPECT_EQ(boss->deathStatus, 0);
+                EXPECT_EQ(boss->enemyHealth, health);
+                EXPECT_EQ(p->storyCompleted[5].value, before);
+            }
+        }
+        if (!aim) {
+            double best = 1e18;
+            for (Enemy* c : living(*r.level, 26)) {
+                if (c->tharvelShrinking()) continue;
+                const double d = c->position().distanceSquaredTo(p->position());
+                if (d < best) best = d, aim = c;
+            }
+        }
+        if (aim && throwBrickAt(*p, aim->position())) ++bricks;
+        r.f.tree.frame(1.0 / 60);
+    }
+
+    EXPECT_TRUE(shrinkingHitChecked) << "the boss split";
+    EXPECT_FALSE(original) << "the original is gone after shrinking";
+    EXPECT_EQ(p->storyCompleted[5].value, -8) << "eight copies fell";
+    EXPECT_TRUE(living(*r.level, 26).empty());
+    EXPECT_NE(r.level->levelCompleted, 0) << "the closing cut-scene ends the level after " << bricks << " bricks";
+}
+
+// The boss's greeting sets three balls roaming the arena; each fires bursts of "q" shots that fly at the player
+// from where the ball has got to, and a shot that reaches the player strikes it.
+TEST(BossFights, TharvelsRoamingBallsFireQShotsAtThePlayer) {
+    RealLevel r(5, 23);
+    r.f.tree.frame(1.0 / 60);
+    Player* p = r.player();
+    ASSERT_NE(p, nullptr);
+    enterSenate(r, *p);
+    if (HasFatalFailure()) return;
+    const std::vector<Enemy*> bosses = living(*r.level, 15);
+    ASSERT_EQ(bosses.size(), 1u);
+    const rk::NodeRef<Enemy> boss(bosses[0]);
+    std::vector<rk::NodeRef<Senate>> balls;
+    ASSERT_TRUE(r.runUntil([&] {
+        balls.clear();
+        for (Senate* s : r.under<Senate>()) {
+            if (s->isBall()) balls.emplace_back(s);
+        }
+        return balls.size() == 3;
+    }, 8)) << "the greeting throws three balls";
+    std::vector<rk::Vec2> from;
+    for (const auto& b : balls) from.push_back(b->position());
+
+    // The balls' shots, each with whether it set off straight at the player.
+    std::map<std::uint64_t, bool> shots;
+    double lowest = 100;
+    for (int frame = 0; frame < 60 * 12; ++frame) {
+        r.f.tree.frame(1.0 / 60);
+        lowest = std::min(lowest, p->health);
+        p->health = 100;
+        for (Senate* s : r.under<Senate>()) {
+            if (s->which != "q" || shots.count(s->instanceId())) continue;
+            // A ball's shot starts where the ball is (the boss's own fan starts at the boss).
+            const bool fromBall = std::any_of(balls.begin(), balls.end(), [&](const rk::NodeRef<Senate>& b) {
+                return b && b->position().distanceTo(s->position()) < 40 &&
+                       b->position().distanceTo(boss->position()) > 100;
+            });
+            if (!fromBall) continue;
+            shots[s->instanceId()] = s->direction.normalized().dot((p->position() - s->position()).normalized()) > 0.95;
+        }
+    }
+    int moved = 0;
+    for (std::size_t k = 0; k < balls.size(); ++k) {
+        if (balls[k] && balls[k]->position().distanceTo(from[k]) > 50) ++moved;
+    }
+    EXPECT_GE(moved, 2) << "the balls roam";
+    EXPECT_GE(shots.size(), 6u) << "bursts of shots from the balls";
+    for (const auto& [id, atPlayer] : shots) EXPECT_TRUE(atPlayer) << "shot " << id << " flies at the player";
+    EXPECT_LT(lowest, 100) << "a shot struck the player";
+}
+
+}  // namespace
+}  // namespace game::testing
