@@ -48,9 +48,8 @@ TEST(Playthrough, Level7) {
     MainGame& host = *match.host->level();
     EXPECT_EQ(waveEnemies(host), 0);
     EXPECT_TRUE(match.stepUntil([&] { return waveEnemies(host) > 0; }, 65)) << "level 7: the first laser-tag wave";
-    EXPECT_TRUE(match.stepUntil([&] { return c.net().gameComplete == 1 && c.level() && c.level()->serverHighScores.get(); },
-                                70))
-        << "level 7: the match's end and its scoreboard on the client";
+    const auto ended = [&] { return c.net().gameComplete == 1 && c.level() && c.level()->serverHighScores.get(); };
+    EXPECT_TRUE(match.stepUntil(ended, 70)) << "level 7: the match's end and its scoreboard on the client";
     EXPECT_EQ(match.host->net().gameComplete, 1);
 }
 

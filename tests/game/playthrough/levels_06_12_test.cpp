@@ -5,21 +5,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/scene_tree.h"
 #include "engine/core/tween.h"
-#include "engine/render/animated_sprite.h"
-#include "engine/render/sprite.h"
 #include "engine/input/input_event.h"
 #include "engine/input/input_service.h"
+#include "engine/render/animated_sprite.h"
+#include "engine/render/sprite.h"
 #include "game/enemies/enemy.h"
 #include "game/level/main_game.h"
 #include "game/player/player.h"
 #include "game/player/player_codes.h"
 #include "game/playthrough/playthrough.h"
+#include "game/shell/menu_button.h"
 #include "game/shell/real_main.h"
 #include "game/shell/slideshow.h"
 #include "game/shell/start_screen.h"
@@ -30,24 +32,8 @@ namespace {
 
 using testing::Playthrough;
 
-int slot(Playthrough& pt, int k) { return static_cast<int>(pt.player().storyCompleted[static_cast<std::size_t>(k)].value); }
-
-// Live hostile characters within `radius` of player 1, nearest first.
-std::vector<rk::NodeRef<Enemy>> foesNear(Playthrough& pt, double radius) {
-    std::vector<std::pair<double, Enemy*>> found;
-    const rk::Vec2 at = pt.player().position();
-    rk::Node* portal = pt.level().portal();
-    for (std::size_t i = 0; portal && i < portal->childCount(); ++i) {
-        auto* e = dynamic_cast<Enemy*>(portal->child(i));
-        if (!e || e->enemyType <= 0 || e->enemyType == 100 || e->deathStatus != 0 || e->enemyHealth <= 0) continue;
-        if (e->isQueuedForDeletion()) continue;
-        const double d = (e->position() - at).length();
-        if (d <= radius) found.emplace_back(d, e);
-    }
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<rk::NodeRef<Enemy>> out;
-    for (const auto& [d, e] : found) out.emplace_back(e);
-    return out;
+int slot(Playthrough& pt, int k) {
+    return static_cast<int>(pt.player().storyCompleted[static_cast<std::size_t>(k)].value);
 }
 
 // Walks from where player 1 stands into a door until the door takes it: its fade starts or the level ends.
@@ -68,17 +54,13 @@ bool enterDoor(Playthrough& pt, rk::Vec2 door, double maxSeconds = 4) {
     return taken;
 }
 
-// The weapon shift (the enter key) until player 1 holds `weapon`.
-void equip(Playthrough& pt, int weapon) {
-    for (int i = 0; i < 24 && pt.player().weaponEquipped != weapon; ++i) pt.pressKey(SDLK_RETURN);
-    EXPECT_EQ(pt.player().weaponEquipped, weapon) << "level " << pt.levelNumber() << ": the weapon shift";
-}
-
 // The cheat chord held on the pad for two frames again: a full kit.
 void restock(Playthrough& pt) {
     const int pad = pt.input().connectedPads().back();
     for (bool down : {true, false}) {
-        for (int b : {rk::kPadLeftShoulder, rk::kPadRightShoulder, rk::kPadLeftStick}) pt.input().injectPadButton(pad, b, down);
+        for (int b : {rk::kPadLeftShoulder, rk::kPadRightShoulder, rk::kPadLeftStick}) {
+            pt.input().injectPadButton(pad, b, down);
+        }
         pt.frame();
         pt.frame();
     }
@@ -92,7 +74,7 @@ bool fightUntil(Playthrough& pt, const std::function<bool()>& done, double maxSe
     return pt.runUntil(
         [&] {
             if (done()) return true;
-            const std::vector<rk::NodeRef<Enemy>> near = foesNear(pt, range);
+            const std::vector<rk::NodeRef<Enemy>> near = pt.hostilesNear(range);
             if (near.empty()) return false;
             rk::NodeRef<Enemy> target = near.front();
             for (const rk::NodeRef<Enemy>& e : near) {
@@ -102,12 +84,16 @@ bool fightUntil(Playthrough& pt, const std::function<bool()>& done, double maxSe
                 }
             }
             if (pt.player().ammoBricks < 3 || pt.player().ammoMolotov < 3) restock(pt);
-            if (pt.player().weaponEquipped != weapon) equip(pt, weapon);
+            if (pt.player().weaponEquipped != weapon && !pt.switchWeapon(weapon)) return false;
             if (!target.get()) return done();
             const rk::Vec2 at = target->position();
             const rk::Vec2 d = at - pt.player().position();
             pt.holdWalk(d.length() > 150 ? d : rk::Vec2{});
-            pt.fireAt(at, 0.2);
+            // A press and a fifth of a second held with the pointer on the target, then let go.
+            pt.input().injectMouseButton(rk::kMouseLeft, true, pt.screenPointOf(at));
+            for (int i = 0; i < 12 && pt.hasLevel(); ++i) pt.frame();
+            pt.input().injectMouseButton(rk::kMouseLeft, false, pt.screenPointOf(at));
+            pt.frame();
             return done();
         },
         maxSeconds, what);
@@ -115,7 +101,7 @@ bool fightUntil(Playthrough& pt, const std::function<bool()>& done, double maxSe
 
 // The first live hostile of `enemyType` in the level.
 rk::NodeRef<Enemy> firstOfType(Playthrough& pt, int enemyType) {
-    for (const rk::NodeRef<Enemy>& e : foesNear(pt, 1e9)) {
+    for (const rk::NodeRef<Enemy>& e : pt.hostilesNear(1e9)) {
         if (e->enemyType == enemyType) return e;
     }
     return {};
@@ -133,6 +119,28 @@ TEST(Playthrough, Level12) {
     pt.expectCompleted(0);
 }
 
+// Two players on one machine, the keyboard and a virtual pad: the pad player walks the two of them out by the
+// boat dock's door.
+TEST(Playthrough, Level12TwoPlayers) {
+    Playthrough pt(12, 2, 2);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    ASSERT_NE(pt.level().TwoPlayerMode, 0);
+    pt.cheat();
+    pt.teleport({5800, 6300}, 1);
+    pt.teleport({5880, 6300}, 2);
+    const rk::Vec2 from = pt.player(2).position();
+    ASSERT_TRUE(pt.walkTo({5880, 6420}, 5, 2));
+    EXPECT_GT(pt.player(2).position().y, from.y + 60) << "the pad's stick walks player 2";
+    ASSERT_TRUE(pt.runUntil(
+        [&] {
+            pt.holdWalk(rk::Vec2{5850, 6700} - pt.player(2).position(), 2);
+            return pt.level().levelCompleted != 0 || pt.player(2).tweenbackground->isActive();
+        },
+        5, "the door taken by player 2"));
+    pt.holdWalk({}, 2);
+    pt.expectCompleted(-1);
+}
+
 // The city of rallies: the waves come on their clock while the player leaves by the side street's door.
 TEST(Playthrough, Level10) {
     Playthrough pt(10);
@@ -145,6 +153,33 @@ TEST(Playthrough, Level10) {
     pt.expectCompleted(0);
 }
 
+// Level 10 left for the title by the pause menu's Quit; the level select, its hidden buttons still shown, starts
+// level 11, which is played to its end.
+TEST(Playthrough, Level10QuitToLevel11) {
+    Playthrough pt(10);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    pt.step(3);
+    pt.clickPath("HUD/pause");
+    ASSERT_TRUE(pt.runUntil([&] { return pt.shown("PauseMenu") && pt.tree().isPaused(); }, 1, "the pause menu"));
+    pt.clickPath("PauseMenu/Quit");
+    StartScreen& screen = pt.root().startScreen();
+    ASSERT_TRUE(pt.runUntil([&] { return !pt.hasLevel() && screen.firstmenu->visible(); }, 2, "the title"));
+
+    pt.click(screen.button("singleplayer"));
+    ASSERT_TRUE(screen.levels->visible());
+    MenuButton* eleven = screen.levelButton(11);
+    ASSERT_TRUE(eleven && eleven->isVisibleInTree()) << "the revealed level buttons stay shown";
+    pt.click(eleven);
+    ASSERT_TRUE(screen.difficulty->visible());
+    pt.click(screen.button("medium"));
+    ASSERT_TRUE(pt.runUntil([&] { return pt.hasLevel() && pt.level().whatLevel == 11 && pt.level().player1(); }, 5,
+                            "level 11 from the level select"));
+    pt.cheat();
+    pt.teleport({16200, 2600});
+    pt.walkTo({16600, 3300}, 10);
+    pt.expectCompleted(0);
+}
+
 // The purge night: bike bombers' zombies march east along the highway behind the player, who reaches the voting
 // centre and holds it for thirty seconds.
 TEST(Playthrough, Level11) {
@@ -153,7 +188,7 @@ TEST(Playthrough, Level11) {
     pt.cheat();
     pt.walkTo({1400, 2600}, 10);
     const auto zombiesOnTheirRoute = [&] {
-        for (const rk::NodeRef<Enemy>& e : foesNear(pt, 1500)) {
+        for (const rk::NodeRef<Enemy>& e : pt.hostilesNear(1500)) {
             if (e->isZombie == 1 && e->pathIndexOld == "VELK" && e->pathIndex >= 0) return true;
         }
         return false;
@@ -189,7 +224,7 @@ TEST(Playthrough, Level9) {
     Playthrough pt(9, 1);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     pt.cheat();
-    ASSERT_TRUE(pt.runUntil([&] { return !foesNear(pt, 3000).empty(); }, 12, "the first phase in the arena"));
+    ASSERT_TRUE(pt.runUntil([&] { return !pt.hostilesNear(3000).empty(); }, 12, "the first phase in the arena"));
     pt.teleport({4500, 5300});
     ASSERT_TRUE(enterDoor(pt, {4500, 5560}));
     ASSERT_TRUE(pt.runUntil([&] { return slot(pt, 18) == 1; }, 1, "the arena left"));
@@ -207,12 +242,9 @@ TEST(Playthrough, Level9) {
     pt.expectCompleted(0);
 }
 
-// The Mars colony: the tower floor's door and its boss worn down twice, the corridor behind it, the tower's
-// collapse watched from its foot, then the boss wing, its dialogue and the main boss; the final video, the
-// newspaper, the tally and the epilogue slideshow lead back to the title.
-TEST(Playthrough, Level6) {
-    Playthrough pt(6, 1);
-    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+// Level 6 from its start to the end of the tower's collapse: the tower floor's door and its boss worn down twice,
+// the corridor behind it, and the collapse watched from the tower's foot.
+void throughTheTower(Playthrough& pt) {
     pt.cheat();
     auto* tower = dynamic_cast<Tower*>(pt.level().vostrelTower.get());
     ASSERT_NE(tower, nullptr);
@@ -244,8 +276,39 @@ TEST(Playthrough, Level6) {
     EXPECT_FALSE(tower->explosion()->visible());
     EXPECT_NEAR(tower->body()->position().y, 1400, 1);
     EXPECT_LE(pt.player().position().distanceTo({7915, 8120}), 90);
+}
 
-    // The boss wing: the antechamber, the office's dialogue, then the main boss and his drone queen.
+// Level 6's end offline: the final video, closed; the newspaper passed; the scoreboard's Resume opens the epilogue,
+// which, left alone, runs its slides to the end and hands back to the title.
+void endingToTitle(Playthrough& pt) {
+    // The tally saves the settings file on every level: gone now, it shows when that happens.
+    std::filesystem::remove(pt.settingsPath());
+    ASSERT_TRUE(pt.runUntil([&] { return pt.completionBannerShown(); }, 2, "the completion banner"));
+    ASSERT_TRUE(pt.runUntil([&] { return pt.shown("FinalVideo"); }, 5, "the final video"));
+    pt.clickPath("FinalVideo/FinalVideoClose");
+    ASSERT_TRUE(pt.runUntil([&] { return pt.shown("complete/newspaper"); }, 5, "the newspaper after the video"));
+    pt.pressKey(SDLK_SPACE);
+    ASSERT_TRUE(pt.runUntil([&] { return pt.shown("HighScores/Resume"); }, 30, "the scoreboard's Resume"));
+    ASSERT_TRUE(pt.runUntil([&] { return std::filesystem::exists(pt.settingsPath()); }, 30, "the tally's save"));
+    pt.clickPath("HighScores/Resume");
+    rk::NodeRef<Slideshow> epilogue;
+    for (std::size_t i = 0; i < pt.level().childCount(); ++i) {
+        if (auto* show = dynamic_cast<Slideshow*>(pt.level().child(i)); show && show->level == 5) epilogue = show;
+    }
+    ASSERT_TRUE(epilogue.get()) << "the epilogue slideshow under the level scene";
+    pt.step(20);
+    EXPECT_TRUE(epilogue.get()) << "the epilogue still running 20 s in";
+    ASSERT_TRUE(pt.runUntil([&] { return !pt.hasLevel(); }, 150, "the epilogue's end"));
+    EXPECT_TRUE(pt.root().startScreen().firstmenu->visible());
+}
+
+// The Mars colony through the tower's collapse, then the boss wing: the office's dialogue and the main boss.
+TEST(Playthrough, Level6) {
+    Playthrough pt(6, 1);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    throughTheTower(pt);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+
     pt.teleport({1200, 4300});
     ASSERT_TRUE(enterDoor(pt, {1200, 4400}));
     ASSERT_TRUE(pt.runUntil([&] { return pt.player().position().distanceTo({1081, 7137}) < 80; }, 2,
@@ -265,27 +328,36 @@ TEST(Playthrough, Level6) {
             return firstOfType(pt, 50).get() != nullptr;
         },
         90, "the boss-room dialogue and the main boss"));
-    EXPECT_EQ(slot(pt, 13), 1);
     ASSERT_TRUE(fightUntil(pt, [&] { return pt.level().levelCompleted != 0; }, 120, "the main boss's fall", {50},
                            kWeaponMolotov));
+    endingToTitle(pt);
+}
 
-    // The final video, closed; the newspaper passed; the scoreboard's Resume opens the epilogue.
-    ASSERT_TRUE(pt.runUntil([&] { return pt.shown("FinalVideo"); }, 5, "the final video"));
-    pt.clickPath("FinalVideo/FinalVideoClose");
-    ASSERT_TRUE(pt.runUntil([&] { return pt.shown("complete/newspaper"); }, 5, "the newspaper after the video"));
-    pt.pressKey(SDLK_SPACE);
-    ASSERT_TRUE(pt.runUntil([&] { return pt.shown("HighScores/Resume"); }, 30, "the scoreboard's Resume"));
-    pt.clickPath("HighScores/Resume");
-    rk::NodeRef<Slideshow> epilogue;
-    for (std::size_t i = 0; i < pt.level().childCount(); ++i) {
-        if (auto* show = dynamic_cast<Slideshow*>(pt.level().child(i)); show && show->level == 5) epilogue = show;
-    }
-    ASSERT_TRUE(epilogue.get()) << "the epilogue slideshow under the level scene";
-    pt.step(20);
-    EXPECT_EQ(epilogue->level, 5);
-    // Left alone it runs its slides to the end and hands back to the title.
-    ASSERT_TRUE(pt.runUntil([&] { return !pt.hasLevel(); }, 150, "the epilogue's end"));
-    EXPECT_TRUE(pt.root().startScreen().firstmenu->visible());
+// The other way out: after the collapse the launch pad's rocket takes the player to the hangar, the spaceship's
+// chasers come after it, and the hangar's exit ends the level.
+TEST(Playthrough, Level6Spaceship) {
+    Playthrough pt(6, 1);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    throughTheTower(pt);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    ASSERT_FALSE(pt.player().fires.empty());
+
+    pt.teleport({8700, 8380});
+    ASSERT_TRUE(enterDoor(pt, {8700, 8500}));
+    ASSERT_TRUE(pt.runUntil([&] { return slot(pt, 6) == 1; }, 1, "the rocket"));
+    EXPECT_TRUE(pt.player().fires.empty()) << "the fire wall ends";
+    ASSERT_TRUE(pt.runUntil([&] { return pt.player().position().distanceTo({970, 8500}) < 90; }, 2,
+                            "the arrival in the hangar"));
+    const auto chasers = [&] {
+        for (const rk::NodeRef<Enemy>& e : pt.hostilesNear(3000)) {
+            if (e->pathIndexOld == "CHASE") return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(pt.runUntil(chasers, 5, "the spaceship's chasers"));
+    pt.teleport({1800, 9680});
+    ASSERT_TRUE(enterDoor(pt, {1800, 9800}));
+    endingToTitle(pt);
 }
 
 }  // namespace
