@@ -89,7 +89,7 @@ void MainGame::completeLevel() {
         if (auto* label = element<rk::Label>("complete/Label")) label->setText(text);
     }
     if (Feed* f = feed.get(); f && f->isShown()) f->slideIn();
-    if (shell_ && !(whatLevel == 6 && role == 0)) shell_->playMusic(kThemeMusic);
+    if (shell() && !(whatLevel == 6 && role == 0)) shell()->playMusic(kThemeMusic);
 
     levelCompleted = 1;
     alreadyOnScreen = 2;
@@ -170,13 +170,13 @@ void MainGame::_on_CompleteTimer_timeout() {
 
 void MainGame::nextMap2() {
     unpause();
-    if (shell_) shell_->nextMap();
+    if (shell()) shell()->nextMap();
 }
 
 void MainGame::goToNextHalf() {
     unpause();
     queueFree();
-    if (shell_) shell_->loadLevelfrommap(whatLevel + 1, difficultyRating);
+    if (shell()) shell()->loadLevelfrommap(whatLevel + 1, difficultyRating);
 }
 
 void MainGame::clickedButton(int) {
@@ -219,7 +219,7 @@ void MainGame::openScoreboardAfterCompletion() {
 
 void MainGame::leaveForTitle() {
     unpause();
-    if (shell_) shell_->mainScreen();
+    if (shell()) shell()->mainScreen();
     queueFree();
 }
 
@@ -255,7 +255,7 @@ void MainGame::_on_Resume_pressed(const rk::InputEvent* event, std::string_view 
     } else if (alreadyOnScreen == 4) {
         if (whatLevel == 6) {
             freeGamepadMenu();
-            if (shell_) shell_->stopMusic();
+            if (shell()) shell()->stopMusic();
             if (std::unique_ptr<rk::Node> show = scenes_.slideshowRes.instance()) {
                 if (auto* setup = dynamic_cast<SlideshowSetup*>(show.get())) setup->setSlideshow(5, true);
                 show->setPauseMode(rk::PauseMode::Process);
@@ -286,7 +286,7 @@ void MainGame::_on_Continue_Playing(const rk::InputEvent* event, std::string_vie
     unpause();
     if (whatLevel == 5) {
         queueFree();
-        if (shell_) shell_->loadLevelfrommap(5, difficultyRating);
+        if (shell()) shell()->loadLevelfrommap(5, difficultyRating);
         return;
     }
     setShown("KeepPlaying", false);
@@ -310,7 +310,7 @@ void MainGame::game_over() {
     setShown("HighScores", true);
     openGamepadMenu("dead_viewscore", false, 0, 0, 0);
     calculateHighScores();
-    if (shell_) shell_->playMusic(kThemeMusic);
+    if (shell()) shell()->playMusic(kThemeMusic);
 }
 
 void MainGame::titleScreen(std::string_view which) {
@@ -326,7 +326,7 @@ void MainGame::_on_ReturnToTitle_pressed(const rk::InputEvent* event) {
     freeGamepadMenu();
     unpause();
     setShown("GameOver", false);
-    if (shell_) shell_->mainScreen();
+    if (shell()) shell()->mainScreen();
     alreadyOnScreen = 0;
     queueFree();
 }
@@ -390,7 +390,7 @@ void MainGame::writeTallyTexts() {
 void MainGame::calcOn() {
     const ScoreboardTally::Step step = tally_.step();
     writeTallyTexts();
-    if (step.sound && shell_) shell_->playSound("scoreboard");
+    if (step.sound && shell()) shell()->playSound("scoreboard");
     if (step.finished && !tally_.twoPlayers()) storeTallyResults();
     if (step.nextDelay >= 0) {
         if (rk::Timer* t = timer("ScoreTimer")) t->start(step.nextDelay);
@@ -398,12 +398,12 @@ void MainGame::calcOn() {
 }
 
 void MainGame::storeTallyResults() {
-    if (!shell_) return;
-    if (whatLevel >= 1 && whatLevel <= 4) shell_->setConfigLevel(whatLevel + 1, true);
-    if (whatLevel >= 1 && whatLevel <= 5 && totalScore > shell_->configLevelScore(whatLevel)) {
-        shell_->setConfigLevelScore(whatLevel, totalScore);
+    if (!shell()) return;
+    if (whatLevel >= 1 && whatLevel <= 4) shell()->setConfigLevel(whatLevel + 1, true);
+    if (whatLevel >= 1 && whatLevel <= 5 && totalScore > shell()->configLevelScore(whatLevel)) {
+        shell()->setConfigLevelScore(whatLevel, totalScore);
     }
-    shell_->save_config();
+    shell()->save_config();
 }
 
 void MainGame::openScoreScreen(const PreparedScene& scene, rk::NodeRef<rk::Node>& held) {

@@ -52,7 +52,7 @@ void MainGame::_on_Disconnected_Reconnect(const rk::InputEvent* event, std::stri
 void MainGame::_on_Disconnect_MainMenu(const rk::InputEvent* event, std::string_view other) {
     if (!actsOnPress(event, other)) return;
     unpause();
-    if (shell_) shell_->mainScreen();
+    if (shell()) shell()->mainScreen();
     queueFree();
 }
 
@@ -62,7 +62,7 @@ void MainGame::beginEndSequence2() { closingDialogue("EndControl3"); }
 
 void MainGame::closingDialogue(std::string_view control) {
     unpause();
-    if (shell_) shell_->playMusic(kIntroMusic);
+    if (shell()) shell()->playMusic(kIntroMusic);
     LevelStory::of(*this).deleteAllEnemies();
     LevelPlayer* p1 = player1();
     if (p1) {
@@ -90,14 +90,14 @@ void MainGame::beginZelvik() {
     const int role = net.connectionType();
     p1->storyCompleted[12].setValue(210);
     if (p1->storyCompleted[13].value == 0) {
-        if (shell_) shell_->playSound("zelvik1");
+        if (shell()) shell()->playSound("zelvik1");
         p1->storyCompleted[13].setValue(1);
         if (role == 1) {
             loadXML("level6vostrel.xml", true);
-            if (shell_) shell_->playMusic(kBossMusic);
+            if (shell()) shell()->playMusic(kBossMusic);
             net.appendEvent({{"a", "dl"}, {"l", 7}});
         } else if (role == 2) {
-            if (shell_) shell_->playMusic(kBossMusic);
+            if (shell()) shell()->playMusic(kBossMusic);
             net.client_send_request({{"ac", "d_l"}, {"l", 7}});
         }
         if (std::unique_ptr<rk::Node> figure = library_->get("Zelvik").instance()) {
@@ -137,12 +137,12 @@ void MainGame::vanishBossFigure() {
 void MainGame::startFinalVideo() {
     freeGamepadMenu();
     auto* panel = element("FinalVideo");
-    if (shell_) {
-        shell_->stopMusic();
+    if (shell()) {
+        shell()->stopMusic();
         // Counted on the panel, which runs while the video pauses the game.
         if (panel) {
             rk::after(*panel, 8, panel, [this] {
-                if (shell_) shell_->playMusic(kLevel1Music);
+                if (shell()) shell()->playMusic(kLevel1Music);
             });
         }
     }

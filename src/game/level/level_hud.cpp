@@ -274,7 +274,7 @@ void MainGame::hiddenSlot(LevelPlayer& p, int& chosen) {
     p.ammoAntifaShields = 1;
     p.ammoFlowers = 100;
     p.ammoCrossbow = 1;
-    if (shell_) shell_->playSound("explode");
+    if (shell()) shell()->playSound("explode");
     if (enteredPassword % 5 == 0) {
         p.becomeTank();
         chosen = kTank;

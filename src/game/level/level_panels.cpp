@@ -190,7 +190,7 @@ void MainGame::_on_Help_pressed(const rk::InputEvent* event, std::string_view ot
     }
     if (!isMobile) {
         setShown("HelpMenu/FullScreen", true);
-        const bool full = shell_ && shell_->isFullScreen();
+        const bool full = shell() && shell()->isFullScreen();
         if (auto* label = element<rk::Label>("HelpMenu/FullScreen/Label")) {
             label->setText(full ? "Full Screen   On" : "Full Screen   Off");
         }
@@ -205,13 +205,13 @@ void MainGame::_on_ControlN_pressed(int page, const rk::InputEvent* event, std::
 }
 
 void MainGame::_on_FullScreen_pressed(const rk::InputEvent* event, std::string_view other) {
-    if (!actsOnPress(event, other) || !shell_) return;
-    shell_->toggleFullScreen();
-    const bool full = shell_->isFullScreen();
+    if (!actsOnPress(event, other) || !shell()) return;
+    shell()->toggleFullScreen();
+    const bool full = shell()->isFullScreen();
     if (auto* label = element<rk::Label>("HelpMenu/FullScreen/Label")) {
         label->setText(full ? "Full Screen   On" : "Full Screen   Off");
     }
-    const rk::Vec2 centre = full ? shell_->windowSize() * 0.5 : rk::Vec2{667, 375};
+    const rk::Vec2 centre = full ? shell()->windowSize() * 0.5 : rk::Vec2{667, 375};
     setPlayerMouseCentre(centre.x, centre.y);
 }
 
@@ -265,9 +265,9 @@ void MainGame::_on_Quit_pressed(const rk::InputEvent* event, std::string_view ot
     if (!actsOnPress(event, other)) return;
     unpause();
     setShown("PauseMenu", false);
-    if (shell_) {
-        shell_->save_config();
-        shell_->mainScreen();
+    if (shell()) {
+        shell()->save_config();
+        shell()->mainScreen();
     }
     alreadyOnScreen = 0;
     queueFree();

@@ -15,14 +15,14 @@ public:
     virtual ~SessionLink() = default;
 
     // Team `team`'s flag point (`flagPositions`, teams 1 to 4); (0, 0) while unset or for another number.
-    virtual rk::Vec2 flagPosition(int team) const { (void)team; return {}; }
+    virtual rk::Vec2 flagPosition(int team) const = 0;
     // After a match: `thePort` becomes `connectedPort`, a fresh transport, then `start_client` with `connectedIP`.
-    virtual void reconnectAfterMatch() {}
+    virtual void reconnectAfterMatch() = 0;
     // The lost-host panel: game mode and role 0, a fresh transport, `start_client` with `connectedIP` and the
     // current `thePort`.
-    virtual void rejoin() {}
+    virtual void rejoin() = 0;
     // The title screen's line `StartScreen/message`.
-    virtual void showStartMessage(std::string_view text) { (void)text; }
+    virtual void showStartMessage(std::string_view text) = 0;
 };
 
 // The session of the program's root: its `Network` node and its title screen.

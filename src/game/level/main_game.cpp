@@ -20,20 +20,6 @@
 namespace game {
 namespace {
 
-// Offline: no network node answers, every role test reads 0.
-class OfflineNetwork final : public NetworkLink {
-public:
-    int connectionType() const override { return 0; }
-    int connectionGameMode() const override { return 0; }
-    int connectionHeadless() const override { return 0; }
-    rk::Vec2 startPosition(int) const override { return {}; }
-};
-
-OfflineNetwork& offlineNetwork() {
-    static OfflineNetwork net;
-    return net;
-}
-
 bool hasCaptureTheFlagFile(int level) {
     switch (level) {
         case 1: case 2: case 3: case 4: case 6: case 8: case 9: case 10: case 12: case 13: return true;
@@ -69,13 +55,6 @@ MainGame::MainGame(const SceneLibrary* library)
 
 MainGame::~MainGame() = default;
 
-NetworkLink& MainGame::network() const { return network_ ? *network_ : offlineNetwork(); }
-
-SessionLink& MainGame::session() const {
-    static SessionLink none;
-    return session_ ? *session_ : none;
-}
-
 void MainGame::missingElement(std::string_view path) {
     rk::logLine("Level scene has no element " + std::string(path));
 }
@@ -83,18 +62,11 @@ void MainGame::missingElement(std::string_view path) {
 rk::Timer* MainGame::timer(std::string_view path) const { return dynamic_cast<rk::Timer*>(getNodeOrNull(path)); }
 
 void MainGame::resolveLinks() {
-    if (!shell_ && !network_) {
-        if (auto* root = dynamic_cast<REALMain*>(parent())) {
-            ownLinks_ = std::make_unique<ShellLinks>(*root);
-            shell_ = ownLinks_.get();
-            network_ = &root->network().levelLink();
-        }
-    }
-    if (!session_) {
-        if (auto* root = dynamic_cast<REALMain*>(parent())) {
-            ownSession_ = std::make_unique<RootSession>(*root);
-            session_ = ownSession_.get();
-        }
+    if (auto* root = dynamic_cast<REALMain*>(parent())) {
+        shell_.fillIfEmpty([root] { return std::make_unique<ShellLinks>(*root); });
+        if (!network_.filled()) network_.provide(root->network().levelLink());
+        playerNetwork_.fillIfEmpty([root] { return root->network().makePlayerLink(); });
+        session_.fillIfEmpty([root] { return std::make_unique<RootSession>(*root); });
     }
     levelLoader_.fillIfEmpty([] { return std::make_unique<MainGameLoader>(); });
     if (!random_) random_ = &rk::randomSource();
@@ -126,22 +98,26 @@ void MainGame::setShown(std::string_view path, bool shown) {
 // ---------------------------------------------------------------------------------------------------------
 // Level start: one pass, in this order.
 
-void MainGame::ready() {
+void MainGame::enterTree() {
+    rk::CanvasLayer::enterTree();
     resolveLinks();
     if (!seams_.check("The level scene")) throw SeamError("The level scene starts with a part not connected");
+}
+
+void MainGame::ready() {
     NetworkLink& net = network();
 
     // 1. Platform.
-    isMobile = shell_ && shell_->isMobile();
+    isMobile = shell() && shell()->isMobile();
     if (!isMobile) {
         setShown("UI/JoystickLeft", false);
         setShown("UI/JoystickRight", false);
     }
     // 2. Handles.
     playernode = portal_->findChildAs<LevelPlayer>("Player");
-    if (shell_) {
-        isArcade = shell_->isArcade();
-        TwoPlayerMode = shell_->TwoPlayerMode();
+    if (shell()) {
+        isArcade = shell()->isArcade();
+        TwoPlayerMode = shell()->TwoPlayerMode();
     }
     if (LevelPlayer* p1 = player1()) p1->connectionType = net.connectionType();
 
@@ -380,14 +356,14 @@ void MainGame::placeLevel5Comrades() {
 }
 
 void MainGame::copyCarriedCounters() {
-    if (statsMasksDistributed == kNoCarryOver || !shell_) return;
+    if (statsMasksDistributed == kNoCarryOver || !shell()) return;
     LevelPlayer* p1 = player1();
     if (!p1) return;
-    shell_->applyCarriedCounters(1, *p1);
+    shell()->applyCarriedCounters(1, *p1);
     if (TwoPlayerMode != 0) {
-        if (LevelPlayer* p2 = player2()) shell_->applyCarriedCounters(2, *p2);
+        if (LevelPlayer* p2 = player2()) shell()->applyCarriedCounters(2, *p2);
     }
-    enteredPasswordReal = shell_->enteredPasswordReal();
+    enteredPasswordReal = shell()->enteredPasswordReal();
     if (auto* gun = p1->maskGun()) gun->setVisible(p1->weaponEquipped == 1 || p1->weaponEquipped == 2);
     if (auto* s = p1->shield()) s->setVisible(p1->weaponEquipped == 5 || p1->weaponEquipped == 6);
 }
@@ -437,7 +413,7 @@ void MainGame::revealStartCells() {
 }
 
 void MainGame::createFeed() {
-    if (shell_) shell_->hideLevelPreview();
+    if (shell()) shell()->hideLevelPreview();
     startTime = static_cast<double>(clock_->unixTime());
     std::unique_ptr<Feed> f = scenes_.feedResource.instanceAs<Feed>();
     if (!f) f = std::make_unique<Feed>();

@@ -58,21 +58,33 @@ public:
     ~MainGame() override;
 
     // --- links (the parent shell, the network node, draws and clock); the program's by default ---
-    void setShell(ShellLink* shell) { shell_ = shell; }
-    void setNetwork(NetworkLink* network) { network_ = network; }
+    // The root's side, the network node's level side, its side for the players, and its session (flag points,
+    // reconnects): the root's unless a test set its own before the scene enters the tree; a level scene with no
+    // root above it and none set refuses to start.
+    void setShell(ShellLink* shell) { shell_.set(shell); }
+    void setShell(std::unique_ptr<ShellLink> shell) { shell_.own(std::move(shell)); }
+    void setPlayerNetwork(std::unique_ptr<PlayerNetwork> network) { playerNetwork_.own(std::move(network)); }
+    void setNetwork(NetworkLink* network) { network_.set(network); }
+    void setNetwork(std::unique_ptr<NetworkLink> network) { network_.own(std::move(network)); }
+    void setSession(SessionLink* session) { session_.set(session); }
+    void setSession(std::unique_ptr<SessionLink> session) { session_.own(std::move(session)); }
+    bool hasShell() const { return shell_.filled(); }
+    bool hasPlayerNetwork() const { return playerNetwork_.filled(); }
+    bool hasNetwork() const { return network_.filled(); }
+    bool hasSession() const { return session_.filled(); }
     void setRandom(rk::RandomSource* random) { random_ = random; }
     void setClock(rk::Clock* clock) { clock_ = clock; }
-    // The network node's flag points and reconnects (the root's when unset; none outside a root).
-    void setSession(SessionLink* session) { session_ = session; }
-    ShellLink* shell() const { return shell_; }
-    // The parts a test or the headless server may provide; `ready()` refuses to start with one empty.
+    // Null only before the scene enters the tree.
+    ShellLink* shell() const { return shell_.getIfFilled(); }
+    PlayerNetwork& playerNetwork() const { return playerNetwork_.get(); }
+    // The parts a test or the headless server may provide.
     const SeamSet& seams() const { return seams_; }
     // What the level's units ask of the players, the world, the story and the network (a test sets its own).
     EnemyLinks& enemyLinks() const { return enemyLinks_.get(); }
     MachineLinks& machineLinks() const { return machineLinks_.get(); }
     void setEnemyLinks(EnemyLinks* links) { enemyLinks_.set(links); }
     void setMachineLinks(MachineLinks* links) { machineLinks_.set(links); }
-    NetworkLink& network() const;
+    NetworkLink& network() const { return network_.get(); }
     // The level file reader: the program's own, reading data/levels, unless a test set one before `ready()`.
     LevelLoaderLink& levelLoader() const { return levelLoader_.get(); }
     void setLevelLoader(LevelLoaderLink* loader) { levelLoader_.set(loader); }
@@ -145,6 +157,9 @@ public:
     const ScoreboardTally& tally() const { return tally_; }
 
     // --- level start ---
+    // Connects the seams before the children's `ready()` (the players take their parts from them), and refuses to
+    // start with one empty.
+    void enterTree() override;
     void ready() override;
     void loadXML(std::string_view file, bool alsoAdd = false, bool overwrite = false);
     // The node that level objects go under.
@@ -356,7 +371,7 @@ private:
     void writeTallyTexts();
     void storeTallyResults();
     void leaveForTitle();
-    SessionLink& session() const;
+    SessionLink& session() const { return session_.get(); }
     void closingDialogue(std::string_view control);
     void placeStatueRope(int which, bool anyLevel);
 
@@ -367,13 +382,12 @@ private:
     Seam<EnemyLinks> enemyLinks_{seams_, "enemy links"};
     Seam<MachineLinks> machineLinks_{seams_, "machine links"};
     Seam<LevelLoaderLink> levelLoader_{seams_, "level loader"};
-    ShellLink* shell_ = nullptr;
-    NetworkLink* network_ = nullptr;
+    Seam<NetworkLink> network_{seams_, "network"};
+    Seam<SessionLink> session_{seams_, "session"};
+    Seam<ShellLink> shell_{seams_, "shell"};
+    Seam<PlayerNetwork> playerNetwork_{seams_, "player network"};
     rk::RandomSource* random_ = nullptr;
     rk::Clock* clock_ = nullptr;
-    SessionLink* session_ = nullptr;
-    std::unique_ptr<class ShellLinks> ownLinks_;
-    std::unique_ptr<SessionLink> ownSession_;
     bool hintUp_ = false;
     rk::NodeRef<rk::Node> hintWatcher_;
 

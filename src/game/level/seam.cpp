@@ -12,6 +12,14 @@ std::vector<std::string_view> SeamSet::empty() const {
     return names;
 }
 
+std::vector<std::string_view> SeamSet::setFromOutside() const {
+    std::vector<std::string_view> names;
+    for (const SeamBase* seam : seams_) {
+        if (seam->filled() && !seam->programsOwn()) names.push_back(seam->name());
+    }
+    return names;
+}
+
 bool SeamSet::check(std::string_view owner) const {
     const std::vector<std::string_view> names = empty();
     for (std::string_view name : names) {

@@ -23,6 +23,8 @@ public:
     void add(const SeamBase& seam) { seams_.push_back(&seam); }
     // The names of the empty seams.
     std::vector<std::string_view> empty() const;
+    // The names of the seams holding a part set from outside (a test's fake) rather than the program's own.
+    std::vector<std::string_view> setFromOutside() const;
     // Logs one line per empty seam; true when every seam is filled.
     bool check(std::string_view owner) const;
 
@@ -39,9 +41,12 @@ public:
 
     std::string_view name() const { return name_; }
     virtual bool filled() const = 0;
+    // Whether the part in the seam is the program's own (see `Seam::provide`).
+    bool programsOwn() const { return programsOwn_; }
 
 protected:
     [[noreturn]] void missing() const;
+    bool programsOwn_ = false;
 
 private:
     std::string_view name_;
@@ -52,20 +57,32 @@ class Seam final : public SeamBase {
 public:
     using SeamBase::SeamBase;
 
-    // A part owned elsewhere (a test's fake, a node of the tree); null empties the seam.
+    // A part from outside, owned elsewhere (a test's fake); null empties the seam.
     void set(T* part) {
         own_.reset();
         part_ = part;
+        programsOwn_ = false;
     }
-    // A part the seam owns.
+    // A part from outside that the seam owns.
     void own(std::unique_ptr<T> part) {
         own_ = std::move(part);
         part_ = own_.get();
+        programsOwn_ = false;
     }
-    // Fills the seam from `make()` when it is empty.
+    // The program's own part, owned by the seam.
+    void provide(std::unique_ptr<T> part) {
+        own(std::move(part));
+        programsOwn_ = part_ != nullptr;
+    }
+    // The program's own part, owned elsewhere (a node of the tree, a part of the owner).
+    void provide(T& part) {
+        set(&part);
+        programsOwn_ = true;
+    }
+    // Fills the seam with the program's own part from `make()` when it is empty.
     template <class Make>
     void fillIfEmpty(Make&& make) {
-        if (!part_) own(make());
+        if (!part_) provide(make());
     }
 
     bool filled() const override { return part_ != nullptr; }

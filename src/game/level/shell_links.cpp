@@ -4,6 +4,7 @@
 #include "engine/render/display.h"
 #include "game/level/main_game.h"
 #include "game/shell/audio.h"
+#include "game/player/player.h"
 #include "game/shell/real_main.h"
 
 namespace game {
@@ -62,5 +63,20 @@ rk::Vec2 ShellLinks::windowSize() const {
 void ShellLinks::mainScreen() { root_.mainScreen(); }
 void ShellLinks::loadLevelfrommap(int level, int difficulty) { root_.loadLevelfrommap(level, difficulty); }
 void ShellLinks::nextMap() { root_.nextMap(); }
+
+// The players' side.
+std::string_view ShellLinks::platformName() const { return root_.isMobile ? "Android" : "X11"; }
+void ShellLinks::setNewDestination(rk::Vec2 destination) { root_.newDestination = destination; }
+void ShellLinks::writeCarried(int slot, const Player& player) {
+    copyCarriedCounters(player, slot == 2 ? root_.carryOverStats2 : root_.carryOverStats);
+}
+void ShellLinks::writeCheatFlag(int on) { root_.enteredPasswordReal = on; }
+bool ShellLinks::hasMarker(std::string_view marker) const {
+    return root_.previousItems.find(marker) != std::string::npos;
+}
+void ShellLinks::addMarker(std::string_view marker) {
+    root_.previousItems += ", ";
+    root_.previousItems += marker;
+}
 
 }  // namespace game

@@ -32,6 +32,13 @@ public:
     void mainScreen() override;
     void loadLevelfrommap(int level, int difficulty) override;
     void nextMap() override;
+    // PlayerShell
+    std::string_view platformName() const override;
+    void setNewDestination(rk::Vec2 destination) override;
+    void writeCarried(int slot, const Player& player) override;
+    void writeCheatFlag(int enteredPasswordReal) override;
+    bool hasMarker(std::string_view marker) const override;
+    void addMarker(std::string_view marker) override;
 
 private:
     REALMain& root_;

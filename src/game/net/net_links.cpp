@@ -49,6 +49,17 @@ void NetLevelLink::sendFinalScores() {
     if (WebPosts* w = root ? webPostsOf(*root) : nullptr) w->sendFinalScores();
 }
 
+std::string NetLevelLink::ownName() const {
+    const int k = net_.connectionType == 2 ? net_.find_client_index(net_.myNetworkID) : 0;
+    if (k < 0 || static_cast<std::size_t>(k) >= net_.totalPlayers.size()) return net_.myNickname;
+    return rk::getText(net_.totalPlayers[static_cast<std::size_t>(k)], "name");
+}
+
+std::optional<rk::Color> NetLevelLink::colorTeam(int team) const {
+    if (team < 1 || team > 16) return std::nullopt;
+    return Network::colorTeam[static_cast<std::size_t>(team)];
+}
+
 std::int64_t NetLevelLink::myNetworkID() const { return net_.myNetworkID; }
 void NetLevelLink::client_send_request(const nlohmann::ordered_json& request) { net_.client_send_request(request); }
 void NetLevelLink::creditRecord(std::int64_t peerId, std::string_view counter) { net_.creditRecord(peerId, counter); }

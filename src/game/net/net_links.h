@@ -34,6 +34,8 @@ public:
     // The root's web posts: the host's server listing and the final scores.
     void update_server_listing() override;
     void sendFinalScores() override;
+    std::string ownName() const override;
+    std::optional<rk::Color> colorTeam(int team) const override;
 
     // WorldNetwork
     std::int64_t myNetworkID() const override;

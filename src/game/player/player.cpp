@@ -19,6 +19,7 @@
 #include "engine/render/camera_2d.h"
 #include "engine/render/line_2d.h"
 #include "engine/render/sprite.h"
+#include "game/level/main_game.h"
 #include "game/player/contact_reads.h"
 #include "game/player/player_angles.h"
 #include "game/player/player_encounters.h"
@@ -30,19 +31,6 @@
 
 namespace game {
 namespace {
-
-PlayerLevel& noLevel() {
-    static PlayerLevel level;
-    return level;
-}
-PlayerShell& noShell() {
-    static PlayerShell shell;
-    return shell;
-}
-PlayerNetwork& noNetwork() {
-    static PlayerNetwork network;
-    return network;
-}
 
 // The collision layer of carried tear-gas canisters, which a canister holder leaves.
 constexpr int kCanisterLayer = 13;
@@ -88,6 +76,10 @@ Player::Player()
       ownEncounters_(std::make_unique<PlayerContacts>()),
       ownStory_(std::make_unique<StoryForPlayer>()),
       ownLife_(std::make_unique<PlayerHealth>()) {
+    arsenal_.provide(*ownArsenal_);
+    encounters_.provide(*ownEncounters_);
+    story_.provide(*ownStory_);
+    life_.provide(*ownLife_);
     // The stand-in's plain children give way to the scene's own sprites and camera holder.
     for (const char* name : {"MaskGun", "Shield", "SupportImage", "ArmPepperspray", "CameraPosition"}) {
         if (rk::Node* stub = findChild(name)) removeChild(stub).reset();
@@ -210,14 +202,6 @@ void Player::buildScene() {
 rk::Camera2D* Player::camera() const { return camera_.get(); }
 rk::Timer* Player::timer(std::string_view name) const { return findChildAs<rk::Timer>(name); }
 
-PlayerLevel& Player::level() const { return level_ ? *level_ : noLevel(); }
-PlayerShell& Player::shell() const { return shell_ ? *shell_ : noShell(); }
-PlayerNetwork& Player::network() const { return network_ ? *network_ : noNetwork(); }
-PlayerArsenal& Player::arsenal() const { return arsenal_ ? *arsenal_ : *ownArsenal_; }
-PlayerEncounters& Player::encounters() const { return encounters_ ? *encounters_ : *ownEncounters_; }
-PlayerStory& Player::story() const { return story_ ? *story_ : *ownStory_; }
-PlayerLife& Player::life() const { return life_ ? *life_ : *ownLife_; }
-
 bool Player::twoPlayers() const { return level().TwoPlayerMode() != 0; }
 
 Player* Player::otherPlayer() const {
@@ -239,17 +223,13 @@ void Player::announce(const nlohmann::ordered_json& hostEvent, const nlohmann::o
 }
 
 void Player::resolveLinks() {
-    if (!level_ || !shell_ || !network_) {
-        ownLinks_ = std::make_unique<PlayerTreeLinks>(*this);
-        if (!level_) level_ = ownLinks_->level();
-        if (!shell_) shell_ = ownLinks_->shell();
-        if (!network_) network_ = ownLinks_->network();
+    if (MainGame* g = MainGame::above(*this)) {
+        level_.fillIfEmpty([g] { return levelViewOf(*g); });
+        if (!shell_.filled() && g->shell()) shell_.provide(*g->shell());
+        if (!network_.filled() && g->hasPlayerNetwork()) network_.provide(g->playerNetwork());
     }
-    if (!controller_) {
-        if (rk::SceneTree* t = tree()) {
-            ownController_ = std::make_unique<DeviceController>(rk::InputService::of(*t));
-            controller_ = ownController_.get();
-        }
+    if (rk::SceneTree* t = tree()) {
+        controller_.fillIfEmpty([t] { return std::make_unique<DeviceController>(rk::InputService::of(*t)); });
     }
 }
 
@@ -309,6 +289,9 @@ void Player::buildFogGrid(int lvl) {
 
 void Player::ready() {
     resolveLinks();
+    if (!seams_.check(whichPlayer == 2 ? "Player 2" : "Player 1")) {
+        throw SeamError("A player starts with a part not connected");
+    }
     PlayerLevel& lv = level();
     PlayerNetwork& net = network();
     const int lvl = lv.whatLevel();
@@ -523,8 +506,8 @@ void Player::process(double dt) {
     deg = 0;
     isFiring = 0;
     legs_animation = {};
-    if (controller_) {
-        controller_->poll(whichGamepad, !twoPlayers(), input_);
+    if (PlayerController* controller = controller_.getIfFilled()) {
+        controller->poll(whichGamepad, !twoPlayers(), input_);
     } else {
         input_ = ControllerState{};
     }

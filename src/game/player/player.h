@@ -14,6 +14,7 @@
 #include "engine/audio/audio_stream.h"
 #include "engine/core/node_ref.h"
 #include "game/level/level_player.h"
+#include "game/level/seam.h"
 #include "game/player/player_codes.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_links.h"
@@ -37,23 +38,25 @@ public:
     Player();
     ~Player() override;
 
-    // --- links (set before the player enters the level; unset ones are found in the tree at set-up) ---
-    void setLevel(PlayerLevel* level) { level_ = level; }
-    void setShell(PlayerShell* shell) { shell_ = shell; }
-    void setNetwork(PlayerNetwork* network) { network_ = network; }
-    void setController(PlayerController* controller) { controller_ = controller; }
-    void setArsenal(PlayerArsenal* arsenal) { arsenal_ = arsenal; }
-    void setEncounters(PlayerEncounters* encounters) { encounters_ = encounters; }
-    void setStory(PlayerStory* story) { story_ = story; }
-    void setLife(PlayerLife* life) { life_ = life; }
-    // The parts in use: the one set above, else the player's own real part.
-    PlayerLevel& level() const;
-    PlayerShell& shell() const;
-    PlayerNetwork& network() const;
-    PlayerArsenal& arsenal() const;
-    PlayerEncounters& encounters() const;
-    PlayerStory& story() const;
-    PlayerLife& life() const;
+    // --- parts: the level scene's (found in the tree at set-up) and the player's own, unless a test set its own
+    // before; a player with a part missing at set-up refuses to start ---
+    void setLevel(PlayerLevel* level) { level_.set(level); }
+    void setShell(PlayerShell* shell) { shell_.set(shell); }
+    void setNetwork(PlayerNetwork* network) { network_.set(network); }
+    void setController(PlayerController* controller) { controller_.set(controller); }
+    // A test's part, or null for the player's own.
+    void setArsenal(PlayerArsenal* arsenal) { setOrOwn(arsenal_, arsenal, *ownArsenal_); }
+    void setEncounters(PlayerEncounters* encounters) { setOrOwn(encounters_, encounters, *ownEncounters_); }
+    void setStory(PlayerStory* story) { setOrOwn(story_, story, *ownStory_); }
+    void setLife(PlayerLife* life) { setOrOwn(life_, life, *ownLife_); }
+    const SeamSet& seams() const { return seams_; }
+    PlayerLevel& level() const { return level_.get(); }
+    PlayerShell& shell() const { return shell_.get(); }
+    PlayerNetwork& network() const { return network_.get(); }
+    PlayerArsenal& arsenal() const { return arsenal_.get(); }
+    PlayerEncounters& encounters() const { return encounters_.get(); }
+    PlayerStory& story() const { return story_.get(); }
+    PlayerLife& life() const { return life_.get(); }
 
     // The level scene's view (LevelPlayer) holds whichPlayer, connectionType, team, the weapon, health, death,
     // vehicle and mask codes, every counter, the police heat, the story array, the fog grid, the mouse centre and
@@ -333,20 +336,28 @@ private:
     void announce(const nlohmann::ordered_json& hostEvent, const nlohmann::ordered_json& clientRequest);
     void playSound(std::string_view code) { shell().playSound(code); }
 
-    PlayerLevel* level_ = nullptr;
-    PlayerShell* shell_ = nullptr;
-    PlayerNetwork* network_ = nullptr;
-    PlayerController* controller_ = nullptr;
-    PlayerArsenal* arsenal_ = nullptr;
-    PlayerEncounters* encounters_ = nullptr;
-    PlayerStory* story_ = nullptr;
-    PlayerLife* life_ = nullptr;
+    template <class T>
+    static void setOrOwn(Seam<T>& seam, T* part, T& own) {
+        if (part) {
+            seam.set(part);
+        } else {
+            seam.provide(own);
+        }
+    }
+
     std::unique_ptr<PlayerArsenal> ownArsenal_;
     std::unique_ptr<PlayerEncounters> ownEncounters_;
     std::unique_ptr<PlayerStory> ownStory_;
     std::unique_ptr<PlayerLife> ownLife_;
-    std::unique_ptr<PlayerController> ownController_;
-    std::unique_ptr<class PlayerTreeLinks> ownLinks_;
+    SeamSet seams_;  // before the seams it lists
+    Seam<PlayerLevel> level_{seams_, "level scene"};
+    Seam<PlayerShell> shell_{seams_, "shell"};
+    Seam<PlayerNetwork> network_{seams_, "network"};
+    Seam<PlayerController> controller_{seams_, "controller"};
+    Seam<PlayerArsenal> arsenal_{seams_, "arsenal"};
+    Seam<PlayerEncounters> encounters_{seams_, "encounters"};
+    Seam<PlayerStory> story_{seams_, "story"};
+    Seam<PlayerLife> life_{seams_, "life"};
 
     ControllerState input_;
     rk::NodeRef<rk::Camera2D> camera_;

@@ -1,5 +1,5 @@
 // What the player asks of its level scene, the shell and the network node, behind small interfaces so the
-// player runs (and is tested) apart from them. Each default answers as an offline machine with no such node.
+// player runs (and is tested) apart from them; the level scene hands the player the program's own.
 #pragma once
 
 #include <cstdint>
@@ -34,77 +34,70 @@ class PlayerLevel {
 public:
     virtual ~PlayerLevel() = default;
 
-    virtual int whatLevel() const { return 1; }
-    virtual int TwoPlayerMode() const { return 0; }
-    virtual int difficultyRating() const { return 2; }
-    virtual bool isMobile() const { return false; }
-    virtual Player* playernode() const { return nullptr; }
-    virtual Player* playernode2() const { return nullptr; }
+    virtual int whatLevel() const = 0;
+    virtual int TwoPlayerMode() const = 0;
+    virtual int difficultyRating() const = 0;
+    virtual bool isMobile() const = 0;
+    virtual Player* playernode() const = 0;
+    virtual Player* playernode2() const = 0;
     // The node the level's objects go under (`GamePortal/Portal`).
-    virtual rk::Node2D* portal() const { return nullptr; }
+    virtual rk::Node2D* portal() const = 0;
 
-    virtual int enteredPasswordReal() const { return 0; }
-    virtual void setEnteredPasswordReal(int on) { (void)on; }
+    virtual int enteredPasswordReal() const = 0;
+    virtual void setEnteredPasswordReal(int on) = 0;
 
     // HUD and weapons.
-    virtual void updateHUD() {}
-    virtual void weaponShift(int dir, int whichPlayer) { (void)dir, (void)whichPlayer; }
+    virtual void updateHUD() = 0;
+    virtual void weaponShift(int dir, int whichPlayer) = 0;
     // The exit-vehicle button of `whichPlayer`'s half (`HUD1/exitcart`, `HUD2/exitcart`) pressed by a gamepad.
-    virtual void exitVehicle(int whichPlayer) { (void)whichPlayer; }
+    virtual void exitVehicle(int whichPlayer) = 0;
     // Shows `HUD/exitcart` (or, with `ownHalf`, the picking player's `HUD1/` or `HUD2/exitcart`) with an icon.
     // Hides the one-player HUD's exit-vehicle button once player `whichPlayer` has left its vehicle.
-    virtual void hideExitVehicleButton(int whichPlayer) { (void)whichPlayer; }
-    virtual void showExitVehicleButton(int whichPlayer, std::string_view icon, double scale, bool ownHalf) {
-        (void)whichPlayer, (void)icon, (void)scale, (void)ownHalf;
-    }
+    virtual void hideExitVehicleButton(int whichPlayer) = 0;
+    virtual void showExitVehicleButton(int whichPlayer, std::string_view icon, double scale, bool ownHalf) = 0;
     // `HUD/laserstatus` turns red (overheated).
-    virtual void setLaserIndicatorRed() {}
+    virtual void setLaserIndicatorRed() = 0;
 
     // Menus and panels.
-    virtual void showMenu(int closeButton, int gamepad) { (void)closeButton, (void)gamepad; }
-    virtual void showMap() {}
-    virtual void showHelpMenu() {}
-    virtual void joystickHide() {}
-    virtual bool mapMenuVisible() const { return false; }
-    virtual void updateHeartPosition() {}
+    virtual void showMenu(int closeButton, int gamepad) = 0;
+    virtual void showMap() = 0;
+    virtual void showHelpMenu() = 0;
+    virtual void joystickHide() = 0;
+    virtual bool mapMenuVisible() const = 0;
+    virtual void updateHeartPosition() = 0;
     // Redraws the fog drawing `MapMenu/map/canvas`.
-    virtual void redrawFog() {}
+    virtual void redrawFog() = 0;
     // The map picture `MapMenu/map` shows an animation ("level<N>compass").
-    virtual void setMapAnimation(std::string_view animation) { (void)animation; }
+    virtual void setMapAnimation(std::string_view animation) = 0;
 
     // Chat: the emoji panel `chat`, the entry `chattext`, and their handlers.
-    virtual bool emojiPanelVisible() const { return false; }
-    virtual bool chatEntryVisible() const { return false; }
-    virtual void toggleChatEntry() {}
-    virtual void sendChatEntry() {}
+    virtual bool emojiPanelVisible() const = 0;
+    virtual bool chatEntryVisible() const = 0;
+    virtual void toggleChatEntry() = 0;
+    virtual void sendChatEntry() = 0;
 
     // Touch sticks.
-    virtual TouchStick touchStick(TouchSide side) const { (void)side; return {}; }
-    virtual void setTouchDeadZone(TouchSide side, double deadZone) { (void)side, (void)deadZone; }
+    virtual TouchStick touchStick(TouchSide side) const = 0;
+    virtual void setTouchDeadZone(TouchSide side, double deadZone) = 0;
 
     // Level end and doors.
-    virtual void completeLevel() {}
-    virtual void _on_CompleteTimer_timeout() {}
-    virtual rk::CanvasItem* blackbackground() const { return nullptr; }
-    virtual void feedAdd(std::string_view kind, std::string_view text) { (void)kind, (void)text; }
-    virtual void loadXML(std::string_view file, bool alsoAdd) { (void)file, (void)alsoAdd; }
+    virtual void completeLevel() = 0;
+    virtual void _on_CompleteTimer_timeout() = 0;
+    virtual rk::CanvasItem* blackbackground() const = 0;
+    virtual void feedAdd(std::string_view kind, std::string_view text) = 0;
+    virtual void loadXML(std::string_view file, bool alsoAdd) = 0;
     // The item pause panel of a first pickup ("molotov", "mace").
-    virtual void itemPause(std::string_view kind) { (void)kind; }
+    virtual void itemPause(std::string_view kind) = 0;
     // The banner message (`newMessage`).
-    virtual void newMessage(std::string_view text) { (void)text; }
+    virtual void newMessage(std::string_view text) = 0;
     // The level picture (`levelHandle`); null when none.
-    virtual rk::CanvasItem* levelPicture() const { return nullptr; }
+    virtual rk::CanvasItem* levelPicture() const = 0;
     // Every entry of the live-character registry in order: instance id and enemy type.
-    virtual void forEachCharacter(const std::function<void(std::uint64_t id, int enemyType)>& visit) const {
-        (void)visit;
-    }
+    virtual void forEachCharacter(const std::function<void(std::uint64_t id, int enemyType)>& visit) const = 0;
     // Crosses a unit out of its portal's list of units (its id becomes -1).
-    virtual void crossOutPortalUnit(int portal, std::uint64_t id) { (void)portal, (void)id; }
+    virtual void crossOutPortalUnit(int portal, std::uint64_t id) = 0;
     // A fresh instance of a prepared scene of the level ("Fires", "Smoker"); null when the level has none.
-    virtual std::unique_ptr<rk::Node> instance(std::string_view scene) const {
-        (void)scene;
-        return nullptr;
-    }
+    virtual std::unique_ptr<rk::Node> instance(std::string_view scene) const = 0;
 };
 
 // The shell (`REALMain`), four levels above the player, with its sound bank.
@@ -112,20 +105,20 @@ class PlayerShell {
 public:
     virtual ~PlayerShell() = default;
 
-    virtual void playSound(std::string_view code) { (void)code; }
-    virtual int TwoPlayerMode() const { return 0; }
+    virtual void playSound(std::string_view code) = 0;
+    virtual int TwoPlayerMode() const = 0;
     // "OSX", "Windows", "X11" and "WinRT" are desktops.
-    virtual std::string_view platformName() const { return "X11"; }
-    virtual bool isFullScreen() const { return false; }
-    virtual rk::Vec2 windowSize() const { return {1334, 750}; }
+    virtual std::string_view platformName() const = 0;
+    virtual bool isFullScreen() const = 0;
+    virtual rk::Vec2 windowSize() const = 0;
 
-    virtual void setNewDestination(rk::Vec2 destination) { (void)destination; }
+    virtual void setNewDestination(rk::Vec2 destination) = 0;
     // Writes the carried fields of `player` onto the shell's copies: `slot` 1 the plain names, 2 those ending in 2.
-    virtual void writeCarried(int slot, const Player& player) { (void)slot, (void)player; }
-    virtual void writeCheatFlag(int enteredPasswordReal) { (void)enteredPasswordReal; }
+    virtual void writeCarried(int slot, const Player& player) = 0;
+    virtual void writeCheatFlag(int enteredPasswordReal) = 0;
     // The first-time markers (`previousItems`): present when the text holds `marker` anywhere.
-    virtual bool hasMarker(std::string_view marker) const { (void)marker; return false; }
-    virtual void addMarker(std::string_view marker) { (void)marker; }
+    virtual bool hasMarker(std::string_view marker) const = 0;
+    virtual void addMarker(std::string_view marker) = 0;
 };
 
 // The network node (`Network`, `connectionHandle`).
@@ -133,58 +126,55 @@ class PlayerNetwork {
 public:
     virtual ~PlayerNetwork() = default;
 
-    virtual int connectionType() const { return 0; }
-    virtual int connectionStatus() const { return 0; }
-    virtual int connectionHeadless() const { return 0; }
-    virtual int connectionGameMode() const { return 0; }
-    virtual double connectionTimeMax() const { return 0.15; }
-    virtual double connectionClientTimeMax() const { return 0.15; }
-    virtual std::int64_t myNetworkID() const { return 1; }
-    virtual double newFireX() const { return -1; }
+    virtual int connectionType() const = 0;
+    virtual int connectionStatus() const = 0;
+    virtual int connectionHeadless() const = 0;
+    virtual int connectionGameMode() const = 0;
+    virtual double connectionTimeMax() const = 0;
+    virtual double connectionClientTimeMax() const = 0;
+    virtual std::int64_t myNetworkID() const = 0;
+    virtual double newFireX() const = 0;
 
     // The host's own record, the first of `totalPlayers`: its team (0 without one), and its position.
-    virtual int hostRecordTeam() const { return 0; }
-    virtual void setHostRecordPosition(rk::Vec2 position) { (void)position; }
+    virtual int hostRecordTeam() const = 0;
+    virtual void setHostRecordPosition(rk::Vec2 position) = 0;
     // The host's own record: its vehicle kind (0 on foot).
-    virtual void setHostRecordVehicle(int isCart) { (void)isCart; }
+    virtual void setHostRecordVehicle(int isCart) = 0;
     // A join-snapshot record of a vehicle left behind (`totalItems`).
-    virtual void addItemRecord(const nlohmann::ordered_json& record) { (void)record; }
+    virtual void addItemRecord(const nlohmann::ordered_json& record) = 0;
     // `colorTeam<team>` for teams 1 to 16; none otherwise.
-    virtual std::optional<rk::Color> colorTeam(int team) const { (void)team; return std::nullopt; }
+    virtual std::optional<rk::Color> colorTeam(int team) const = 0;
 
     // The host's event batches: `server_flush` and `server_flush_next`.
-    virtual bool hasPendingEvents() const { return false; }
+    virtual bool hasPendingEvents() const = 0;
     // Whether the current batch already holds an event with "a" `code` and "i" 1 (the host player's own).
-    virtual bool pendingHasOwnEvent(std::string_view code) const { (void)code; return false; }
-    virtual void appendEvent(const nlohmann::ordered_json& event) { (void)event; }
-    virtual void appendNextEvent(const nlohmann::ordered_json& event) { (void)event; }
-    virtual void removeFlagRecord(std::uint64_t flagId) { (void)flagId; }
+    virtual bool pendingHasOwnEvent(std::string_view code) const = 0;
+    virtual void appendEvent(const nlohmann::ordered_json& event) = 0;
+    virtual void appendNextEvent(const nlohmann::ordered_json& event) = 0;
+    virtual void removeFlagRecord(std::uint64_t flagId) = 0;
     // Drops the first entry of `totalItems` whose "i" is the item's instance id.
-    virtual void removeItemRecord(std::uint64_t itemId) { (void)itemId; }
+    virtual void removeItemRecord(std::uint64_t itemId) = 0;
     // The host's own record's "isHidden".
-    virtual void setHostRecordHidden(bool hidden) { (void)hidden; }
+    virtual void setHostRecordHidden(bool hidden) = 0;
     // Raises a remote player's record "health" by `by`, capped at 100.
-    virtual void healRecord(std::int64_t peerId, double by) { (void)peerId, (void)by; }
+    virtual void healRecord(std::int64_t peerId, double by) = 0;
     // The mask's length (`anonTime`).
-    virtual double anonTime() const { return 40; }
+    virtual double anonTime() const = 0;
     // Capture the flag: `teamName` (1 to 4), `flagPositions`, `teamScore`, the own record's "statsCaptures",
     // `myNickname` and the score display.
-    virtual std::string_view teamName(int team) const {
-        static constexpr std::string_view kNames[] = {"", "Blue", "Pink", "Yellow", "Green"};
-        return team >= 0 && team <= 4 ? kNames[team] : std::string_view{};
-    }
-    virtual std::optional<rk::Vec2> flagPosition(int team) const { (void)team; return std::nullopt; }
-    virtual int teamScore(int team) const { (void)team; return 0; }
-    virtual void addTeamScore(int team, int by) { (void)team, (void)by; }
-    virtual void addOwnCapture() {}
-    virtual std::string_view myNickname() const { return {}; }
-    virtual void updateScore() {}
+    virtual std::string_view teamName(int team) const = 0;
+    virtual std::optional<rk::Vec2> flagPosition(int team) const = 0;
+    virtual int teamScore(int team) const = 0;
+    virtual void addTeamScore(int team, int by) = 0;
+    virtual void addOwnCapture() = 0;
+    virtual std::string_view myNickname() const = 0;
+    virtual void updateScore() = 0;
 
-    virtual void server_send_position_update() {}
-    virtual void server_send_flush() {}
-    virtual void client_send_position_update() {}
-    virtual void client_send_request(const nlohmann::ordered_json& request) { (void)request; }
-    virtual void client_loaded() {}
+    virtual void server_send_position_update() = 0;
+    virtual void server_send_flush() = 0;
+    virtual void client_send_position_update() = 0;
+    virtual void client_send_request(const nlohmann::ordered_json& request) = 0;
+    virtual void client_loaded() = 0;
 };
 
 }  // namespace game

@@ -138,85 +138,8 @@ private:
     MainGame& g_;
 };
 
-class MainGameShell final : public PlayerShell {
-public:
-    // The level scene connects its shell in its own `ready`, after player 1's: the link is looked up at each use.
-    MainGameShell(MainGame& g, REALMain* root) : g_(g), root_(root) {}
-
-    void playSound(std::string_view code) override {
-        if (ShellLink* l = g_.shell()) l->playSound(code);
-    }
-    // Read by player 1's own `ready` before the level scene's links exist: then from the root itself.
-    int TwoPlayerMode() const override {
-        if (ShellLink* l = g_.shell()) return l->TwoPlayerMode();
-        return root_ ? root_->TwoPlayerMode : 0;
-    }
-    std::string_view platformName() const override {
-        const ShellLink* l = g_.shell();
-        return l && l->isMobile() ? "Android" : "X11";
-    }
-    bool isFullScreen() const override {
-        const ShellLink* l = g_.shell();
-        return l && l->isFullScreen();
-    }
-    rk::Vec2 windowSize() const override {
-        const ShellLink* l = g_.shell();
-        return l ? l->windowSize() : rk::Vec2{1334, 750};
-    }
-
-    void setNewDestination(rk::Vec2 destination) override {
-        if (root_) root_->newDestination = destination;
-    }
-    void writeCarried(int slot, const Player& player) override {
-        if (root_) copyCarriedCounters(player, slot == 2 ? root_->carryOverStats2 : root_->carryOverStats);
-    }
-    void writeCheatFlag(int on) override {
-        if (root_) root_->enteredPasswordReal = on;
-    }
-    bool hasMarker(std::string_view marker) const override {
-        return root_ && root_->previousItems.find(marker) != std::string::npos;
-    }
-    void addMarker(std::string_view marker) override {
-        if (!root_) return;
-        root_->previousItems += ", ";
-        root_->previousItems += marker;
-    }
-
-private:
-    MainGame& g_;
-    REALMain* root_;
-};
-
-class MainGameNetwork final : public PlayerNetwork {
-public:
-    explicit MainGameNetwork(NetworkLink& link) : link_(link) {}
-
-    int connectionType() const override { return link_.connectionType(); }
-    int connectionHeadless() const override { return link_.connectionHeadless(); }
-    int connectionGameMode() const override { return link_.connectionGameMode(); }
-    void appendEvent(const nlohmann::ordered_json& event) override { link_.appendEvent(event); }
-    void server_send_flush() override { link_.server_send_flush(); }
-    void client_send_request(const nlohmann::ordered_json& request) override { link_.client_send_request(request); }
-
-private:
-    NetworkLink& link_;
-};
-
 }  // namespace
 
-PlayerTreeLinks::PlayerTreeLinks(Player& player) {
-    MainGame* g = MainGame::above(player);
-    if (!g) return;
-    auto* root = dynamic_cast<REALMain*>(g->parent());
-    level_ = std::make_unique<MainGameLevel>(*g);
-    shell_ = std::make_unique<MainGameShell>(*g, root);
-    if (root) {
-        network_ = root->network().makePlayerLink();
-    } else {
-        network_ = std::make_unique<MainGameNetwork>(g->network());
-    }
-}
-
-PlayerTreeLinks::~PlayerTreeLinks() = default;
+std::unique_ptr<PlayerLevel> levelViewOf(MainGame& level) { return std::make_unique<MainGameLevel>(level); }
 
 }  // namespace game

@@ -1,5 +1,4 @@
-// The player's links found in the tree: its level scene (MainGame, three levels up), the shell above it and the
-// network node; any that is missing answers as the offline default.
+// The player's view of its level scene (MainGame, three levels up).
 #pragma once
 
 #include <memory>
@@ -8,22 +7,8 @@
 
 namespace game {
 
-class Player;
+class MainGame;
 
-class PlayerTreeLinks {
-public:
-    explicit PlayerTreeLinks(Player& player);
-    ~PlayerTreeLinks();
-
-    // Null when the tree holds no such node.
-    PlayerLevel* level() const { return level_.get(); }
-    PlayerShell* shell() const { return shell_.get(); }
-    PlayerNetwork* network() const { return network_.get(); }
-
-private:
-    std::unique_ptr<PlayerLevel> level_;
-    std::unique_ptr<PlayerShell> shell_;
-    std::unique_ptr<PlayerNetwork> network_;
-};
+std::unique_ptr<PlayerLevel> levelViewOf(MainGame& level);
 
 }  // namespace game

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/offline_parts.h"
 #include "engine/core/clock.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
@@ -27,7 +28,7 @@
 
 namespace game::testing {
 
-class FakeShell : public ShellLink {
+class FakeShell : public testing::OfflineShell {
 public:
     bool mobile = false;
     bool arcade = false;
@@ -76,7 +77,7 @@ public:
     void nextMap() override { calls.emplace_back("nextMap"); }
 };
 
-class FakeNetwork : public NetworkLink {
+class FakeNetwork : public testing::OfflineNetwork {
 public:
     int role = 0, mode = 0, headless = 0;
     std::map<int, rk::Vec2> starts;
@@ -184,7 +185,7 @@ struct LevelFixture {
     LevelFixture() { rk::seedRandom(1); }
 
     MainGame* open(int whatLevel, int marker = kNoCarryOver, rk::Vec2 destination = {}) {
-        auto scene = std::make_unique<MainGame>(&library);
+        auto scene = game::testing::offlineLevel(&library);
         scene->whatLevel = whatLevel;
         scene->statsMasksDistributed = marker;
         scene->newDestination = destination;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/offline_parts.h"
 #include "engine/render/renderer.h"
 #include "game/level/map_panel.h"
 #include "game/loader/level_reader.h"
@@ -26,7 +27,7 @@ TEST(MapLevelOne, TheRealPlayerLiftsTheFogOfTheOpenMap) {
     rk::SceneTree tree;
     installLevelLoader(library);
     installPlayer(library);
-    auto owned = std::make_unique<MainGame>(&library);
+    auto owned = game::testing::offlineLevel(&library);
     owned->whatLevel = 1;
     MainGame* level = tree.root()->addChild(std::move(owned));
     for (int i = 0; i < 10; ++i) tree.frame(1.0 / 60);

@@ -11,6 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "support/offline_parts.h"
 #include "engine/core/log.h"
 #include "engine/core/node2d.h"
 #include "engine/core/scene_tree.h"
@@ -116,7 +117,7 @@ TEST(SceneNames, EverySceneTheShippedLevelFilesMakeIsRegistered) {
         testing::FakeNetwork net;
         net.role = role;
         rk::SceneTree tree;
-        auto scene = std::make_unique<MainGame>();
+        auto scene = game::testing::offlineLevel();
         scene->whatLevel = 1;
         scene->setNetwork(&net);
         MainGame* level = tree.root()->addChild(std::move(scene));

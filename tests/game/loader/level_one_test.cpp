@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/offline_parts.h"
 #include "engine/render/polygon_2d.h"
 #include "fake_level.h"
 #include "game/loader/level_check.h"
@@ -188,7 +189,7 @@ TEST(LevelOne, OpensInTheRealLevelScene) {
     SceneLibrary library;
     installLevelLoader(library);
     rk::SceneTree tree;
-    auto owned = std::make_unique<MainGame>(&library);
+    auto owned = game::testing::offlineLevel(&library);
     owned->whatLevel = 1;
     MainGame* level = tree.root()->addChild(std::move(owned));
     for (int i = 0; i < 30; ++i) tree.frame(1.0 / 60);

@@ -2,6 +2,7 @@
 // characters carry and the level-14 rippers' follow arrows.
 #include <gtest/gtest.h>
 
+#include "support/offline_parts.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/sprite.h"
@@ -18,7 +19,7 @@ struct ShippedLevel {
     MainGame* level = nullptr;
     explicit ShippedLevel(int number) {
         installGameContent();
-        auto owned = std::make_unique<MainGame>();
+        auto owned = game::testing::offlineLevel();
         owned->whatLevel = number;
         level = tree.root()->addChild(std::move(owned));
         for (int i = 0; i < 10; ++i) tree.frame(1.0 / 60);

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/offline_parts.h"
 #include "engine/core/scene_tree.h"
 #include "engine/io/json.h"
 #include "engine/render/animated_sprite.h"
@@ -22,7 +23,7 @@ struct Level {
     rk::SceneTree tree;
     SceneLibrary library;
     Network* net = tree.root()->addChild(std::make_unique<Network>());
-    MainGame* level = tree.root()->addChild(std::make_unique<MainGame>(&library));
+    MainGame* level = tree.root()->addChild(game::testing::offlineLevel(&library));
 
     explicit Level(int role) { net->connectionType = role; }
     void addRecord(std::int64_t id, rk::Vec2 at) {

@@ -2,6 +2,7 @@
 // real pickups and shells.
 #pragma once
 
+#include "stand_in_pickup.h"
 #include "game/player/player_encounters.h"
 #include "game/player/player_health.h"
 #include "game/player/player_scene.h"

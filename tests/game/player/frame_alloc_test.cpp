@@ -38,12 +38,13 @@ void driveALoop(PlayerFixture& f) {
 }
 
 TEST(PlayerFrame, SteadyFramesAllocateNothing) {
+    testing::OfflinePlayerShell quiet;  // plays nothing and records nothing
     PlayerFixture f;
     f.level.level = 5;  // no level timers
     // Each pass starts at the same point, so the second visits only grid cells the first has made.
     const rk::Vec2 start{2000, 2000};
     Player* p = f.add(1, start);
-    p->setShell(nullptr);
+    p->setShell(&quiet);
     p->setArsenal(nullptr);
     walkAndShoot(f);
     p->setPosition(start);

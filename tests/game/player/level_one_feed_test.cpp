@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/offline_parts.h"
 #include "engine/input/input_service.h"
 #include "engine/ui/label.h"
 #include "engine/ui/line_edit.h"
@@ -77,7 +78,7 @@ struct HostLevelOne {
         net.role = kHost;
         installLevelLoader(library);
         installPlayer(library);
-        auto owned = std::make_unique<MainGame>(&library);
+        auto owned = game::testing::offlineLevel(&library);
         owned->whatLevel = 1;
         owned->setNetwork(&net);
         level = tree.root()->addChild(std::move(owned));

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <iostream>
 
+#include "stand_in_pickup.h"
+#include "support/offline_parts.h"
 #include "engine/core/scene_tree.h"
 #include "engine/input/input_service.h"
 #include "engine/render/display.h"
@@ -52,7 +54,7 @@ TEST(PlayerInLevelOne, DrawnWhileWalkingAndDrivingOnSynthesizedKeys) {
     installPlayer(library);
     rk::SceneTree tree;
     rk::Renderer renderer(*display);
-    auto owned = std::make_unique<MainGame>(&library);
+    auto owned = game::testing::offlineLevel(&library);
     owned->whatLevel = 1;
     MainGame* level = tree.root()->addChild(std::move(owned));
     auto* p = dynamic_cast<Player*>(level->player1());

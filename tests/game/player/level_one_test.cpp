@@ -2,6 +2,7 @@
 // walls blocking, boarding and driving a golf cart, leaving it, and a door that ends the level.
 #include <gtest/gtest.h>
 
+#include "stand_in_pickup.h"
 #include "engine/render/animated_sprite.h"
 #include "game/loader/loaded_objects.h"
 #include "level_one_world.h"

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/offline_parts.h"
 #include "engine/core/scene_tree.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
@@ -31,7 +32,7 @@ struct LevelOneWorld {
         if (units) {
             registerEnemyScenes(library);
         }
-        auto owned = std::make_unique<MainGame>(&library);
+        auto owned = game::testing::offlineLevel(&library);
         owned->whatLevel = 1;
         p = dynamic_cast<Player*>(owned->portal()->findChild("Player"));
         if (p) p->setController(&pad);

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/offline_parts.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
 #include "game/enemies/enemy.h"
@@ -25,7 +26,7 @@
 namespace game::people {
 
 // The shell above the level scene: two-player mode and the sounds played.
-class Shell final : public ShellLink {
+class Shell final : public testing::OfflineShell {
 public:
     int twoPlayer = 0;
     std::vector<std::string> sounds;
@@ -52,7 +53,7 @@ public:
 };
 
 // The online node: the role, the mode and the host's events.
-class Network final : public NetworkLink {
+class Network final : public testing::OfflineNetwork {
 public:
     int role = 0, mode = 0;
     std::vector<nlohmann::ordered_json> events;
@@ -87,7 +88,7 @@ struct PeopleWorld {
         net.role = role;
         net.mode = mode;
         shell.twoPlayer = twoPlayer;
-        auto scene = std::make_unique<MainGame>(&library);
+        auto scene = game::testing::offlineLevel(&library);
         scene->setLevelLoader(&loader);
         scene->whatLevel = 1;
         scene->setShell(&shell);

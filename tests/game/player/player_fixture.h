@@ -11,13 +11,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/offline_player_parts.h"
 #include "engine/core/node2d.h"
 #include "engine/core/scene_tree.h"
 #include "game/player/player.h"
 
 namespace game::testing {
 
-class FakeLevel final : public PlayerLevel {
+class FakeLevel final : public OfflinePlayerLevel {
 public:
     int level = 1;
     int twoPlayer = 0;
@@ -104,7 +105,7 @@ public:
     }
 };
 
-class FakeShell final : public PlayerShell {
+class FakeShell final : public OfflinePlayerShell {
 public:
     int twoPlayer = 0;
     std::vector<std::string> sounds;
@@ -122,7 +123,7 @@ public:
     void addMarker(std::string_view m) override { markers += ", " + std::string(m); }
 };
 
-class FakeNetwork final : public PlayerNetwork {
+class FakeNetwork final : public OfflinePlayerNetwork {
 public:
     int role = 0;
     int status = 0;

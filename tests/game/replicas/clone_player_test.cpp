@@ -2,6 +2,7 @@
 // sprite choice for guns, shields, vehicles and throws, the gun sweep across 180 degrees and the staleness glide.
 #include <gtest/gtest.h>
 
+#include "support/offline_parts.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/animated_sprite.h"
 #include "game/level/main_game.h"
@@ -24,7 +25,7 @@ struct Scene {
 
     Scene() {
         installReplicas(library);
-        level = tree.root()->addChild(std::make_unique<MainGame>(&library));
+        level = tree.root()->addChild(game::testing::offlineLevel(&library));
         tree.frame(kFrame);
         tree.setPaused(false);
         std::unique_ptr<ClonePlayer> a = library.get("ClonePlayer").instanceAs<ClonePlayer>();

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/offline_parts.h"
 #include "engine/core/scene_tree.h"
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
@@ -30,7 +31,7 @@ struct Client {
 
     Client() {
         installReplicas(library);
-        level = tree.root()->addChild(std::make_unique<MainGame>(&library));
+        level = tree.root()->addChild(game::testing::offlineLevel(&library));
         net->connectionType = 2;
         // The level scene without a shell takes itself for an offline game and pauses at its start.
         tree.frame(kFrame);

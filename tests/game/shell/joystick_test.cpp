@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "support/offline_parts.h"
 #include "engine/core/scene_tree.h"
 #include "engine/input/input_event.h"
 #include "engine/input/input_service.h"
@@ -30,7 +31,7 @@ struct Rig {
     MainGame* level = nullptr;
     Rig() {
         library.add("player", [] { return std::make_unique<TapCounter>(); });
-        level = tree.root()->addChild(std::make_unique<MainGame>(&library));
+        level = tree.root()->addChild(game::testing::offlineLevel(&library));
         tree.frame(kFrame);
         // As the level shows them on a touch device.
         stick(false).show();

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <set>
 
+#include "support/offline_player_parts.h"
 #include "game/story/story_scenes.h"
 #include "engine/audio/audio_server.h"
 #include "engine/audio/audio_stream_player.h"
@@ -23,7 +24,7 @@ using testing::ArenaRun;
 using Json = nlohmann::ordered_json;
 
 // The player's own network view, recording what it sends.
-class RecordingNetwork final : public PlayerNetwork {
+class RecordingNetwork final : public testing::OfflinePlayerNetwork {
 public:
     explicit RecordingNetwork(int role) : role_(role) {}
     int connectionType() const override { return role_; }

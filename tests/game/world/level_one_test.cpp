@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "support/offline_parts.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/sprite.h"
 #include "game/loader/level_reader.h"
@@ -29,7 +30,7 @@ struct LevelOne {
         installLevelLoader(library);
         installPlayer(library);
         installWeaponsAndHits(library);
-        auto owned = std::make_unique<MainGame>(&library);
+        auto owned = game::testing::offlineLevel(&library);
         owned->whatLevel = 1;
         if (auto* one = dynamic_cast<Player*>(owned->portal()->findChild("Player"))) one->setStory(&quietStory);
         level = tree.root()->addChild(std::move(owned));

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/sprite.h"
+#include "game/loader/loaded_objects.h"
 #include "game/level/level_widgets.h"
 #include "world_fixture.h"
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/offline_parts.h"
 #include "engine/core/scene_tree.h"
 #include "game/enemies/enemy_scenes.h"
 #include "game/loader/level_reader.h"
@@ -38,7 +39,7 @@ struct PropsLevel {
         net.role = role;
         net.mode = mode;
         shell.twoPlayer = twoPlayer;
-        auto owned = std::make_unique<MainGame>(&library);
+        auto owned = game::testing::offlineLevel(&library);
         owned->whatLevel = whatLevel;
         owned->difficultyRating = difficulty;
         owned->setShell(&shell);

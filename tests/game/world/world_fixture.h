@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/offline_player_parts.h"
+#include "support/offline_parts.h"
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/physics/physics_body_2d.h"
 #include "game/hits/hit_routines.h"
@@ -42,7 +44,7 @@ public:
 };
 
 // The player's own link to the network node, recording into the same fake.
-class FakePlayerNetwork : public PlayerNetwork {
+class FakePlayerNetwork : public testing::OfflinePlayerNetwork {
 public:
     explicit FakePlayerNetwork(WorldFakeNetwork& net) : net_(net) {}
     int connectionType() const override { return net_.role; }
@@ -223,7 +225,7 @@ struct WorldFixture {
         }
         net.role = role;
         shell.twoPlayer = twoPlayer;
-        auto scene = std::make_unique<MainGame>(&library);
+        auto scene = game::testing::offlineLevel(&library);
         scene->setShell(&shell);
         scene->setNetwork(&net);
         scene->setLevelLoader(&loader);
