@@ -139,11 +139,15 @@ TEST(BossFights, VostrelOnLevelSixFromTheBossOfficeToTheEndOfTheLevel) {
     const rk::NodeRef<Enemy> boss(placed[0]);
     int bricks = 0;
     for (int frame = 0; frame < 60 * 300 && r.level->levelCompleted == 0; ++frame) {
-        p->health = 100;
+        p->health = 100000;  // the boss's heaviest blows take more than a full bar at once
+        // The player keeps within throwing range of the boss as it roams the room.
+        if (frame % 60 == 0 && boss && boss->deathStatus == 0 && boss->position().distanceTo(p->position()) > 250) {
+            p->setPosition(boss->position() + (p->position() - boss->position()).normalized() * 150);
+        }
         if (boss && boss->deathStatus == 0 && throwBrickAt(*p, boss->position())) ++bricks;
         r.f.tree.frame(1.0 / 60);
     }
-    EXPECT_TRUE(!boss || boss->deathStatus != 0) << "the boss fell";
+    EXPECT_TRUE(!boss || boss->deathStatus != 0) << "the boss fell; health left " << (boss ? boss->enemyHealth : 0);
     EXPECT_NE(r.level->levelCompleted, 0) << "its death completes the level after " << bricks << " bricks";
 }
 

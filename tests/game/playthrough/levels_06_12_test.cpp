@@ -126,7 +126,8 @@ TEST(Playthrough, Level12TwoPlayers) {
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     ASSERT_NE(pt.level().TwoPlayerMode, 0);
     pt.cheat();
-    pt.teleport({5800, 6300}, 1);
+    // Player 1 waits near the dock: the two players' leash holds them within 300 px of each other.
+    pt.teleport({5800, 6450}, 1);
     pt.teleport({5880, 6300}, 2);
     const rk::Vec2 from = pt.player(2).position();
     ASSERT_TRUE(pt.walkTo({5880, 6420}, 5, 2));
