@@ -65,6 +65,14 @@ std::optional<std::int64_t> id(const rk::Json& m, std::string_view key) {
     return v;
 }
 
+std::string shortText(const rk::Json& m, std::string_view key) {
+    auto it = m.find(key);
+    if (it == m.end()) return {};
+    if (it->is_string()) return plainText(it->get_ref<const std::string&>(), kNameCap);
+    if (it->is_number() || it->is_boolean()) return it->dump();
+    return {};
+}
+
 std::string plainText(std::string_view text, std::size_t cap) {
     std::string out;
     out.reserve(std::min(text.size(), cap * 4));

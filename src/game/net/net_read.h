@@ -33,6 +33,9 @@ std::optional<std::int64_t> id(const rk::Json& m, std::string_view key);
 // Plain text: control characters and the "//" separator removed, cut at `cap` characters (whole UTF-8
 // sequences), never markup.
 std::string plainText(std::string_view text, std::size_t cap = kTextCap);
+// A member given as text, or as a number or truth value written out; plain and capped at a name's length either
+// way; empty when missing or of another kind.
+std::string shortText(const rk::Json& m, std::string_view key);
 // A received nickname: plain text capped at 24 characters, with line breaks removed.
 std::string nickname(std::string_view text);
 // The JSON object of a received call, or nothing (with a console line naming `what`) for text that is not one.

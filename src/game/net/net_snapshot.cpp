@@ -31,13 +31,6 @@ namespace game {
 
 namespace {
 
-std::string text(const NetJson& rec, std::string_view key) {
-    auto it = rec.find(key);
-    if (it == rec.end()) return {};
-    if (it->is_string()) return netread::plainText(it->get_ref<const std::string&>(), netread::kNameCap);
-    if (it->is_number() || it->is_boolean()) return it->dump();
-    return {};
-}
 
 double whole(const NetJson& rec, std::string_view key) {
     return static_cast<double>(netread::wholeIn(rec, key, -1000000, 1000000).value_or(0));
@@ -83,7 +76,7 @@ void Network::buildSnapshotProp(int kind, std::int64_t id, const NetJson& rec) {
     if (port->findChild(name)) return;
 
     // Drivable wrecks are shells that become their vehicle's item at the end of the frame.
-    const std::string itemKind = k == 2 ? text(rec, "t") : std::string();
+    const std::string itemKind = k == 2 ? netread::shortText(rec, "t") : std::string();
     if (itemKind == "tank" || itemKind == "riottruck") {
         std::unique_ptr<Shell> s = g->library().has("Shell") ? g->library().get("Shell").instanceAs<Shell>() : nullptr;
         if (!s) {
@@ -120,8 +113,8 @@ void Network::buildSnapshotProp(int kind, std::int64_t id, const NetJson& rec) {
     switch (k) {
         case 1:
             if (f) {
-                f->windowType = text(rec, "t");
-                f->friendly = text(rec, "g");
+                f->windowType = netread::shortText(rec, "t");
+                f->friendly = netread::shortText(rec, "g");
             }
             if (f && f->windowType == "VOSTRELGATE") g->vostrelTowerGate = static_cast<std::int64_t>(body->instanceId());
             break;
@@ -136,7 +129,7 @@ void Network::buildSnapshotProp(int kind, std::int64_t id, const NetJson& rec) {
             }
             break;
         case 4:
-            if (f) f->flagType = text(rec, "t");
+            if (f) f->flagType = netread::shortText(rec, "t");
             break;
         case 5:
             if (auto* door = dynamic_cast<Door*>(body)) {
@@ -148,17 +141,17 @@ void Network::buildSnapshotProp(int kind, std::int64_t id, const NetJson& rec) {
         case 6:
             if (f) {
                 f->carType = static_cast<int>(netread::wholeIn(rec, "t", -100, 100).value_or(0));
-                f->flip_h = text(rec, "f");
-                f->isVostrel = text(rec, "e");
-                f->isMover = text(rec, "m");
+                f->flip_h = netread::shortText(rec, "f");
+                f->isVostrel = netread::shortText(rec, "e");
+                f->isMover = netread::shortText(rec, "m");
             }
             break;
         case 7:
-            if (f) f->tagType = text(rec, "t");
+            if (f) f->tagType = netread::shortText(rec, "t");
             break;
         case 8:
             if (auto* thrown = dynamic_cast<Senate*>(body)) {
-                thrown->which = text(rec, "t");
+                thrown->which = netread::shortText(rec, "t");
                 thrown->propFields().which = thrown->which;
                 if (rec.contains("v")) thrown->direction = {whole(rec, "v"), whole(rec, "b")};
                 if (const auto s = netread::wholeIn(rec, "s", 0, 3)) thrown->status = static_cast<int>(*s);
@@ -166,7 +159,7 @@ void Network::buildSnapshotProp(int kind, std::int64_t id, const NetJson& rec) {
             break;
         case 10:
             if (f) {
-                f->itemType = text(rec, "t");
+                f->itemType = netread::shortText(rec, "t");
                 if (const auto s = netread::wholeIn(rec, "s", 0, 1)) f->startUnfurled = static_cast<int>(*s);
             }
             break;
@@ -191,7 +184,7 @@ void Network::buildSnapshotProp(int kind, std::int64_t id, const NetJson& rec) {
         case 1:
             // A window in its hit state shows the look the host recorded.
             if (auto* w = dynamic_cast<Window*>(added); w && rec.contains("b")) {
-                const std::string look = text(rec, "b");
+                const std::string look = netread::shortText(rec, "b");
                 w->setAnimation = look;
                 if (w->picture()) w->picture()->setAnimation(look);
             }

@@ -29,14 +29,6 @@ namespace game {
 
 namespace {
 
-// Text of a member given as text, or as a number written out; plain and short either way.
-std::string shortText(const NetJson& e, std::string_view key) {
-    auto it = e.find(key);
-    if (it == e.end()) return {};
-    if (it->is_string()) return netread::plainText(it->get_ref<const std::string&>(), netread::kNameCap);
-    if (it->is_number() || it->is_boolean()) return it->dump();
-    return {};
-}
 
 template <class T>
 std::unique_ptr<T> prepared(MainGame& g, std::string_view scene) {
@@ -69,7 +61,7 @@ bool Network::applyWorldEvent(std::string_view code, const NetJson& e) {
         std::unique_ptr<Item> item = prepared<Item>(*g, "Item");
         item->setName("Item_" + std::to_string(*id));
         item->setPosition({*x, *y});
-        item->itemType = shortText(e, "t");
+        item->itemType = netread::shortText(e, "t");
         if (const auto d = netread::real(e, "d")) {
             item->startDisabled = true;
             item->moveAngle = *d;  // the pickup's toss angle is kept in degrees
@@ -90,9 +82,9 @@ bool Network::applyWorldEvent(std::string_view code, const NetJson& e) {
         car->setName("Car_" + std::to_string(*id));
         car->setPosition({*x, *y});
         car->carType = static_cast<int>(*t);
-        car->isVostrel = shortText(e, "e");
-        car->flip_h = shortText(e, "f");
-        car->isMover = shortText(e, "m");
+        car->isVostrel = netread::shortText(e, "e");
+        car->flip_h = netread::shortText(e, "f");
+        car->isMover = netread::shortText(e, "m");
         std::vector<RemoteReplica*> seated;
         if (auto it = e.find("r"); it != e.end() && it->is_string()) {
             const std::string& list = it->get_ref<const std::string&>();
@@ -118,7 +110,7 @@ bool Network::applyWorldEvent(std::string_view code, const NetJson& e) {
     }
     if (code == "hc") {
         if (auto* car = dynamic_cast<Car*>(named("Car_"))) {
-            const std::string kind = shortText(e, "b");
+            const std::string kind = netread::shortText(e, "b");
             if (!kind.empty()) car->gotShot(kind, false);
         }
         return true;
@@ -130,7 +122,7 @@ bool Network::applyWorldEvent(std::string_view code, const NetJson& e) {
     if (code == "wb") {
         auto* w = dynamic_cast<Window*>(named("Window_"));
         if (!w) return true;
-        const std::string b = shortText(e, "b");
+        const std::string b = netread::shortText(e, "b");
         w->setAnimation = b;
         if (w->picture()) w->picture()->setAnimation(b);
         const auto off = [&](std::string_view shape) {
@@ -157,7 +149,7 @@ bool Network::applyWorldEvent(std::string_view code, const NetJson& e) {
     if (code == "cs") {
         const auto x = netread::real(e, "x"), y = netread::real(e, "y");
         if (!id || !x || !y || named("Senate_")) return true;
-        const std::string which = shortText(e, "t");
+        const std::string which = netread::shortText(e, "t");
         std::string upper = which.substr(0, 6);
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         const bool pillar = upper == "PILLAR";
@@ -186,7 +178,7 @@ bool Network::applyWorldEvent(std::string_view code, const NetJson& e) {
         std::unique_ptr<Window> tv = prepared<Window>(*g, "Window");
         tv->setName("Window_" + std::to_string(*id));
         tv->setPosition({*x, *y});
-        tv->windowType = shortText(e, "t");
+        tv->windowType = netread::shortText(e, "t");
         tv->items.clear();
         tv->friendly = "false";
         tv->theDirection = -100;
@@ -246,7 +238,7 @@ bool Network::applyWorldEvent(std::string_view code, const NetJson& e) {
         std::unique_ptr<BannerDrop> drop = prepared<BannerDrop>(*g, "BannerDrop");
         drop->setName("Item_" + std::to_string(*id));
         drop->setPosition({std::trunc(*x), std::trunc(*y)});
-        drop->itemType = shortText(e, "t");
+        drop->itemType = netread::shortText(e, "t");
         if (const auto s = netread::wholeIn(e, "s", 0, 1)) drop->startUnfurled = static_cast<int>(*s);
         port->addChild(std::move(drop));
         return true;
