@@ -168,7 +168,18 @@ ClonePlayer::ClonePlayer() : RemoteAvatar("ClonePlayer") {
 }
 
 rk::AnimatedSprite* ClonePlayer::part(std::string_view name) const {
-    return dynamic_cast<rk::AnimatedSprite*>(findChild(name));
+    for (PartSlot& slot : parts_) {
+        if (slot.name != name) continue;
+        rk::AnimatedSprite* s = slot.node.get();
+        if (!s || s->parent() != this || s->name() != name) {
+            s = dynamic_cast<rk::AnimatedSprite*>(findChild(name));
+            slot.node = s;
+        }
+        return s;
+    }
+    auto* s = dynamic_cast<rk::AnimatedSprite*>(findChild(name));
+    parts_.push_back({std::string(name), s});
+    return s;
 }
 
 void ClonePlayer::ready() {
