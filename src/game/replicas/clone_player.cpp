@@ -366,7 +366,12 @@ void ClonePlayer::calcAngle(double deg) {
 void ClonePlayer::process(double dt) {
     if (teaMode) teaStep(dt);
     if (weaponEquipped == 16 && isSpraying) hoseStep(dt);
-    if (auto* mega = dynamic_cast<rk::Tween*>(findChild("megaphoneTween")); mega && mega->isActive()) megaphonePose();
+    rk::Tween* mega = megaphone_.get();
+    if (!mega || mega->parent() != this) {
+        mega = dynamic_cast<rk::Tween*>(findChild("megaphoneTween"));
+        megaphone_ = mega;
+    }
+    if (mega && mega->isActive()) megaphonePose();
     if ((weaponEquipped == 7 || weaponEquipped == 10) && isSpraying) sprayStep();
     RemoteAvatar::process(dt);
     // Depth relative to the local player, inside the shared band only.

@@ -14,6 +14,7 @@
 namespace rk {
 class AnimatedSprite;
 class Timer;
+class Tween;
 }  // namespace rk
 
 namespace game {
@@ -137,6 +138,7 @@ private:
         rk::NodeRef<rk::AnimatedSprite> node;
     };
     mutable std::vector<PartSlot> parts_;
+    rk::NodeRef<rk::Tween> megaphone_;
 };
 
 // Registers "ClonePlayer" in the library.
