@@ -264,9 +264,18 @@ Network* networkAbove(const MainGame* level) {
 }  // namespace
 
 std::span<const PlayerRecordView> GameEnemyLinks::playerRecords() const {
-    records_.clear();
     Network* net = networkAbove(level_);
-    if (!net || net->connectionType != 1) return {};
+    if (!net || net->connectionType != 1) {
+        records_.clear();
+        recordsKey_ = {};
+        return {};
+    }
+    // Read once per frame: every unit asks, and each read walks every record's fields.
+    const rk::SceneTree* tree = level_->tree();
+    const RecordsKey key{tree ? tree->frameCount() : 0, net, net->totalPlayers.data(), net->totalPlayers.size()};
+    if (tree && key == recordsKey_) return records_;
+    recordsKey_ = tree ? key : RecordsKey{};
+    records_.clear();
     for (const NetJson& r : net->totalPlayers) {
         records_.push_back({rk::getInt(r, "id"), Network::recordPosition(r), static_cast<int>(rk::getInt(r, "team")),
                             rk::getInt(r, "haveGasmask") == 1});

@@ -179,8 +179,17 @@ public:
 
 private:
     MainGame* level_ = nullptr;
-    // The records as last read from the network node, rebuilt on every read (its capacity kept).
+    // The records as last read from the network node, rebuilt once a frame or when the list changes (its
+    // capacity kept).
+    struct RecordsKey {
+        std::uint64_t frame = 0;
+        const void* network = nullptr;
+        const void* list = nullptr;
+        std::size_t count = 0;
+        bool operator==(const RecordsKey&) const = default;
+    };
     mutable std::vector<PlayerRecordView> records_;
+    mutable RecordsKey recordsKey_;
     // The first-time markers of a level scene that has no shell above it.
     mutable std::string ownMarkers_;
 };

@@ -1,7 +1,9 @@
 // Replication: clients' position reports, the host's periodic update and its application on clients, the join
 // snapshot, and the factory that builds replicas from creation records.
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <optional>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -53,6 +55,102 @@ void setPair(NetJson& record, std::string_view key, std::int64_t a, std::int64_t
 bool near(rk::Vec2 a, rk::Vec2 b) { return std::fabs(a.x - b.x) <= kNearX && std::fabs(a.y - b.y) <= kNearY; }
 
 rk::Vec2 deadZone(rk::Vec2 v) { return std::fabs(v.x) < kDeadZone && std::fabs(v.y) < kDeadZone ? rk::Vec2{} : v; }
+
+// The numeric members of a position report, raw: bounds are applied when they are read.
+struct PositionReport {
+    std::optional<double> x, y, a, b, c, d, f, l, v;
+
+    std::optional<double>* slot(std::string_view key) {
+        if (key.size() != 1) return nullptr;
+        switch (key[0]) {
+            case 'x': return &x;
+            case 'y': return &y;
+            case 'a': return &a;
+            case 'b': return &b;
+            case 'c': return &c;
+            case 'd': return &d;
+            case 'f': return &f;
+            case 'l': return &l;
+            case 'v': return &v;
+            default: return nullptr;
+        }
+    }
+};
+
+// A JSON number at the front of `s` (strict grammar); its length, or 0 when there is none.
+std::size_t jsonNumberLength(std::string_view s) {
+    std::size_t k = 0;
+    auto digits = [&] {
+        const std::size_t from = k;
+        while (k < s.size() && s[k] >= '0' && s[k] <= '9') ++k;
+        return k > from;
+    };
+    if (k < s.size() && s[k] == '-') ++k;
+    if (k < s.size() && s[k] == '0') {
+        ++k;
+    } else if (!digits()) {
+        return 0;
+    }
+    if (k < s.size() && s[k] == '.') {
+        ++k;
+        if (!digits()) return 0;
+    }
+    if (k < s.size() && (s[k] == 'e' || s[k] == 'E')) {
+        ++k;
+        if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+        if (!digits()) return 0;
+    }
+    return k;
+}
+
+// The compact form peers send, {"key":number,...} with no spaces, read without building a document. False for
+// any other text, which the full parser then reads (and drops when malformed).
+bool readFlatReport(std::string_view text, PositionReport& out) {
+    if (text.size() < 2 || text.front() != '{' || text.back() != '}') return false;
+    std::string_view rest = text.substr(1, text.size() - 2);
+    while (!rest.empty()) {
+        if (rest.front() != '"') return false;
+        const std::size_t close = rest.find('"', 1);
+        if (close == std::string_view::npos || close > 17) return false;
+        const std::string_view key = rest.substr(1, close - 1);
+        for (char ch : key) {
+            if (ch == '\\' || static_cast<unsigned char>(ch) < 0x20) return false;
+        }
+        rest.remove_prefix(close + 1);
+        if (rest.empty() || rest.front() != ':') return false;
+        rest.remove_prefix(1);
+        const std::size_t len = jsonNumberLength(rest);
+        if (len == 0) return false;
+        double value = 0;
+        const auto [end, ec] = std::from_chars(rest.data(), rest.data() + len, value);
+        if (end != rest.data() + len) return false;
+        if (ec == std::errc::result_out_of_range) value = rest.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+        if (std::optional<double>* s = out.slot(key)) *s = value;
+        rest.remove_prefix(len);
+        if (rest.empty()) break;
+        if (rest.front() != ',' || rest.size() == 1) return false;
+        rest.remove_prefix(1);
+    }
+    return true;
+}
+
+// The same members from a parsed document: numbers and numeric text, as the bounded readers take them.
+void readReportMembers(const NetJson& m, PositionReport& out) {
+    for (const char* key : {"x", "y", "a", "b", "c", "d", "f", "l", "v"}) {
+        // A member no bounded reader takes (not numeric, not finite, huge) stays absent: it is refused either way.
+        if (netread::whole(m, key)) *out.slot(key) = rk::asReal(*m.find(key));
+    }
+}
+
+// Bounded reads of a raw member, as netread::real and netread::whole bound them.
+std::optional<double> boundedReal(const std::optional<double>& v) {
+    if (!v || !std::isfinite(*v) || std::fabs(*v) > netread::kMapReach) return std::nullopt;
+    return v;
+}
+std::optional<std::int64_t> boundedWhole(const std::optional<double>& v) {
+    if (!v || !std::isfinite(*v) || std::fabs(*v) > 9.0e15) return std::nullopt;
+    return static_cast<std::int64_t>(std::trunc(*v));
+}
 
 bool isKnownWeapon(std::int64_t w) { return (w >= 1 && w <= 11) || w == 15 || w == 16 || w == 25; }
 
@@ -158,24 +256,28 @@ void Network::server_receive_position(int sender, std::string_view text) {
     if (connectionType != 1) return;
     const int index = find_client_index(sender);
     if (index < 0) return;
-    auto parsed = netread::object(text, "position report");
-    if (!parsed) return;
-    const NetJson& m = *parsed;
-    const auto x = netread::real(m, "x"), y = netread::real(m, "y");
+    PositionReport m;
+    if (!readFlatReport(text, m)) {
+        m = {};
+        auto parsed = netread::object(text, "position report");
+        if (!parsed) return;
+        readReportMembers(*parsed, m);
+    }
+    const auto x = boundedReal(m.x), y = boundedReal(m.y);
     if (!x || !y) {
         rk::logLine("Dropped a position report without a position");
         return;
     }
     NetJson& r = totalPlayers[static_cast<std::size_t>(index)];
-    const double a = netread::realOr(m, "a", 0), b = netread::realOr(m, "b", 0);
+    const double a = boundedReal(m.a).value_or(0), b = boundedReal(m.b).value_or(0);
     setPair(r, "position", cut(*x), cut(*y));
     setPair(r, "velocity", cut(a), cut(b));
-    r["gunRotation"] = cut(netread::realOr(m, "c", 0));
-    if (auto d = netread::whole(m, "d"); d && isKnownWeapon(*d)) r["weaponEquipped"] = *d;
+    r["gunRotation"] = cut(boundedReal(m.c).value_or(0));
+    if (auto d = boundedWhole(m.d); d && isKnownWeapon(*d)) r["weaponEquipped"] = *d;
 
     RemoteAvatar* av = avatar(sender);
     if (!av) return;
-    if (auto f = netread::real(m, "f"); f && *f > 0) {
+    if (auto f = boundedReal(m.f); f && *f > 0) {
         const double health = rk::getReal(r, "health") - *f;
         r["health"] = health;
         if (health <= 0) playerDied(*av);
@@ -186,9 +288,9 @@ void Network::server_receive_position(int sender, std::string_view text) {
     av->hostPeriod = connectionTimeMax;
     const int weapon = static_cast<int>(rk::getInt(r, "weaponEquipped", 1));
     if (av->weaponEquipped != weapon) av->changeWeapon(weapon);
-    if (auto l = netread::whole(m, "l")) {
+    if (auto l = boundedWhole(m.l)) {
         r["gunRotation"] = *l;
-        av->vehicleAngle = static_cast<double>(netread::whole(m, "v").value_or(0));
+        av->vehicleAngle = static_cast<double>(boundedWhole(m.v).value_or(0));
     }
     av->gunRotation = static_cast<double>(rk::getInt(r, "gunRotation"));
     av->calcAngle(rk::angleDegrees(av->velocity));

@@ -3,6 +3,7 @@
 #include "game/net/network.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -123,9 +124,31 @@ Player* Network::localPlayer() const {
     return g ? dynamic_cast<Player*>(g->player1()) : nullptr;
 }
 
+namespace {
+// True when `name` is "Player_<id>", checked without building the text.
+bool namesAvatar(std::string_view name, std::int64_t id) {
+    constexpr std::string_view kPrefix = "Player_";
+    if (!name.starts_with(kPrefix)) return false;
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+    return name.substr(kPrefix.size()) == std::string_view(digits, static_cast<std::size_t>(end - digits));
+}
+}  // namespace
+
 RemoteAvatar* Network::avatar(std::int64_t peerId) const {
     rk::Node2D* p = portal();
-    return p ? dynamic_cast<RemoteAvatar*>(p->findChild("Player_" + std::to_string(peerId))) : nullptr;
+    if (!p) return nullptr;
+    if (auto it = avatarById_.find(peerId); it != avatarById_.end()) {
+        rk::Node* n = it->second.get();
+        if (n && n->parent() == p && namesAvatar(n->name(), peerId)) return static_cast<RemoteAvatar*>(n);
+    }
+    auto* found = dynamic_cast<RemoteAvatar*>(p->findChild("Player_" + std::to_string(peerId)));
+    if (found) {
+        avatarById_[peerId] = found;
+    } else {
+        avatarById_.erase(peerId);
+    }
+    return found;
 }
 
 void Network::connectTransport() {

@@ -7,12 +7,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/math.h"
 #include "engine/core/node.h"
+#include "engine/core/node_ref.h"
 #include "engine/net/enet_transport.h"
 #include "game/net/net_settings.h"
 #include "game/player/player_health.h"
@@ -244,6 +246,9 @@ protected:
     std::string_view nameHint() const override { return "Network"; }
 
 private:
+    // Avatars found by peer id; an entry is looked up again when its node is gone, moved or renamed.
+    mutable std::unordered_map<std::int64_t, rk::NodeRef<rk::Node>> avatarById_;
+
     void connectTransport();
     void tearDown(bool keepMode);
     void onCall(int sender, int call, std::string_view text);

@@ -168,7 +168,18 @@ ClonePlayer::ClonePlayer() : RemoteAvatar("ClonePlayer") {
 }
 
 rk::AnimatedSprite* ClonePlayer::part(std::string_view name) const {
-    return dynamic_cast<rk::AnimatedSprite*>(findChild(name));
+    for (PartSlot& slot : parts_) {
+        if (slot.name != name) continue;
+        rk::AnimatedSprite* s = slot.node.get();
+        if (!s || s->parent() != this || s->name() != name) {
+            s = dynamic_cast<rk::AnimatedSprite*>(findChild(name));
+            slot.node = s;
+        }
+        return s;
+    }
+    auto* s = dynamic_cast<rk::AnimatedSprite*>(findChild(name));
+    parts_.push_back({std::string(name), s});
+    return s;
 }
 
 void ClonePlayer::ready() {
@@ -355,7 +366,12 @@ void ClonePlayer::calcAngle(double deg) {
 void ClonePlayer::process(double dt) {
     if (teaMode) teaStep(dt);
     if (weaponEquipped == 16 && isSpraying) hoseStep(dt);
-    if (auto* mega = dynamic_cast<rk::Tween*>(findChild("megaphoneTween")); mega && mega->isActive()) megaphonePose();
+    rk::Tween* mega = megaphone_.get();
+    if (!mega || mega->parent() != this) {
+        mega = dynamic_cast<rk::Tween*>(findChild("megaphoneTween"));
+        megaphone_ = mega;
+    }
+    if (mega && mega->isActive()) megaphonePose();
     if ((weaponEquipped == 7 || weaponEquipped == 10) && isSpraying) sprayStep();
     RemoteAvatar::process(dt);
     // Depth relative to the local player, inside the shared band only.

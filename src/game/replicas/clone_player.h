@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/core/node_ref.h"
 #include "game/net/remote_objects.h"
 
 namespace rk {
 class AnimatedSprite;
 class Timer;
+class Tween;
 }  // namespace rk
 
 namespace game {
@@ -129,6 +132,13 @@ private:
     double hoseClock_ = 0;
     rk::Tween* flash_ = nullptr;
     rk::Tween* thrust_ = nullptr;
+    // Parts found once by name; an entry is looked up again when its node is gone or moved.
+    struct PartSlot {
+        std::string name;
+        rk::NodeRef<rk::AnimatedSprite> node;
+    };
+    mutable std::vector<PartSlot> parts_;
+    rk::NodeRef<rk::Tween> megaphone_;
 };
 
 // Registers "ClonePlayer" in the library.

@@ -358,5 +358,49 @@ TEST(NetRead, HugeRealsFromAClientAreDroppedBeforeUse) {
     EXPECT_TRUE(queued(host, "shoot").empty());
 }
 
+TEST(NetRead, PositionReportsReadAlikeInEveryJsonFormAndBadOnesAreDropped) {
+    Match match;
+    Match::Joined a = match.joinOne();
+    Network& host = match.host->net();
+    host.connectionTimeMax = 1e9;
+    if (Player* p = match.host->player()) p->connectionTimeMax = 1e9;
+    match.stepFor(0.3);
+    a.client.net().connectionStatus = 1;  // its own reports stop; the raw ones below are the only ones
+    const struct {
+        std::string_view text;
+        bool moves;
+        double x, y;
+        std::int64_t weapon;  // the record's weapon after the report
+        std::string_view line;
+    } cases[] = {
+        {R"({"x":120,"y":-40,"a":0,"b":0,"c":90,"d":2})", true, 120, -40, 2, ""},
+        {R"({"x": 130.7, "y": -41.2, "d": 1})", true, 130, -41, 1, ""},
+        {R"({"x":"140","y":7,"d":99})", true, 140, 7, 1, ""},
+        {R"({"y":9,"x":-150.5e0,"zz":3,"d":5})", true, -150, 9, 5, ""},
+        {R"({"x":1e999,"y":5,"d":1})", false, 0, 0, 5, ""},
+        {R"({"x":5,"y":5,"d":1,})", false, 0, 0, 5, "Dropped a malformed position report message"},
+        {R"({"x":-,"y":5,"d":1})", false, 0, 0, 5, "Dropped a malformed position report message"},
+        {R"({"y":5,"d":1})", false, 0, 0, 5, "Dropped a position report without a position"},
+    };
+    const rk::NodeRef<RemoteAvatar> avatar = a.avatar;
+    rk::Vec2 last = avatar->position();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
+        test::LogCapture log;
+        Match::sendRaw(a.client, "server_receive_position", std::string(c.text));
+        match.stepFor(0.1);
+        ASSERT_TRUE(avatar.valid());
+        if (c.moves) {
+            EXPECT_NEAR(avatar->position().x, c.x, 1e-9);
+            EXPECT_NEAR(avatar->position().y, c.y, 1e-9);
+        } else {
+            EXPECT_NEAR(avatar->position().distanceTo(last), 0, 1e-9);
+        }
+        EXPECT_EQ(rk::getInt(a.record, "weaponEquipped"), c.weapon);
+        if (!c.line.empty()) EXPECT_TRUE(log.has(std::string(c.line)));
+        last = avatar->position();
+    }
+}
+
 }  // namespace
 }  // namespace game
