@@ -76,7 +76,9 @@ TEST(OnlineMatch, EveryModePlaysFromTheJoinToTheResults) {
         EXPECT_EQ(rk::getText(match.recordOf(idB), "name"), "BOB");
         const std::int64_t teamA = rk::getInt(match.recordOf(idA), "team");
         const std::int64_t teamB = rk::getInt(match.recordOf(idB), "team");
-        if (c.mode >= 2) ASSERT_NE(teamA, teamB) << "the second player joins the emptier team";
+        if (c.mode >= 2) {
+            ASSERT_NE(teamA, teamB) << "the second player joins the emptier team";
+        }
 
         if (c.mode == 0) {
             // ALICE's blasts kill an enemy of the host; the kill is hers.
