@@ -397,7 +397,9 @@ TEST(NetRead, PositionReportsReadAlikeInEveryJsonFormAndBadOnesAreDropped) {
             EXPECT_NEAR(avatar->position().distanceTo(last), 0, 1e-9);
         }
         EXPECT_EQ(rk::getInt(a.record, "weaponEquipped"), c.weapon);
-        if (!c.line.empty()) EXPECT_TRUE(log.has(std::string(c.line)));
+        if (!c.line.empty()) {
+            EXPECT_TRUE(log.has(std::string(c.line)));
+        }
         last = avatar->position();
     }
 }
