@@ -63,7 +63,8 @@ void VideoPlayer::enterTree() {
 }
 
 void VideoPlayer::exitTree() {
-    tree()->removeTicker(&clock_);
+    // A tree being torn down has already let its tickers go.
+    if (rk::SceneTree* t = tree()) t->removeTicker(&clock_);
     stop();
     Control::exitTree();
 }

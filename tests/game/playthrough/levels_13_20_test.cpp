@@ -360,14 +360,16 @@ TEST(Playthrough, Level18) {
     ASSERT_TRUE(pt.runUntil([&] { return pt.shown("HighScores"); }, 10, "the scoreboard, with no newspaper"));
     pt.step(3);
     pt.clickPath("HighScores/Resume");
-    auto* dialogue = dynamic_cast<EndDialogue*>(pt.level().findChild("EndControl3"));
-    ASSERT_NE(dialogue, nullptr);
-    ASSERT_TRUE(dialogue->visible());
-    for (int k = 0; k < 20 && !dialogue->ended(); ++k) {
+    auto* found = dynamic_cast<EndDialogue*>(pt.level().findChild("EndControl3"));
+    ASSERT_NE(found, nullptr);
+    ASSERT_TRUE(found->visible());
+    // Its last advance leaves for the title and frees the level scene with it.
+    const rk::NodeRef<EndDialogue> dialogue(found);
+    for (int k = 0; k < 20 && dialogue.get() && !dialogue->ended(); ++k) {
         pt.step(1);
         pt.pressKey(SDLK_SPACE);
     }
-    EXPECT_TRUE(dialogue->ended()) << "the closing dialogue plays to its end";
+    EXPECT_TRUE(!dialogue.get() || dialogue->ended()) << "the closing dialogue plays to its end";
 }
 
 // The parade: the boulevard's east end brings the boss, whose fall ends the level.
