@@ -85,27 +85,8 @@ bool Network::applyWorldEvent(std::string_view code, const NetJson& e) {
         car->isVostrel = netread::shortText(e, "e");
         car->flip_h = netread::shortText(e, "f");
         car->isMover = netread::shortText(e, "m");
-        std::vector<RemoteReplica*> seated;
-        if (auto it = e.find("r"); it != e.end() && it->is_string()) {
-            const std::string& list = it->get_ref<const std::string&>();
-            std::size_t from = 0;
-            for (int k = 0; k < 2 && from <= list.size(); ++k) {
-                const std::size_t comma = std::min(list.find(',', from), list.size());
-                const auto rider = netread::id(NetJson{{"v", list.substr(from, comma - from)}}, "v");
-                from = comma + 1;
-                if (!rider) continue;
-                if (auto* r = dynamic_cast<RemoteReplica*>(port->findChild(std::to_string(*rider)))) {
-                    seated.push_back(r);
-                }
-            }
-        }
         Car* added = port->addChild(std::move(car));
-        if (!added) return true;
-        for (RemoteReplica* r : seated) {
-            added->addCollisionExceptionWith(r);
-            r->isRiding = added->instanceId();
-            added->riders.push_back(r->instanceId());
-        }
+        if (added) seatRiders(*added, e);
         return true;
     }
     if (code == "hc") {
