@@ -113,11 +113,8 @@ public:
     int talkStatus = 0;
     // Snaps the camera to its target without smoothing, the holder back at (0, 0).
     virtual void snapCamera();
-    // Taps of the right touch stick: the crossbow's quick volley and the megaphone's call.
-    virtual void rapidFire() {}
     // Leaves the vehicle; this view only puts the player back on foot with the weapon held before.
     virtual void exitVehicle();
-    virtual void doMegaphone() {}
     std::uint64_t cameraSnaps() const { return cameraSnaps_; }
     const std::string& lastChatBox() const { return lastChatBox_; }
 

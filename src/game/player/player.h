@@ -220,8 +220,9 @@ public:
     // --- routines of the level scene's view ---
     void updateAmmo() override;
     void becomeTank(std::string_view tt = "5", std::string_view ta = "7") override;
-    void rapidFire() override;
-    void doMegaphone() override;
+    // Taps of the right touch stick: the crossbow's quick volley and the megaphone's call.
+    void rapidFire();
+    void doMegaphone();
     void chatBox(std::string_view text, int speaker = 1) override;
     void snapCamera() override;
 

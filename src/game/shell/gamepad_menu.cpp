@@ -257,6 +257,12 @@ int numberIn(std::string_view s, std::string_view prefix, std::string_view suffi
     return n;
 }
 
+// Whether the canvas item at `path` under `owner` is shown.
+bool shownUnder(const rk::Node& owner, std::string_view path) {
+    auto* item = dynamic_cast<const rk::CanvasItem*>(owner.getNodeOrNull(path));
+    return item && item->visible();
+}
+
 class TitleOwner final : public GamepadMenuOwner {
 public:
     explicit TitleOwner(REALMain& root) : root_(root) {}
@@ -275,6 +281,8 @@ public:
         else unknownHandler("the title", h);
     }
     int twoPlayerMode() const override { return root_.TwoPlayerMode; }
+    bool panelShown(std::string_view panel) const override { return shownUnder(root_, panel); }
+    int whichSquare() const override { return 0; }
 
 private:
     REALMain& root_;
@@ -312,10 +320,8 @@ public:
         }
     }
     int twoPlayerMode() const override { return level_.TwoPlayerMode; }
-    bool panelShown(std::string_view panel) const override {
-        auto* item = dynamic_cast<rk::CanvasItem*>(level_.getNodeOrNull(panel));
-        return item && item->visible();
-    }
+    bool panelShown(std::string_view panel) const override { return shownUnder(level_, panel); }
+    int whichSquare() const override { return 0; }
 
 private:
     MainGame& level_;
@@ -333,6 +339,9 @@ public:
         else if (int n = numberIn(h, "_on_join", "_pressed"); n >= 1 && n <= 4) lobby_.join(lobby_.scrollpos + n - 1);
         else unknownHandler("the lobby", h);
     }
+    // Online play: one player on this machine.
+    int twoPlayerMode() const override { return 0; }
+    bool panelShown(std::string_view panel) const override { return shownUnder(lobby_, panel); }
     int whichSquare() const override { return lobby_.whichSquare; }
 
 private:

@@ -28,11 +28,11 @@ public:
     // Calls the press handler `handler` ("_on_Resume_pressed", "callLevel3", "_on_Control7_pressed") with no
     // input event and the text "gamepad".
     virtual void gamepadPress(std::string_view handler) = 0;
-    virtual int twoPlayerMode() const { return 0; }
+    virtual int twoPlayerMode() const = 0;
     // Whether the owner's panel ("HighScores", "HelpMenu") is shown.
-    virtual bool panelShown(std::string_view) const { return false; }
-    // The lobby's active tab.
-    virtual int whichSquare() const { return 0; }
+    virtual bool panelShown(std::string_view panel) const = 0;
+    // The lobby's active tab (0 for an owner without tabs).
+    virtual int whichSquare() const = 0;
 };
 
 class GamepadMenu : public rk::Node2D, public GamepadMenuSetup {

@@ -12,6 +12,7 @@
 #include "engine/ui/panel.h"
 #include "game/level/level_player.h"
 #include "game/level/main_game.h"
+#include "game/player/player.h"
 
 namespace game {
 namespace {
@@ -87,7 +88,8 @@ void Joystick::release() {
         const bool quick = nowSeconds() - tapStart_ < kTapSeconds;
         if (quick && (w == kCrossbow || w == kMegaphone)) {
             if (MainGame* level = dynamic_cast<MainGame*>(ancestor(2))) {
-                if (LevelPlayer* p = level->player1()) w == kMegaphone ? p->doMegaphone() : p->rapidFire();
+                // The player character's own routines: the megaphone's call or the crossbow's quick volley.
+                if (auto* p = dynamic_cast<Player*>(level->player1())) w == kMegaphone ? p->doMegaphone() : p->rapidFire();
             }
         }
     }

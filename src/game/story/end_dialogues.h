@@ -60,7 +60,7 @@ protected:
 
     MainGame* level() const;
     // Runs before the scroll; true when the advance stops there.
-    virtual bool beforeAdvance() { return false; }
+    virtual bool beforeAdvance() = 0;
     virtual void ending() = 0;
     // A new watcher in place of any that still waits.
     void addWatcher();
@@ -87,6 +87,8 @@ public:
 
 protected:
     std::string_view nameHint() const override { return "EndControl"; }
+    // Every advance scrolls on.
+    bool beforeAdvance() override { return false; }
     void ending() override;
 };
 
@@ -97,6 +99,7 @@ public:
 
 protected:
     std::string_view nameHint() const override { return "EndControl2"; }
+    bool beforeAdvance() override { return false; }
     void ending() override;
 };
 

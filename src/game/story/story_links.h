@@ -59,8 +59,8 @@ public:
 
     // The player's own `LevelTimer` and `PigTimer` when it has them (its timeouts then call the story's
     // handlers); null lets the story keep its own.
-    virtual rk::Timer* levelTimer() { return nullptr; }
-    virtual rk::Timer* pigTimer() { return nullptr; }
+    virtual rk::Timer* levelTimer() = 0;
+    virtual rk::Timer* pigTimer() = 0;
 };
 
 // A character of the registry (police, rioters, comrades, nurses, bystanders): the fields the story reads and

@@ -12,6 +12,8 @@
 #include "game/level/level_player.h"
 #include "game/level/main_game.h"
 #include "game/level/prepared_scenes.h"
+#include "game/player/player.h"
+#include "game/player/player_scene.h"
 #include "game/shell/joystick.h"
 
 namespace game {
@@ -19,18 +21,12 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-struct TapCounter : LevelPlayer {
-    int volleys = 0, calls = 0;
-    void rapidFire() override { ++volleys; }
-    void doMegaphone() override { ++calls; }
-};
-
 struct Rig {
     rk::SceneTree tree;
     SceneLibrary library;
     MainGame* level = nullptr;
     Rig() {
-        library.add("player", [] { return std::make_unique<TapCounter>(); });
+        installPlayer(library);
         level = tree.root()->addChild(game::testing::offlineLevel(&library));
         tree.frame(kFrame);
         // As the level shows them on a touch device.
@@ -40,7 +36,7 @@ struct Rig {
     Joystick& stick(bool right) {
         return *dynamic_cast<Joystick*>(level->getNodeOrNull(right ? "UI/JoystickRight" : "UI/JoystickLeft"));
     }
-    TapCounter& player() { return *dynamic_cast<TapCounter*>(level->player1()); }
+    Player& player() { return *dynamic_cast<Player*>(level->player1()); }
     void step(double seconds) {
         for (double t = 0; t < seconds - 1e-9; t += kFrame) tree.frame(kFrame);
     }
@@ -153,18 +149,25 @@ TEST(Joystick, AQuickTapOnTheRightStickFiresTheVolleyOrCallsTheComrades) {
     struct Case {
         int weapon;
         double heldSeconds;
-        int volleys, calls;
+        bool volley, call;
     };
-    for (const Case& k : {Case{2, 0.15, 1, 0}, Case{2, 0.2, 0, 0}, Case{9, 0.1, 0, 1}, Case{1, 0.05, 0, 0}}) {
+    for (const Case& k : {Case{2, 0.15, true, false}, Case{2, 0.2, false, false}, Case{9, 0.1, false, true},
+                          Case{1, 0.05, false, false}}) {
         Rig r;
         Joystick& j = r.stick(true);
-        r.player().weaponEquipped = k.weapon;
+        Player& p = r.player();
+        p.weaponEquipped = k.weapon;
+        p.ammoCrossbow = 5;
+        p.ammoMegaphones = 3;
         const rk::Vec2 at = centreOf(j);
         j.onTouch(Rig::touch(0, true, at));
         r.step(k.heldSeconds);
+        ASSERT_EQ(p.gunStatus, 0);
         j.onTouch(Rig::touch(0, false, at));
-        EXPECT_EQ(r.player().volleys, k.volleys) << k.weapon << " " << k.heldSeconds;
-        EXPECT_EQ(r.player().calls, k.calls) << k.weapon << " " << k.heldSeconds;
+        // The player's own routines ran: the volley holds the gun for 0.3 s, the call spends a megaphone.
+        const bool gunHeld = p.gunStatus == 1 && !p.GunTimer->isStopped();
+        EXPECT_EQ(gunHeld && p.GunTimer->timeLeft() <= 0.3 + 1e-9, k.volley) << k.weapon << " " << k.heldSeconds;
+        EXPECT_EQ(p.ammoMegaphones == 2, k.call) << k.weapon << " " << k.heldSeconds;
     }
 }
 
