@@ -20,8 +20,9 @@ struct Watchers {
 
     explicit Watchers(int units) {
         rk::setRandomSource(&draws);
-        game::Enemy::setRandom(&draws);
-        level = tree.root()->addChild(std::make_unique<game::MainGame>(&library));
+        auto scene = std::make_unique<game::MainGame>(&library);
+        scene->setRandom(&draws);
+        level = tree.root()->addChild(std::move(scene));
         game::LevelPlayer* p1 = level->player1();
         // A row of posts 200 px apart; the player stands in the middle of it, so some units watch and most sweep.
         p1->setPosition({units * 50.0, 100});
@@ -44,7 +45,6 @@ struct Watchers {
         for (int i = 0; i < 120; ++i) tree.frame(1.0 / 60);
     }
     ~Watchers() {
-        game::Enemy::setRandom(nullptr);
         rk::setRandomSource(nullptr);
     }
 };

@@ -28,7 +28,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-rk::RandomSource& draws() { return Enemy::random(); }
+// The draws of the level above `node`.
+rk::RandomSource& draws(const rk::Node& node) {
+    MainGame* level = MainGame::above(node);
+    return level ? level->random() : rk::randomSource();
+}
 
 constexpr rk::Vec2 kWideLight{10, 20};
 constexpr rk::Vec2 kNarrowLight{1, 2};
@@ -106,7 +110,7 @@ void EnemySwoop::startSwoop() {
     swoopTimer_->start(kSweepPeriod);
     showLight(true);
     rk::Vec2 start, end;
-    switch (rk::roundDraw(draws(), 0, 4)) {
+    switch (rk::roundDraw(draws(*this), 0, 4)) {
         case 0: start = {-1334, 750}, end = {1334, -750}; break;
         case 1: start = {1334, 750}, end = {-1334, -750}; break;
         case 2: start = {1334, -750}, end = {-1334, 750}; break;
@@ -118,7 +122,7 @@ void EnemySwoop::startSwoop() {
     if (role == NetRole::Host) {
         const auto records = enemy.playerRecords();
         const auto k = static_cast<std::size_t>(
-            std::clamp<std::int64_t>(rk::roundDraw(draws(), 0, static_cast<double>(records.size() - 1)), 0,
+            std::clamp<std::int64_t>(rk::roundDraw(draws(*this), 0, static_cast<double>(records.size() - 1)), 0,
                                      static_cast<std::int64_t>(records.size() - 1)));
         rk::Node2D* who = records[k].id == 1 ? p1 : enemy.avatar(records[k].id);
         if (!who) return;
@@ -164,7 +168,7 @@ void EnemySwoop::_on_scan_body_exited(rk::Node* body) {
 void EnemySwoop::lockedOn() {
     if (alreadyLocked == 1) return;
     alreadyLocked = 1;
-    const int dir = rk::randChance(draws(), 0.5) ? 1 : 0;
+    const int dir = rk::randChance(draws(*this), 0.5) ? 1 : 0;
     const rk::Vec2 at = scan_->position();
     if (links_.role() == NetRole::Client) {
         if (WorldNetwork* net = links_.network()) {
@@ -172,7 +176,7 @@ void EnemySwoop::lockedOn() {
         }
         return;
     }
-    const int bombs = static_cast<int>(rk::roundDraw(draws(), 3, 10));
+    const int bombs = static_cast<int>(rk::roundDraw(draws(*this), 3, 10));
     strikeAt(at, bombs, dir);
     if (links_.role() == NetRole::Host) {
         links_.appendEvent(Json{{"a", "bo"}, {"w", 2}, {"m", bombs}, {"x", rk::wholeTowardZero(at.x)}, {"y", rk::wholeTowardZero(at.y)}, {"f", dir}});
@@ -200,8 +204,8 @@ void EnemySwoop::clientCaught(rk::Vec2 at) {
     lookTween_->interpolateAlpha(light_, light_->modulate().a, 1, 0.3);
     lookTween_->interpolateScale(scan_, kWideLight, kNarrowLight, 1);
     lookTween_->start();
-    const int bombs = static_cast<int>(rk::roundDraw(draws(), 3, 10));
-    const int dir = rk::randChance(draws(), 0.5) ? 1 : -1;
+    const int bombs = static_cast<int>(rk::roundDraw(draws(*this), 3, 10));
+    const int dir = rk::randChance(draws(*this), 0.5) ? 1 : -1;
     strikeAt(at, bombs, dir);
     if (LevelPlayer* p1 = player1()) p1->chatBox("Watch out a bomber!");
     links_.appendEvent(Json{{"a", "bo"}, {"w", 2}, {"m", bombs}, {"x", rk::wholeTowardZero(at.x)}, {"y", rk::wholeTowardZero(at.y)}, {"f", dir}});
@@ -253,7 +257,7 @@ void BomberTarget::ready() {
     bombTimer_->setOneShot(true);
     bombTimer_->timeout.connect(this, "bomb", [this] { die(pendingWhich_); });
     bombAmount = std::clamp(bombAmount, 3, 10);
-    if (fromDir == -2) fromDir = rk::randChance(draws(), 0.5) ? 1 : 0;
+    if (fromDir == -2) fromDir = rk::randChance(draws(*this), 0.5) ? 1 : 0;
     if (fromDir != 1) fromDir = 0;
     bomber_->setFlipH(fromDir == 1);
     passTimer_->timeout.connect(this, "pass", [this] { _on_Timer_timeout(); });
@@ -320,12 +324,12 @@ void BomberTarget::explode(int j, int k) {
     }
     links_.playSound("explode");
     links_.small_shake();
-    const auto clouds = rk::cutDraw(draws(), 3, 6);
+    const auto clouds = rk::cutDraw(draws(*this), 3, 6);
     for (std::int64_t i = 0; i < clouds; ++i) {
         std::unique_ptr<rk::Node> smoke = level->library().get("Smoke").instance();
         if (!smoke) continue;
         if (auto* setup = dynamic_cast<SmokeCloudSetup*>(smoke.get())) {
-            setup->setSmokeCloud(2, rk::randReal(draws(), 10, 16), rk::fromAngleDegrees(rk::randReal(draws(), -180, 180)));
+            setup->setSmokeCloud(2, rk::randReal(draws(*this), 10, 16), rk::fromAngleDegrees(rk::randReal(draws(*this), -180, 180)));
         }
         if (auto* node = dynamic_cast<rk::Node2D*>(smoke.get())) node->setPosition(position());
         portal->addChildNodeDeferred(std::move(smoke));

@@ -23,8 +23,6 @@
 namespace game {
 namespace {
 
-rk::RandomSource* gRandom = nullptr;
-
 template <class T>
 T* childAs(const rk::Node& n, std::string_view name) {
     return dynamic_cast<T*>(n.findChild(name));
@@ -55,8 +53,11 @@ Enemy::Enemy(int type) : rk::KinematicBody2D(std::string_view{}), enemyType(type
 
 Enemy::~Enemy() = default;
 
-void Enemy::setRandom(rk::RandomSource* source) { gRandom = source; }
-rk::RandomSource& Enemy::random() { return gRandom ? *gRandom : rk::randomSource(); }
+rk::RandomSource& Enemy::random() const {
+    if (master_) return master_->random();
+    if (MainGame* level = MainGame::above(*this)) return level->random();
+    return rk::randomSource();
+}
 
 rk::Timer* Enemy::timer(std::string_view name) const { return childAs<rk::Timer>(*this, name); }
 

@@ -322,9 +322,8 @@ public:
     LevelPlayer* playernode() const;
     LevelPlayer* playernode2() const;
 
-    // Draws of this unit's decisions and motions (the process-wide source unless set; tests script it).
-    static void setRandom(rk::RandomSource* source);
-    static rk::RandomSource& random();
+    // Draws of this unit's decisions and motions: the random source of the level it belongs to.
+    rk::RandomSource& random() const;
 
     // Whether the unit's body collides (off while appearing or flower-bombed).
     bool collisionEnabled() const;

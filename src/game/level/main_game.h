@@ -72,7 +72,10 @@ public:
     bool hasPlayerNetwork() const { return playerNetwork_.filled(); }
     bool hasNetwork() const { return network_.filled(); }
     bool hasSession() const { return session_.filled(); }
+    // The level's one random source, which its enemies, loader and story draw from: the one a test set, else
+    // the program's seeded source.
     void setRandom(rk::RandomSource* random) { random_ = random; }
+    rk::RandomSource& random() const { return random_ ? *random_ : rk::randomSource(); }
     void setClock(rk::Clock* clock) { clock_ = clock; }
     // Null only before the scene enters the tree.
     ShellLink* shell() const { return shell_.getIfFilled(); }

@@ -112,7 +112,9 @@ private:
     void after();
 
     // --- creation helpers ---
-    template <class Iface, class StandIn>
+    // A node from `scene` that is a 2D node implementing Iface; null, with a console line naming the scene and
+    // the file, when the library has no such scene. The caller then skips the element.
+    template <class Iface>
     std::unique_ptr<rk::Node> make(std::string_view scene, Iface*& iface, rk::Node2D*& node2d);
     rk::Node* addToPortal(std::unique_ptr<rk::Node> node);
     struct MadeProp {
@@ -286,23 +288,24 @@ void Call::after() {
 
 // --- helpers ---
 
-template <class Iface, class StandIn>
+template <class Iface>
 std::unique_ptr<rk::Node> Call::make(std::string_view scene, Iface*& iface, rk::Node2D*& node2d) {
     std::unique_ptr<rk::Node> node = L.instance(scene);
     iface = node ? dynamic_cast<Iface*>(node.get()) : nullptr;
     node2d = node ? dynamic_cast<rk::Node2D*>(node.get()) : nullptr;
     if (!iface || !node2d) {
-        auto standIn = std::make_unique<StandIn>(std::string(scene));
-        iface = standIn.get();
-        node2d = standIn.get();
-        node = std::move(standIn);
+        complain("the scene \"" + std::string(scene) + "\" is missing; the element is skipped");
+        iface = nullptr;
+        node2d = nullptr;
+        return nullptr;
     }
     return node;
 }
 
 Call::MadeProp Call::makeProp(std::string_view scene, std::string_view prefix, rk::Vec2 at) {
     MadeProp m{};
-    m.owned = make<LoadedProp, StandInProp>(scene, m.prop, m.node);
+    m.owned = make<LoadedProp>(scene, m.prop, m.node);
+    if (!m.owned) return m;
     m.id = m.owned->instanceId();
     m.node->setPosition(at);
     m.node->setName(std::string(prefix) + std::to_string(m.id));
@@ -467,7 +470,8 @@ void Call::teamFlag(std::string_view type) {
     const int team = type[4] - '0';
     LoadedProp* prop = nullptr;
     rk::Node2D* node = nullptr;
-    auto owned = make<LoadedProp, StandInProp>("Trophy", prop, node);
+    auto owned = make<LoadedProp>("Trophy", prop, node);
+    if (!owned) return;
     const rk::Vec2 at = filePos();
     node->setPosition(at);
     prop->propFields().originalLocation = at;
@@ -489,7 +493,8 @@ void Call::teamFlag(std::string_view type) {
 void Call::tree() {
     LoadedProp* prop = nullptr;
     rk::Node2D* node = nullptr;
-    auto owned = make<LoadedProp, StandInProp>("tree", prop, node);
+    auto owned = make<LoadedProp>("tree", prop, node);
+    if (!owned) return;
     PropFields& f = prop->propFields();
     const rk::Vec2 at = offsetPos();
     node->setPosition(at);
@@ -509,28 +514,30 @@ void Call::tree() {
 
         LoadedCharacter* npc = nullptr;
         rk::Node2D* npcNode = nullptr;
-        auto npcOwned = make<LoadedCharacter, StandInCharacter>("NPC", npc, npcNode);
-        CharacterFields& c = npc->characterFields();
-        npcNode->setPosition(at - rk::Vec2{0, 100});
-        c.isAntifa = true;
-        c.enemyType = -1;
-        c.movementMode = 8;
-        c.processRegardless = 1;
-        c.enemyNPCActivated = true;
-        c.talkText = speechText(attr("say"));
-        c.objMapID = levelId_;
-        c.isSitting = static_cast<std::int64_t>(owned->instanceId());
-        const std::uint64_t sid = npcOwned->instanceId();
-        npcNode->setName("NPC_" + std::to_string(sid));
-        f.theSitter = sid;
-        if (host()) c.clientSkin = 3;
-        addToPortal(std::move(npcOwned));
-        L.registerCharacter(sid, -1, levelId_);
-        if (announce()) {
-            Json e = ceEvent(-1, sid, at - rk::Vec2{0, 100});
-            e["k"] = 3;
-            e["zo"] = 0;
-            pushEvent(std::move(e));
+        auto npcOwned = make<LoadedCharacter>("NPC", npc, npcNode);
+        if (npcOwned) {
+            CharacterFields& c = npc->characterFields();
+            npcNode->setPosition(at - rk::Vec2{0, 100});
+            c.isAntifa = true;
+            c.enemyType = -1;
+            c.movementMode = 8;
+            c.processRegardless = 1;
+            c.enemyNPCActivated = true;
+            c.talkText = speechText(attr("say"));
+            c.objMapID = levelId_;
+            c.isSitting = static_cast<std::int64_t>(owned->instanceId());
+            const std::uint64_t sid = npcOwned->instanceId();
+            npcNode->setName("NPC_" + std::to_string(sid));
+            f.theSitter = sid;
+            if (host()) c.clientSkin = 3;
+            addToPortal(std::move(npcOwned));
+            L.registerCharacter(sid, -1, levelId_);
+            if (announce()) {
+                Json e = ceEvent(-1, sid, at - rk::Vec2{0, 100});
+                e["k"] = 3;
+                e["zo"] = 0;
+                pushEvent(std::move(e));
+            }
         }
     }
     const std::uint64_t id = owned->instanceId();
@@ -571,6 +578,7 @@ void Call::door() {
 void Call::senate() {
     const rk::Vec2 at = filePos();
     auto [owned, prop, node, id] = makeProp("Senate", "Senate_", at);
+    if (!owned) return;
     prop->propFields().which = std::string(attr("which"));
     addToPortal(std::move(owned));
     L.noteCreated(levelId_);
@@ -594,6 +602,7 @@ void Call::senate() {
 void Call::bannerDrop() {
     const rk::Vec2 at = offsetPos();
     auto [owned, prop, node, id] = makeProp("BannerDrop", "Item_", at);
+    if (!owned) return;
     PropFields& f = prop->propFields();
     f.itemType = lowerAttr("bannertype");
     f.startUnfurled = flagAttr("dropped") ? 1 : 0;
@@ -625,7 +634,8 @@ void Call::item() {
     if (kind == "tank" || kind == "riottruck") {
         LoadedProp* prop = nullptr;
         rk::Node2D* node = nullptr;
-        auto owned = make<LoadedProp, StandInProp>("Shell", prop, node);
+        auto owned = make<LoadedProp>("Shell", prop, node);
+        if (!owned) return;
         node->setPosition(at);
         const std::uint64_t id = owned->instanceId();
         rk::Node2D* portal = L.portal();
@@ -657,7 +667,8 @@ void Call::item() {
     }
     LoadedProp* prop = nullptr;
     rk::Node2D* node = nullptr;
-    auto owned = make<LoadedProp, StandInProp>("Item", prop, node);
+    auto owned = make<LoadedProp>("Item", prop, node);
+    if (!owned) return;
     const std::uint64_t id = owned->instanceId();
     node->setPosition(at);
     node->setName("Item_" + std::to_string(id));
@@ -685,6 +696,7 @@ void Call::item() {
 void Call::tag() {
     const rk::Vec2 at = offsetPos();
     auto [owned, prop, node, id] = makeProp("Tag", "Tag_", at);
+    if (!owned) return;
     prop->propFields().tagType = upperAttr("tagtype");
     if (host()) {
         Json r = joinRecord("7", id, at);
@@ -698,6 +710,7 @@ void Call::tag() {
 void Call::flag() {
     const rk::Vec2 at = filePos();
     auto [owned, prop, node, id] = makeProp("Flag", "Flag_", at);
+    if (!owned) return;
     std::string kind = lowerAttr("flagtype");
     if (kind == "blackandred") kind = "redandblack";
     prop->propFields().flagType = kind;
@@ -714,7 +727,8 @@ void Call::movable() {
     if (L.connectionType() != 0) return;
     LoadedProp* prop = nullptr;
     rk::Node2D* node = nullptr;
-    auto owned = make<LoadedProp, StandInProp>("Movable", prop, node);
+    auto owned = make<LoadedProp>("Movable", prop, node);
+    if (!owned) return;
     node->setPosition(offsetPos());
     node->setName("Movable_" + std::to_string(L.enemyCounter()));
     prop->propFields().movableType = lowerAttr("movabletype");
@@ -725,6 +739,7 @@ void Call::movable() {
 void Call::window() {
     const rk::Vec2 at = offsetPos();
     auto [owned, prop, node, id] = makeProp("Window", "Window_", at);
+    if (!owned) return;
     PropFields& f = prop->propFields();
     f.windowType = upperAttr("windowtype");
     f.items = std::string(attr("items"));
@@ -753,6 +768,7 @@ void Call::car() {
     }
     const rk::Vec2 at = offsetPos();
     auto [owned, prop, node, id] = makeProp("Car", "Car_", at);
+    if (!owned) return;
     PropFields& f = prop->propFields();
     f.carType = static_cast<int>(kind);
     f.dropPath = upperAttr("drop_path");
@@ -769,7 +785,8 @@ void Call::car() {
             ++L.enemyCounter();
             LoadedCharacter* rider = nullptr;
             rk::Node2D* riderNode = nullptr;
-            auto riderOwned = make<LoadedCharacter, StandInCharacter>("EnemyMilitia", rider, riderNode);
+            auto riderOwned = make<LoadedCharacter>("EnemyMilitia", rider, riderNode);
+            if (!riderOwned) continue;
             CharacterFields& c = rider->characterFields();
             c.movementMode = 6;
             c.enemyType = 7;
@@ -816,7 +833,8 @@ void Call::car() {
 void Call::nurse() {
     LoadedCharacter* ch = nullptr;
     rk::Node2D* node = nullptr;
-    auto owned = make<LoadedCharacter, StandInCharacter>("Nurse", ch, node);
+    auto owned = make<LoadedCharacter>("Nurse", ch, node);
+    if (!owned) return;
     CharacterFields& c = ch->characterFields();
     const std::uint64_t id = owned->instanceId();
     const rk::Vec2 at = offsetPos();
@@ -839,8 +857,9 @@ void Call::nurse() {
 void Call::bystander(bool patrol) {
     LoadedCharacter* ch = nullptr;
     rk::Node2D* node = nullptr;
-    auto owned = make<LoadedCharacter, StandInCharacter>(patrol ? "NPC_Liberal_PeacePatrol" : "NPC_Liberal", ch,
-                                                         node);
+    auto owned = make<LoadedCharacter>(patrol ? "NPC_Liberal_PeacePatrol" : "NPC_Liberal", ch, node);
+    if (!owned) return;
+    if (!owned) return;
     CharacterFields& c = ch->characterFields();
     const int type = patrol ? -5 : -4;
     const std::uint64_t id = owned->instanceId();
@@ -871,7 +890,8 @@ void Call::bystander(bool patrol) {
 void Call::npc() {
     LoadedCharacter* ch = nullptr;
     rk::Node2D* node = nullptr;
-    auto owned = make<LoadedCharacter, StandInCharacter>("NPC", ch, node);
+    auto owned = make<LoadedCharacter>("NPC", ch, node);
+    if (!owned) return;
     CharacterFields& c = ch->characterFields();
     const std::uint64_t id = owned->instanceId();
     const rk::Vec2 at = offsetPos();
@@ -961,7 +981,8 @@ void Call::banner() {
     if (host() && !(kind >= 100 || holderBannerKind(kind))) return;
     LoadedCharacter* ch = nullptr;
     rk::Node2D* node = nullptr;
-    auto owned = make<LoadedCharacter, StandInCharacter>("EnemyBanner", ch, node);
+    auto owned = make<LoadedCharacter>("EnemyBanner", ch, node);
+    if (!owned) return;
     CharacterFields& c = ch->characterFields();
     const std::uint64_t id = owned->instanceId();
     node->setPosition(offsetPos());
@@ -1014,7 +1035,8 @@ void Call::createEnemy(const EnemyKind& kind, std::string_view type, rk::Vec2 at
     const bool limo = type == "ENEMY_LIMO";
     LoadedCharacter* ch = nullptr;
     rk::Node2D* node = nullptr;
-    auto owned = make<LoadedCharacter, StandInCharacter>(limo ? "EnemyLimo" : kind.scene, ch, node);
+    auto owned = make<LoadedCharacter>(limo ? "EnemyLimo" : kind.scene, ch, node);
+    if (!owned) return;
     CharacterFields& c = ch->characterFields();
     const std::uint64_t id = owned->instanceId();
     const std::uint16_t opt = kind.options;

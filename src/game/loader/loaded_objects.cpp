@@ -1,4 +1,4 @@
-// Stand-in characters and props, and the door.
+// The default hooks of loaded characters and props, and the door.
 #include "game/loader/loaded_objects.h"
 
 #include "engine/physics/collision_shape_2d.h"
@@ -45,15 +45,6 @@ void LoadedProp::becomeRiotTruckItem(std::string_view facing) {
     f.itemType = "riottruck";
     f.wreckFacing = {std::string(facing)};
 }
-
-StandInCharacter::StandInCharacter(std::string sceneName)
-    : rk::Node2D(sceneName), sceneName_(std::move(sceneName)) {}
-
-void StandInCharacter::enterTree() { addPicture(*this, "characters", sceneName_, drawn_); }
-
-StandInProp::StandInProp(std::string sceneName) : rk::Node2D(sceneName), sceneName_(std::move(sceneName)) {}
-
-void StandInProp::enterTree() { addPicture(*this, "props", sceneName_, drawn_); }
 
 // The shape is there from the start: a child added while the door enters the tree would be entered twice, and a
 // freed door would leave its second registration behind.

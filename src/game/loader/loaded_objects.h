@@ -1,5 +1,5 @@
 // The fields the level file reader sets on the characters and props it creates, the hooks it calls on them, and
-// the stand-in nodes used where the character or prop subsystem has not made its scene.
+// the door.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +51,7 @@ struct CharacterFields {
     std::string facingAnimation;     // the riot truck's body and shield facing, "1" to "16"
 };
 
-// Implemented by every character scene; the stand-in below serves until the character scripts exist.
+// Implemented by every character scene.
 class LoadedCharacter {
 public:
     virtual ~LoadedCharacter() = default;
@@ -102,40 +102,6 @@ public:
     // A shell that turns into an enterable wreck (called at the end of the frame).
     virtual void becomeTankItem(std::string_view turret, std::string_view hull);
     virtual void becomeRiotTruckItem(std::string_view facing);
-};
-
-// A character without its subsystem's scene: it keeps the fields and draws a labelled placeholder figure.
-class StandInCharacter : public rk::Node2D, public LoadedCharacter {
-public:
-    explicit StandInCharacter(std::string sceneName);
-    CharacterFields& characterFields() override { return fields_; }
-    const std::string& sceneName() const { return sceneName_; }
-    void enterTree() override;
-
-protected:
-    std::string_view nameHint() const override { return "StandInCharacter"; }
-
-private:
-    CharacterFields fields_;
-    std::string sceneName_;
-    bool drawn_ = false;
-};
-
-// A prop without its subsystem's scene.
-class StandInProp : public rk::Node2D, public LoadedProp {
-public:
-    explicit StandInProp(std::string sceneName);
-    PropFields& propFields() override { return fields_; }
-    const std::string& sceneName() const { return sceneName_; }
-    void enterTree() override;
-
-protected:
-    std::string_view nameHint() const override { return "StandInProp"; }
-
-private:
-    PropFields fields_;
-    std::string sceneName_;
-    bool drawn_ = false;
 };
 
 // Door: a solid prop that moves a player who walks into it to its destination, or a radio station.

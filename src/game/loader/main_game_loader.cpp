@@ -66,7 +66,7 @@ public:
         rk::Node* templates = g_.findChild("Animations");
         return templates ? dynamic_cast<rk::AnimatedSprite*>(templates->findChild(name)) : nullptr;
     }
-    rk::RandomSource& random() override { return rk::randomSource(); }
+    rk::RandomSource& random() override { return g_.random(); }
 
     std::optional<rk::Vec2> player1MapOffset() const override {
         LevelPlayer* p1 = g_.player1();

@@ -80,7 +80,7 @@ Player::Player()
     encounters_.provide(*ownEncounters_);
     story_.provide(*ownStory_);
     life_.provide(*ownLife_);
-    // The stand-in's plain children give way to the scene's own sprites and camera holder.
+    // The level view's plain children give way to the scene's own sprites and camera holder.
     for (const char* name : {"MaskGun", "Shield", "SupportImage", "ArmPepperspray", "CameraPosition"}) {
         if (rk::Node* stub = findChild(name)) removeChild(stub).reset();
     }

@@ -1,4 +1,4 @@
-// The story's view of the level scene's player stand-in.
+// The story's view of the level scene's bare player node.
 #include "game/story/level_player_story.h"
 
 #include <cmath>

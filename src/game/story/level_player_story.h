@@ -1,5 +1,5 @@
 // The story's view of a player node: the level view's fields, and the player character's aim, laser meter and
-// timers when the node is one (the bare level view keeps stand-ins for those).
+// timers when the node is one (the bare level view keeps its own values for those).
 #pragma once
 
 #include "game/story/story_links.h"
@@ -34,7 +34,7 @@ public:
     rk::Timer* levelTimer() override;
     rk::Timer* pigTimer() override;
 
-    // The bare level view has no aim or laser meter of its own: these stand in.
+    // The bare level view has no aim or laser meter of its own: these hold the values.
     void setGunRotation(double degrees) { gunRotation_ = degrees; }
     void setForceLaser(int on) { forceLaser_ = on; }
     int laserLevelStatus() const;

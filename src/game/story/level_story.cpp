@@ -58,7 +58,7 @@ LevelStory* LevelStory::find(const MainGame& level) { return level.findChildAs<L
 int LevelStory::role() const { return level_->connectionType(); }
 ShellLink* LevelStory::shell() const { return level_->shell(); }
 StoryNetwork* LevelStory::storyNetwork() const { return dynamic_cast<StoryNetwork*>(&level_->network()); }
-rk::RandomSource& LevelStory::random() const { return random_ ? *random_ : rk::randomSource(); }
+rk::RandomSource& LevelStory::random() const { return level_->random(); }
 
 StoryScenes& LevelStory::scenes() {
     if (scenes_) return *scenes_;
@@ -105,12 +105,12 @@ StoryPlayer* LevelStory::player(int which) {
 
 StoryPlayer* LevelStory::playerOf(rk::Node* node, int slot) {
     if (auto* own = dynamic_cast<StoryPlayer*>(node)) return own;
-    auto* stand = dynamic_cast<LevelPlayer*>(node);
-    if (!stand) return nullptr;
-    std::unique_ptr<LevelPlayerStory>& view = standIns_[static_cast<std::size_t>(slot)];
-    if (!view || standInIds_[static_cast<std::size_t>(slot)] != stand->instanceId()) {
-        view = std::make_unique<LevelPlayerStory>(*stand);
-        standInIds_[static_cast<std::size_t>(slot)] = stand->instanceId();
+    auto* bare = dynamic_cast<LevelPlayer*>(node);
+    if (!bare) return nullptr;
+    std::unique_ptr<LevelPlayerStory>& view = views_[static_cast<std::size_t>(slot)];
+    if (!view || viewIds_[static_cast<std::size_t>(slot)] != bare->instanceId()) {
+        view = std::make_unique<LevelPlayerStory>(*bare);
+        viewIds_[static_cast<std::size_t>(slot)] = bare->instanceId();
     }
     return view.get();
 }

@@ -45,8 +45,6 @@ public:
     static LevelStory* find(const MainGame& level);
 
     MainGame& level() const { return *level_; }
-    // The draws of the story (the process-wide source when unset).
-    void setRandom(rk::RandomSource* random) { random_ = random; }
     // The set pieces that door events start; null runs the story's own (SequenceScenes).
     void setScenes(StoryScenes* scenes) { scenes_ = scenes; }
     // Online play: the set pieces, and the full final fight of level 18, as the host runs them for a client.
@@ -304,7 +302,6 @@ private:
     friend class FinalScenes;  // the finale's set pieces (final_scenes.cpp)
 
     MainGame* level_;
-    rk::RandomSource* random_ = nullptr;
     StoryScenes* scenes_ = nullptr;
     std::unique_ptr<StoryScenes> ownScenes_;
     rk::Timer* levelTimer_ = nullptr;
@@ -312,8 +309,8 @@ private:
     rk::Tween* cutTween_ = nullptr;
     rk::Tween* zapTween_ = nullptr;
     std::array<double, 2> zoneClock_{};
-    std::array<std::unique_ptr<LevelPlayerStory>, 2> standIns_;
-    std::array<std::uint64_t, 2> standInIds_{};
+    std::array<std::unique_ptr<LevelPlayerStory>, 2> views_;
+    std::array<std::uint64_t, 2> viewIds_{};
     std::string previousItems_;  // first-time hints when no shell keeps them
     std::array<int, kMaxStageRecords> whatStage_{};  // level 4 on the host: each record's stage, 0 unset
     std::array<bool, 5> stageMulti_{};               // level 4 on the host: stages 1 to 4 occupied

@@ -199,10 +199,10 @@ TEST(BossLaser, TheDarkBossSummonsThenHurlsLiberalsFromAlternateHands) {
     f.frames(1);
     // A dodge draw of 9 starts the summon.
     rk::ScriptedRandom nine{{0.9}};
-    Enemy::setRandom(&nine);
+    f.level->setRandom(&nine);
     dark->bannerHolder2Z = 0;
     f.frames(1);
-    Enemy::setRandom(&f.draws);
+    f.level->setRandom(&f.draws);
     EXPECT_EQ(dark->var6, -1);
     EXPECT_EQ(f.events("bd").size(), 1u);
     EXPECT_TRUE(dark->bossRig()->summonflash->visible());

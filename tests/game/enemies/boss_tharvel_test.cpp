@@ -255,9 +255,9 @@ TEST(BossTharvel, ScreensFromTheLeftEndAtThePlayersHeightAndStayWhenTheBossGoes)
     f.player1()->setPosition({500, 600});
     f.frames(1);
     rk::ScriptedRandom left{{0.33, 0.75, 0.5}};  // code 1, offset +200, a middle screen kind
-    Enemy::setRandom(&left);
+    f.level->setRandom(&left);
     boss->_on_tvTimer_timeout();
-    Enemy::setRandom(&f.draws);
+    f.level->setRandom(&f.draws);
     rk::Node2D* screen = nullptr;
     for (std::size_t k = 0; k < f.level->portal()->childCount(); ++k) {
         rk::Node* n = f.level->portal()->child(k);

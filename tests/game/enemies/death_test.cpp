@@ -201,13 +201,13 @@ TEST(EnemyDeath, TheLastNurseOfLevelOneEndsTheGameUnlessTheLevelIsDone) {
 TEST(EnemyDeath, LootDropsButNotFromBlasts) {
     EnemyFixture f;
     rk::ScriptedRandom sixTenths({0.6});
-    Enemy::setRandom(&sixTenths);
+    f.level->setRandom(&sixTenths);
     // Rounded draws of 0.6 give 2 of 0..3 (the mace) and 6 of 0..10 (no cheetos).
     f.spawn("EnemyProudBoy", {300, 0}, [](Enemy& u) { u.weapon = 1; })->gotShot("bullet", {1, 0}, -99);
     f.spawn("EnemyProudBoy", {-300, 0}, [](Enemy& u) { u.weapon = 1; })->gotShot("explode", {1, 0}, -99);
     f.spawn("EnemyRiotCop", {0, 300})->gotShot("explode", {1, 0}, -99);
     EXPECT_EQ(f.links.drops, (std::vector<std::string>{"mace", "copshield"}));
-    Enemy::setRandom(&f.draws);
+    f.level->setRandom(&f.draws);
 }
 
 }  // namespace

@@ -83,7 +83,6 @@ struct EnemyFixture : LevelFixture {
     }
     void start(int whatLevel, int difficulty, int twoPlayer) {
         shell.twoPlayer = twoPlayer;
-        Enemy::setRandom(&draws);
         useLinks(links);
         open(whatLevel);
         level->difficultyRating = difficulty;
@@ -97,7 +96,6 @@ struct EnemyFixture : LevelFixture {
         // Units go with the tree; the links and draws must outlive them.
         if (level) level->queueFree();
         tree.frame(1.0 / 60);
-        Enemy::setRandom(nullptr);
     }
 
     // The open level's units use `enemy` for their links from now on.
@@ -105,12 +103,14 @@ struct EnemyFixture : LevelFixture {
         enemy.attach(*level);
         level->setEnemyLinks(&enemy);
     }
-    // Every level scene opened from now on uses `enemy` (and `machine`, when given) for its units' links.
+    // Every level scene opened from now on uses `enemy` (and `machine`, when given) for its units' links, and
+    // `draws` as its one random source (its units, loader and story draw from it).
     void useLinks(GameEnemyLinks& enemy, MachineLinks* machine = nullptr) {
-        beforeReady = [&enemy, machine](MainGame& g) {
+        beforeReady = [this, &enemy, machine](MainGame& g) {
             enemy.attach(g);
             g.setEnemyLinks(&enemy);
             if (machine) g.setMachineLinks(machine);
+            g.setRandom(&draws);
         };
     }
 

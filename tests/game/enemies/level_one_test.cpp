@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "support/stand_in_objects.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_links.h"
 #include "game/enemies/enemy_scenes.h"
@@ -44,12 +45,14 @@ struct LevelOneSoak {
         f.beforeReady = [this](MainGame& g) {
             links.attach(g);
             g.setEnemyLinks(&links);
+            g.setRandom(&draws);
         };
         installLevelLoader(f.library);
         f.reader = &f.shippedFiles;
         installPlayer(f.library);
         registerWorldScenes(f.library);
         registerEnemyScenes(f.library);
+        testing::addStandIns(f.library);
         level = f.open(1);
     }
     ~LevelOneSoak() {

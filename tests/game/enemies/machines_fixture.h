@@ -45,7 +45,7 @@ struct MachineFixture : EnemyFixture {
         : EnemyFixture(whatLevel, 2, twoPlayer) {
         level->setMachineLinks(&machines);
         useLinks(links, &machines);
-        if (fixedDraws) Enemy::setRandom(&middle);
+        if (fixedDraws) level->setRandom(&middle);
     }
     ~MachineFixture() {
         // The units go first (with the level), then the links they call.

@@ -73,7 +73,7 @@ TEST(MachinesTruck, TheCannonLocksOnOrSwingsPastAndSpraysForItsPeriod) {
         rk::ScriptedRandom high{{0.9}};  // the cannon, locked on, for 15.4 s
         MachineFixture f;
         f.net.role = 1;
-        Enemy::setRandom(&high);
+        f.level->setRandom(&high);
         Puff::made.clear();
         f.library.add("PepperspraySmoke", [] { return std::make_unique<Puff>(); });
         Enemy* t = truck(f, {-200, 0});
@@ -150,7 +150,7 @@ TEST(MachinesTruck, ALungeWaitsWindsUpShakesChargesAndPunchesItsShield) {
 TEST(MachinesTruck, ABrokenShieldWaitsAndLungesInsteadOfSpraying) {
     rk::ScriptedRandom high{{0.9}};
     MachineFixture f;
-    Enemy::setRandom(&high);
+    f.level->setRandom(&high);
     Enemy* t = truck(f, {200, 0}, [](Enemy& u) {
         u.bannerHolder1Z = 1;
         u.bannerOffsetX2 = 0;

@@ -109,14 +109,14 @@ TEST(MachinesTaunts, TheDarkBossPostsATauntAndDrawsItsNextPeriod) {
         rk::Timer* phrases = boss->timer("Phrases");
         ASSERT_NE(phrases, nullptr);
         EXPECT_FALSE(phrases->isStopped());
-        Enemy::setRandom(&draws);
+        f.level->setRandom(&draws);
         f.links.feed.clear();
         boss->_on_Phrases_timeout();
         ASSERT_EQ(f.links.feed.size(), 1u);
         EXPECT_EQ(f.links.feed[0].rfind("quote:corvath//", 0), 0u);
         EXPECT_NEAR(phrases->timeLeft(), 8 + 4 * std::min(r.draw, 0.999999), 1e-3);
         posted.emplace_back(r.same, f.links.feed[0]);
-        Enemy::setRandom(&f.middle);
+        f.level->setRandom(&f.middle);
     }
     for (const auto& [a, textA] : posted) {
         for (const auto& [b, textB] : posted) EXPECT_EQ(a == b, textA == textB) << textA << " / " << textB;

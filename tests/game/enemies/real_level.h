@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/stand_in_objects.h"
 #include "engine/core/random.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
@@ -25,7 +26,9 @@ struct RealLevel {
     MainGame* level = nullptr;
 
     explicit RealLevel(int whatLevel, std::uint64_t seed = 3, int role = 0) : draws(seed) {
+        // The level's draws and the world's process-wide ones come from the same seeded source.
         rk::setRandomSource(&draws);
+        f.beforeReady = [this](MainGame& g) { g.setRandom(&draws); };
         f.net.role = role;
         installLevelLoader(f.library);
         f.reader = &f.shippedFiles;
@@ -33,6 +36,7 @@ struct RealLevel {
         installWeaponsAndHits(f.library);
         registerEnemyScenes(f.library);
         installLevelWidgets(f.library);
+        addStandIns(f.library);
         level = f.open(whatLevel);
     }
     ~RealLevel() {

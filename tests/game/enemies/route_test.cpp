@@ -147,10 +147,10 @@ TEST(EnemyRoute, ABlockedWalkerTakesADetourAndResumesItsRoute) {
     // Draws of one half: no heading wobble, so it runs straight into the wall, and no pause (a liberal pauses
     // below 5 of 10), so it steps aside.
     rk::ScriptedRandom half({0.5});
-    Enemy::setRandom(&half);
+    f.level->setRandom(&half);
     ASSERT_GT(framesUntil(f, 400, [&] { return e->currentPathComplete == 1; }), 0);
     EXPECT_EQ(e->currentPathPointOld, (rk::Vec2{400, 0}));
-    Enemy::setRandom(&f.draws);
+    f.level->setRandom(&f.draws);
     EXPECT_GT(framesUntil(f, 900, [&] { return e->position().distanceSquaredTo({400, 0}) < 3600; }), 0);
 }
 

@@ -21,9 +21,9 @@ struct TargetFixture : EnemyFixture {
     // The decider's tick under scripted draws.
     void tick(Enemy& e, std::vector<double> draws) {
         rk::ScriptedRandom r = tickDraws(std::move(draws));
-        Enemy::setRandom(&r);
+        this->level->setRandom(&r);
         e._on_AITimer_timeout();
-        Enemy::setRandom(&this->draws);
+        this->level->setRandom(&this->draws);
     }
 };
 

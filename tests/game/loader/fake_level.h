@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "game/loader/level_reader.h"
 #include "game/loader/loaded_objects.h"
 #include "game/loader/loader_level.h"
+#include "support/stand_in_objects.h"
 
 namespace game::testing {
 
@@ -124,11 +126,13 @@ public:
     rk::Node2D* portal() override { return portalNode; }
     rk::Node* levelNode() override { return this; }
     rk::Node2D* player(int which) override { return which == 1 ? p1 : which == 2 ? p2 : nullptr; }
-    // The level scene's own widgets; every other object is a stand-in of the reader.
+    // The level scene's own widgets; every other scene is a plain stand-in, except those a test names missing.
+    std::set<std::string, std::less<>> missingScenes;
     std::unique_ptr<rk::Node> instance(std::string_view scene) override {
+        if (missingScenes.contains(scene)) return nullptr;
         if (scene == "signs") return std::make_unique<Sign>();
         if (scene == "Indicate") return std::make_unique<Indicate>();
-        return nullptr;
+        return makeStandIn(scene);
     }
     rk::AnimatedSprite* animationTemplate(std::string_view) override { return nullptr; }
     rk::RandomSource& random() override { return rnd ? *rnd : seeded; }

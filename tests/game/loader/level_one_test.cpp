@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "support/offline_parts.h"
+#include "support/stand_in_objects.h"
 #include "engine/render/polygon_2d.h"
 #include "fake_level.h"
 #include "game/loader/level_check.h"
@@ -188,6 +189,7 @@ namespace {
 TEST(LevelOne, OpensInTheRealLevelScene) {
     SceneLibrary library;
     installLevelLoader(library);
+    game::testing::addStandIns(library);
     rk::SceneTree tree;
     auto owned = game::testing::offlineLevel(&library);
     owned->whatLevel = 1;

@@ -34,7 +34,6 @@ TEST(ShippedWidgets, CarriedSignsAreRealSignsPlayingTheirKind) {
         if (!holder) continue;
         for (std::size_t i = 0; i < holder->childCount(); ++i) {
             rk::Node* c = holder->child(i);
-            EXPECT_EQ(dynamic_cast<StandInProp*>(c), nullptr) << "a stand-in under " << holder->name();
             if (auto* sign = dynamic_cast<Sign*>(c)) {
                 ++signs;
                 EXPECT_FALSE(sign->signType.empty());

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/stand_in_objects.h"
 #include "support/offline_parts.h"
 #include "engine/core/scene_tree.h"
 #include "game/enemies/enemy.h"
@@ -32,6 +33,7 @@ struct LevelOneWorld {
         if (units) {
             registerEnemyScenes(library);
         }
+        addStandIns(library);
         auto owned = game::testing::offlineLevel(&library);
         owned->whatLevel = 1;
         p = dynamic_cast<Player*>(owned->portal()->findChild("Player"));

@@ -84,7 +84,6 @@ struct PeopleWorld {
     explicit PeopleWorld(int role = 0, int mode = 0, int twoPlayer = 0) {
         installPlayer(library);
         registerEnemyScenes(library);
-        Enemy::setRandom(&draws);
         net.role = role;
         net.mode = mode;
         shell.twoPlayer = twoPlayer;
@@ -93,6 +92,7 @@ struct PeopleWorld {
         scene->whatLevel = 1;
         scene->setShell(&shell);
         scene->setNetwork(&net);
+        scene->setRandom(&draws);
         level = tree.root()->addChild(std::move(scene));
         p = dynamic_cast<Player*>(level->player1());
         p2 = dynamic_cast<Player*>(level->player2());
@@ -105,7 +105,6 @@ struct PeopleWorld {
     ~PeopleWorld() {
         if (level) level->queueFree();
         tree.frame(1.0 / 60);
-        Enemy::setRandom(nullptr);
     }
 
     Enemy* spawn(std::string_view scene, rk::Vec2 at, const std::function<void(Enemy&)>& configure = {}) {

@@ -48,7 +48,7 @@ TEST(HighwayRules, TheNextChunkIsNeverTheCurrentOne) {
 TEST(HighwayWall, ReachesAStandingPlayerAndIsPulledUpBehindARunningOne) {
     FireRun r(15);
     rk::ScriptedRandom noTrucks({0.9});  // no militia vehicle runs the standing player over
-    r.story->setRandom(&noTrucks);
+    r.story->level().setRandom(&noTrucks);
     r.run(0.1);
     ASSERT_EQ(r.player->fires.size(), 172u);
     const double x = r.player->position().x;
@@ -110,7 +110,7 @@ TEST(HighwayRoad, ChunksJoinAheadOfThePlayerAndCarryTheirObjects) {
 TEST(HighwayRoad, TheChunkUnderThePlayerIsNeverMovedAhead) {
     FireRun r(15);
     rk::ScriptedRandom two({0.2});  // every draw asks for chunk 2, so every other placement must take another
-    r.story->setRandom(&two);
+    r.story->level().setRandom(&two);
     r.run(0.1);
     for (int placement = 1; placement <= 9; ++placement) {
         const int under = r.level->maxCurrent;
@@ -129,7 +129,7 @@ TEST(HighwayRoad, TheChunkUnderThePlayerIsNeverMovedAhead) {
 TEST(HighwayRoad, TheCatAttackComesOncePerPlacementFiveThousandSixHundredIntoChunkTwo) {
     FireRun r(15);
     rk::ScriptedRandom two({0.2});  // every draw: chunk 2, no truck
-    r.story->setRandom(&two);
+    r.story->level().setRandom(&two);
     r.run(0.1);
     r.moveTo({6310, 1040}, 0.5);
     ASSERT_EQ(r.level->maxCurrent, 2);
@@ -157,7 +157,7 @@ TEST(HighwayTrucks, MilitiaPickupBringsItsRidersAndFiveSlotsAreRecycled) {
     FireRun r(15);
     r.run(0.1);
     rk::ScriptedRandom pickup({0.9});  // the militia pickup (kind 6)
-    r.story->setRandom(&pickup);
+    r.story->level().setRandom(&pickup);
     auto militia = [&] {
         std::vector<Car*> out;
         for (Car* c : r.under<Car>("Car_")) {

@@ -106,7 +106,7 @@ TEST(LevelEightMarch, APatrolTakesTheRestOfItsTickButOnlyAmongTheFirstThree) {
         SCOPED_TRACE(c.what);
         OpenMapRun r(8);
         rk::ScriptedRandom script(tickDraws(c.plan));
-        r.story->setRandom(&script);
+        r.story->level().setRandom(&script);
         r.story->spawnLiberals();
         const std::vector<MapUnit*> marchers = r.spawned();
         ASSERT_EQ(marchers.size(), c.plan.size());
@@ -121,7 +121,7 @@ TEST(LevelEightMarch, APatrolTakesTheRestOfItsTickButOnlyAmongTheFirstThree) {
 TEST(LevelEightMarch, EachKindIsSetUpForTheRouteAtTheStageOfTheMarch) {
     OpenMapRun r(8);
     rk::ScriptedRandom script(tickDraws({{5, -1}, {2, -4, true}, {1, -5}}, false));
-    r.story->setRandom(&script);
+    r.story->level().setRandom(&script);
     r.story->setStorySlot(13, 1);
     r.story->spawnLiberals();
     const std::vector<MapUnit*> m = r.spawned();
@@ -167,7 +167,7 @@ TEST(LevelEightMarch, TheHostAnnouncesEachMarcherAndWaitsForCompany) {
 
     r.s.net.records.push_back({2200, 7800});
     rk::ScriptedRandom script(tickDraws({{5, -1}, {2, -4, true}, {0, -4}}));
-    r.story->setRandom(&script);
+    r.story->level().setRandom(&script);
     r.story->spawnLiberals();
     const auto ce = r.s.net.eventsOf("ce");
     ASSERT_EQ(ce.size(), 3u);

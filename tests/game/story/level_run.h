@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/stand_in_objects.h"
 #include "game/loader/level_reader.h"
 #include "game/loader/loaded_objects.h"
 #include "game/loader/main_game_loader.h"
@@ -68,9 +69,10 @@ struct LevelRun {
             f.library.add(scene, [] { return std::make_unique<LoadedUnit>(); });
         }
         f.library.add("Car", [] { return std::make_unique<FakeCar>(); });
+        addStandIns(f.library);
         level = f.open(whatLevel);
         story = &LevelStory::of(*level);
-        story->setRandom(&random);
+        story->level().setRandom(&random);
         player = dynamic_cast<Player*>(level->player1());
     }
 

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/stand_in_objects.h"
 #include "game/level/level_fakes.h"
 #include "game/story/level_player_story.h"
 #include "game/story/level_story.h"
@@ -136,10 +137,12 @@ struct StoryFixture {
         f.net.role = net.role = role;
         f.net.mode = net.mode = mode;
         f.shell.twoPlayer = twoPlayers ? 2 : 0;
+        // Every scene the level files name that the fixture did not register keeps the reader's fields only.
+        addStandIns(f.library);
         level = f.open(whatLevel);
         level->setNetwork(&net);
         story = &LevelStory::of(*level);
-        story->setRandom(&random);
+        story->level().setRandom(&random);
         story->setScenes(&scenes);
         return *story;
     }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/stand_in_objects.h"
 #include "support/offline_parts.h"
 #include "engine/core/scene_tree.h"
 #include "game/enemies/enemy_scenes.h"
@@ -36,6 +37,7 @@ struct PropsLevel {
         for (const char* kind : {"ExplosionBigger", "shard", "Smoker"}) {
             library.add(kind, [kind] { return std::make_unique<SceneProbe>(kind); });
         }
+        addStandIns(library);
         net.role = role;
         net.mode = mode;
         shell.twoPlayer = twoPlayer;

@@ -1,0 +1,69 @@
+// Plain characters and props for level-file fixtures whose scene library lacks the character and prop scenes:
+// they keep the fields the reader sets and nothing else. A fixture hands them out from its own level's
+// `instance`, or registers them in its own library with `addStandIns`.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/node2d.h"
+#include "game/level/prepared_scenes.h"
+#include "game/loader/loaded_objects.h"
+
+namespace game::testing {
+
+class StandInCharacter : public rk::Node2D, public LoadedCharacter {
+public:
+    explicit StandInCharacter(std::string sceneName) : rk::Node2D(sceneName), sceneName_(std::move(sceneName)) {}
+    CharacterFields& characterFields() override { return fields_; }
+    const std::string& sceneName() const { return sceneName_; }
+
+private:
+    CharacterFields fields_;
+    std::string sceneName_;
+};
+
+class StandInProp : public rk::Node2D, public LoadedProp {
+public:
+    explicit StandInProp(std::string sceneName) : rk::Node2D(sceneName), sceneName_(std::move(sceneName)) {}
+    PropFields& propFields() override { return fields_; }
+    const std::string& sceneName() const { return sceneName_; }
+
+private:
+    PropFields fields_;
+    std::string sceneName_;
+};
+
+// The prop scenes a level file names (the characters are every other scene).
+inline bool isPropScene(std::string_view scene) {
+    for (std::string_view p : {"Trophy", "tree", "Senate", "BannerDrop", "Shell", "Item", "Tag", "Flag", "Movable",
+                               "Window", "Car"}) {
+        if (scene == p) return true;
+    }
+    return false;
+}
+
+inline std::unique_ptr<rk::Node> makeStandIn(std::string_view scene) {
+    if (isPropScene(scene)) return std::make_unique<StandInProp>(std::string(scene));
+    return std::make_unique<StandInCharacter>(std::string(scene));
+}
+
+// Every character and prop scene that level files make.
+inline constexpr std::string_view kLevelFileScenes[] = {
+    "Trophy", "tree", "Senate", "BannerDrop", "Shell", "Item", "Tag", "Flag", "Movable", "Window", "Car", "NPC",
+    "NPC_Liberal", "NPC_Liberal_PeacePatrol", "Nurse", "Enemy", "EnemyAgent", "EnemyBanner", "EnemyBikecop",
+    "EnemyBoat", "EnemyBooger", "EnemyCamera", "EnemyCart", "EnemyConfed", "EnemyCop", "EnemyCopBoss",
+    "EnemyCopDog", "EnemyCybersuck", "EnemyDarkcorvath", "EnemyDrone", "EnemyDroneQueen", "EnemyFlagwaver",
+    "EnemyGator", "EnemyLegion", "EnemyLegionLeader", "EnemyLimo", "EnemyMilitia", "EnemyMurdek", "EnemyPatriot",
+    "EnemyPelko", "EnemyProudBoy", "EnemyQAnon", "EnemyRiotCop", "EnemyRiotCopGun", "EnemyRipper", "EnemyTank",
+    "EnemyVostrel"};
+
+// Registers a stand-in in `library` for each level-file scene it lacks.
+inline void addStandIns(SceneLibrary& library) {
+    for (std::string_view s : kLevelFileScenes) {
+        if (!library.has(s)) library.add(std::string(s), [name = std::string(s)] { return makeStandIn(name); });
+    }
+}
+
+}  // namespace game::testing
