@@ -10,11 +10,13 @@
 
 #include "support/offline_parts.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
 #include "game/game.h"
 #include "game/level/main_game.h"
 #include "game/loader/level_reader.h"
 #include "game/loader/main_game_loader.h"
+#include "game/world/tree.h"
 
 namespace game {
 namespace {
@@ -74,6 +76,33 @@ TEST(ShippedLevels, EveryFileOfEveryLevelFindsItsScenesInTheProgramsLibrary) {
         const std::vector<std::string> missing = log.missingScenes();
         EXPECT_TRUE(missing.empty()) << missing.size() << " lines, first: " << (missing.empty() ? "" : missing[0]);
     }
+}
+
+// The reader's draws (tree pictures, sitters, skins) come from the level scene's own source: the same level seed
+// gives the same level whatever the process-wide source does, and another seed another one.
+TEST(ShippedLevels, TheReaderDrawsFromItsLevelScenesSource) {
+    installGameContent();
+    const auto treesOf = [](std::uint64_t levelSeed, std::uint64_t processSeed) {
+        rk::seedRandom(processSeed);
+        rk::SeededRandom draws(levelSeed);
+        rk::SceneTree tree;
+        auto owned = game::testing::offlineLevel();
+        owned->whatLevel = 1;
+        owned->setRandom(&draws);
+        MainGame* level = tree.root()->addChild(std::move(owned));
+        tree.frame(1.0 / 60);
+        std::vector<int> types;
+        for (std::size_t i = 0; i < level->objTrees.size(); ++i) {
+            if (auto* t = dynamic_cast<Tree*>(rk::instanceFromId(level->objTrees[i]))) types.push_back(t->treeType);
+        }
+        level->queueFree();
+        tree.frame(1.0 / 60);
+        return types;
+    };
+    const std::vector<int> first = treesOf(21, 1);
+    ASSERT_GT(first.size(), 5u);
+    EXPECT_EQ(treesOf(21, 99), first);
+    EXPECT_NE(treesOf(22, 1), first);
 }
 
 // A level file naming a scene the library lacks: the console line names the scene and the file, and the element
