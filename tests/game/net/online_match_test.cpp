@@ -144,9 +144,9 @@ TEST(OnlineMatch, EveryModePlaysFromTheJoinToTheResults) {
 }
 
 // Co-op on level 1 from its shipped files with three clients: a unit of the host goes for the client standing next
-// to it; a comrade that a client recruits follows that client's avatar,
+// to it and its blows reach that client's player; a comrade that a client recruits follows that client's avatar,
 // not the others'.
-TEST(OnlineMatch, CoopTheHostsUnitsTargetAClientAndARecruitFollowsItsClient) {
+TEST(OnlineMatch, CoopTheHostsUnitsAttackAClientAndARecruitFollowsItsClient) {
     Match match(1, 0);
     Machine& a = match.join();
     Machine& b = match.join();
@@ -154,11 +154,13 @@ TEST(OnlineMatch, CoopTheHostsUnitsTargetAClientAndARecruitFollowsItsClient) {
     const std::int64_t idA = a.net().myNetworkID, idB = b.net().myNetworkID;
     MainGame* g = match.host->level();
 
-    // An idle unit of the level beside B's avatar, nearer to it than to any of the level's comrades around.
+    // B walks up to an idle unit of the level, away from the start where the level's comrades stand.
     rk::NodeRef<Enemy> foe;
+    const rk::Vec2 start = b.player()->position();
     for (const RegistryEntry& e : g->registry.entries()) {
         auto* u = dynamic_cast<Enemy*>(rk::instanceFromId(e.id));
-        if (u && e.enemyType > 0 && u->deathStatus == 0 && u->isAppearing == 0 && !u->theTarget.get()) {
+        if (u && e.enemyType > 0 && u->deathStatus == 0 && u->isAppearing == 0 && !u->theTarget.get() &&
+            u->position().distanceTo(start) > 800) {
             foe = rk::NodeRef<Enemy>(u);
             break;
         }
@@ -166,13 +168,16 @@ TEST(OnlineMatch, CoopTheHostsUnitsTargetAClientAndARecruitFollowsItsClient) {
     ASSERT_TRUE(foe.get());
     const rk::NodeRef<RemoteAvatar> bOnHost(match.host->avatarOf(idB));
     ASSERT_TRUE(bOnHost.get());
-    // B walks away from the start, where the level's comrades stand.
-    const rk::Vec2 away = b.player()->position() + rk::Vec2{-350, 150};
-    b.player()->setPosition(away);
-    ASSERT_TRUE(match.stepUntil([&] { return bOnHost->position().distanceTo(away) < 5; }, 2));
-    foe->setPosition(bOnHost->position() + rk::Vec2{40, 0});
+    const rk::Vec2 there = foe->position() + rk::Vec2{60, 0};
+    b.player()->setPosition(there);
+    ASSERT_TRUE(match.stepUntil([&] { return bOnHost->position().distanceTo(there) < 5; }, 2));
     ASSERT_TRUE(match.stepUntil([&] { return foe.get() && foe->theTarget.get() == bOnHost.get(); }, 12))
         << "the unit targets B's avatar";
+    ASSERT_TRUE(match.stepUntil([&] { return rk::getReal(match.recordOf(idB), "health", 100) < 100; }, 8))
+        << "its blows land on B's record";
+    EXPECT_TRUE(match.stepUntil([&] { return b.player() && b.player()->health < 100; }, 2))
+        << "and hurt B's own player on B's machine";
+    EXPECT_EQ(rk::getReal(match.recordOf(idA), "health", 100), 100) << "A stands far from it";
     foe->queueFree();
 
     // A recruits a free comrade of the level, which then follows A's avatar.
