@@ -293,14 +293,9 @@ void GameEnemyLinks::creditRecord(std::int64_t recordId, std::string_view counte
 }
 
 std::int64_t GameEnemyLinks::theBoss() const {
-    // The boss the level file placed; a client's comes from the host's objects.
-    if (level_) {
-        if (const auto* records = level_->findChildAs<LoaderRecords>("LoaderRecords"); records && records->theBoss) {
-            return static_cast<std::int64_t>(records->theBoss);
-        }
-    }
-    Network* net = networkAbove(level_);
-    return net ? net->theBoss : -1;
+    // Kept with the level's loader records; a client's comes from the host's objects.
+    const auto* records = level_ ? level_->findChildAs<LoaderRecords>("LoaderRecords") : nullptr;
+    return records && records->theBoss != 0 ? static_cast<std::int64_t>(records->theBoss) : -1;
 }
 
 }  // namespace game

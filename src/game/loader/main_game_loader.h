@@ -15,15 +15,18 @@ namespace game {
 
 class SceneLibrary;
 
-// What the reader records for the network node that its link does not hold yet: start and flag points, the
-// host's late-join lists and the current boss. A child "LoaderRecords" of the level scene, gone with it.
+// The level's records that the reader starts and the network node reads: start and flag points, the host's
+// late-join lists (the one home of each, read by the join snapshot and the periodic update) and the current
+// boss. A child "LoaderRecords" of the level scene, gone with it.
 class LoaderRecords : public rk::Node {
 public:
-    LoaderRecords() : rk::Node("LoaderRecords") {}
+    LoaderRecords() : rk::Node("LoaderRecords") {
+        for (auto& list : lateJoin) list = nlohmann::ordered_json::array();
+    }
     std::array<std::optional<rk::Vec2>, 10> startPositions{};
     std::array<rk::Vec2, 5> flagPositions{};
-    std::array<nlohmann::ordered_json, 10> lateJoin{};  // by LateJoinList
-    std::uint64_t theBoss = 0;
+    std::array<nlohmann::ordered_json, 10> lateJoin{};  // by LateJoinList, each an array
+    std::uint64_t theBoss = 0;                          // instance id, 0 for none
 
     static LoaderRecords& of(MainGame& level);
 };

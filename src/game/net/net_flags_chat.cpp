@@ -129,9 +129,10 @@ bool Network::hostFlagChatRequest(int sender, std::string_view code, const NetJs
         // One credit per flag: a burnt one stays until its fire ends and is not taken again.
         if (!flag || flag->isQueuedForDeletion() || flag->burning()) return true;
         creditRecord(sender, "statsFlagsRecovered");
-        for (auto it = totalFlags.begin(); it != totalFlags.end(); ++it) {
+        NetJson& flags = lateJoin(LateJoinList::totalFlags);
+        for (auto it = flags.begin(); it != flags.end(); ++it) {
             if (netread::whole(*it, "i") == *id) {
-                totalFlags.erase(it);
+                flags.erase(it);
                 break;
             }
         }

@@ -131,9 +131,10 @@ void Network::requestPickup(int sender, const NetJson& m) {
     }
     appendEvent(e);
     client_pickup_item(kind, sender);
-    for (auto it = totalItems.begin(); it != totalItems.end(); ++it) {
+    NetJson& items = lateJoin(LateJoinList::totalItems);
+    for (auto it = items.begin(); it != items.end(); ++it) {
         if (netread::whole(*it, "i") == *id) {
-            totalItems.erase(it);
+            items.erase(it);
             break;
         }
     }
@@ -186,7 +187,7 @@ void Network::requestLeaveVehicle(int sender) {
             disableShapeDeferred(*a, "Shield_" + dir);
             appendEvent({{"a", "ec"}, {"i", sender}, {"c", wreck}, {"k", 5}, {"tt", dir}});
         }
-        totalItems.push_back(std::move(item));
+        lateJoin(LateJoinList::totalItems).push_back(std::move(item));
     } else {
         std::unique_ptr<Item> p = g->library().get("Item").instanceAs<Item>();
         if (!p) p = std::make_unique<Item>();
@@ -422,7 +423,7 @@ void Network::requestBanner(int sender, const NetJson& m) {
     auto* drop = dynamic_cast<BannerDrop*>(port->findChild("Item_" + std::to_string(*id)));
     NetJson& r = totalPlayers[static_cast<std::size_t>(index)];
     if (!drop || rk::getInt(r, "ammoBanners") <= 0) return;
-    for (NetJson& b : totalBanners) {
+    for (NetJson& b : lateJoin(LateJoinList::totalBanners)) {
         if (netread::whole(b, "i") != *id || netread::whole(b, "s") != 0) continue;
         b["s"] = 1;
         r["statsActions"] = rk::getInt(r, "statsActions") + 1;

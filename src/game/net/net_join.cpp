@@ -99,27 +99,20 @@ void Network::creditRecord(std::int64_t peerId, std::string_view counter, int by
 void Network::addSenateRecord(const NetJson& record) {
     if (connectionType != 1) return;
     const auto id = netread::id(record, "i");
-    for (const NetJson& r : totalSenate) {
+    NetJson& list = lateJoin(LateJoinList::totalSenate);
+    for (const NetJson& r : list) {
         if (netread::id(r, "i") == id) return;
     }
-    totalSenate.push_back(record);
+    list.push_back(record);
 }
 
 void Network::removeSenateRecord(std::uint64_t id) {
-    auto same = [&](const NetJson& r) { return netread::id(r, "i") == std::optional<std::int64_t>(static_cast<std::int64_t>(id)); };
-    if (auto it = std::find_if(totalSenate.begin(), totalSenate.end(), same); it != totalSenate.end()) {
-        totalSenate.erase(it);
-        return;
-    }
-    // Objects of the level files are listed with the loader's records.
-    if (MainGame* g = level()) {
-        NetJson& loaded = LoaderRecords::of(*g).lateJoin[static_cast<std::size_t>(LateJoinList::totalSenate)];
-        if (!loaded.is_array()) return;
-        for (std::size_t k = 0; k < loaded.size(); ++k) {
-            if (same(loaded[k])) {
-                loaded.erase(k);
-                return;
-            }
+    NetJson& list = lateJoin(LateJoinList::totalSenate);
+    const std::optional<std::int64_t> wanted(static_cast<std::int64_t>(id));
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        if (netread::id(list[k], "i") == wanted) {
+            list.erase(k);
+            return;
         }
     }
 }

@@ -17,9 +17,8 @@ namespace game {
 
 namespace {
 
-// Drops the records whose "i" is `id` from a late-join list (the network node's, or the loader's JSON array).
-template <class List>
-void eraseRecord(List& list, std::uint64_t id) {
+// Drops the records whose "i" is `id` from a late-join list.
+void eraseRecord(nlohmann::ordered_json& list, std::uint64_t id) {
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](const auto& r) { return static_cast<std::uint64_t>(rk::getInt(r, "i")) == id; }),
                list.end());
@@ -64,7 +63,7 @@ std::int64_t NetLevelLink::myNetworkID() const { return net_.myNetworkID; }
 void NetLevelLink::client_send_request(const nlohmann::ordered_json& request) { net_.client_send_request(request); }
 void NetLevelLink::creditRecord(std::int64_t peerId, std::string_view counter) { net_.creditRecord(peerId, counter); }
 void NetLevelLink::addTreeRecord(const nlohmann::ordered_json& record) {
-    if (net_.connectionType == 1) net_.totalTrees.push_back(record);
+    if (net_.connectionType == 1) net_.lateJoin(LateJoinList::totalTrees).push_back(record);
 }
 
 std::size_t NetLevelLink::playerRecordCount() const { return net_.totalPlayers.size(); }
@@ -72,10 +71,10 @@ rk::Vec2 NetLevelLink::playerRecordPosition(std::size_t k) const {
     return k < net_.totalPlayers.size() ? Network::recordPosition(net_.totalPlayers[k]) : rk::Vec2{};
 }
 void NetLevelLink::addLateJoinCar(const nlohmann::ordered_json& record) {
-    if (net_.connectionType == 1) net_.totalCars.push_back(record);
+    if (net_.connectionType == 1) net_.lateJoin(LateJoinList::totalCars).push_back(record);
 }
 void NetLevelLink::addMovingCar(std::uint64_t instanceId) {
-    if (net_.connectionType == 1) net_.totalCarsMoving.push_back(instanceId);
+    if (net_.connectionType == 1) net_.lateJoin(LateJoinList::totalCarsMoving).push_back({{"i", instanceId}});
 }
 
 void NetLevelLink::pk(std::int64_t killed, std::int64_t killer) { net_.pk(killed, killer); }
@@ -109,7 +108,9 @@ void NetPlayerLink::setHostRecordVehicle(int isCart) {
     if (!net_.totalPlayers.empty()) net_.totalPlayers.front()["isCart"] = isCart;
 }
 
-void NetPlayerLink::addItemRecord(const nlohmann::ordered_json& record) { net_.totalItems.push_back(record); }
+void NetPlayerLink::addItemRecord(const nlohmann::ordered_json& record) {
+    net_.lateJoin(LateJoinList::totalItems).push_back(record);
+}
 
 std::optional<rk::Color> NetPlayerLink::colorTeam(int team) const {
     if (team < 1 || team > 16) return std::nullopt;
@@ -131,20 +132,12 @@ void NetPlayerLink::appendNextEvent(const nlohmann::ordered_json& event) {
 }
 
 void NetPlayerLink::removeFlagRecord(std::uint64_t flagId) {
-    eraseRecord(net_.totalFlags, flagId);
-    if (MainGame* g = net_.level()) {
-        nlohmann::ordered_json& loaded = LoaderRecords::of(*g).lateJoin[static_cast<std::size_t>(LateJoinList::totalFlags)];
-        if (loaded.is_array()) eraseRecord(loaded, flagId);
-    }
+    eraseRecord(net_.lateJoin(LateJoinList::totalFlags), flagId);
 }
 
 
 void NetPlayerLink::removeItemRecord(std::uint64_t itemId) {
-    eraseRecord(net_.totalItems, itemId);
-    if (MainGame* g = net_.level()) {
-        nlohmann::ordered_json& loaded = LoaderRecords::of(*g).lateJoin[static_cast<std::size_t>(LateJoinList::totalItems)];
-        if (loaded.is_array()) eraseRecord(loaded, itemId);
-    }
+    eraseRecord(net_.lateJoin(LateJoinList::totalItems), itemId);
 }
 
 void NetPlayerLink::setHostRecordHidden(bool hidden) {

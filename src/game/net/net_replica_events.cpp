@@ -81,7 +81,7 @@ bool Network::applyReplicaEvent(std::string_view code, const NetJson& e) {
         return true;
     }
     if (code == "ba" || code == "tr") {
-        EnemyReplica* boss = held(theBoss);
+        EnemyReplica* boss = held(theBoss());
         if (!boss) return true;
         const auto t = netread::whole(e, "t");
         if (code == "ba") {

@@ -352,7 +352,7 @@ std::string Network::buildHostUpdate(MainGame& level, const Player* me) {
         out.push_back(periodicEntry(*unit, *g, true));
     }
     rk::Node2D* port = g->portal();
-    for (const NetJson& rec : totalSenate) {
+    for (const NetJson& rec : lateJoin(LateJoinList::totalSenate)) {
         const auto id = netread::id(rec, "i");
         auto* obj = id && port ? dynamic_cast<rk::Node2D*>(port->findChild("Senate_" + std::to_string(*id))) : nullptr;
         if (!obj) continue;
@@ -360,10 +360,11 @@ std::string Network::buildHostUpdate(MainGame& level, const Player* me) {
                        {"v", hundredths(rk::getReal(rec, "v"))}, {"b", hundredths(rk::getReal(rec, "b"))},
                        {"s", rk::getInt(rec, "s")}});
     }
-    for (std::uint64_t id : totalCarsMoving) {
-        auto* car = port ? dynamic_cast<rk::Node2D*>(port->findChild("Car_" + std::to_string(id))) : nullptr;
+    for (const NetJson& rec : lateJoin(LateJoinList::totalCarsMoving)) {
+        const auto id = netread::id(rec, "i");
+        auto* car = id && port ? dynamic_cast<rk::Node2D*>(port->findChild("Car_" + std::to_string(*id))) : nullptr;
         if (!car || !nearAny(car->position())) continue;
-        out.push_back({{"j", 6}, {"i", id}, {"x", cut(car->position().x)}, {"y", cut(car->position().y)}, {"a", 0.0},
+        out.push_back({{"j", 6}, {"i", *id}, {"x", cut(car->position().x)}, {"y", cut(car->position().y)}, {"a", 0.0},
                        {"b", 0.0}});
     }
     return rk::dumpJson(out);
@@ -540,7 +541,6 @@ void Network::server_send_full_objects(std::int64_t toWho, bool secondTime) {
         }
         out.push_back(std::move(e));
     }
-    const LoaderRecords* loaded = g->findChildAs<LoaderRecords>("LoaderRecords");
     // Pickups, hostile flags and thrown objects leave the lists when they go; a record whose object is gone from
     // the host is not sent, whichever list still holds it.
     rk::Node2D* props = portal();
@@ -551,42 +551,28 @@ void Network::server_send_full_objects(std::int64_t toWho, bool secondTime) {
         if (!props || !j || !i || prefix[static_cast<std::size_t>(*j)].empty()) return false;
         return props->findChild(std::string(prefix[static_cast<std::size_t>(*j)]) + std::to_string(*i)) == nullptr;
     };
-    auto appendList = [&](const std::vector<NetJson>& mine, LateJoinList kind) {
-        if (loaded) {
-            const NetJson& l = loaded->lateJoin[static_cast<std::size_t>(kind)];
-            if (l.is_array()) {
-                for (const NetJson& rec : l) {
-                    if (!gone(rec)) out.push_back(rec);
-                }
-            }
-        }
-        for (const NetJson& rec : mine) {
+    auto appendList = [&](LateJoinList kind) {
+        for (const NetJson& rec : lateJoin(kind)) {
             if (!gone(rec)) out.push_back(rec);
         }
     };
-    appendList(totalFlags, LateJoinList::totalFlags);
-    appendList(totalWindows, LateJoinList::totalWindows);
-    appendList(totalItems, LateJoinList::totalItems);
-    appendList(totalBanners, LateJoinList::totalBanners);
+    appendList(LateJoinList::totalFlags);
+    appendList(LateJoinList::totalWindows);
+    appendList(LateJoinList::totalItems);
+    appendList(LateJoinList::totalBanners);
     // Team flags carry their carrier of this moment; the stored records stay as they are.
     const std::size_t trophiesFrom = out.size();
-    appendList(totalTrophies, LateJoinList::totalTrophies);
+    appendList(LateJoinList::totalTrophies);
     for (std::size_t k = trophiesFrom; k < out.size(); ++k) {
         const auto team = netread::wholeIn(out[k], "i", 1, 4);
         auto* flag = team && portal() ? dynamic_cast<Trophy*>(portal()->findChild("Trophy_" + std::to_string(*team))) : nullptr;
         if (flag && flag->carriedBy != 0) out[k]["c"] = flag->carriedBy;
     }
-    appendList(totalCars, LateJoinList::totalCars);
-    appendList(totalTags, LateJoinList::totalTags);
-    appendList(totalSenate, LateJoinList::totalSenate);
+    appendList(LateJoinList::totalCars);
+    appendList(LateJoinList::totalTags);
+    appendList(LateJoinList::totalSenate);
     rk::Node2D* port = portal();
-    std::vector<NetJson> trees;
-    if (loaded) {
-        const NetJson& l = loaded->lateJoin[static_cast<std::size_t>(LateJoinList::totalTrees)];
-        if (l.is_array()) trees.assign(l.begin(), l.end());
-    }
-    trees.insert(trees.end(), totalTrees.begin(), totalTrees.end());
-    for (const NetJson& tree : trees) {
+    for (const NetJson& tree : lateJoin(LateJoinList::totalTrees)) {
         const auto id = netread::id(tree, "i");
         auto* node = id && port ? dynamic_cast<rk::Node2D*>(port->findChild("Tree_" + std::to_string(*id))) : nullptr;
         if (node) {
@@ -711,7 +697,7 @@ RemoteReplica* Network::client_create_enemy(const ReplicaRecord& rec) {
     r->velocity = {rec.a, rec.b};
     r->setPosition({rec.x, rec.y});
     RemoteReplica* added = port->addChild(std::move(r));
-    if (added && (rec.t == 15 || rec.t == 50 || rec.t == 61)) theBoss = static_cast<std::int64_t>(added->instanceId());
+    if (added && (rec.t == 15 || rec.t == 50 || rec.t == 61)) setTheBoss(static_cast<std::int64_t>(added->instanceId()));
     return added;
 }
 

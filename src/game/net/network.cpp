@@ -114,6 +114,28 @@ void Network::setFlagPoint(int team, rk::Vec2 point) {
     if (g && team >= 1 && team <= 4) LoaderRecords::of(*g).flagPositions[static_cast<std::size_t>(team)] = point;
 }
 
+std::int64_t Network::theBoss() const {
+    const MainGame* g = level();
+    const LoaderRecords* records = g ? g->findChildAs<LoaderRecords>("LoaderRecords") : nullptr;
+    return records && records->theBoss != 0 ? static_cast<std::int64_t>(records->theBoss) : -1;
+}
+
+void Network::setTheBoss(std::int64_t id) {
+    if (MainGame* g = level()) LoaderRecords::of(*g).theBoss = id > 0 ? static_cast<std::uint64_t>(id) : 0;
+}
+
+NetJson& Network::lateJoin(LateJoinList kind) {
+    const auto k = static_cast<std::size_t>(kind);
+    if (MainGame* g = level(); g && k <= static_cast<std::size_t>(LateJoinList::totalTrees)) {
+        NetJson& list = LoaderRecords::of(*g).lateJoin[k];
+        if (!list.is_array()) list = NetJson::array();
+        return list;
+    }
+    if (!noLevelList_) noLevelList_ = std::make_unique<NetJson>();
+    *noLevelList_ = NetJson::array();
+    return *noLevelList_;
+}
+
 rk::Node2D* Network::portal() const {
     MainGame* g = level();
     return g ? g->portal() : nullptr;
@@ -203,11 +225,6 @@ bool Network::start_server() {
     totalPlayers.clear();
     totalPlayersThatLeft.clear();
     leftTeamTotals_.fill(0);
-    for (auto* list : {&totalWindows, &totalItems, &totalTrophies, &totalFlags, &totalCars, &totalTags, &totalSenate,
-                       &totalBanners, &totalTrees}) {
-        list->clear();
-    }
-    totalCarsMoving.clear();
     creditedCars_.clear();
     if (connectionHeadless != 1) {
         if (!realUsername.empty()) {

@@ -16,6 +16,7 @@
 #include "engine/core/node.h"
 #include "engine/core/node_ref.h"
 #include "engine/net/enet_transport.h"
+#include "game/loader/loader_level.h"
 #include "game/net/net_settings.h"
 #include "game/player/player_health.h"
 #include "game/world/boss_throwables.h"
@@ -96,7 +97,10 @@ public:
     rk::Vec2 startPoint(int k) const;
     rk::Vec2 flagPoint(int team) const;
     void setFlagPoint(int team, rk::Vec2 point);
-    std::int64_t theBoss = -1;
+    // The running level's current boss (`theBoss`), kept with its loader records: the level files, the
+    // remote-object factory and ramming contacts write it. -1 when none or outside a level.
+    std::int64_t theBoss() const;
+    void setTheBoss(std::int64_t id);
 
     static constexpr std::array<std::string_view, 5> teamName{"", "Blue", "Pink", "Yellow", "Green"};
     // colorTeam1 to colorTeam16 at their numbers; index 0 is white.
@@ -110,9 +114,11 @@ public:
     std::vector<NetJson> realTotalPlayers;
     std::vector<NetJson> server_flush;
     std::vector<NetJson> server_flush_next;
-    std::vector<NetJson> totalWindows, totalItems, totalTrophies, totalFlags, totalCars, totalTags, totalSenate,
-        totalBanners, totalTrees;
-    std::vector<std::uint64_t> totalCarsMoving;
+    // The host's late-join list of `kind` (`totalWindows` to `totalTrees`; `totalCarsMoving` holds {"i": id}):
+    // one JSON array per kind kept with the running level's loader records, so that it goes with the level. The
+    // level files and the objects made during play write it; the join snapshot and the periodic update read it.
+    // Outside a level, an empty list whose entries are dropped.
+    NetJson& lateJoin(LateJoinList kind);
     std::vector<std::uint64_t> totalSprites;
 
     // --- connections ---
@@ -337,6 +343,7 @@ private:
     // Scores of leavers whose records no longer fit the list, by team, for the team totals.
     std::array<std::int64_t, 5> leftTeamTotals_{};
     rk::Timer* gameTimer_ = nullptr;
+    std::unique_ptr<NetJson> noLevelList_;
 };
 
 }  // namespace game

@@ -188,7 +188,7 @@ void EnemyReplica::playerContacts() {
     for (int k = 0; k < slideCollisionCount(); ++k) {
         auto* me = dynamic_cast<Player*>(slideCollision(k).collider);
         if (!me || me->name() != "Player") continue;
-        if (network_) network_->theBoss = static_cast<std::int64_t>(instanceId());
+        if (network_) network_->setTheBoss(static_cast<std::int64_t>(instanceId()));
         addCollisionExceptionWith(me);
         if (enemyType == 55) {
             if (me->isVulnerable) me->gotHit("riottruck", HitSource{this, static_cast<AttackerCode>(instanceId())});

@@ -193,7 +193,7 @@ void LevelStory::towerCollapseTick() {
     if (Network* net = onlineNode(*level_)) {
         nlohmann::ordered_json j8{{"j", "8"}};
         j8.update(record);
-        net->totalSenate.push_back(j8);
+        net->lateJoin(LateJoinList::totalSenate).push_back(j8);
     }
     nlohmann::ordered_json event{{"a", "cs"}};
     event.update(record);

@@ -208,10 +208,10 @@ void LevelStory::doDisk() {
         screen->windowType = "PIRATE";
     }
     if (!host()) return;
-    if (Network* net = onlineNode(*level_)) pirateWindowRecords(net->totalWindows);
+    if (Network* net = onlineNode(*level_)) pirateWindowRecords(net->lateJoin(LateJoinList::totalWindows));
 }
 
-void pirateWindowRecords(std::vector<nlohmann::ordered_json>& records) {
+void pirateWindowRecords(nlohmann::ordered_json& records) {
     for (nlohmann::ordered_json& record : records) {
         if (!record.is_object() || !record.contains("t") || !record["t"].is_string()) continue;
         const std::string& kind = record["t"].get_ref<const std::string&>();

@@ -18,7 +18,7 @@ class Network;
 Network* onlineNode(const MainGame& level);
 
 // The host's late-join screen records after the pirate disk: the fourteen channel kinds become "PIRATE".
-void pirateWindowRecords(std::vector<nlohmann::ordered_json>& records);
+void pirateWindowRecords(nlohmann::ordered_json& records);
 
 class SequenceScenes final : public StoryScenes {
 public:

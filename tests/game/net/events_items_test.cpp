@@ -69,7 +69,7 @@ TEST(HostItems, TwoClientsRequestOneItemAndOnlyTheFirstTakesIt) {
     };
     Item* cash = addItem(*match.host, "cash", {-40000, -40000});
     const auto itemId = static_cast<std::int64_t>(cash->instanceId());
-    host.totalItems.push_back({{"i", itemId}, {"t", "cash"}});
+    host.lateJoin(LateJoinList::totalItems).push_back({{"i", itemId}, {"t", "cash"}});
     host.server_flush.clear();
 
     match.request(a, {{"ac", "p_i"}, {"i", itemId}});
@@ -83,7 +83,9 @@ TEST(HostItems, TwoClientsRequestOneItemAndOnlyTheFirstTakesIt) {
     EXPECT_EQ(rk::getText(pi[0], "t"), "cash");
     EXPECT_EQ(rk::getInt(record(idA), "haveCash") + rk::getInt(record(idB), "haveCash"), 1);
     EXPECT_EQ(rk::getInt(record(taker), "haveCash"), 1);
-    EXPECT_TRUE(host.totalItems.empty()) << "the late-join entry goes with the item";
+    for (const NetJson& rec : host.lateJoin(LateJoinList::totalItems)) {
+        EXPECT_NE(rk::getInt(rec, "i"), itemId) << "the late-join entry goes with the item";
+    }
     EXPECT_FALSE(match.host->onPortal("Item_" + std::to_string(itemId)));
 }
 
@@ -137,17 +139,17 @@ TEST(HostItems, ARiotTruckIsCapturedAndLeftAsAnEnterableWreck) {
 
     testing::avatarPart(*av, "Cart", "riottruck7");
     host.server_flush.clear();
-    host.totalItems.clear();
+    host.lateJoin(LateJoinList::totalItems).clear();
     ASSERT_TRUE(match.requestAndWait(a, {{"ac", "e_c"}}, "ec"));
     const NetJson ec = queued(host, "ec").at(0);
     EXPECT_EQ(rk::getInt(ec, "k"), 5);
     EXPECT_EQ(rk::getText(ec, "tt"), "7");
     EXPECT_EQ(rk::getInt(r, "health"), 100);
     EXPECT_EQ(av->isCart, 0);
-    ASSERT_EQ(host.totalItems.size(), 1u);
-    EXPECT_EQ(rk::getText(host.totalItems[0], "j"), "2");
-    EXPECT_EQ(rk::getText(host.totalItems[0], "t"), "riottruck");
-    EXPECT_EQ(rk::getText(host.totalItems[0], "tt"), "7");
+    ASSERT_EQ(host.lateJoin(LateJoinList::totalItems).size(), 1u);
+    EXPECT_EQ(rk::getText(host.lateJoin(LateJoinList::totalItems)[0], "j"), "2");
+    EXPECT_EQ(rk::getText(host.lateJoin(LateJoinList::totalItems)[0], "t"), "riottruck");
+    EXPECT_EQ(rk::getText(host.lateJoin(LateJoinList::totalItems)[0], "tt"), "7");
     match.stepFor(0.1);
     auto* wreck = dynamic_cast<Shell*>(rk::instanceFromId(static_cast<std::uint64_t>(rk::getInt(ec, "c"))));
     ASSERT_TRUE(wreck);
@@ -332,7 +334,7 @@ TEST(HostItems, ABannerIsUnfurledOnceAndOnlyWithABanner) {
     d->setPosition({-40000, -40000});
     BannerDrop* drop = match.host->portal()->addChild(std::move(d));
     const auto dropId = static_cast<std::int64_t>(drop->instanceId());
-    host.totalBanners.push_back({{"i", dropId}, {"s", 0}});
+    host.lateJoin(LateJoinList::totalBanners).push_back({{"i", dropId}, {"s", 0}});
     const NetJson req = {{"ac", "b_f"}, {"i", dropId}};
     match.request(a, req);
     match.stepFor(0.3);
@@ -343,7 +345,7 @@ TEST(HostItems, ABannerIsUnfurledOnceAndOnlyWithABanner) {
     match.request(a, req);
     match.stepFor(0.4);
     EXPECT_EQ(queued(host, "bf").size(), 1u);
-    EXPECT_EQ(rk::getInt(host.totalBanners[0], "s"), 1);
+    EXPECT_EQ(rk::getInt(host.lateJoin(LateJoinList::totalBanners).back(), "s"), 1);
     EXPECT_EQ(rk::getInt(r, "ammoBanners"), 1);
     EXPECT_EQ(rk::getInt(r, "statsActions"), 1);
     EXPECT_FALSE(drop->indicator()->visible());

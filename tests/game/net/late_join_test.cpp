@@ -174,5 +174,30 @@ TEST(LateJoin, ALateJoinerSeesEveryPropInItsPresentState) {
     (void)host;
 }
 
+// Level 5's senate furniture comes from its level file: hurled on the host, it flies on a joined client too.
+TEST(LateJoin, ALevelFileObjectHurledOnTheHostMovesOnTheClient) {
+    Match match(5, 0);
+    Machine& c = match.join();
+    Network& host = match.host->net();
+    const NetJson& records = host.lateJoin(LateJoinList::totalSenate);
+    ASSERT_FALSE(records.empty()) << "the level file's objects are listed";
+    const auto id = rk::getInt(records[0], "i");
+    const std::string name = "Senate_" + std::to_string(id);
+    const rk::NodeRef<Senate> thrown(dynamic_cast<Senate*>(match.host->onPortal(name)));
+    ASSERT_TRUE(thrown.get());
+    ASSERT_TRUE(match.stepUntil([&] { return c.onPortal(name) != nullptr; }, 2));
+    const rk::NodeRef<rk::Node2D> copy(dynamic_cast<rk::Node2D*>(c.onPortal(name)));
+    const rk::Vec2 start = thrown->position();
+    ASSERT_EQ(copy->position(), start);
+
+    thrown->startRotation();
+    match.stepFor(0.5);
+    thrown->startLaunch();
+    ASSERT_TRUE(match.stepUntil([&] { return thrown.get() && (thrown->position() - start).length() > 150; }, 3))
+        << "it flies";
+    EXPECT_TRUE(match.stepUntil([&] { return copy.get() && (copy->position() - start).length() > 100; }, 2))
+        << "the client's copy follows it";
+}
+
 }  // namespace
 }  // namespace game

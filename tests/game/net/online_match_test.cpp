@@ -10,6 +10,8 @@
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
 #include "engine/io/json.h"
+#include "engine/physics/area_2d.h"
+#include "game/enemies/airstrike.h"
 #include "game/enemies/enemy.h"
 #include "game/level/map_panel.h"
 #include "game/loader/main_game_loader.h"
@@ -54,9 +56,9 @@ rk::NodeRef<Enemy> aLevelEnemy(Machine& host) {
     return {};
 }
 
-// A dedicated server on level 1 from its shipped files and two clients, ALICE and BOB, over ENet: they join and
-// see each other, ALICE scores (a kill of an enemy in co-op, of BOB in the rival modes, a flag capture in capture
-// the flag), the score reaches both, the clock runs out and both clients show the results with ALICE's score.
+// A dedicated server on level 1 from its shipped files and three clients, ALICE, BOB and CAROL, over ENet: they
+// join and see each other, ALICE scores (a kill of an enemy in co-op, of BOB in the rival modes, a flag capture in capture
+// the flag), the score reaches every client, the clock runs out and every client shows the results with ALICE's score.
 TEST(OnlineMatch, EveryModePlaysFromTheJoinToTheResults) {
     struct Case {
         int mode;
@@ -70,10 +72,15 @@ TEST(OnlineMatch, EveryModePlaysFromTheJoinToTheResults) {
         Network& host = match.host->net();
         Machine& a = match.joinAs("ALICE");
         Machine& b = match.joinAs("BOB");
-        const std::int64_t idA = a.net().myNetworkID, idB = b.net().myNetworkID;
-        ASSERT_TRUE(match.stepUntil([&] { return a.avatarOf(idB) && b.avatarOf(idA); }, 5)) << "they see each other";
+        Machine& c3 = match.joinAs("CAROL");
+        const std::int64_t idA = a.net().myNetworkID, idB = b.net().myNetworkID, idC = c3.net().myNetworkID;
+        ASSERT_TRUE(match.stepUntil([&] {
+            return a.avatarOf(idB) && a.avatarOf(idC) && b.avatarOf(idA) && b.avatarOf(idC) && c3.avatarOf(idA) &&
+                   c3.avatarOf(idB);
+        }, 5)) << "they see each other";
         EXPECT_EQ(rk::getText(match.recordOf(idA), "name"), "ALICE");
         EXPECT_EQ(rk::getText(match.recordOf(idB), "name"), "BOB");
+        EXPECT_EQ(rk::getText(match.recordOf(idC), "name"), "CAROL");
         const std::int64_t teamA = rk::getInt(match.recordOf(idA), "team");
         const std::int64_t teamB = rk::getInt(match.recordOf(idB), "team");
         if (c.mode >= 2) {
@@ -88,6 +95,7 @@ TEST(OnlineMatch, EveryModePlaysFromTheJoinToTheResults) {
             EXPECT_TRUE(hitUntil(match, a, foeId, [&] { return !foe.get() || foe->deathStatus != 0; }));
             EXPECT_EQ(rk::getInt(match.recordOf(idA), "statsTotalDead"), 1);
             EXPECT_EQ(rk::getInt(match.recordOf(idB), "statsTotalDead"), 0);
+            EXPECT_EQ(rk::getInt(match.recordOf(idC), "statsTotalDead"), 0);
         } else if (c.mode == 2) {
             // ALICE carries BOB's team flag home.
             auto* flag = dynamic_cast<Trophy*>(match.host->onPortal("Trophy_" + std::to_string(teamB)));
@@ -96,8 +104,9 @@ TEST(OnlineMatch, EveryModePlaysFromTheJoinToTheResults) {
             ASSERT_TRUE(match.stepUntil([&] { return flag->carriedBy == idA; }, 2));
             a.net().client_send_request({{"ac", "f_p"}, {"i", teamB}});
             const auto t = static_cast<std::size_t>(teamA);
-            ASSERT_TRUE(match.stepUntil([&] { return a.net().teamScore[t] == 1 && b.net().teamScore[t] == 1; }, 2))
-                << "the capture reaches both clients";
+            ASSERT_TRUE(match.stepUntil([&] {
+                return a.net().teamScore[t] == 1 && b.net().teamScore[t] == 1 && c3.net().teamScore[t] == 1;
+            }, 2)) << "the capture reaches every client";
             EXPECT_EQ(rk::getInt(match.recordOf(idA), "statsCaptures"), 1);
             EXPECT_EQ(flag->carriedBy, 0);
         } else {
@@ -107,7 +116,7 @@ TEST(OnlineMatch, EveryModePlaysFromTheJoinToTheResults) {
             EXPECT_TRUE(hitUntil(match, a, "Player_" + std::to_string(idB), [&] { return bob->deathStatus == 1; }));
             EXPECT_EQ(rk::getInt(match.recordOf(idA), "statsOnlineKills"), 1);
             const std::string line = "ALICE\ndefeated\nBOB";
-            EXPECT_TRUE(match.stepUntil([&] { return feedShows(a, line) && feedShows(b, line); }, 2));
+            EXPECT_TRUE(match.stepUntil([&] { return feedShows(a, line) && feedShows(b, line) && feedShows(c3, line); }, 2));
             EXPECT_TRUE(feedShows(*match.host, line)) << "the host's feed too";
             EXPECT_EQ(shownMessage(a), "You defeated BOB");
             EXPECT_TRUE(shownMessage(b).starts_with("Defeated by ALICE")) << shownMessage(b);
@@ -119,7 +128,7 @@ TEST(OnlineMatch, EveryModePlaysFromTheJoinToTheResults) {
             << "the warning shows on the clients";
         ASSERT_TRUE(match.stepUntil([&] { return host.gameComplete == 1; }, 7));
         const std::string entry = "ALICE (" + std::to_string(c.aliceScore) + ")";
-        for (Machine* m : {&a, &b}) {
+        for (Machine* m : {&a, &b, &c3}) {
             ASSERT_TRUE(match.stepUntil([&] {
                 auto* o = m->level() ? dynamic_cast<ServerHighScores*>(m->level()->serverHighScores.get()) : nullptr;
                 return o && !o->icon()->visible() && m->net().gameComplete == 1;
@@ -132,6 +141,111 @@ TEST(OnlineMatch, EveryModePlaysFromTheJoinToTheResults) {
         ASSERT_TRUE(own) << "the host shows its own results";
         EXPECT_NE(own->stats()->text().find(entry), std::string::npos);
     }
+}
+
+// Co-op on level 1 from its shipped files with three clients: a unit of the host goes for the client standing next
+// to it and its blows reach that client's player; a comrade that a client recruits follows that client's avatar,
+// not the others'.
+TEST(OnlineMatch, CoopTheHostsUnitsAttackAClientAndARecruitFollowsItsClient) {
+    Match match(1, 0);
+    Machine& a = match.join();
+    Machine& b = match.join();
+    match.join();
+    const std::int64_t idA = a.net().myNetworkID, idB = b.net().myNetworkID;
+    MainGame* g = match.host->level();
+
+    // B walks up to an idle unit of the level, away from the start where the level's comrades stand.
+    rk::NodeRef<Enemy> foe;
+    const rk::Vec2 start = b.player()->position();
+    for (const RegistryEntry& e : g->registry.entries()) {
+        auto* u = dynamic_cast<Enemy*>(rk::instanceFromId(e.id));
+        if (u && e.enemyType > 0 && u->deathStatus == 0 && u->isAppearing == 0 && !u->theTarget.get() &&
+            u->position().distanceTo(start) > 800) {
+            foe = rk::NodeRef<Enemy>(u);
+            break;
+        }
+    }
+    ASSERT_TRUE(foe.get());
+    const rk::NodeRef<RemoteAvatar> bOnHost(match.host->avatarOf(idB));
+    ASSERT_TRUE(bOnHost.get());
+    const rk::Vec2 there = foe->position() + rk::Vec2{60, 0};
+    b.player()->setPosition(there);
+    ASSERT_TRUE(match.stepUntil([&] { return bOnHost->position().distanceTo(there) < 5; }, 2));
+    ASSERT_TRUE(match.stepUntil([&] { return foe.get() && foe->theTarget.get() == bOnHost.get(); }, 12))
+        << "the unit targets B's avatar";
+    ASSERT_TRUE(match.stepUntil([&] { return rk::getReal(match.recordOf(idB), "health", 100) < 100; }, 8))
+        << "its blows land on B's record";
+    EXPECT_TRUE(match.stepUntil([&] { return b.player() && b.player()->health < 100; }, 2))
+        << "and hurt B's own player on B's machine";
+    EXPECT_EQ(rk::getReal(match.recordOf(idA), "health", 100), 100) << "A stands far from it";
+    foe->queueFree();
+
+    // A recruits a free comrade of the level, which then follows A's avatar.
+    rk::NodeRef<Enemy> comrade;
+    for (const RegistryEntry& e : g->registry.entries()) {
+        auto* u = dynamic_cast<Enemy*>(rk::instanceFromId(e.id));
+        if (u && u->enemyType == -1 && u->team == 0 && u->deathStatus == 0 && !u->enemyNPCActivated &&
+            u->isAppearing == 0) {
+            comrade = rk::NodeRef<Enemy>(u);
+            break;
+        }
+    }
+    ASSERT_TRUE(comrade.get()) << "level 1 has comrades to recruit";
+    const rk::NodeRef<RemoteAvatar> aOnHost(match.host->avatarOf(idA));
+    ASSERT_TRUE(aOnHost.get());
+    comrade->setPosition(aOnHost->position() + rk::Vec2{0, 260});
+    a.net().client_send_request({{"ac", "c_t"}, {"i", comrade->instanceId()}});
+    ASSERT_TRUE(match.stepUntil([&] { return comrade.get() && comrade->teamleader == idA; }, 2));
+    EXPECT_EQ(comrade->team, rk::getInt(match.recordOf(idA), "team"));
+    const double before = comrade->position().distanceTo(aOnHost->position());
+    ASSERT_TRUE(match.stepUntil([&] {
+        return comrade.get() && comrade->position().distanceTo(aOnHost->position()) < before - 100;
+    }, 6)) << "it walks to A";
+    // On A's machine its replica comes along too.
+    const std::string name = std::to_string(comrade->instanceId());
+    auto replicaNear = [&] {
+        auto* r = dynamic_cast<rk::Node2D*>(a.onPortal(name));
+        Player* me = a.player();
+        return r && me && r->position().distanceTo(me->position()) < before - 100;
+    };
+    EXPECT_TRUE(match.stepUntil(replicaNear, 3)) << "A sees its comrade beside it";
+}
+
+// Co-op on level 14 hosted by a playing host with two clients: at high alert the host's search light sweeps on
+// every client, a client whose player stands in the light is locked on, and the host's strike comes down on every
+// machine.
+TEST(OnlineMatch, CoopTheAirstrikeSweepsOnTheClientsAndStrikesWhereAClientWasCaught) {
+    Match match(Match::PlayingHost{14, 0});
+    Machine& a = match.join();
+    Machine& b = match.join();
+    MainGame* g = match.host->level();
+    auto* light = dynamic_cast<EnemySwoop*>(g->swoop.get());
+    ASSERT_TRUE(light) << "level 14 has its search light";
+    auto lightOf = [](Machine& m) { return m.level() ? dynamic_cast<EnemySwoop*>(m.level()->swoop.get()) : nullptr; };
+    ASSERT_TRUE(lightOf(a) && lightOf(b));
+    auto strikes = [](Machine& m) {
+        int n = 0;
+        for (std::size_t k = 0; m.portal() && k < m.portal()->childCount(); ++k) {
+            n += dynamic_cast<BomberTarget*>(m.portal()->child(k)) != nullptr;
+        }
+        return n;
+    };
+
+    match.host->player()->highAlert = 3;
+    light->startSwoop();
+    EXPECT_EQ(match.host->player()->highAlert, 2);
+    ASSERT_TRUE(match.stepUntil([&] { return lightOf(a)->lightShown() && lightOf(b)->lightShown(); }, 2))
+        << "the sweep shows on both clients";
+
+    // A's player steps into its light and is locked on; the host strikes there once.
+    for (int k = 0; k < 3 * 60 && strikes(*match.host) == 0; ++k) {
+        if (a.player() && lightOf(a)->lightShown()) a.player()->setPosition(lightOf(a)->scan()->position());
+        match.frame();
+    }
+    ASSERT_EQ(strikes(*match.host), 1) << "the host's strike";
+    EXPECT_EQ(light->alreadyLocked, 1);
+    EXPECT_TRUE(match.stepUntil([&] { return strikes(a) == 1 && strikes(b) == 1; }, 2)) << "on both clients";
+    EXPECT_EQ(lightOf(b)->alreadyLocked, 1);
 }
 
 TEST(OnlineMatch, TheHostsOwnPlayerStartsAtAStartPointInEveryTeamMode) {

@@ -165,7 +165,7 @@ TEST(ReplicaEvents, DogsBossesAndTheBomberFollowTheHost) {
 
     EnemyReplica* boss = t.make(50);
     ASSERT_TRUE(boss);
-    ASSERT_EQ(t.client.net().theBoss, static_cast<std::int64_t>(boss->instanceId()));
+    ASSERT_EQ(t.client.net().theBoss(), static_cast<std::int64_t>(boss->instanceId()));
     ASSERT_TRUE(t.send({{"a", "tr"}}, [&] { return boss->shakeTime < 0; }));
     ASSERT_TRUE(t.match.stepUntil([&] { return boss->shakeTime >= 0; }, 3.5)) << "a shake lasts 2.6 s";
 
@@ -213,7 +213,7 @@ TEST(ReplicaContacts, ATankTouchingThePlayerReportsOnePunchAndTheImmunityEnds) {
     tank->timeLeft = 1e9;
     tank->velocity = {600, 0};
     ASSERT_TRUE(t.match.stepUntil([&] { return !me->isVulnerable; }, 2)) << "the tank reaches the player";
-    EXPECT_EQ(t.client.net().theBoss, static_cast<std::int64_t>(tank->instanceId()));
+    EXPECT_EQ(t.client.net().theBoss(), static_cast<std::int64_t>(tank->instanceId()));
     ASSERT_TRUE(t.match.stepUntil([&] { return !testing::queued(t.match.host->net(), "gs").empty(); }, 2));
     t.match.stepFor(0.5);
     const auto gs = testing::queued(t.match.host->net(), "gs");

@@ -70,7 +70,7 @@ TEST(ArenaOnline, ATakenPickupComesBackOnTheHostAndTheClientAndJoinsTheLateJoinL
     auto* copy = dynamic_cast<rk::Node2D*>(j.client.onPortal("Item_" + std::to_string(back)));
     EXPECT_EQ(copy->position(), taken.position) << "the copy rests where the host's does";
     int records = 0;
-    for (const NetJson& r : m.host->net().totalItems) {
+    for (const NetJson& r : m.host->net().lateJoin(LateJoinList::totalItems)) {
         records += rk::getText(r, "j") == "2" && static_cast<std::uint64_t>(rk::getInt(r, "i")) == back;
     }
     EXPECT_EQ(records, 1);

@@ -452,7 +452,7 @@ TEST(StorySequences, DiskTurnsEveryIntactScreenToThePirateChannel) {
 }
 
 TEST(StorySequences, LateJoinersSeeThePirateChannelOnTheListedKindsOnly) {
-    std::vector<nlohmann::ordered_json> records;
+    nlohmann::ordered_json records = nlohmann::ordered_json::array();
     for (const char* t : {"VOSTREL", "ROME", "LASERTAG", "2A", "BTB", "LEVEL3", "PEPE", "Q", "REDPILL", "VIRUS",
                           "CAPITOL", "PIRATE", "DYSTOPIA", "MARS", "TV", "RB", "3P", "vostrel"}) {
         records.push_back({{"j", "1"}, {"t", t}});
