@@ -3,8 +3,11 @@
 // - host_cpu_ms_per_tick: CPU time of the host's own frames (its scene, its sends and receives), per tick;
 // - bytes_per_client_per_s: bytes the host's transport sent (ENet headers included) per client per second.
 // Every machine runs in real time, as it does in play (ENet's pings and acknowledgements keep the wall clock); one
-// benchmark iteration is three seconds of the match. The runs of a level share one match that gains clients from
+// benchmark iteration is three seconds of the match (a minimum run time is wall time). The runs of a level share one match that gains clients from
 // run to run; the joins and a settling second are not measured.
+// The host's CPU is its own thread's (CLOCK_THREAD_CPUTIME_ID) around its frames only, pacing sleeps excluded; the
+// clients are processes forked before the host is built, so they share none of its pages and the host pays for
+// no copy-on-write of them.
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
@@ -35,6 +38,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 constexpr int kTicksPerIteration = 180;  // three seconds: one iteration is enough for the runner
+constexpr std::size_t kMaxClients = 16;
 
 double threadCpuSeconds() {
     timespec t{};
@@ -84,6 +88,9 @@ public:
         if (probe.createServer(0, 1, "127.0.0.1") != rk::NetError::Ok) return;
         const int port = probe.localPort();
         probe.close();
+        for (std::size_t k = 0; k < kMaxClients; ++k) {
+            if (!forkWaitingClient(port)) return;
+        }
         host_ = std::make_unique<Machine>(std::vector<std::string>{
             "rackavale", "--server", "LEVEL=" + std::to_string(level), "MODE=0", "PORT=" + std::to_string(port)});
         next_ = Clock::now();
@@ -91,7 +98,9 @@ public:
         port_ = port;
     }
     ~Match() {
+        for (const Waiting& w : waiting_) close(w.go);  // a client never started reads the end and leaves
         for (pid_t pid : clients_) kill(pid, SIGKILL);
+        for (const Waiting& w : waiting_) waitpid(w.pid, nullptr, 0);
         for (pid_t pid : clients_) waitpid(pid, nullptr, 0);
     }
 
@@ -99,17 +108,14 @@ public:
     // then lets the match settle for a second; false when they do not all join within 30 s. The host admits a
     // few half-joined connections per address at a time, so the clients start two at a time.
     bool haveClients(std::size_t count) {
-        if (port_ == 0 || !host_->level()) return false;
+        if (port_ == 0 || !host_->level() || count > kMaxClients) return false;
         if (clients_.size() >= count) return true;
         next_ = Clock::now();
         bool joined = false;
         for (int k = 0; k < 30 * 60 && !joined; ++k) {
             const std::size_t in = host_->net().totalPlayers.size();
             while (clients_.size() < count && clients_.size() < in + 2) {
-                const pid_t pid = fork();
-                if (pid < 0) return false;
-                if (pid == 0) runClient(port_, getppid());
-                clients_.push_back(pid);
+                if (!startWaitingClient()) return false;
             }
             pacedTick();
             joined = host_->net().totalPlayers.size() >= count;
@@ -137,11 +143,52 @@ public:
     std::uint64_t hostBytesSent() { return host_->net().transport().bytesSent(); }
 
 private:
+    // A client process that waits on a pipe for its start.
+    struct Waiting {
+        pid_t pid;
+        int go;
+    };
+
+    bool forkWaitingClient(int port) {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        const pid_t parent = getpid();
+        const pid_t pid = fork();
+        if (pid < 0) {
+            close(fds[0]);
+            close(fds[1]);
+            return false;
+        }
+        if (pid == 0) {
+            close(fds[1]);
+            for (const Waiting& w : waiting_) close(w.go);
+            char go = 0;
+            if (read(fds[0], &go, 1) != 1) std::_Exit(0);
+            close(fds[0]);
+            runClient(port, parent);
+        }
+        close(fds[0]);
+        waiting_.push_back({pid, fds[1]});
+        return true;
+    }
+
+    bool startWaitingClient() {
+        if (waiting_.empty()) return false;
+        const Waiting w = waiting_.front();
+        waiting_.erase(waiting_.begin());
+        const char go = 1;
+        const bool ok = write(w.go, &go, 1) == 1;
+        close(w.go);
+        clients_.push_back(w.pid);
+        return ok;
+    }
+
     // Apart, so that a profile can tell the host's frame from the rest.
     [[gnu::noinline]] void hostFrame() { host_->tree.frame(kFrame); }
 
     using Clock = std::chrono::steady_clock;
     std::unique_ptr<Machine> host_;
+    std::vector<Waiting> waiting_;
     std::vector<pid_t> clients_;
     int port_ = 0;
     Clock::time_point next_;
@@ -166,6 +213,7 @@ void BM_Match(benchmark::State& state) {
     static const bool quiet = [] {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        signal(SIGPIPE, SIG_IGN);  // a start written to a client that already left is only a failed start
         rk::setLogSink([](std::string_view text, bool isError) {
             if (isError) std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
         });
@@ -179,15 +227,20 @@ void BM_Match(benchmark::State& state) {
         state.SkipWithError("the match did not start");
         return;
     }
-    double cpu = 0;
+    double cpu = 0, sent = 0;
     std::int64_t ticks = 0;
-    const std::uint64_t sentBefore = match.hostBytesSent();
+    std::uint64_t sentSoFar = match.hostBytesSent();
     for (auto _ : state) {
-        for (int k = 0; k < kTicksPerIteration; ++k) cpu += match.pacedTick();
+        for (int k = 0; k < kTicksPerIteration; ++k) {
+            cpu += match.pacedTick();
+            // Counted tick by tick: a transport the host replaces (the next map) starts its count again.
+            const std::uint64_t now = match.hostBytesSent();
+            if (now >= sentSoFar) sent += static_cast<double>(now - sentSoFar);
+            sentSoFar = now;
+        }
         ticks += kTicksPerIteration;
     }
     const double seconds = static_cast<double>(ticks) * kFrame;
-    const double sent = static_cast<double>(match.hostBytesSent() - sentBefore);
     state.counters["host_cpu_ms_per_tick"] = 1000 * cpu / static_cast<double>(ticks);
     state.counters["bytes_per_client_per_s"] = sent / static_cast<double>(match.clients()) / seconds;
 }
@@ -195,6 +248,7 @@ BENCHMARK(BM_Match)
     ->Args({1, 1})->Args({1, 4})->Args({1, 16})
     ->Args({18, 1})->Args({18, 4})->Args({18, 16})
     ->Args({15, 1})->Args({15, 4})->Args({15, 16})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -275,11 +275,7 @@ std::span<const PlayerRecordView> GameEnemyLinks::playerRecords() const {
     const RecordsKey key{tree ? tree->frameCount() : 0, net, net->totalPlayers.data(), net->totalPlayers.size()};
     if (tree && key == recordsKey_) return records_;
     recordsKey_ = tree ? key : RecordsKey{};
-    records_.clear();
-    for (const NetJson& r : net->totalPlayers) {
-        records_.push_back({rk::getInt(r, "id"), Network::recordPosition(r), static_cast<int>(rk::getInt(r, "team")),
-                            rk::getInt(r, "haveGasmask") == 1});
-    }
+    net->readPlayerRecords(records_);
     return records_;
 }
 

@@ -81,12 +81,7 @@ int Network::find_client_index(std::int64_t peerId) const {
 
 rk::Vec2 Network::recordPosition(const NetJson& record) {
     auto it = record.find("position");
-    if (it == record.end()) return {};
-    if (it->is_array() && it->size() == 2) return {rk::asReal((*it)[0]), rk::asReal((*it)[1])};
-    if (it->is_string()) {
-        if (auto p = rk::parsePoint(it->get_ref<const std::string&>())) return {p->x, p->y};
-    }
-    return {};
+    return it == record.end() ? rk::Vec2{} : pointOf(*it);
 }
 
 void Network::creditRecord(std::int64_t peerId, std::string_view counter, int by) {

@@ -128,4 +128,35 @@ std::optional<rk::Json> array(std::string_view text, std::string_view what) {
     return v;
 }
 
+const rk::Json* RecordKey::in(const rk::Json& record) const {
+    if (!record.is_object()) return nullptr;
+    const auto& members = record.get_ref<const rk::Json::object_t&>();
+    const auto first = members.begin();
+    if (slot_ < members.size() && first[static_cast<std::ptrdiff_t>(slot_)].first == key_) {
+        return &first[static_cast<std::ptrdiff_t>(slot_)].second;
+    }
+    for (auto it = first; it != members.end(); ++it) {
+        if (it->first == key_) {
+            slot_ = static_cast<std::size_t>(it - first);
+            return &it->second;
+        }
+    }
+    return nullptr;
+}
+
+rk::Json& RecordKey::at(rk::Json& record) const {
+    if (rk::Json* m = in(record)) return *m;
+    return record[std::string(key_)];
+}
+
+std::int64_t RecordKey::intIn(const rk::Json& record, std::int64_t def) const {
+    const rk::Json* m = in(record);
+    return m ? rk::asInt(*m, def) : def;
+}
+
+double RecordKey::realIn(const rk::Json& record, double def) const {
+    const rk::Json* m = in(record);
+    return m ? rk::asReal(*m, def) : def;
+}
+
 }  // namespace game::netread

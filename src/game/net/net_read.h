@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/math.h"
 #include "engine/io/json.h"
@@ -42,6 +43,23 @@ std::string nickname(std::string_view text);
 std::optional<rk::Json> object(std::string_view text, std::string_view what);
 // The JSON array of a received call, or nothing (with a console line) for text that is not one.
 std::optional<rk::Json> array(std::string_view text, std::string_view what);
+
+// A member of a record looked up through the slot it held last: the host's player records share one key order, so
+// a lookup is usually one comparison. The slot is only a hint; a record of another shape is searched in full.
+class RecordKey {
+public:
+    explicit RecordKey(std::string_view key) : key_(key) {}
+    const rk::Json* in(const rk::Json& record) const;
+    rk::Json* in(rk::Json& record) const { return const_cast<rk::Json*>(in(std::as_const(record))); }
+    // The member, added as null at the end when the record (an object) lacks it.
+    rk::Json& at(rk::Json& record) const;
+    std::int64_t intIn(const rk::Json& record, std::int64_t def = 0) const;
+    double realIn(const rk::Json& record, double def = 0.0) const;
+
+private:
+    std::string_view key_;
+    mutable std::size_t slot_ = 0;
+};
 
 // Whole pixels, cut toward zero; a value beyond the map's range stops at its edge, and NaN gives 0.
 inline std::int64_t cut(double v) {

@@ -16,10 +16,13 @@
 #include "engine/io/json.h"
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy.h"
+#include "game/enemies/enemy_links.h"
 #include "game/level/main_game.h"
 #include "game/loader/main_game_loader.h"
 #include "game/net/net_read.h"
+#include "game/net/json_text.h"
 #include "game/net/network.h"
+#include "game/net/record_slots.h"
 #include "game/net/remote_objects.h"
 #include "game/player/player.h"
 #include "game/world/team_flag.h"
@@ -42,13 +45,12 @@ constexpr std::size_t kMaxSnapshotRecords = 65536;
 double hundredths(double v) { return std::isfinite(v) ? std::round(v * 100) / 100 : 0.0; }
 
 // A record's pair ("position", "velocity") rewritten in place: a report a client sends every period allocates nothing.
-void setPair(NetJson& record, std::string_view key, std::int64_t a, std::int64_t b) {
-    auto it = record.find(key);
-    if (it != record.end() && it->is_array() && it->size() == 2) {
-        (*it)[0] = a;
-        (*it)[1] = b;
+void setPair(NetJson& member, std::int64_t a, std::int64_t b) {
+    if (member.is_array() && member.size() == 2) {
+        member[0] = a;
+        member[1] = b;
     } else {
-        record[std::string(key)] = NetJson::array({a, b});
+        member = NetJson::array({a, b});
     }
 }
 
@@ -173,48 +175,59 @@ int animationCode(int current, const std::string& anim) {
     return 0;
 }
 
+// A rope's id: the digits after the four letters of its node name ("Rope12"); nothing for other names.
+std::optional<std::int64_t> ropeId(std::string_view name) {
+    if (name.size() <= 4 || name.size() > 20) return std::nullopt;
+    std::int64_t v = 0;
+    for (char ch : name.substr(4)) {
+        if (ch < '0' || ch > '9') return std::nullopt;
+        v = v * 10 + (ch - '0');
+    }
+    return v;
+}
+
 // The periodic entry of one unit. `advance` counts its forced move on and works out its animation code, as the
 // update does; the respawn refresh reads without changing either.
-NetJson periodicEntry(Enemy& unit, const MainGame& g, bool advance) {
-    NetJson e;
-    e["i"] = unit.instanceId();
-    e["x"] = cut(unit.position().x);
-    e["y"] = cut(unit.position().y);
-    e["a"] = hundredths(unit.clientDirection.x);
-    e["b"] = hundredths(unit.clientDirection.y);
+void periodicEntry(JsonText& out, Enemy& unit, const MainGame& g, bool advance) {
+    out.beginObject();
+    out.member("i", unit.instanceId());
+    out.member("x", cut(unit.position().x));
+    out.member("y", cut(unit.position().y));
+    out.member("a", hundredths(unit.clientDirection.x));
+    out.member("b", hundredths(unit.clientDirection.y));
     if (unit.forceRefresh == 1 || unit.forceRefresh == 2) {
-        e["p"] = 1;
+        out.member("p", 1);
         if (advance) unit.forceRefresh = unit.forceRefresh == 2 ? 0 : 2;
     }
     if (unit.enemyType == 100 && unit.bannerType == 102) {
-        e["k"] = unit.attachedID;
-        e["l"] = g.orvantisHealth;
+        out.member("k", unit.attachedID);
+        out.member("l", g.orvantisHealth);
     } else if (unit.enemyType == 13 || unit.enemyType == 14) {
         const auto* spot = dynamic_cast<const rk::Node2D*>(unit.findChild("Camera"));
         const rk::Vec2 at = spot ? spot->position() : rk::Vec2{};
-        e["q"] = cut(at.x);
-        e["w"] = cut(at.y);
-        e["e"] = cut(unit.enemyCameraMovedir.x);
-        e["r"] = cut(unit.enemyCameraMovedir.y);
-        e["t"] = cut(unit.enemyCameraStatus);
+        out.member("q", cut(at.x));
+        out.member("w", cut(at.y));
+        out.member("e", cut(unit.enemyCameraMovedir.x));
+        out.member("r", cut(unit.enemyCameraMovedir.y));
+        out.member("t", cut(unit.enemyCameraStatus));
     } else if (unit.enemyType == 55) {
-        e["q"] = unit.bannerHolder2Z;
-        e["u"] = unit.enemyDroneStatus;
-        e["w"] = cut(unit.enemyCameraStatus);
+        out.member("q", unit.bannerHolder2Z);
+        out.member("u", unit.enemyDroneStatus);
+        out.member("w", cut(unit.enemyCameraStatus));
     } else if (unit.enemyType == 60) {
-        e["q"] = unit.enemyCameraStatus;
+        out.member("q", unit.enemyCameraStatus);
     }
     if (unit.enemyType == -2 && unit.umbrella) {
         auto* u = dynamic_cast<rk::AnimatedSprite*>(unit.umbrella.get());
-        if (u && u->animation().find("_action") != std::string::npos) e["hu"] = 1;
+        if (u && u->animation().find("_action") != std::string::npos) out.member("hu", 1);
     }
     if (unit.movementMode == 13) {
-        if (const rk::Node2D* rope = unit.attachedRope.get(); rope && rope->name().size() > 4) {
-            if (auto n = netread::id(NetJson{{"v", rope->name().substr(4)}}, "v")) e["o"] = *n;
+        if (const rk::Node2D* rope = unit.attachedRope.get()) {
+            if (auto n = ropeId(rope->name())) out.member("o", *n);
         }
     }
     if (unit.clientFacing != rk::Vec2{} && unit.clientFacing != unit.clientDirection) {
-        e["f"] = cut(rk::angleDegrees(unit.clientFacing));
+        out.member("f", cut(rk::angleDegrees(unit.clientFacing)));
     }
     if (advance) {
         static const std::string kNone;
@@ -222,13 +235,33 @@ NetJson periodicEntry(Enemy& unit, const MainGame& g, bool advance) {
         const int code = animationCode(unit.serverAnimationCode, anim);
         if (code != unit.serverAnimationCode) {
             unit.serverAnimationCode = code;
-            e["s"] = code;
+            out.member("s", code);
         }
     }
-    return e;
+    out.endObject();
 }
 
 }  // namespace
+
+// --- player records ---
+
+rk::Vec2 Network::pointOf(const NetJson& member) {
+    if (member.is_array() && member.size() == 2) return {rk::asReal(member[0]), rk::asReal(member[1])};
+    if (member.is_string()) {
+        if (auto p = rk::parsePoint(member.get_ref<const std::string&>())) return {p->x, p->y};
+    }
+    return {};
+}
+
+void Network::readPlayerRecords(std::vector<PlayerRecordView>& out) const {
+    const RecordSlots& k = *slots_;
+    out.clear();
+    for (const NetJson& r : totalPlayers) {
+        const NetJson* at = k.position.in(r);
+        out.push_back({k.id.intIn(r), at ? pointOf(*at) : rk::Vec2{}, static_cast<int>(k.team.intIn(r)),
+                       k.haveGasmask.intIn(r) == 1});
+    }
+}
 
 // --- client report ---
 
@@ -269,114 +302,147 @@ void Network::server_receive_position(int sender, std::string_view text) {
         return;
     }
     NetJson& r = totalPlayers[static_cast<std::size_t>(index)];
+    const RecordSlots& k = *slots_;
     const double a = boundedReal(m.a).value_or(0), b = boundedReal(m.b).value_or(0);
-    setPair(r, "position", cut(*x), cut(*y));
-    setPair(r, "velocity", cut(a), cut(b));
-    r["gunRotation"] = cut(boundedReal(m.c).value_or(0));
-    if (auto d = boundedWhole(m.d); d && isKnownWeapon(*d)) r["weaponEquipped"] = *d;
+    setPair(k.position.at(r), cut(*x), cut(*y));
+    setPair(k.velocity.at(r), cut(a), cut(b));
+    k.gunRotation.at(r) = cut(boundedReal(m.c).value_or(0));
+    if (auto d = boundedWhole(m.d); d && isKnownWeapon(*d)) k.weaponEquipped.at(r) = *d;
 
     RemoteAvatar* av = avatar(sender);
     if (!av) return;
     if (auto f = boundedReal(m.f); f && *f > 0) {
-        const double health = rk::getReal(r, "health") - *f;
-        r["health"] = health;
+        const double health = k.health.realIn(r) - *f;
+        k.health.at(r) = health;
         if (health <= 0) playerDied(*av);
     }
-    av->setPosition({static_cast<double>(cut(*x)), static_cast<double>(cut(*y))});
+    // An avatar standing still is not moved again: a move refreshes its bodies.
+    const rk::Vec2 to{static_cast<double>(cut(*x)), static_cast<double>(cut(*y))};
+    if (av->position() != to) av->setPosition(to);
     av->velocity = {static_cast<double>(cut(a)), static_cast<double>(cut(b))};
     av->timeLeft = 8 * connectionTimeMax;
     av->hostPeriod = connectionTimeMax;
-    const int weapon = static_cast<int>(rk::getInt(r, "weaponEquipped", 1));
+    const int weapon = static_cast<int>(k.weaponEquipped.intIn(r, 1));
     if (av->weaponEquipped != weapon) av->changeWeapon(weapon);
     if (auto l = boundedWhole(m.l)) {
-        r["gunRotation"] = *l;
+        k.gunRotation.at(r) = *l;
         av->vehicleAngle = static_cast<double>(boundedWhole(m.v).value_or(0));
     }
-    av->gunRotation = static_cast<double>(rk::getInt(r, "gunRotation"));
+    av->gunRotation = static_cast<double>(k.gunRotation.intIn(r));
     av->calcAngle(rk::angleDegrees(av->velocity));
 }
 
 // --- host update ---
 
 std::string Network::buildHostUpdate(MainGame& level, const Player* me) {
+    writeHostUpdate(level, me);
+    return slots_->update;
+}
+
+bool Network::writeHostUpdate(MainGame& level, const Player* me) {
     MainGame* g = &level;
-    if (connectionHeadless == 0 ? totalPlayers.size() < 2 : totalPlayers.empty()) return {};
-    NetJson out = NetJson::array();
-    for (const NetJson& r : totalPlayers) {
-        const std::int64_t id = rk::getInt(r, "id");
-        NetJson e;
-        e["i"] = -id;
-        if (id == 1 && me) {
-            e["x"] = hundredths(me->position().x);
-            e["y"] = hundredths(me->position().y);
-            e["a"] = hundredths(me->velocity.x);
-            e["b"] = hundredths(me->velocity.y);
-            e["c"] = cut(me->gunRotation);
-            e["d"] = me->weaponEquipped;
-            if (me->isCart == 4 || me->isCart == 5) {
-                e["l"] = cut(me->tankAngle);
-                e["v"] = cut(me->cartDeg);
-            }
-        } else {
-            const rk::Vec2 p = recordPosition(r);
-            e["x"] = cut(p.x);
-            e["y"] = cut(p.y);
-            const auto& v = r.find("velocity");
-            const bool hasV = v != r.end() && v->is_array() && v->size() == 2;
-            e["a"] = hasV ? hundredths(rk::asReal((*v)[0])) : 0.0;
-            e["b"] = hasV ? hundredths(rk::asReal((*v)[1])) : 0.0;
-            e["c"] = rk::getInt(r, "gunRotation");
-            e["d"] = rk::getInt(r, "weaponEquipped", 1);
-            const std::int64_t cart = rk::getInt(r, "isCart");
-            if (cart == 4 || cart == 5) {
-                const RemoteAvatar* av = avatar(id);
-                e["l"] = cut(av ? av->gunRotation : 0);
-                e["v"] = cut(av ? av->vehicleAngle : 0);
-            }
-        }
-        out.push_back(std::move(e));
+    RecordSlots& k = *slots_;
+    if (connectionHeadless == 0 ? totalPlayers.size() < 2 : totalPlayers.empty()) {
+        k.update.clear();
+        return false;
     }
+    JsonText out(k.update);
     // Positions of every record, read once.
     std::array<rk::Vec2, 32> where{};
     const std::size_t players = std::min(totalPlayers.size(), where.size());
-    for (std::size_t k = 0; k < players; ++k) where[k] = recordPosition(totalPlayers[k]);
+    for (std::size_t n = 0; n < totalPlayers.size(); ++n) {
+        const NetJson& r = totalPlayers[n];
+        const std::int64_t id = k.id.intIn(r);
+        const NetJson* at = k.position.in(r);
+        const rk::Vec2 p = at ? pointOf(*at) : rk::Vec2{};
+        if (n < players) where[n] = p;
+        out.beginObject();
+        out.member("i", -id);
+        if (id == 1 && me) {
+            out.member("x", hundredths(me->position().x));
+            out.member("y", hundredths(me->position().y));
+            out.member("a", hundredths(me->velocity.x));
+            out.member("b", hundredths(me->velocity.y));
+            out.member("c", cut(me->gunRotation));
+            out.member("d", me->weaponEquipped);
+            if (me->isCart == 4 || me->isCart == 5) {
+                out.member("l", cut(me->tankAngle));
+                out.member("v", cut(me->cartDeg));
+            }
+        } else {
+            out.member("x", cut(p.x));
+            out.member("y", cut(p.y));
+            const NetJson* v = k.velocity.in(r);
+            const bool hasV = v && v->is_array() && v->size() == 2;
+            out.member("a", hasV ? hundredths(rk::asReal((*v)[0])) : 0.0);
+            out.member("b", hasV ? hundredths(rk::asReal((*v)[1])) : 0.0);
+            out.member("c", k.gunRotation.intIn(r));
+            out.member("d", k.weaponEquipped.intIn(r, 1));
+            const std::int64_t cart = k.isCart.intIn(r);
+            if (cart == 4 || cart == 5) {
+                const RemoteAvatar* av = avatar(id);
+                out.member("l", cut(av ? av->gunRotation : 0));
+                out.member("v", cut(av ? av->vehicleAngle : 0));
+            }
+        }
+        out.endObject();
+    }
     auto nearAny = [&](rk::Vec2 p) {
-        for (std::size_t k = 0; k < players; ++k) {
-            if (near(p, where[k])) return true;
+        for (std::size_t n = 0; n < players; ++n) {
+            if (near(p, where[n])) return true;
         }
         return false;
     };
     for (const RegistryEntry& entry : g->registry.entries()) {
         auto* unit = dynamic_cast<Enemy*>(rk::instanceFromId(entry.id));
         if (!unit || !nearAny(unit->position())) continue;
-        out.push_back(periodicEntry(*unit, *g, true));
+        periodicEntry(out, *unit, *g, true);
     }
     rk::Node2D* port = g->portal();
+    auto named = [&](std::string_view prefix, std::uint64_t id) -> rk::Node2D* {
+        if (!port) return nullptr;
+        k.name.assign(prefix);
+        char digits[24];
+        k.name.append(digits, std::to_chars(digits, digits + sizeof digits, id).ptr);
+        return dynamic_cast<rk::Node2D*>(port->findChild(k.name));
+    };
     for (const NetJson& rec : lateJoin(LateJoinList::totalSenate)) {
         const auto id = netread::id(rec, "i");
-        auto* obj = id && port ? dynamic_cast<rk::Node2D*>(port->findChild("Senate_" + std::to_string(*id))) : nullptr;
+        rk::Node2D* obj = id ? named("Senate_", static_cast<std::uint64_t>(*id)) : nullptr;
         if (!obj) continue;
-        out.push_back({{"j", 8}, {"i", *id}, {"x", cut(obj->position().x)}, {"y", cut(obj->position().y)},
-                       {"v", hundredths(rk::getReal(rec, "v"))}, {"b", hundredths(rk::getReal(rec, "b"))},
-                       {"s", rk::getInt(rec, "s")}});
+        out.beginObject();
+        out.member("j", 8);
+        out.member("i", *id);
+        out.member("x", cut(obj->position().x));
+        out.member("y", cut(obj->position().y));
+        out.member("v", hundredths(rk::getReal(rec, "v")));
+        out.member("b", hundredths(rk::getReal(rec, "b")));
+        out.member("s", rk::getInt(rec, "s"));
+        out.endObject();
     }
     for (const NetJson& rec : lateJoin(LateJoinList::totalCarsMoving)) {
         const auto id = netread::id(rec, "i");
-        auto* car = id && port ? dynamic_cast<rk::Node2D*>(port->findChild("Car_" + std::to_string(*id))) : nullptr;
+        rk::Node2D* car = id ? named("Car_", static_cast<std::uint64_t>(*id)) : nullptr;
         if (!car || !nearAny(car->position())) continue;
-        out.push_back({{"j", 6}, {"i", *id}, {"x", cut(car->position().x)}, {"y", cut(car->position().y)}, {"a", 0.0},
-                       {"b", 0.0}});
+        out.beginObject();
+        out.member("j", 6);
+        out.member("i", *id);
+        out.member("x", cut(car->position().x));
+        out.member("y", cut(car->position().y));
+        out.member("a", 0.0);
+        out.member("b", 0.0);
+        out.endObject();
     }
-    return rk::dumpJson(out);
+    out.finish();
+    return true;
 }
 
 void Network::server_send_position_update() {
     if (connectionType != 1) return;
     MainGame* g = level();
     if (!g) return;
-    const std::string update = buildHostUpdate(*g, localPlayer());
-    if (update.empty() || !net->isOpen()) return;
-    net->send(rk::EnetTransport::kAllPeers, kPositions, update, rk::Delivery::Unreliable);
+    if (!writeHostUpdate(*g, localPlayer()) || !net->isOpen()) return;
+    net->send(rk::EnetTransport::kAllPeers, kPositions, slots_->update, rk::Delivery::Unreliable);
 }
 
 // --- client use of the update ---
@@ -502,10 +568,13 @@ void Network::server_send_full_objects(std::int64_t toWho, bool secondTime) {
     NetJson out = NetJson::array();
     if (secondTime) {
         // The respawn refresh carries periodic entries, which its receiver reads as an update.
+        std::string text;
+        JsonText refresh(text);
         for (const RegistryEntry& entry : g->registry.entries()) {
-            if (auto* unit = dynamic_cast<Enemy*>(rk::instanceFromId(entry.id))) out.push_back(periodicEntry(*unit, *g, false));
+            if (auto* unit = dynamic_cast<Enemy*>(rk::instanceFromId(entry.id))) periodicEntry(refresh, *unit, *g, false);
         }
-        sendTo(toWho, kPositions, out);
+        refresh.finish();
+        if (net->isOpen()) net->send(static_cast<int>(toWho), kPositions, text, rk::Delivery::Reliable);
         return;
     }
     for (const RegistryEntry& entry : g->registry.entries()) {

@@ -20,6 +20,7 @@
 #include "game/net/net_guard.h"
 #include "game/net/net_links.h"
 #include "game/net/net_read.h"
+#include "game/net/record_slots.h"
 #include "game/net/remote_objects.h"
 #include "game/player/player.h"
 #include "game/shell/real_main.h"
@@ -50,6 +51,7 @@ const std::array<rk::Color, 17> Network::colorTeam = {
 Network::Network()
     : rk::Node("Network"), net(std::make_unique<rk::EnetTransport>(kCalls)), guard_(std::make_unique<NetGuard>()) {
     setPauseMode(rk::PauseMode::Process);
+    slots_ = std::make_unique<RecordSlots>();
     levelLink_ = std::make_unique<NetLevelLink>(*this);
     fireStartPoints = {{2572, 6344}, {2039, 3142}, {2645, 1589}, {4180, 947},  {4144, 2638}, {4727, 4005},
                        {6656, 3876}, {6263, 1119}, {8765, 1116}, {7554, 4152}, {5863, 5714}};

@@ -39,6 +39,7 @@ class RemoteReplica;
 class Enemy;
 class Car;
 struct ReplicaRecord;
+struct PlayerRecordView;
 
 using NetJson = nlohmann::ordered_json;
 
@@ -156,6 +157,10 @@ public:
     void creditRecord(std::int64_t peerId, std::string_view counter, int by = 1);
     // The record's "position" (its [x, y] array, or the "(x, y)" text of a client's copy).
     static rk::Vec2 recordPosition(const NetJson& record);
+    // A point member as recordPosition reads it.
+    static rk::Vec2 pointOf(const NetJson& member);
+    // The id, position, team and gas mask of every player record, in list order, into `out` (emptied first).
+    void readPlayerRecords(std::vector<PlayerRecordView>& out) const;
     // The record as it travels to clients: points as "(x, y)" texts and no login token.
     static NetJson travellingRecord(const NetJson& record);
 
@@ -344,6 +349,11 @@ private:
     std::array<std::int64_t, 5> leftTeamTotals_{};
     rk::Timer* gameTimer_ = nullptr;
     std::unique_ptr<NetJson> noLevelList_;
+
+    // Writes the host update of `level` into the update buffer; false (the buffer empty) when nothing is to be sent.
+    bool writeHostUpdate(MainGame& level, const Player* me);
+    struct RecordSlots;
+    std::unique_ptr<RecordSlots> slots_;
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 // results table.
 #include "engine/io/json.h"
 #include "engine/ui/label.h"
+#include "game/net/net_read.h"
 #include "game/net/server_high_scores.h"
 #include "net_fixture.h"
 
@@ -15,6 +16,29 @@ NetJson record(std::int64_t id, int team) {
     NetJson r = {{"name", "p" + std::to_string(id)}, {"id", id}, {"team", team}};
     Network::add_defaults(r);
     return r;
+}
+
+// A remembered slot is only a hint: records of another key order, shorter ones, ones that lack the member and
+// values that are not objects all read right.
+TEST(Records, RememberedSlotsReadRecordsOfEveryShape) {
+    const netread::RecordKey team{"team"};
+    NetJson full = record(1, 3);
+    NetJson reordered = {{"team", 4}, {"id", 2}};
+    NetJson bare = {{"id", 3}};
+    const NetJson notObject = NetJson::array({1, 2});
+    EXPECT_EQ(team.intIn(full), 3);
+    EXPECT_EQ(team.intIn(reordered), 4);
+    EXPECT_EQ(team.intIn(full), 3);
+    EXPECT_EQ(team.intIn(bare, -1), -1);
+    EXPECT_EQ(team.in(notObject), nullptr);
+    EXPECT_EQ(team.intIn(NetJson{{"team", 2}}), 2) << "a record shorter than the remembered slot";
+
+    team.at(bare) = 9;
+    EXPECT_EQ(rk::getInt(bare, "team"), 9);
+    EXPECT_EQ(bare.size(), 2u);
+    team.at(full) = 1;
+    EXPECT_EQ(rk::getInt(full, "team"), 1);
+    EXPECT_EQ(full.size(), record(1, 3).size()) << "an existing member is written in place";
 }
 
 TEST(Records, HealingIsCappedAt100OutsideHeavyVehicles) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +16,7 @@
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
 #include "game/level/main_game.h"
+#include "game/net/json_text.h"
 #include "game/net/network.h"
 #include "game/net/remote_objects.h"
 
@@ -84,6 +88,63 @@ TEST(HostUpdate, ForcedMovesAndAnimationCodesTravelInTheirUpdates) {
     u->sprite()->setAnimation("down_throwing");
     EXPECT_EQ(rk::getInt(h.entryOf(u), "s", -1), 0) << "one action to another goes through 0";
     EXPECT_EQ(rk::getInt(h.entryOf(u), "s", -1), 1);
+}
+
+// Peers read the update as the JSON dump of its document: the text written is exactly that dump.
+TEST(HostUpdate, TheTextIsTheDumpOfItsOwnDocument) {
+    Level h(1);
+    h.net->connectionHeadless = 1;
+    h.addRecord(100001, {12.5, -40});
+    h.addRecord(100002, {300, 200});
+    h.net->totalPlayers[1]["velocity"] = NetJson::array({0.123456, -7});
+    h.net->totalPlayers[1]["isCart"] = 4;
+    Enemy* a = h.addUnit({10, 10});
+    a->clientDirection = {1.0 / 3, -0.005};
+    a->clientFacing = {0, 1};
+    a->forceRefresh = 1;
+    Enemy* b = h.addUnit({-20.75, 5});
+    b->enemyType = 55;
+    b->bannerHolder2Z = 0.1 + 0.2;
+    b->enemyDroneStatus = 1e-7;
+    b->enemyCameraStatus = -3.75;
+    Enemy* c = h.addUnit({5, 5});
+    c->enemyType = 60;
+    c->enemyCameraStatus = std::nan("");
+    for (int k = 0; k < 3; ++k) {
+        const std::string text = h.net->buildHostUpdate(*h.level, nullptr);
+        const std::optional<NetJson> doc = rk::parseJson(text);
+        ASSERT_TRUE(doc && doc->is_array()) << text;
+        EXPECT_EQ(doc->size(), 5u) << text;
+        EXPECT_EQ(rk::dumpJson(*doc), text);
+    }
+}
+
+TEST(HostUpdate, NumbersAreWrittenAsTheJsonDumpWritesThem) {
+    std::string text;
+    JsonText out(text);
+    NetJson doc = NetJson::array();
+    auto add = [&](auto v) {
+        out.beginObject();
+        out.member("v", v);
+        out.member("w", v);
+        out.endObject();
+        doc.push_back({{"v", v}, {"w", v}});
+    };
+    for (double v : {0.0, -0.0, 1.0, -12.34, 0.1 + 0.2, 1.0 / 3, 1e21, 1e-7, 5e-324, 1.7976931348623157e308,
+                     std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        add(v);
+    }
+    for (std::int64_t v : {std::int64_t{0}, std::int64_t{-1}, INT64_MIN, INT64_MAX}) add(v);
+    add(UINT64_MAX);
+    add(7);
+    add(true);
+    out.finish();
+    EXPECT_EQ(text, rk::dumpJson(doc));
+
+    std::string empty;
+    JsonText none(empty);
+    none.finish();
+    EXPECT_EQ(empty, "[]");
 }
 
 TEST(ClientUpdate, FarReplicasSnapNearOnesGlideAndTinyGapsStand) {
