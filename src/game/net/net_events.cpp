@@ -8,6 +8,7 @@
 #include "engine/core/convert.h"
 #include "engine/core/log.h"
 #include "engine/io/json.h"
+#include "engine/render/animated_sprite.h"
 #include "game/level/main_game.h"
 #include "game/net/net_read.h"
 #include "game/net/network.h"
@@ -180,8 +181,32 @@ void Network::applyEvent(const NetJson& e) {
             if (w == 7) a->hasMace = false;
             if (w == 10) a->hasSpray = false;
         } else if (const auto z = netread::real(e, "z")) {
-            a->gunRotation = *z;
-            a->calcAngle(*z);
+            const auto x = netread::real(e, "x"), y = netread::real(e, "y");
+            const std::string kind = rk::getText(e, "w");
+            if (!x || !y || (kind != "mask" && kind != "cross")) {
+                rk::logLine("Dropped a shot event without its origin or weapon");
+                return;
+            }
+            // The gun turns the short way across 180 degrees within the 0.05 s before the shot shows.
+            const double g = a->gunRotation;
+            a->startGunSweep(g > 90 && *z < -90 ? *z + 360 : g < -90 && *z > 90 ? *z - 360 : *z, 6.667 * 3.0);
+            a->calcAngle(a->gunRotation);
+            if (kind == "mask") {
+                addMask(*x, *y, *z, *a);
+            } else {
+                addCrossbowMask(*x, *y, *z, *a);
+            }
+            if (connectionGameMode == 2) {
+                if (auto* flash = dynamic_cast<rk::AnimatedSprite*>(a->findChild("LaserFlash"))) {
+                    rk::Color c = flash->modulate();
+                    c.a = 1;
+                    flash->setModulate(c);
+                    flash->setAnimation("1");
+                    flash->setOffset(rk::fromAngleDegrees(*z) * 110);
+                    flash->show();
+                    flash->play();
+                }
+            }
         }
         return;
     }

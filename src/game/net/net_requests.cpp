@@ -211,19 +211,10 @@ void Network::requestShot(int sender, const NetJson& m) {
     if (a->weaponEquipped != 1 && a->weaponEquipped != 2) return;
     if (!withinRate(sender, "c_s", false)) return;
     const bool cross = a->weaponEquipped == 2;
-    const double reach = connectionGameMode == 2 ? 50 : 25;
-    // Without a mask scene there is nothing to fly; the others still see the shot.
-    const bool masks = g->library().has("Mask");
-    for (double turn : cross ? std::array<double, 3>{0, -15, 15} : std::array<double, 3>{0, 0, 0}) {
-        if (!masks) break;
-        const rk::Vec2 d = rk::fromAngleDegrees(*z + turn);
-        std::unique_ptr<rk::Node> node = g->library().get("Mask").instance();
-        if (auto* mask = dynamic_cast<rk::Node2D*>(node.get())) {
-            mask->setRotationDegrees(*z + turn);
-            mask->setPosition(rk::Vec2{*x, *y} + d * reach);
-            port->addChildNodeDeferred(std::move(node));
-        }
-        if (!cross) break;
+    if (cross) {
+        addCrossbowMask(*x, *y, *z, *a);
+    } else {
+        addMask(*x, *y, *z, *a);
     }
     appendEvent({{"a", "shoot"}, {"w", cross ? "cross" : "mask"}, {"x", cut(*x)}, {"y", cut(*y)}, {"z", cut(*z)},
                  {"i", sender}});

@@ -269,6 +269,7 @@ bool Network::applyVehicleEvent(std::string_view code, const NetJson& e) {
             disableShape(*r, "Shield_" + animationOf(*r, "Shield"));
             setShown(r->findChild("Shield"), false);
         } else if (*t == 2 || *t == 3) {
+            r->weaponAmmo = *t == 2 ? 1 : 0;
             setShown(r->findChild("Hose"), *t == 2);
         }
         return true;

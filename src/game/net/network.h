@@ -205,6 +205,10 @@ public:
     void buildSnapshotProp(int kind, std::int64_t id, const NetJson& record);
     // Seats the car's riders named in the record's "r" (two host ids) that exist here.
     void seatRiders(Car& car, const NetJson& record);
+    // A remote player's mask shot from (x, y) at `z` degrees, replayed by the host and drawn by clients: display
+    // only, the shooter's own machine judges its hits. The crossbow fires three bolts, 15 degrees apart.
+    void addMask(double x, double y, double z, RemoteAvatar& shooter);
+    void addCrossbowMask(double x, double y, double z, RemoteAvatar& shooter);
 
     // --- match clock and results ---
     // The repeating `GameTimer` child with `period`, started by the level's set-up.

@@ -54,10 +54,14 @@ constexpr double kTakeoverReach = 140;
 
 void EnemyReplica::showTriangle() {
     auto* t = childOf<rk::AnimatedSprite>(*this, "Triangle");
-    if (t) {
-        t->show();
-        t->play();
+    if (!t) {
+        t = emplaceChild<rk::AnimatedSprite>("Triangle");
+        t->setFrames("quest_triangle");
+        t->setAnimation("bob");
+        t->setPosition({0, -60});
     }
+    t->show();
+    t->play();
     triangle_updownstatus = 0;
     callDeferred([this] { triangle_tween(); });
 }
@@ -94,7 +98,6 @@ void EnemyReplica::changeNetColor(int newTeam) {
         if (!c || tint.r == 0 || tint.g == 0 || tint.b == 0 || tint.a == 0) return;
         c->setModulate({1 / tint.r, 1 / tint.g, 1 / tint.b, 1 / tint.a});
     };
-    keepOwn(findChild("sign"));
     keepOwn(findChild("fire"));
     if (isHidden == 1) {
         const LevelPlayer* me = masternode_ ? masternode_->player1() : nullptr;
@@ -103,6 +106,7 @@ void EnemyReplica::changeNetColor(int newTeam) {
         c.a = seen ? 0.3 : 0;
         setModulate(c);
     }
+    keepSignColours();
 }
 
 void EnemyReplica::startAnonMask() {

@@ -16,9 +16,12 @@
 #include "engine/render/line_2d.h"
 #include "game/level/main_game.h"
 #include "game/net/network.h"
+#include "game/player/contact_reads.h"
 #include "game/player/player.h"
+#include "game/replicas/clone_player.h"
 #include "game/replicas/enemy_replica.h"
 #include "game/story/level_story.h"
+#include "game/world/pepper_spray.h"
 #include "game/world/world_links.h"
 
 namespace game {
@@ -35,6 +38,13 @@ constexpr double kBeamGrow = 1.0 / 3;
 constexpr double kBeamEnd = 0.5;
 constexpr double kDroneDrift = 50;
 constexpr double kDroneFall = 70;
+constexpr double kSprayDrop = 8;  // sprays start this far below the replica's position
+constexpr double kHoseLine = 20;
+constexpr double kJetEvery = 0.045;
+constexpr double kPuffPause = 0.03;
+constexpr double kPuffSpeed = 400;
+constexpr double kPuffAhead = 10;
+constexpr double kSmokeEvery = 0.8;
 // A blast with no thrower code acts on nothing where it shows.
 constexpr AttackerCode kShowOnly = 0;
 
@@ -119,6 +129,8 @@ void EnemyReplica::kindEffects(double d) {
         }
     }
 
+    sprayEffects(d);
+
     // A shot-down drone falls away from the player onto its shadow and bursts there.
     if ((enemyType == 13 || enemyType == 17) && !alive) fallingDrone(d);
 
@@ -148,6 +160,66 @@ void EnemyReplica::kindEffects(double d) {
         if (targetStatus - 3 > kBeamEnd) {
             targetStatus = 0;
             if (beam) beam->hide();
+        }
+    }
+}
+
+void EnemyReplica::sprayEffects(double d) {
+    if (weaponAmmo <= 0 && (enemyType != 60 || smokeTime == 0)) return;
+    rk::Node* port = parent();
+    if (!port || !masternode_) return;
+    const rk::Vec2 origin = position() + rk::Vec2{0, kSprayDrop};
+    auto puff = [&](std::string_view kind, rk::Vec2 dir, double speed, AttackerCode by, rk::Vec2 at) {
+        auto jet = masternode_->library().get("PepperspraySmoke").instanceAs<PepperspraySmoke>();
+        if (!jet) return;
+        jet->theType = std::string(kind);
+        jet->setSprayPuff(dir * speed, static_cast<int>(by), instanceId());
+        jet->setPosition(at);
+        jet->addCollisionExceptionWith(this);
+        addCollisionExceptionWith(jet.get());
+        port->addChildNode(std::move(jet));
+    };
+    if (enemyType == 55 && weaponAmmo > 0) {
+        // The hose sweeps by the host's rate and sends a jet every 0.045 s from the nozzle of the body's sector.
+        jetTime_ += d;
+        hoseAngle += hoseSweepRate * d;
+        const rk::Vec2 dir = rk::fromAngleDegrees(hoseAngle);
+        const rk::Vec2 nozzle = ClonePlayer::nozzleOffset(sprite_ ? "riottruck" + sprite_->animation() : "");
+        if (auto* hose = dynamic_cast<rk::Line2D*>(findChild("Hose"))) {
+            hose->setPosition(nozzle);
+            const std::array<rk::Vec2, 2> line{rk::Vec2{0, 0}, dir * kHoseLine};
+            hose->setPoints(line);
+        }
+        if (jetTime_ > kJetEvery) {
+            jetTime_ = 0;
+            puff("watercannon", dir, PepperspraySmoke::kWaterSpeed, 55, origin + nozzle + dir * kHoseLine);
+        }
+    } else if (weaponAmmo > 0 && !weaponShooting_) {
+        // One puff, then a pause; a sprayer the host moved ends its spray with this puff.
+        weaponShooting_ = true;
+        if (!sprayTimer_) {
+            sprayTimer_ = emplaceChild<rk::Timer>("pepperspray");
+            sprayTimer_->setOneShot(true);
+            sprayTimer_->timeout.connect(this, "_on_pepperspray_timeout", [this] { weaponShooting_ = false; });
+        }
+        sprayTimer_->start(kPuffPause);
+        --weaponAmmo;
+        if (position() != weaponPosition) weaponAmmo = 0;
+        const rk::Vec2 dir = rk::fromAngleDegrees(lastDeg + rk::randReal(-10, 10));
+        puff("normal", dir, kPuffSpeed, attacker::kShowOnly, origin + dir * kPuffAhead);
+    }
+    if (enemyType == 60 && deathStatus == 0 && smokeTime != 0) {
+        smokeTime += d;
+        if (smokeTime > kSmokeEvery) {
+            smokeTime = 0.01;
+            std::unique_ptr<rk::Node> node = masternode_->library().get("Smoker").instance();
+            auto* smoker = dynamic_cast<rk::Node2D*>(node.get());
+            if (auto* f = dynamic_cast<SmokerFields*>(node.get()); f && smoker) {
+                f->howLong = 1;
+                f->howRapid = 0.4;
+                smoker->setPosition(position());
+                port->addChildNode(std::move(node));
+            }
         }
     }
 }

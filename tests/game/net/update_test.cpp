@@ -15,6 +15,8 @@
 #include "game/level/main_game.h"
 #include "game/net/network.h"
 #include "game/net/remote_objects.h"
+#include "game/replicas/clone_player.h"
+#include "game/replicas/enemy_replica.h"
 
 namespace game {
 namespace {
@@ -88,7 +90,7 @@ TEST(HostUpdate, ForcedMovesAndAnimationCodesTravelInTheirUpdates) {
 
 TEST(ClientUpdate, FarReplicasSnapNearOnesGlideAndTinyGapsStand) {
     Level c(2);
-    auto* r = c.level->portal()->addChild(std::make_unique<RemoteReplica>());
+    auto* r = c.level->portal()->addChild(std::make_unique<EnemyReplica>());
     r->setName("4294999999");
     r->enemyType = 1;
     struct Case {
@@ -125,7 +127,7 @@ TEST(ClientUpdate, FarReplicasSnapNearOnesGlideAndTinyGapsStand) {
 
 TEST(ClientUpdate, AnAvatarsGunTakesTheShortWayAcross180) {
     Level c(2);
-    auto* a = c.level->portal()->addChild(std::make_unique<RemoteAvatar>());
+    auto* a = c.level->portal()->addChild(std::make_unique<ClonePlayer>());
     a->setName("Player_100002");
     a->gunRotation = 170;
     c.net->applyHostUpdate(NetJson::array({{{"i", -100002}, {"x", 0}, {"y", 0}, {"c", -170}}}), *c.level->portal());
