@@ -509,6 +509,11 @@ void Network::applyHostUpdate(const NetJson& entries, rk::Node2D& portalNode) {
         }
         r->calcAngle(angle);
         if (auto s = netread::wholeIn(e, "s", 0, 5); s && *s != r->serverAnimationCode) {
+            auto* body = dynamic_cast<rk::AnimatedSprite*>(r->findChild("AnimatedSprite"));
+            if (r->serverAnimationCode == 1 && *s == 0 && body) body->setSpeedScale(1);
+            if (r->serverAnimationCode == 0 && *s == 2 && (r->enemyType == 1 || r->enemyType == 10)) {
+                playSoundOnScreen("chud_wake", r->position());
+            }
             r->serverAnimationCode = static_cast<int>(*s);
             r->calcAngle(angle, true);
         }

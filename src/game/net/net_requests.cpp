@@ -158,8 +158,9 @@ void Network::requestThrowPose(int sender, const NetJson& m) {
             e["j"] = netread::whole(m, "j").value_or(0);
         }
     }
-    a->isThrowing = *w == 1 ? 1 : 0;
-    if (*w == 1) a->calcAngle(a->gunRotation);
+    throwPose(*a, static_cast<int>(*w), static_cast<int>(*s), netread::id(m, "z"),
+              {static_cast<double>(netread::wholeIn(m, "h", -1000000, 1000000).value_or(0)),
+               static_cast<double>(netread::wholeIn(m, "j", -1000000, 1000000).value_or(0))});
     appendEvent(e);
 }
 
@@ -302,6 +303,7 @@ void Network::requestArm(int sender, const NetJson& m) {
     if (!o) return dropped("a_a", "bad switch");
     if (*o == 0) {
         a->isSpraying = false;
+        a->showSprayArm(false);
         appendArmDown(sender);
         return;
     }
@@ -311,6 +313,7 @@ void Network::requestArm(int sender, const NetJson& m) {
     if (*w == 7) a->hasMace = !m.contains("g");
     if (*w == 10) a->hasSpray = !m.contains("g");
     a->isSpraying = true;
+    a->showSprayArm(true);
     appendEvent({{"a", "aa"}, {"i", sender}, {"o", 1}, {"w", a->weaponEquipped}});
 }
 

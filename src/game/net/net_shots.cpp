@@ -1,4 +1,5 @@
-// Mask and crossbow shots of remote players: the host replays them from "c_s", clients draw them from "shoot".
+// Shots and throw poses of remote players: the host replays them from "c_s" and "a_t", clients draw them from
+// "shoot" and "at".
 #include <array>
 #include <memory>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "game/level/main_game.h"
 #include "game/net/network.h"
 #include "game/net/remote_objects.h"
+#include "game/world/tear_gas.h"
 #include "game/world/world_links.h"
 
 namespace game {
@@ -72,6 +74,36 @@ void Network::addCrossbowMask(double x, double y, double z, RemoteAvatar& shoote
         if (first) playSoundOnScreen(ctf ? "lasertag" : "shoot_crossbow", shooter.position());
         first = false;
     }
+}
+
+void Network::throwPose(RemoteAvatar& a, int w, int s, std::optional<std::int64_t> z, rk::Vec2 target) {
+    rk::Node2D* port = portal();
+    auto* canister = s == 3 && z && port ? dynamic_cast<Teargas*>(port->findChild("Teargas_" + std::to_string(*z)))
+                                         : nullptr;
+    if (w == 1) {
+        a.isThrowing = 1;
+        a.calcAngle(a.gunRotation);
+        if (canister) {
+            canister->pickedUp = 1;
+            canister->whoThrew = static_cast<std::int64_t>(a.instanceId());
+            canister->addCollisionExceptionWith(&a);
+        }
+    } else {
+        a.isThrowing = 0;
+    }
+    a.holdThrowable(s);
+    if (w != 2 || !canister) return;
+    // The canister flies from the thrower's hand to the target.
+    canister->targetPosition = target;
+    canister->theAngle = rk::angleDegrees(target - a.position());
+    canister->originalDistance = a.position().distanceTo(target);
+    canister->originalLocation = a.position();
+    canister->setPosition(a.position());
+    canister->totalBounces = 0;
+    canister->pickedUp = -2;
+    canister->brickStatus = 0;
+    a.calcAngle(canister->theAngle);
+    a.playThrow();
 }
 
 }  // namespace game

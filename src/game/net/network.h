@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -209,6 +210,9 @@ public:
     // only, the shooter's own machine judges its hits. The crossbow fires three bolts, 15 degrees apart.
     void addMask(double x, double y, double z, RemoteAvatar& shooter);
     void addCrossbowMask(double x, double y, double z, RemoteAvatar& shooter);
+    // A remote player's throw pose: `w` 1 raises the object of kind `s` (3 the tear-gas canister `z`, then
+    // picked up), `w` 2 releases it, the canister flying from the avatar to `target`.
+    void throwPose(RemoteAvatar& thrower, int w, int s, std::optional<std::int64_t> z, rk::Vec2 target);
 
     // --- match clock and results ---
     // The repeating `GameTimer` child with `period`, started by the level's set-up.

@@ -53,8 +53,13 @@ public:
     int talk = 0;  // 1 while a speech bubble shows
 
     virtual void changeWeapon(int weapon) = 0;
-    // The throw animation starts (`isThrowing` 2) and runs until it resets the pose.
+    // The throw animation starts (`isThrowing` 2, the held object gone from the hand) and runs until it resets
+    // the pose.
     virtual void playThrow() = 0;
+    // The object raised to throw: 1 brick, 2 molotov, 3 tear-gas canister, 4 soup; 0 leaves the hand as it is.
+    virtual void holdThrowable(int kind) = 0;
+    // The spray arm of mace (weapon 7) or spray paint (10) raised, or lowered when `on` is false.
+    virtual void showSprayArm(bool on) = 0;
     // The tea shield, the anonymous mask and (on the host) the megaphone's comrades.
     virtual void startTea() = 0;
     virtual void startAnonMask() = 0;
@@ -129,6 +134,12 @@ public:
     virtual void die(std::string_view byWhat = {}) = 0;
     // The bobbing marker over a comrade that can be recruited.
     virtual void showTriangle() = 0;
+    // The host's shot at `degrees`: the replica faces it and its muzzle flashes.
+    virtual void showShot(double degrees) = 0;
+    // The throwing pose: the held shield away, the body's throwing animation at double speed.
+    virtual void throwingLook() = 0;
+    // A hit on the riot truck's shield flashes it white.
+    virtual void shieldFlash() = 0;
     virtual void delete_enemy() { queueFree(); }
 
     void gotShot(std::string_view byWhat, rk::Vec2 pushDir = {}, AttackerCode byWho = 0) override;

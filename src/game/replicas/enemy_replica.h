@@ -112,6 +112,18 @@ public:
     void _on_Camera_frame_changed();
     void zapTo(rk::Vec2 target);
     void laserEnd();
+    // A shot the host reports at `degrees`: the replica faces it, its muzzle flashes, the agent raises its laser
+    // gun. The bullet is the event's.
+    void showShot(double degrees) override;
+    void throwingLook() override;
+    void shieldFlash() override;
+    void shieldtween_End();
+    // The riot truck's shield thrust: out along the hose's aim, then back by `riottruckReturnShield`.
+    void thrustStep(double d);
+    void riottruckReturnShield(rk::Vec2 thrust, rk::Vec2 start);
+    // Boss 50's dark afterimage where it stands.
+    void afterimage();
+    void _on_LaserFlash_animation_finished();
 
     // The riot truck pushes the local player it touches; boss 50 and the tank report their touch to the host.
     void playerContacts();
@@ -186,6 +198,7 @@ private:
     rk::Tween* laserTween_ = nullptr;
     rk::Tween* scaleTween_ = nullptr;
     double jetTime_ = 0;
+    double afterimageTime_ = 0;
     bool weaponShooting_ = false;
     rk::Timer* sprayTimer_ = nullptr;
 };

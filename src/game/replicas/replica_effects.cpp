@@ -12,6 +12,7 @@
 #include "engine/core/node_ref.h"
 #include "engine/core/random.h"
 #include "engine/core/timer.h"
+#include "engine/core/tween.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/line_2d.h"
 #include "game/level/main_game.h"
@@ -32,6 +33,7 @@ constexpr double kWindup = 0.4;
 constexpr double kWindupJitter = 6;
 constexpr double kSpin = 100;  // degrees per second
 constexpr double kShakeJitter = 15;
+constexpr double kAfterimageEvery = 0.18;
 constexpr double kSpotSpeed = 46.6;
 constexpr double kSpotRadius = 220;
 constexpr double kBeamGrow = 1.0 / 3;
@@ -45,8 +47,18 @@ constexpr double kPuffPause = 0.03;
 constexpr double kPuffSpeed = 400;
 constexpr double kPuffAhead = 10;
 constexpr double kSmokeEvery = 0.8;
+// The riot truck's shield thrust: it shakes, stands still, then goes out along the hose's aim.
+constexpr double kThrustShakeFrom = 2.75, kThrustShakeTo = 3.25, kThrustStillTo = 3.75, kThrustAt = 4.25;
+constexpr double kThrustJitter = 4;
+constexpr double kThrustReach = 50;
+constexpr double kThrustOut = 0.4, kThrustShapeOut = 0.3;
 // A blast with no thrower code acts on nothing where it shows.
 constexpr AttackerCode kShowOnly = 0;
+
+template <class T>
+T* childOf(const rk::Node& n, std::string_view name) {
+    return dynamic_cast<T*>(n.findChild(name));
+}
 
 rk::Vec2 jitter(double by) { return {rk::randReal(-by, by), rk::randReal(-by, by)}; }
 
@@ -76,12 +88,19 @@ void EnemyReplica::kindEffects(double d) {
         body->show();
         body->setRotationDegrees(body->rotationDegrees() + kSpin * d);
         if (face && face->animation() != "angry") face->setRotationDegrees(-body->rotationDegrees());
+        afterimageTime_ += d;
+        if (afterimageTime_ > kAfterimageEvery) {
+            afterimage();
+            afterimageTime_ = 0;
+        }
         if (shakeTime < 0) {
             shakeTime += d;
             if (shakeTime > -1.3) {
                 if (face && face->animation() != "smile" && face->animation() != "hurt") vostrelSmile();
             } else if (shakeTime > -1.95) {
+                if (rk::randReal(0, 10) <= 1) afterimage();
                 if (face && face->animation() != "angry") {
+                    afterimage();
                     vostrelAngry();
                     if (masternode_) LevelStory::of(*masternode_).startZap();
                     body->setOffset({0, 0});
@@ -130,6 +149,7 @@ void EnemyReplica::kindEffects(double d) {
     }
 
     sprayEffects(d);
+    if (enemyType == 55 && alive && lungeTime >= 1) thrustStep(d);
 
     // A shot-down drone falls away from the player onto its shadow and bursts there.
     if ((enemyType == 13 || enemyType == 17) && !alive) fallingDrone(d);
@@ -221,6 +241,49 @@ void EnemyReplica::sprayEffects(double d) {
                 port->addChildNode(std::move(node));
             }
         }
+    }
+}
+
+void EnemyReplica::afterimage() {
+    rk::Node* port = parent();
+    if (!port || !masternode_) return;
+    std::unique_ptr<rk::Node> image = masternode_->library().get("VostrelBlack").instance();
+    if (auto* n = dynamic_cast<rk::Node2D*>(image.get())) {
+        n->setPosition(position());
+        port->addChildNodeDeferred(std::move(image));
+    }
+}
+
+void EnemyReplica::thrustStep(double d) {
+    lungeTime += d;
+    if (lungeTime > kThrustShakeFrom && lungeTime < kThrustShakeTo) {
+        const rk::Vec2 j = jitter(kThrustJitter);
+        if (sprite_) sprite_->setOffset(j);
+        if (shield_) shield_->setOffset(j);
+    } else if (lungeTime >= kThrustShakeTo && lungeTime < kThrustStillTo) {
+        if (sprite_) sprite_->setOffset({0, 0});
+        if (shield_) shield_->setOffset({0, 0});
+    }
+    if (lungeTime <= kThrustAt) return;
+    lungeTime = 0;
+    if (!shield_) return;
+    auto* out = childOf<rk::Tween>(*this, "Thrust_tween");
+    if (!out) out = emplaceChild<rk::Tween>("Thrust_tween");
+    auto* outShape = childOf<rk::Tween>(*this, "Thrust_tween2");
+    if (!outShape) outShape = emplaceChild<rk::Tween>("Thrust_tween2");
+    out->stopAll();
+    outShape->stopAll();
+    const rk::Vec2 thrust = rk::fromAngleDegrees(hoseAngle) * kThrustReach;
+    auto* shape = childOf<rk::Node2D>(*this, "Shield_" + shield_->animation());
+    const rk::Vec2 start = shape ? shape->position() : rk::Vec2{};
+    out->interpolatePosition(shield_, {0, 0}, thrust, kThrustOut, rk::Transition::Linear, rk::Ease::Out);
+    out->interpolateCallback(this, kThrustOut, "riottruckReturnShield",
+                             [this, thrust, start] { riottruckReturnShield(thrust, start); });
+    out->start();
+    if (shape) {
+        outShape->interpolatePosition(shape, start, start + thrust, kThrustShapeOut, rk::Transition::Linear,
+                                      rk::Ease::Out);
+        outShape->start();
     }
 }
 

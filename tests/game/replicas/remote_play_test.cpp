@@ -11,6 +11,7 @@
 
 #include "../net/net_fixture.h"
 #include "engine/assets/sprite_frames.h"
+#include "engine/core/convert.h"
 #include "engine/core/node_ref.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/line_2d.h"
@@ -19,10 +20,13 @@
 #include "game/level/level_widgets.h"
 #include "game/level/map_panel.h"
 #include "game/replicas/enemy_replica.h"
+#include "game/replicas/replica_facing.h"
 #include "game/story/level_story.h"
 #include "game/world/effects.h"
+#include "game/world/bullet.h"
 #include "game/world/mask_shot.h"
 #include "game/world/pepper_spray.h"
+#include "game/world/tear_gas.h"
 #include "game/world/vehicle_prop.h"
 
 namespace game {
@@ -343,6 +347,200 @@ TEST(MinimapDots, APlaceOnTheMapFollowsEachLevelsScale) {
         EXPECT_NEAR(p.x, c.dot.x, 1e-9);
         EXPECT_NEAR(p.y, c.dot.y, 1e-9);
     }
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+rk::AnimatedSprite* avatarSprite(RemoteAvatar& a, std::string_view name) {
+    return dynamic_cast<rk::AnimatedSprite*>(a.findChild(name));
+}
+
+// Client A raises a brick and then the spray can, and later picks up and throws a tear-gas canister that an
+// enemy threw: the host and client B show each pose on A's avatar and send the canister on the same flight.
+TEST(RemoteThrows, ThrowPosesSprayArmsAndAThrownBackCanisterShowOnTheHostAndTheOtherClient) {
+    testing::TwoClients t;
+    ASSERT_TRUE(t.aOnB);
+    testing::Machine& host = *t.match.host;
+    RemoteAvatar* aOnHost = host.avatarOf(t.idA);
+    ASSERT_TRUE(aOnHost);
+    auto request = [&](const NetJson& m, const std::function<bool()>& onHost, const std::function<bool()>& onB) {
+        t.a.net().client_send_request(m);
+        ASSERT_TRUE(t.match.stepUntil(onHost, 2)) << m.dump();
+        ASSERT_TRUE(t.flushUntil(onB)) << m.dump();
+    };
+    auto holds = [](RemoteAvatar& a, std::string_view what, double scale) {
+        rk::AnimatedSprite* held = avatarSprite(a, "SupportImage");
+        return held && held->visible() && held->animation() == what && held->scale() == rk::Vec2{scale, scale};
+    };
+    request({{"ac", "a_t"}, {"w", 1}, {"s", 1}}, [&] { return holds(*aOnHost, "brick", 0.5); },
+            [&] { return holds(*t.aOnB, "brick", 0.5); });
+    EXPECT_EQ(aOnHost->isThrowing, 1);
+    EXPECT_EQ(t.aOnB->isThrowing, 1);
+
+    request({{"ac", "a_a"}, {"o", 1}, {"w", 7}}, [&] { return holds(*aOnHost, "pepperspray", 1.2); },
+            [&] { return holds(*t.aOnB, "pepperspray", 1.2); });
+    EXPECT_TRUE(avatarSprite(*t.aOnB, "ArmPepperspray")->visible());
+    request({{"ac", "a_a"}, {"o", 0}}, [&] { return !avatarSprite(*aOnHost, "ArmPepperspray")->visible(); },
+            [&] { return !avatarSprite(*t.aOnB, "ArmPepperspray")->visible(); });
+    EXPECT_FALSE(avatarSprite(*t.aOnB, "SupportImage")->visible());
+
+    // An enemy's canister lies on both machines under the host's id.
+    const std::int64_t thrower = 4294993001LL, canisterId = 4294993002LL;
+    const std::string canisterName = "Teargas_" + std::to_string(canisterId);
+    ASSERT_TRUE(t.send({{"a", "ce"}, {"i", thrower}, {"t", 4}, {"s", 0}, {"x", 300}, {"y", 300}},
+                       [&] { return t.b.onPortal(std::to_string(thrower)) != nullptr; }));
+    ASSERT_TRUE(t.send({{"a", "tt"}, {"i", thrower}, {"z", canisterId}, {"x", 300}, {"y", 300}, {"q", 320}, {"w", 320}},
+                       [&] { return t.b.onPortal(canisterName) != nullptr; }));
+    auto hostCanister = std::make_unique<Teargas>();
+    hostCanister->setID = canisterId;
+    hostCanister->targetPosition = {320, 320};
+    hostCanister->setPosition({300, 300});
+    host.portal()->addChild(std::move(hostCanister));
+    rk::NodeRef<Teargas> onHost(dynamic_cast<Teargas*>(host.onPortal(canisterName)));
+    rk::NodeRef<Teargas> onB(dynamic_cast<Teargas*>(t.b.onPortal(canisterName)));
+    ASSERT_TRUE(onHost.get() && onB.get());
+    request({{"ac", "a_t"}, {"w", 1}, {"s", 3}, {"z", canisterId}}, [&] { return onHost->pickedUp == 1; },
+            [&] { return onB.get() && onB->pickedUp == 1; });
+    EXPECT_EQ(onB->whoThrew, static_cast<std::int64_t>(t.aOnB->instanceId()));
+    const rk::Vec2 target = aOnHost->position() + rk::Vec2{300, 0};
+    request({{"ac", "a_t"}, {"w", 2}, {"s", 3}, {"z", canisterId}, {"h", target.x}, {"j", target.y}},
+            [&] { return onHost->pickedUp <= -2; }, [&] { return onB.get() && onB->pickedUp <= -2; });
+    // Released (-2), it takes its flight in its next frame (-3).
+    for (Teargas* c : {onHost.get(), onB.get()}) {
+        EXPECT_EQ(c->targetPosition, (rk::Vec2{std::trunc(target.x), std::trunc(target.y)}));
+    }
+    EXPECT_EQ(onB->originalLocation, t.aOnB->position());
+    EXPECT_EQ(t.aOnB->isThrowing, 2) << "the arm swings";
+    EXPECT_FALSE(avatarSprite(*t.aOnB, "SupportImage")->visible());
+}
+
+// The host's enemies shoot on the client: the bullet leaves 50 px ahead, the muzzle flashes, and the agent's
+// laser flies twice as fast from its raised laser gun.
+TEST(ReplicaShots, EnemyShotsFlashAndFlyFromAheadOfTheShooter) {
+    testing::TwoClients t;
+    testing::Machine& b = t.b;
+    struct Case {
+        int type;
+        double z, speed;
+        std::string_view gun;  // the agent's gun pose, empty for others
+    };
+    std::int64_t id = 4294994000LL;
+    for (const Case& c : {Case{5, 30, 700, ""}, Case{35, -23, 1400, "up"}, Case{35, 156, 1400, "right"}}) {
+        SCOPED_TRACE(c.type);
+        ++id;
+        const std::string name = std::to_string(id);
+        ASSERT_TRUE(t.send({{"a", "ce"}, {"i", id}, {"t", c.type}, {"s", 0}, {"x", 500 + (id % 10) * 200}, {"y", 400}},
+                           [&] { return b.onPortal(name) != nullptr; }));
+        auto* r = dynamic_cast<EnemyReplica*>(b.onPortal(name));
+        ASSERT_TRUE(r);
+        const std::uint64_t shooter = r->instanceId();
+        auto bullet = [&]() -> Bullet* {
+            for (Bullet* x : onPortal<Bullet>(b)) {
+                if (x->whoShot == static_cast<AttackerCode>(shooter)) return x;
+            }
+            return nullptr;
+        };
+        ASSERT_TRUE(t.send({{"a", "es"}, {"i", id}, {"z", c.z}}, [&] { return bullet() != nullptr; }));
+        Bullet* shot = bullet();
+        const rk::Vec2 d = rk::fromAngleDegrees(c.z);
+        EXPECT_NEAR(shot->theDirection.x, d.x * c.speed, 1e-6);
+        EXPECT_NEAR(shot->theDirection.y, d.y * c.speed, 1e-6);
+        EXPECT_LT(shot->position().distanceTo(r->position() + d * 50), 30) << "it starts ahead of the shooter";
+        auto* flash = dynamic_cast<rk::AnimatedSprite*>(r->findChild("LaserFlash"));
+        ASSERT_TRUE(flash);
+        EXPECT_TRUE(flash->visible());
+        if (!c.gun.empty()) {
+            ASSERT_TRUE(r->shieldSprite());
+            EXPECT_EQ(r->shieldSprite()->animation(), c.gun);
+            EXPECT_TRUE(r->shieldSprite()->visible());
+        }
+    }
+}
+
+TEST(ReplicaShots, TheAgentsGunTakesTheLaterRangeAtEachBorder) {
+    struct Case {
+        double l;
+        std::string_view animation;
+        bool flipped;
+        double rotation;
+        int depth;
+    };
+    for (const Case& c : {Case{-23, "up", false, 67, -2}, Case{23, "right", false, 23, 2}, Case{90, "down", false, 0, 2},
+                          Case{156, "right", true, -24, 2}, Case{-156, "up", true, -66, -2},
+                          Case{-170, "right", true, 10, 2}, Case{-68, "up", true, 22, -2}, Case{0, "right", false, 0, 2}}) {
+        SCOPED_TRACE(c.l);
+        const replica::ShieldPose p = replica::agentGunPose(c.l);
+        EXPECT_EQ(p.animation, c.animation);
+        EXPECT_EQ(p.mirrored, c.flipped);
+        EXPECT_DOUBLE_EQ(p.rotation, c.rotation);
+        EXPECT_EQ(p.depth, c.depth);
+    }
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// An enemy riot truck on the client: a hit flashes its shield white and back, a thrust sends the shield out
+// along the hose's aim and back, and a broken shield bursts into glass and goes.
+TEST(ReplicaTrucks, TheShieldFlashesThrustsAndBreaks) {
+    testing::TwoClients t;
+    testing::Machine& b = t.b;
+    const std::int64_t id = 4294995001LL;
+    const std::string name = std::to_string(id);
+    ASSERT_TRUE(t.send({{"a", "ce"}, {"i", id}, {"t", 55}, {"s", 0}, {"x", 900}, {"y", 500}},
+                       [&] { return b.onPortal(name) != nullptr; }));
+    auto* truck = dynamic_cast<EnemyReplica*>(b.onPortal(name));
+    ASSERT_TRUE(truck && truck->shieldSprite());
+    rk::AnimatedSprite* shield = truck->shieldSprite();
+    truck->timeLeft = 1e6;  // as if the host's updates kept coming
+    truck->hoseAngle = 0;
+
+    ASSERT_TRUE(t.send({{"a", "rt"}, {"t", 5}, {"i", id}}, [&] { return shield->modulate().r > 5; }));
+    t.match.stepFor(0.2);
+    EXPECT_NEAR(shield->modulate().r, 1, 1e-9) << "the flash fades back";
+
+    ASSERT_TRUE(t.send({{"a", "rt"}, {"t", 4}, {"i", id}}, [&] { return truck->lungeTime >= 1; }));
+    double farthest = 0;
+    for (double s = 0; s < 5.5; s += testing::kFrame) {
+        t.match.frame();
+        farthest = std::max(farthest, shield->position().x);
+    }
+    EXPECT_GT(farthest, 45) << "out along the hose's aim";
+    EXPECT_NEAR(shield->position().x, 0, 1e-6) << "and back";
+    EXPECT_EQ(truck->lungeTime, 0);
+
+    const auto shards = [&] { return onPortal<Shard>(b).size(); };
+    const std::size_t before = shards();
+    ASSERT_TRUE(t.send({{"a", "rt"}, {"t", 1}, {"i", id}}, [&] { return truck->shieldUp == 0; }));
+    EXPECT_EQ(shards(), before + 60);
+    EXPECT_FALSE(shield->visible());
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(ReplicaBoss, TheSpinningBossLeavesAfterimagesAndIsTheClientsBoss) {
+    testing::TwoClients t;
+    testing::Machine& b = t.b;
+    const std::int64_t id = 4294996001LL;
+    ASSERT_TRUE(t.send({{"a", "ce"}, {"i", id}, {"t", 50}, {"s", 0}, {"x", 900}, {"y", 500}},
+                       [&] { return b.onPortal(std::to_string(id)) != nullptr; }));
+    rk::Node* boss = b.onPortal(std::to_string(id));
+    EXPECT_EQ(b.net().theBoss, static_cast<std::int64_t>(boss->instanceId()));
+    EXPECT_EQ(b.player()->storyCompleted[21].value, 1);
+    const std::size_t before = onPortal<VostrelBlack>(b).size();
+    t.match.stepFor(0.5);
+    EXPECT_GE(onPortal<VostrelBlack>(b).size(), before + 2) << "an afterimage about every 0.18 s";
 }
 
 }  // namespace
