@@ -68,6 +68,22 @@ rk::Vec2 mapMarkerPosition(int level, rk::Vec2 at) {
     return rk::Vec2{r.cellX * std::round(at.x / r.divX), r.cellY * std::round(at.y / r.divY)} + r.offset;
 }
 
+rk::Vec2 minimapDotPosition(int level, rk::Vec2 at) {
+    struct Row {
+        double cellX, divX, offX, cellY, divY, offY;
+    };
+    const Row r = [level]() -> Row {
+        switch (level) {
+            case 1: case 2: case 3: return {14, 160, -335, 14, 160, -335};
+            case 4: return {1, 17.1, -200, 1, 15.42, -350};
+            case 6: return {1, 14.286, -345, 1, 14.286, -345};
+            case 7: return {1, 5.71, -345, 1, 5.71, -345};
+            default: return {28, 223, -572, 33, 332, -330};
+        }
+    }();
+    return {-7 + r.cellX * std::round(at.x / r.divX) + r.offX, -7 + r.cellY * std::round(at.y / r.divY) + r.offY};
+}
+
 void FogCanvas::setSource(int level, const LevelPlayer* viewer) {
     layout_ = fogLayout(level);
     viewer_ = viewer;

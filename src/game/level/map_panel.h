@@ -25,6 +25,8 @@ FogLayout fogLayout(int level);
 // The map picture's position of a level position (the marker's, before the -7 centring). Whole numbers are taken
 // with halves away from zero, so the marker moves in whole cells or whole panel units as the level's map asks.
 rk::Vec2 mapMarkerPosition(int level, rk::Vec2 at);
+// The map picture's position of another player's dot, centring included, by the same rounding.
+rk::Vec2 minimapDotPosition(int level, rk::Vec2 at);
 
 // The fog layer `MapMenu/map/canvas`. It redraws on update() only; between redraws the renderer replays the
 // recording, so an open map costs one batch per frame whatever the grid holds. Unbroken runs of fog down a column

@@ -8,6 +8,8 @@
 #include "engine/core/convert.h"
 #include "engine/core/log.h"
 #include "engine/io/json.h"
+#include "engine/render/animated_sprite.h"
+#include "engine/render/sprite.h"
 #include "game/level/main_game.h"
 #include "game/net/net_read.h"
 #include "game/net/network.h"
@@ -15,6 +17,8 @@
 #include "game/player/player.h"
 #include "game/world/brick.h"
 #include "game/world/bullet.h"
+#include "game/world/tear_gas.h"
+#include "game/world/vehicle_prop.h"
 
 namespace game {
 
@@ -109,8 +113,12 @@ void Network::applyEvent(const NetJson& e) {
             }
         } else if (who && *who <= -1) {
             if (RemoteAvatar* a = avatar(-*who)) {
-                a->playThrow();
-                a->calcAngle(rk::angleDegrees(rk::Vec2{*q, *w} - a->position()));
+                // A brick swings the arm only while the avatar holds one up; a molotov always.
+                auto* held = dynamic_cast<rk::CanvasItem*>(a->findChild("SupportImage"));
+                if (molotov || (held && held->visible())) {
+                    a->calcAngle(rk::angleDegrees(rk::Vec2{*q, *w} - a->position()));
+                    a->playThrow();
+                }
                 b->whatTeam = a->team;
                 thrower = a;
             }
@@ -123,6 +131,7 @@ void Network::applyEvent(const NetJson& e) {
         b->setPosition({*x, *y});
         Brick* added = port->addChild(std::move(b));
         if (!added) return;
+        if (auto* r = dynamic_cast<RemoteReplica*>(thrower)) r->throwingLook();
         if (thrower) added->addCollisionExceptionWith(thrower);
         if (me && me->team == added->whatTeam) added->addCollisionExceptionWith(me);
         return;
@@ -135,20 +144,60 @@ void Network::applyEvent(const NetJson& e) {
             const auto z = netread::real(e, "z");
             if (!z) return;
             std::unique_ptr<Bullet> b = g->library().get("Bullet").instanceAs<Bullet>();
-            if (!b) b = std::make_unique<Bullet>();
-            b->theDirection = rk::fromAngleDegrees(*z) * (r->enemyType == 35 ? 1400 : 700);
+            if (!b) {
+                rk::logError("The scene library has no bullet scene Bullet");
+                return;
+            }
+            r->showShot(*z);
+            const bool agent = r->enemyType == 35;
+            const rk::Vec2 d = rk::fromAngleDegrees(*z);
+            b->theDirection = d * (agent ? 1400 : 700);
             b->setRotationDegrees(*z);
             b->whoShot = static_cast<AttackerCode>(r->instanceId());
-            b->setPosition(r->position());
-            if (Bullet* added = port->addChild(std::move(b))) added->addCollisionExceptionWith(r);
+            b->setPosition(r->position() + d * 50);
+            if (agent) {
+                if (rk::Sprite* look = b->stillPicture()) {
+                    look->setTexture("Graphics/laser copy.png");
+                    look->setScale({1, 0.5});
+                }
+                b->setModulate({1, 7, 1, 1});
+            }
+            b->addCollisionExceptionWith(r);
+            // A rider's shot passes the car it rides and the car's other riders.
+            if (auto* car = r->isRiding != 0 ? dynamic_cast<Car*>(rk::instanceFromId(r->isRiding)) : nullptr) {
+                b->addCollisionExceptionWith(car);
+                for (std::uint64_t rider : car->riders) {
+                    if (rk::Node* n = rider != 0 ? rk::instanceFromId(rider) : nullptr) b->addCollisionExceptionWith(n);
+                }
+            }
+            port->addChild(std::move(b));
             return;
         }
         const auto q = netread::real(e, "q"), w = netread::real(e, "w");
         if (!q || !w) return;
+        if (code == "tt") {
+            // The canister takes the host's id, so that a player who picks it up and throws it finds it.
+            std::unique_ptr<Teargas> c = g->library().get("Teargas").instanceAs<Teargas>();
+            if (!c) {
+                rk::logError("The scene library has no tear-gas scene Teargas");
+                return;
+            }
+            c->targetPosition = {std::trunc(*q), std::trunc(*w + 0.01)};
+            c->objectType = "teargas";
+            c->whoThrew = -1;
+            c->originalThrower = r->instanceId();
+            c->setID = netread::id(e, "z").value_or(-1);
+            c->setPosition({std::trunc(netread::realOr(e, "x", r->position().x)),
+                            std::trunc(netread::realOr(e, "y", r->position().y))});
+            c->addCollisionExceptionWith(r);
+            port->addChild(std::move(c));
+            r->throwingLook();
+            return;
+        }
         const bool bottle = code == "bt";
-        std::unique_ptr<Brick> b = g->library().get(bottle ? "Bottle" : code == "ts" ? "Brick" : "Teargas").instanceAs<Brick>();
+        std::unique_ptr<Brick> b = g->library().get(bottle ? "Bottle" : "Brick").instanceAs<Brick>();
         if (!b) b = std::make_unique<Brick>(bottle ? "bottle" : "brick");
-        b->objectType = bottle ? "bottle" : code == "ts" ? "stun" : "teargas";
+        b->objectType = bottle ? "bottle" : "stun";
         if (bottle) {
             b->targetPosition = {*q, *w + 0.01};
             b->setPosition(r->position());
@@ -160,6 +209,7 @@ void Network::applyEvent(const NetJson& e) {
                             std::trunc(netread::realOr(e, "y", r->position().y))});
         }
         if (Brick* added = port->addChild(std::move(b))) added->addCollisionExceptionWith(r);
+        if (code == "ts") r->throwingLook();
         return;
     }
     if (code == "at" || code == "aa" || code == "ao" || code == "shoot") {
@@ -168,20 +218,52 @@ void Network::applyEvent(const NetJson& e) {
         if (!a) return;
         if (code == "at") {
             const auto w = netread::wholeIn(e, "w", 1, 2);
-            if (w) a->isThrowing = *w == 1 ? 1 : 0;
-            if (w == 1) a->calcAngle(a->gunRotation);
+            const auto s = e.contains("s") ? netread::wholeIn(e, "s", 0, 4) : std::optional<std::int64_t>(0);
+            if (!w || !s) {
+                rk::logLine("Dropped a throw pose out of range");
+                return;
+            }
+            throwPose(*a, static_cast<int>(*w), static_cast<int>(*s), netread::id(e, "z"),
+                      {static_cast<double>(netread::wholeIn(e, "h", -1000000, 1000000).value_or(0)),
+                       static_cast<double>(netread::wholeIn(e, "j", -1000000, 1000000).value_or(0))});
         } else if (code == "aa") {
-            a->isSpraying = netread::whole(e, "o") == 1;
-            if (const auto w = netread::whole(e, "w"); a->isSpraying && (w == 7 || w == 10)) {
+            const bool on = netread::whole(e, "o").value_or(0) != 0;
+            if (const auto w = netread::whole(e, "w"); on && (w == 7 || w == 10)) {
                 a->weaponEquipped = static_cast<int>(*w);
             }
+            a->isSpraying = on;
+            a->showSprayArm(on);
         } else if (code == "ao") {
             const auto w = netread::whole(e, "w");
             if (w == 7) a->hasMace = false;
             if (w == 10) a->hasSpray = false;
         } else if (const auto z = netread::real(e, "z")) {
-            a->gunRotation = *z;
-            a->calcAngle(*z);
+            const auto x = netread::real(e, "x"), y = netread::real(e, "y");
+            const std::string kind = rk::getText(e, "w");
+            if (!x || !y || (kind != "mask" && kind != "cross")) {
+                rk::logLine("Dropped a shot event without its origin or weapon");
+                return;
+            }
+            // The gun turns the short way across 180 degrees within the 0.05 s before the shot shows.
+            const double g = a->gunRotation;
+            a->startGunSweep(g > 90 && *z < -90 ? *z + 360 : g < -90 && *z > 90 ? *z - 360 : *z, 6.667 * 3.0);
+            a->calcAngle(a->gunRotation);
+            if (kind == "mask") {
+                addMask(*x, *y, *z, *a);
+            } else {
+                addCrossbowMask(*x, *y, *z, *a);
+            }
+            if (connectionGameMode == 2) {
+                if (auto* flash = dynamic_cast<rk::AnimatedSprite*>(a->findChild("LaserFlash"))) {
+                    rk::Color c = flash->modulate();
+                    c.a = 1;
+                    flash->setModulate(c);
+                    flash->setAnimation("1");
+                    flash->setOffset(rk::fromAngleDegrees(*z) * 110);
+                    flash->show();
+                    flash->play();
+                }
+            }
         }
         return;
     }

@@ -24,6 +24,8 @@ namespace game {
 
 namespace {
 
+constexpr std::int64_t kMaxSprayPuffs = 20;  // the host sends at most this many
+
 void centreBody(EnemyReplica& r) {
     if (r.bodySprite()) r.bodySprite()->setOffset({0, 0});
 }
@@ -36,7 +38,7 @@ rk::Vec2 wholePoint(const NetJson& e, std::string_view kx, std::string_view ky) 
 
 bool Network::applyReplicaEvent(std::string_view code, const NetJson& e) {
     static constexpr std::string_view kCodes[] = {"die", "zm", "ct", "ma", "tx", "bh", "dx", "da", "la",
-                                                  "rp",  "gg", "go", "ba", "tr", "db", "bo", "mg"};
+                                                  "rp",  "gg", "go", "ba", "tr", "db", "bo", "mg", "ep"};
     if (std::find(std::begin(kCodes), std::end(kCodes), code) == std::end(kCodes)) return false;
     MainGame* g = level();
     rk::Node2D* port = portal();
@@ -52,6 +54,17 @@ bool Network::applyReplicaEvent(std::string_view code, const NetJson& e) {
         return r && !r->isQueuedForDeletion() && r->parent() == port ? r : nullptr;
     };
 
+    if (code == "ep") {
+        // A pepper-spray burst: the replica stands at the host's point and puffs until it moves off it.
+        EnemyReplica* r = replicaNamed("i");
+        const auto x = netread::wholeIn(e, "x", -1000000, 1000000), y = netread::wholeIn(e, "y", -1000000, 1000000);
+        if (!r || !x || !y) return true;
+        r->weaponAmmo = static_cast<int>(std::clamp<std::int64_t>(netread::whole(e, "m").value_or(0), 0, kMaxSprayPuffs));
+        r->weaponPosition = {static_cast<double>(*x), static_cast<double>(*y)};
+        r->setPosition(r->weaponPosition);
+        r->velocity = {};
+        return true;
+    }
     if (code == "bo") {
         auto* light = dynamic_cast<EnemySwoop*>(g->swoop.get());
         if (!light) return true;

@@ -15,9 +15,13 @@
 #include "engine/core/random.h"
 #include "engine/io/json.h"
 #include "engine/render/animated_sprite.h"
+#include "engine/render/sprite.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_links.h"
+#include "game/level/level_widgets.h"
 #include "game/level/main_game.h"
+#include "game/level/map_panel.h"
+#include "game/level/prepared_scenes.h"
 #include "game/loader/main_game_loader.h"
 #include "game/net/net_read.h"
 #include "game/net/json_text.h"
@@ -27,6 +31,7 @@
 #include "game/player/player.h"
 #include "game/world/team_flag.h"
 #include "game/world/tree.h"
+#include "game/world/vehicle_prop.h"
 
 namespace game {
 
@@ -422,15 +427,15 @@ bool Network::writeHostUpdate(MainGame& level, const Player* me) {
     }
     for (const NetJson& rec : lateJoin(LateJoinList::totalCarsMoving)) {
         const auto id = netread::id(rec, "i");
-        rk::Node2D* car = id ? named("Car_", static_cast<std::uint64_t>(*id)) : nullptr;
+        auto* car = id ? dynamic_cast<Car*>(named("Car_", static_cast<std::uint64_t>(*id))) : nullptr;
         if (!car || !nearAny(car->position())) continue;
         out.beginObject();
         out.member("j", 6);
         out.member("i", *id);
         out.member("x", cut(car->position().x));
         out.member("y", cut(car->position().y));
-        out.member("a", 0.0);
-        out.member("b", 0.0);
+        out.member("a", hundredths(car->clientDirection.x));
+        out.member("b", hundredths(car->clientDirection.y));
         out.endObject();
     }
     out.finish();
@@ -463,7 +468,15 @@ void Network::applyHostUpdate(const NetJson& entries, rk::Node2D& portalNode) {
     if (!entries.is_array()) return;
     const double T = connectionTimeMax > 0 ? connectionTimeMax : 0.15;
     const bool keyFrame = rk::randReal(0, 560) <= 1;
+    // The minimap dots of the last update go; the open map gets new ones for the players this one reports.
+    for (std::uint64_t dot : totalSprites) {
+        if (rk::Node* n = rk::instanceFromId(dot)) n->queueFree();
+    }
     totalSprites.clear();
+    MainGame* g = level();
+    auto* mapMenu = g ? dynamic_cast<rk::CanvasItem*>(g->findChild("MapMenu")) : nullptr;
+    rk::Node* map = mapMenu && mapMenu->visible() ? mapMenu->findChild("map") : nullptr;
+    const Player* me = localPlayer();
     std::string name;
     for (const NetJson& e : entries) {
         if (!e.is_object()) continue;
@@ -473,11 +486,12 @@ void Network::applyHostUpdate(const NetJson& entries, rk::Node2D& portalNode) {
         const rk::Vec2 at{std::trunc(*x), std::trunc(*y)};
         const rk::Vec2 ab{netread::realOr(e, "a", 0), netread::realOr(e, "b", 0)};
         const auto j = netread::whole(e, "j");
-        if (j == 8 || j == 6) {
-            name = (j == 8 ? "Senate_" : "Car_") + std::to_string(*id);
-            if (auto* obj = dynamic_cast<rk::Node2D*>(port->findChild(name))) {
-                if (j == 8 || keyFrame) obj->setPosition(at);
-            }
+        if (j == 8) {
+            if (auto* obj = dynamic_cast<rk::Node2D*>(port->findChild("Senate_" + std::to_string(*id)))) obj->setPosition(at);
+            continue;
+        }
+        if (j == 6) {
+            if (auto* car = dynamic_cast<Car*>(port->findChild("Car_" + std::to_string(*id)))) car->clientUpdate(at, T, keyFrame);
             continue;
         }
         if (*id < 0) {
@@ -485,6 +499,14 @@ void Network::applyHostUpdate(const NetJson& entries, rk::Node2D& portalNode) {
             name = "Player_" + std::to_string(-*id);
             auto* a = dynamic_cast<RemoteAvatar*>(port->findChild(name));
             if (!a) continue;
+            if (map && (connectionGameMode == 0 || (me && a->team == me->team))) {
+                auto dot = std::make_unique<rk::Sprite>();
+                dot->setTexture("Graphics/antifahead.png");
+                dot->setScale({2, 2});
+                dot->setPosition(minimapDotPosition(g->whatLevel, a->position()));
+                totalSprites.push_back(dot->instanceId());
+                map->addChild(std::move(dot));
+            }
             if (keyFrame) a->setPosition(at);
             a->velocity = deadZone((at - a->position()) / T);
             if (auto l = netread::whole(e, "l")) {
@@ -531,7 +553,7 @@ void Network::applyHostUpdate(const NetJson& entries, rk::Node2D& portalNode) {
         const auto k = netread::real(e, "k"), l = netread::real(e, "l");
         if (k && l) {
             r->attachedID = *k;
-            if (MainGame* g = level()) g->orvantisHealth = *l;
+            if (g) g->orvantisHealth = *l;
         }
         if (r->enemyType == 60) {
             if (auto q = netread::real(e, "q")) r->turretAngle = *q;
@@ -554,6 +576,11 @@ void Network::applyHostUpdate(const NetJson& entries, rk::Node2D& portalNode) {
         }
         r->calcAngle(angle);
         if (auto s = netread::wholeIn(e, "s", 0, 5); s && *s != r->serverAnimationCode) {
+            auto* body = dynamic_cast<rk::AnimatedSprite*>(r->findChild("AnimatedSprite"));
+            if (r->serverAnimationCode == 1 && *s == 0 && body) body->setSpeedScale(1);
+            if (r->serverAnimationCode == 0 && *s == 2 && (r->enemyType == 1 || r->enemyType == 10)) {
+                playSoundOnScreen("chud_wake", r->position());
+            }
             r->serverAnimationCode = static_cast<int>(*s);
             r->calcAngle(angle, true);
         }
@@ -587,6 +614,9 @@ void Network::server_send_full_objects(std::int64_t toWho, bool secondTime) {
                      {"b", unit->clientDirection.y},
                      {"t", entry.enemyType},
                      {"s", unit->team}};
+        if (auto* sign = dynamic_cast<const Sign*>(rk::instanceFromId(unit->holdingSign)); sign && sign->parent() == unit) {
+            if (const std::int64_t kind = rk::toInt(sign->signType); kind != 0) e["sk"] = kind;
+        }
         if (unit->movementMode == 10) e["r"] = 1;
         if (unit->isHidden == 1) e["ii"] = 1;
         if (unit->isSitting != -1) e["iss"] = 1;
@@ -690,7 +720,9 @@ void Network::client_receive_full_positions(int sender, std::string_view text) {
         r.y = static_cast<double>(netread::whole(rec, "y").value_or(0));
         r.a = static_cast<double>(netread::whole(rec, "a").value_or(0));
         r.b = static_cast<double>(netread::whole(rec, "b").value_or(0));
-        r.k = static_cast<int>(netread::whole(rec, "k").value_or(-1));
+        r.k = static_cast<int>(netread::whole(rec, "k").value_or(0));
+        r.p = static_cast<int>(netread::whole(rec, "p").value_or(0));
+        r.m = static_cast<int>(netread::whole(rec, "m").value_or(0));
         r.h = static_cast<int>(netread::whole(rec, "h").value_or(0));
         r.q = static_cast<int>(netread::whole(rec, "q").value_or(0));
         r.v = static_cast<int>(netread::whole(rec, "v").value_or(0));
@@ -731,6 +763,7 @@ RemoteReplica* Network::client_create_enemy(const ReplicaRecord& rec) {
         rk::logError("The scene library has no replica scene Clone");
         return nullptr;
     }
+    Player* me = localPlayer();
     r->setName(name);
     r->enemyType = rec.hu != 0 ? -2 : rec.t;
     if (rec.zo != 0) r->isZombie = rec.zo;
@@ -739,6 +772,7 @@ RemoteReplica* Network::client_create_enemy(const ReplicaRecord& rec) {
     r->smokeTime = rec.t == 60 && rec.ts == 1 ? 0.01 : 0;
     r->cameraMount = rec.t == 14 ? rec.q : 0;
     r->team = -1;
+    bool marker = false, walkThrough = false;
     if (rec.t == -1 || rec.t == -2) {
         int s = rec.s;
         if (rec.iss == -11) {
@@ -746,27 +780,72 @@ RemoteReplica* Network::client_create_enemy(const ReplicaRecord& rec) {
         } else if (s == -1 || rec.h == 1) {
             s = 0;
             r->enemyNPCActivated = false;
+            marker = true;
         }
         if (rec.r == 1) {
+            marker = true;
             r->movementMode = 10;
             r->enemyNPCActivated = false;
         }
         r->team = s;
-        if (s >= 1 && s <= 16) r->setModulate(colorTeam[static_cast<std::size_t>(s)]);
-        r->isHidden = rec.ii == 1 ? 1 : 0;
+        if (s >= 1 && s <= 16) {
+            r->setModulate(colorTeam[static_cast<std::size_t>(s)]);
+        } else {
+            marker = true;
+            r->enemyNPCActivated = false;
+        }
+        if (rec.ii == 1) {
+            r->isHidden = 1;
+            rk::Color c = r->modulate();
+            c.a = (me && me->team == r->team) || connectionGameMode == 0 ? 0.3 : 0;
+            r->setModulate(c);
+        }
         r->umbrellaKind = rec.hu;
+        walkThrough = rec.r != 1 && me && ((r->team == me->team && r->team != 0) ||
+                                            (connectionGameMode == 0 && r->enemyNPCActivated));
     }
     if (rec.v != 0) {
         r->bannerType = rec.v;
         r->bannerModifier = rec.n;
     }
+    if (rec.t == 31 && rec.s == 20) r->setModulate({1, 4, 1, 1});
     r->clientSkin = rec.k;
     r->isAppearing = rec.p == 1 ? 1 : 0;
     r->timeLeft = 1;
     r->velocity = {rec.a, rec.b};
     r->setPosition({rec.x, rec.y});
     RemoteReplica* added = port->addChild(std::move(r));
-    if (added && (rec.t == 15 || rec.t == 50 || rec.t == 61)) setTheBoss(static_cast<std::int64_t>(added->instanceId()));
+    if (!added) return nullptr;
+    const auto id = static_cast<std::int64_t>(added->instanceId());
+    if (rec.t == 15 || rec.t == 50 || rec.t == 61) setTheBoss(id);
+    if (rec.t == 61) g->corvath = id;
+    if (rec.t == 50 && me) me->storyCompleted[21].setValue(1);
+    if (rec.v == 102) g->orvantis = rk::NodeRef<rk::Node>(added);
+    if (marker) added->showTriangle();
+    if (walkThrough) me->addCollisionExceptionWith(added);
+    if (rec.r == 1) {
+        auto aid = std::make_unique<rk::Sprite>();
+        aid->setName("MutualAid_" + name);
+        aid->setTexture(g->scenes().mutualaidResource);
+        aid->setPosition({rec.x, rec.y + 28});
+        port->addChild(std::move(aid));
+    }
+    if (!(g->whatLevel == 6 && rec.t == 1) && rec.m == 0) {
+        std::unique_ptr<rk::Node> node = g->library().get("Flash").instance();
+        if (auto* flash = dynamic_cast<rk::Node2D*>(node.get())) {
+            flash->setPosition(added->position());
+            flash->setModulate({1, 4, 1, 1});
+            port->addChildNode(std::move(node));
+        }
+    }
+    if (rec.t == 59) {
+        std::unique_ptr<Indicate> arrow = g->scenes().indicateResource.instanceAs<Indicate>();
+        if (arrow) {
+            arrow->following = added->instanceId();
+            arrow->indicateType = 6;
+            g->addChild(std::move(arrow));
+        }
+    }
     return added;
 }
 

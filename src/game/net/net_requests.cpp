@@ -158,8 +158,9 @@ void Network::requestThrowPose(int sender, const NetJson& m) {
             e["j"] = netread::whole(m, "j").value_or(0);
         }
     }
-    a->isThrowing = *w == 1 ? 1 : 0;
-    if (*w == 1) a->calcAngle(a->gunRotation);
+    throwPose(*a, static_cast<int>(*w), static_cast<int>(*s), netread::id(m, "z"),
+              {static_cast<double>(netread::wholeIn(m, "h", -1000000, 1000000).value_or(0)),
+               static_cast<double>(netread::wholeIn(m, "j", -1000000, 1000000).value_or(0))});
     appendEvent(e);
 }
 
@@ -211,19 +212,10 @@ void Network::requestShot(int sender, const NetJson& m) {
     if (a->weaponEquipped != 1 && a->weaponEquipped != 2) return;
     if (!withinRate(sender, "c_s", false)) return;
     const bool cross = a->weaponEquipped == 2;
-    const double reach = connectionGameMode == 2 ? 50 : 25;
-    // Without a mask scene there is nothing to fly; the others still see the shot.
-    const bool masks = g->library().has("Mask");
-    for (double turn : cross ? std::array<double, 3>{0, -15, 15} : std::array<double, 3>{0, 0, 0}) {
-        if (!masks) break;
-        const rk::Vec2 d = rk::fromAngleDegrees(*z + turn);
-        std::unique_ptr<rk::Node> node = g->library().get("Mask").instance();
-        if (auto* mask = dynamic_cast<rk::Node2D*>(node.get())) {
-            mask->setRotationDegrees(*z + turn);
-            mask->setPosition(rk::Vec2{*x, *y} + d * reach);
-            port->addChildNodeDeferred(std::move(node));
-        }
-        if (!cross) break;
+    if (cross) {
+        addCrossbowMask(*x, *y, *z, *a);
+    } else {
+        addMask(*x, *y, *z, *a);
     }
     appendEvent({{"a", "shoot"}, {"w", cross ? "cross" : "mask"}, {"x", cut(*x)}, {"y", cut(*y)}, {"z", cut(*z)},
                  {"i", sender}});
@@ -311,6 +303,7 @@ void Network::requestArm(int sender, const NetJson& m) {
     if (!o) return dropped("a_a", "bad switch");
     if (*o == 0) {
         a->isSpraying = false;
+        a->showSprayArm(false);
         appendArmDown(sender);
         return;
     }
@@ -320,6 +313,7 @@ void Network::requestArm(int sender, const NetJson& m) {
     if (*w == 7) a->hasMace = !m.contains("g");
     if (*w == 10) a->hasSpray = !m.contains("g");
     a->isSpraying = true;
+    a->showSprayArm(true);
     appendEvent({{"a", "aa"}, {"i", sender}, {"o", 1}, {"w", a->weaponEquipped}});
 }
 

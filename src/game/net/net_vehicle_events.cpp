@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/convert.h"
+#include "engine/core/random.h"
 #include "engine/core/timer.h"
 #include "engine/io/json.h"
 #include "engine/physics/collision_shape_2d.h"
@@ -12,6 +13,7 @@
 #include "engine/render/sprite.h"
 #include "game/enemies/enemy.h"
 #include "game/level/main_game.h"
+#include "game/level/prepared_scenes.h"
 #include "game/net/net_parts.h"
 #include "game/net/net_read.h"
 #include "game/net/network.h"
@@ -20,6 +22,7 @@
 #include "game/player/player.h"
 #include "game/world/item.h"
 #include "game/world/shell.h"
+#include "game/world/world_links.h"
 
 namespace game {
 
@@ -43,6 +46,20 @@ void showVehicle(RemoteAvatar& a, int kind, const std::string& cart, rk::Vec2 of
         if (!cart.empty()) c->setAnimation(cart);
         c->setScale({scale, scale});
         c->show();
+    }
+}
+
+// The 60 glass shards of a broken truck shield, within 175 px of `at`.
+void scatterShards(rk::Node2D& port, rk::Vec2 at) {
+    const MainGame* g = MainGame::above(port);
+    if (!g) return;
+    const PreparedScene shard = g->library().get("shard");
+    for (int n = 0; n < 60; ++n) {
+        std::unique_ptr<rk::Node> s = shard.instance();
+        if (!s) return;
+        if (auto* n2 = dynamic_cast<rk::Node2D*>(s.get())) n2->setPosition(at + rk::Vec2{rk::randReal(-175, 175), rk::randReal(-175, 175)});
+        if (auto* setup = dynamic_cast<ShardSetup*>(s.get())) setup->setShardKind("shard");
+        port.addChildNode(std::move(s));
     }
 }
 
@@ -254,6 +271,8 @@ bool Network::applyVehicleEvent(std::string_view code, const NetJson& e) {
                 a->hasRiotTruckShield = 0;
                 setShown(a->findChild("Hose"), false);
                 disableShape(*a, "Shield_" + animationOf(*a, "RiotTruckShield"));
+                playSoundOnScreen("windowbreak", a->position());
+                scatterShards(*port, a->position());
                 setShown(a->findChild("Shield"), false);
             } else if (*t == 8 || *t == 9) {
                 a->isSpraying = *t == 8;
@@ -267,8 +286,15 @@ bool Network::applyVehicleEvent(std::string_view code, const NetJson& e) {
             setShown(r->findChild("Hose"), false);
             r->shieldUp = 0;
             disableShape(*r, "Shield_" + animationOf(*r, "Shield"));
+            playSoundOnScreen("windowbreak", r->position());
+            scatterShards(*port, r->position());
             setShown(r->findChild("Shield"), false);
+        } else if (*t == 4) {
+            r->lungeTime = 1;
+        } else if (*t == 5) {
+            r->shieldFlash();
         } else if (*t == 2 || *t == 3) {
+            r->weaponAmmo = *t == 2 ? 1 : 0;
             setShown(r->findChild("Hose"), *t == 2);
         }
         return true;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -216,6 +217,13 @@ public:
     void buildSnapshotProp(int kind, std::int64_t id, const NetJson& record);
     // Seats the car's riders named in the record's "r" (two host ids) that exist here.
     void seatRiders(Car& car, const NetJson& record);
+    // A remote player's mask shot from (x, y) at `z` degrees, replayed by the host and drawn by clients: display
+    // only, the shooter's own machine judges its hits. The crossbow fires three bolts, 15 degrees apart.
+    void addMask(double x, double y, double z, RemoteAvatar& shooter);
+    void addCrossbowMask(double x, double y, double z, RemoteAvatar& shooter);
+    // A remote player's throw pose: `w` 1 raises the object of kind `s` (3 the tear-gas canister `z`, then
+    // picked up), `w` 2 releases it, the canister flying from the avatar to `target`.
+    void throwPose(RemoteAvatar& thrower, int w, int s, std::optional<std::int64_t> z, rk::Vec2 target);
 
     // --- match clock and results ---
     // The repeating `GameTimer` child with `period`, started by the level's set-up.

@@ -52,19 +52,25 @@ public:
 
     int talk = 0;  // 1 while a speech bubble shows
 
-    virtual void changeWeapon(int weapon) { weaponEquipped = weapon; }
-    // The throw animation starts (`isThrowing` 2) and runs until it resets the pose.
-    virtual void playThrow() { isThrowing = 2; }
+    virtual void changeWeapon(int weapon) = 0;
+    // The throw animation starts (`isThrowing` 2, the held object gone from the hand) and runs until it resets
+    // the pose.
+    virtual void playThrow() = 0;
+    // The object raised to throw: 1 brick, 2 molotov, 3 tear-gas canister, 4 soup; 0 leaves the hand as it is.
+    virtual void holdThrowable(int kind) = 0;
+    // The spray arm of mace (weapon 7) or spray paint (10) raised, or lowered when `on` is false.
+    virtual void showSprayArm(bool on) = 0;
     // The tea shield, the anonymous mask and (on the host) the megaphone's comrades.
-    virtual void startTea() {}
-    virtual void startAnonMask() { isHidden = 1; }
-    virtual void doNetMegaphone() {}
+    virtual void startTea() = 0;
+    virtual void startAnonMask() = 0;
+    virtual void doNetMegaphone() = 0;
     // A bubble over the avatar (1 an emoji id, 2 a chat text) unless one shows; true when made.
-    virtual bool newTextBox(std::string_view text, int isEmoji) { return game::newTextBox(*this, *this, text, isEmoji); }
+    virtual bool newTextBox(std::string_view text, int isEmoji) = 0;
     // AvatarFields: a spoken line (not an emoji, not chat).
     void newTextBox(std::string_view text) override { newTextBox(text, 0); }
     int& talkStatus() override { return talk; }
-    virtual void calcAngle(double degrees) { (void)degrees; }
+    // Turns the body, arms and head toward `degrees`.
+    virtual void calcAngle(double degrees) = 0;
 
     // Shootable
     void gotShot(std::string_view byWhat, rk::Vec2 pushDir = {}, AttackerCode byWho = 0) override;
@@ -98,6 +104,10 @@ public:
     int deathStatus = 0;
     int umbrellaAction = 0;
     double turretAngle = 0, hoseAngle = 0, hoseSweepRate = 0;
+    // Hose (riot truck: 1 while it sprays) or pepper-spray puffs left, and the point the spray stands at.
+    int weaponAmmo = 0;
+    rk::Vec2 weaponPosition;
+    double lungeTime = 0;  // the riot truck's shield-thrust clock, 0 when idle
     rk::Vec2 cameraSpot, enemyCameraMovedir;
     int enemyCameraStatus = 0;
     int clientSkin = 0;
@@ -106,6 +116,7 @@ public:
     int bannerType = 0;
     double bannerModifier = 0;
     int signType = 0;
+    std::uint64_t holdingSign = 0;  // instance id of the sign made for `signType`
     int shieldUp = 0;
     double smokeTime = 0;
     int sitMarker = 0;
@@ -116,14 +127,19 @@ public:
     int hitsTaken = 0;
 
     // Turns to `degrees`; `force` redraws even when the angle is unchanged.
-    virtual void calcAngle(double degrees, bool force = false) {
-        (void)force;
-        lastDeg = degrees;
-    }
+    virtual void calcAngle(double degrees, bool force = false) = 0;
     // Shows a replica that staleness hid, when an update reports it again.
-    virtual void reappear() { setVisible(true); }
+    virtual void reappear() = 0;
     // The host's word that the object died (`byWhat` "explode", "mask" or empty), and that it is gone.
-    virtual void die(std::string_view byWhat = {}) { (void)byWhat; deathStatus = 1; }
+    virtual void die(std::string_view byWhat = {}) = 0;
+    // The bobbing marker over a comrade that can be recruited.
+    virtual void showTriangle() = 0;
+    // The host's shot at `degrees`: the replica faces it and its muzzle flashes.
+    virtual void showShot(double degrees) = 0;
+    // The throwing pose: the held shield away, the body's throwing animation at double speed.
+    virtual void throwingLook() = 0;
+    // A hit on the riot truck's shield flashes it white.
+    virtual void shieldFlash() = 0;
     virtual void delete_enemy() { queueFree(); }
 
     void gotShot(std::string_view byWhat, rk::Vec2 pushDir = {}, AttackerCode byWho = 0) override;

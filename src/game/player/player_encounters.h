@@ -19,8 +19,8 @@ struct AvatarFields {
     int team = 0;
     int deathStatus = 0;
     double enemyHealth = 100;
-    virtual void doTween(std::string_view look) { (void)look; }
-    virtual void newTextBox(std::string_view text) { (void)text; }
+    virtual void doTween(std::string_view look) = 0;
+    virtual void newTextBox(std::string_view text) = 0;
 };
 
 // A client's replica of a host's character (named by the host's instance id); the replicas carry these fields.
@@ -33,8 +33,8 @@ struct ReplicaFields {
     int var9 = 0;  // -11 a comrade perched in a tree
     int isHidden = 0;
     int team = 0;
-    virtual void doTween(std::string_view look) { (void)look; }
-    virtual void hideTriangle() {}
+    virtual void doTween(std::string_view look) = 0;
+    virtual void hideTriangle() = 0;
 };
 
 // A tree that a tank or riot truck fells; the world's tree implements it.

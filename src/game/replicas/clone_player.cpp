@@ -221,6 +221,35 @@ void ClonePlayer::playThrow() {
     arms->play();
     arms->setFrame(2);
     arms->animationFinished.connect(this, "arm_reset", [this] { arm_reset(); });
+    part("SupportImage")->hide();
+}
+
+void ClonePlayer::holdThrowable(int kind) {
+    struct Look {
+        double scale;
+        const char* animation;
+    };
+    static constexpr Look kLooks[] = {{0.5, "brick"}, {0.7, "molotov"}, {0.5, "teargas"}, {0.3, "soup"}};
+    if (kind < 1 || kind > 4) return;
+    const Look& look = kLooks[kind - 1];
+    rk::AnimatedSprite* held = part("SupportImage");
+    held->setScale({look.scale, look.scale});
+    held->setAnimation(look.animation);
+    held->show();
+}
+
+void ClonePlayer::showSprayArm(bool on) {
+    rk::AnimatedSprite* held = part("SupportImage");
+    rk::AnimatedSprite* arm = part("ArmPepperspray");
+    if (!on) {
+        arm->hide();
+        held->hide();
+        return;
+    }
+    arm->show();
+    held->setAnimation(weaponEquipped == 7 ? "pepperspray" : "spraypaint");
+    held->setScale({1.2, 1.2});
+    held->show();
 }
 
 void ClonePlayer::_on_LaserFlash_animation_finished() {

@@ -100,6 +100,8 @@ public:
     // The end of the throw animation: arms back at normal speed, the head shown, the pose chosen again.
     void arm_reset();
     void playThrow() override;
+    void holdThrowable(int kind) override;
+    void showSprayArm(bool on) override;
     void _on_LaserFlash_animation_finished();
 
     rk::AnimatedSprite* part(std::string_view name) const;

@@ -32,7 +32,7 @@ constexpr std::array<std::pair<double, double>, 4> kArcs{{{3, 60}, {120, 150}, {
 }  // namespace
 
 bool ClonePlayer::newTextBox(std::string_view text, int isEmoji) {
-    if (!RemoteAvatar::newTextBox(text, isEmoji)) return false;
+    if (!game::newTextBox(*this, *this, text, isEmoji)) return false;
     const rk::Color tint = modulate();
     for (std::size_t k = childCount(); k-- > 0;) {
         auto* box = dynamic_cast<TextBox*>(child(k));

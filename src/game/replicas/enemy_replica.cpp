@@ -11,8 +11,10 @@
 #include "engine/physics/area_2d.h"
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
+#include "engine/render/line_2d.h"
 #include "game/enemies/enemy_scenes.h"
 #include "game/level/level_player.h"
+#include "game/level/level_widgets.h"
 #include "game/level/main_game.h"
 #include "game/level/prepared_scenes.h"
 #include "game/net/network.h"
@@ -125,6 +127,7 @@ void EnemyReplica::ready() {
         if (umbrella_) shield_->hide();
     }
     setUpKind();
+    applyLook();
     // 7. Zombies pulse green.
     if (isZombie != 0) startZombiePulse();
     // 8. Comrades in the team modes.
@@ -174,6 +177,60 @@ void EnemyReplica::setUpKind() {
         default:
             break;
     }
+}
+
+void EnemyReplica::applyLook() {
+    if (signType != 0 && holdingSign == 0 && masternode_) {
+        if (std::unique_ptr<Sign> sign = masternode_->scenes().signResource.instanceAs<Sign>()) {
+            sign->signType = std::to_string(signType);
+            holdingSign = sign->instanceId();
+            addChild(std::move(sign));
+        }
+    }
+    if (enemyType == 55 && shieldUp != 1) showNode(findChild("Shield"), false);
+    if (enemyType == 55 && !findChild("Hose")) {
+        auto* hose = emplaceChild<rk::Line2D>("Hose");
+        hose->setDefaultColor({0.6, 0.8, 1, 1});
+        hose->hide();
+    }
+    if (enemyType == 14 && (cameraMount == 1 || cameraMount == 2)) {
+        const char* side = cameraMount == 1 ? "left" : "right";
+        if (support_) support_->setAnimation(side);
+        if (sprite_) sprite_->setAnimation(side);
+    } else if (enemyType == 14 && cameraMount == 3) {
+        if (support_) {
+            support_->setAnimation("box");
+            support_->setPosition({0, -50});
+            support_->setOffset({support_->offset().x, 70});
+            support_->play();
+        }
+        if (sprite_) {
+            sprite_->stop();
+            sprite_->hide();
+        }
+    }
+    if (sprite_ && masternode_) {
+        const PreparedScenes& s = masternode_->scenes();
+        switch (clientSkin) {
+            case 1: sprite_->setFrames("comrade1"); break;
+            case 2: sprite_->setFrames("comrade2"); break;
+            case 3: sprite_->setFrames("comrade3"); break;
+            case -4: sprite_->setFrames("comrade4"); break;
+            case 4: sprite_->setFrames(s.skinBramwick); break;
+            case 5: sprite_->setFrames(s.skinQuarnby); break;
+            case 6: sprite_->setFrames(s.skinVeddick); break;
+            default: break;
+        }
+    }
+    keepSignColours();
+}
+
+void EnemyReplica::keepSignColours() {
+    auto* sign = dynamic_cast<rk::CanvasItem*>(rk::instanceFromId(holdingSign));
+    if (!sign || sign->parent() != this || (enemyType != -1 && enemyType != -2)) return;
+    const rk::Color t = modulate();
+    const auto over = [](double c) { return c != 0 ? 1 / c : 1.0; };
+    sign->setModulate({over(t.r), over(t.g), over(t.b), over(t.a)});
 }
 
 void EnemyReplica::setShape(std::string_view name, bool on, bool deferred) {
@@ -261,6 +318,9 @@ void EnemyReplica::setStaleShown(bool shown) {
         shield_->setVisible(shown && shieldShown_);
     }
     if (umbrella_) umbrella_->setVisible(shown);
+    if (auto* sign = dynamic_cast<rk::CanvasItem*>(rk::instanceFromId(holdingSign)); sign && sign->parent() == this) {
+        sign->setVisible(shown);
+    }
     if (shape_ && enemyType != 100) shape_->setDisabledDeferred(!shown);
 }
 

@@ -30,7 +30,6 @@ public:
     int zindex = 0;
     int attachedRope = 0;
     int glowStatus = 0;
-    int weaponAmmo = 0;
     int stabState = 0;
     int attacking = 0;
     std::uint64_t biteTarget = 0;
@@ -80,7 +79,7 @@ public:
 
     // --- host-driven actions ---
     // The bobbing marker over a comrade that can be recruited.
-    void showTriangle();
+    void showTriangle() override;
     void hideTriangle() override;
     void triangle_tween();
     // Tints the replica with team 1 to 16 (another number keeps the tint); a masked replica shows by team.
@@ -113,6 +112,18 @@ public:
     void _on_Camera_frame_changed();
     void zapTo(rk::Vec2 target);
     void laserEnd();
+    // A shot the host reports at `degrees`: the replica faces it, its muzzle flashes, the agent raises its laser
+    // gun. The bullet is the event's.
+    void showShot(double degrees) override;
+    void throwingLook() override;
+    void shieldFlash() override;
+    void shieldtween_End();
+    // The riot truck's shield thrust: out along the hose's aim, then back by `riottruckReturnShield`.
+    void thrustStep(double d);
+    void riottruckReturnShield(rk::Vec2 thrust, rk::Vec2 start);
+    // Boss 50's dark afterimage where it stands.
+    void afterimage();
+    void _on_LaserFlash_animation_finished();
 
     // The riot truck pushes the local player it touches; boss 50 and the tank report their touch to the host.
     void playerContacts();
@@ -124,6 +135,8 @@ public:
 
     // The per-kind effects of one frame: the dog's wind-up, boss 50's spin and shake, camera spots, laser beams.
     void kindEffects(double d);
+    // The riot truck's water jets, a sprayer's pepper puffs and a damaged tank's smoke.
+    void sprayEffects(double d);
 
     // The turn to the idle pose when the staleness clock runs out with animation code 0.
     void idleOnStop();
@@ -144,6 +157,11 @@ private:
     void buildTree();
     void setUpKind();
     void setUpBanner();
+    // The held sign, the skin, the riot truck's missing shield and the wall camera's mount, from the factory's
+    // fields.
+    void applyLook();
+    // A comrade's sign keeps its own colours under its holder's tint.
+    void keepSignColours();
     void startZombiePulse();
     void finishZombieTween(int way);
     void hideForStaleness();
@@ -179,6 +197,10 @@ private:
     rk::Tween* armTween_ = nullptr;
     rk::Tween* laserTween_ = nullptr;
     rk::Tween* scaleTween_ = nullptr;
+    double jetTime_ = 0;
+    double afterimageTime_ = 0;
+    bool weaponShooting_ = false;
+    rk::Timer* sprayTimer_ = nullptr;
 };
 
 // Registers the replica scenes ("Clone" and "ClonePlayer") in the library.

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/convert.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/timer.h"
@@ -21,6 +22,7 @@
 #include "game/level/main_game.h"
 #include "game/net/network.h"
 #include "game/replicas/enemy_replica.h"
+#include "game/replicas/replica_facing.h"
 
 namespace game {
 
@@ -54,10 +56,14 @@ constexpr double kTakeoverReach = 140;
 
 void EnemyReplica::showTriangle() {
     auto* t = childOf<rk::AnimatedSprite>(*this, "Triangle");
-    if (t) {
-        t->show();
-        t->play();
+    if (!t) {
+        t = emplaceChild<rk::AnimatedSprite>("Triangle");
+        t->setFrames("quest_triangle");
+        t->setAnimation("bob");
+        t->setPosition({0, -60});
     }
+    t->show();
+    t->play();
     triangle_updownstatus = 0;
     callDeferred([this] { triangle_tween(); });
 }
@@ -94,7 +100,6 @@ void EnemyReplica::changeNetColor(int newTeam) {
         if (!c || tint.r == 0 || tint.g == 0 || tint.b == 0 || tint.a == 0) return;
         c->setModulate({1 / tint.r, 1 / tint.g, 1 / tint.b, 1 / tint.a});
     };
-    keepOwn(findChild("sign"));
     keepOwn(findChild("fire"));
     if (isHidden == 1) {
         const LevelPlayer* me = masternode_ ? masternode_->player1() : nullptr;
@@ -103,6 +108,7 @@ void EnemyReplica::changeNetColor(int newTeam) {
         c.a = seen ? 0.3 : 0;
         setModulate(c);
     }
+    keepSignColours();
 }
 
 void EnemyReplica::startAnonMask() {
@@ -416,6 +422,99 @@ void EnemyReplica::laserEnd() {
     laserTween_->interpolateModulate(laser, {1, 1, 1, 1}, {1, 0, 0, 0}, 0.16);
     laserTween_->interpolateCallback(laser, 0.16, "hide", [laser] { laser->hide(); });
     laserTween_->start();
+}
+
+// --- shots ---
+
+void EnemyReplica::showShot(double z) {
+    calcAngle(z, true);
+    const bool agent = enemyType == 35;
+    auto* flash = childOf<rk::AnimatedSprite>(*this, "LaserFlash");
+    if (!flash) {
+        flash = emplaceChild<rk::AnimatedSprite>("LaserFlash");
+        flash->setFrames("gun_flash");
+        flash->animationFinished.connect(this, "flash", [this] { _on_LaserFlash_animation_finished(); });
+    }
+    flash->setModulate(agent ? rk::Color{1, 10, 1, 1} : rk::Color{7, 7, 1, 1});
+    flash->setOffset(rk::fromAngleDegrees(z) * 110);
+    flash->show();
+    flash->play("1");
+    if (network_) network_->playSoundOnScreen(agent ? "laser" : "shotsfired", position());
+    if (!agent) return;
+    const replica::ShieldPose pose = replica::agentGunPose(z);
+    if (shield_) {
+        shield_->setAnimation(pose.animation);
+        shield_->setFlipH(pose.mirrored);
+        shield_->setRotationDegrees(pose.rotation);
+        shield_->setZIndex(pose.depth);
+        shield_->play();
+        shield_->show();
+    }
+    if (sprite_) {
+        std::string body = sprite_->animation();
+        if (const std::size_t at = body.find("walking_"); at != std::string::npos) body.replace(at, 8, "firing_");
+        for (std::size_t at = body.find("_idle"); at != std::string::npos; at = body.find("_idle")) body.erase(at, 5);
+        sprite_->setAnimation(body);
+    }
+}
+
+void EnemyReplica::throwingLook() {
+    if (shield_) shield_->hide();
+    if (!sprite_) return;
+    std::string body = sprite_->animation();
+    if (body.find("_throwing") == std::string::npos) {
+        for (std::size_t at = body.find("_idle"); at != std::string::npos; at = body.find("_idle")) body.erase(at, 5);
+        sprite_->setAnimation(body + "_throwing");
+    }
+    sprite_->setSpeedScale(2);
+}
+
+void EnemyReplica::shieldFlash() {
+    if (!shield_) return;
+    auto* t = childOf<rk::Tween>(*this, "Shield_tween");
+    if (!t) t = emplaceChild<rk::Tween>("Shield_tween");
+    t->stopAll();
+    t->interpolateModulate(shield_, {1, 1, 1, 1}, {10, 10, 10, 1}, 0.05, rk::Transition::Linear);
+    t->interpolateCallback(this, 0.05, "shieldtween_End", [this] { shieldtween_End(); });
+    t->start();
+}
+
+void EnemyReplica::shieldtween_End() {
+    auto* t = childOf<rk::Tween>(*this, "Shield_tween");
+    if (!t || !shield_) return;
+    t->stopAll();
+    t->interpolateModulate(shield_, {10, 10, 10, 1}, {1, 1, 1, 1}, 0.04, rk::Transition::Linear);
+    t->start();
+}
+
+void EnemyReplica::riottruckReturnShield(rk::Vec2 thrust, rk::Vec2 start) {
+    auto* out = childOf<rk::Tween>(*this, "Thrust_tween");
+    auto* outShape = childOf<rk::Tween>(*this, "Thrust_tween2");
+    if (!out || !outShape || !shield_) return;
+    out->stopAll();
+    outShape->stopAll();
+    if (auto* shape = childOf<rk::Node2D>(*this, "Shield_" + shield_->animation())) {
+        outShape->interpolatePosition(shape, thrust + start, start, 0.4, rk::Transition::Linear);
+        outShape->start();
+    }
+    out->interpolatePosition(shield_, thrust, {0, 0}, 0.4, rk::Transition::Linear);
+    out->start();
+}
+
+void EnemyReplica::_on_LaserFlash_animation_finished() {
+    auto* flash = childOf<rk::AnimatedSprite>(*this, "LaserFlash");
+    if (!flash) return;
+    if (flash->animation() == "1") {
+        flash->play("2");
+        auto* fade = childOf<rk::Tween>(*this, "LaserFlashFade");
+        if (!fade) fade = emplaceChild<rk::Tween>("LaserFlashFade");
+        fade->removeAll();
+        fade->interpolateAlpha(flash, 1, 0, 0.2);
+        fade->start();
+        return;
+    }
+    flash->hide();
+    if (enemyType == 35 && shield_) shield_->hide();
 }
 
 }  // namespace game

@@ -12,13 +12,17 @@
 #include "engine/core/node_ref.h"
 #include "engine/core/random.h"
 #include "engine/core/timer.h"
+#include "engine/core/tween.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/line_2d.h"
 #include "game/level/main_game.h"
 #include "game/net/network.h"
+#include "game/player/contact_reads.h"
 #include "game/player/player.h"
+#include "game/replicas/clone_player.h"
 #include "game/replicas/enemy_replica.h"
 #include "game/story/level_story.h"
+#include "game/world/pepper_spray.h"
 #include "game/world/world_links.h"
 
 namespace game {
@@ -29,14 +33,32 @@ constexpr double kWindup = 0.4;
 constexpr double kWindupJitter = 6;
 constexpr double kSpin = 100;  // degrees per second
 constexpr double kShakeJitter = 15;
+constexpr double kAfterimageEvery = 0.18;
 constexpr double kSpotSpeed = 46.6;
 constexpr double kSpotRadius = 220;
 constexpr double kBeamGrow = 1.0 / 3;
 constexpr double kBeamEnd = 0.5;
 constexpr double kDroneDrift = 50;
 constexpr double kDroneFall = 70;
+constexpr double kSprayDrop = 8;  // sprays start this far below the replica's position
+constexpr double kHoseLine = 20;
+constexpr double kJetEvery = 0.045;
+constexpr double kPuffPause = 0.03;
+constexpr double kPuffSpeed = 400;
+constexpr double kPuffAhead = 10;
+constexpr double kSmokeEvery = 0.8;
+// The riot truck's shield thrust: it shakes, stands still, then goes out along the hose's aim.
+constexpr double kThrustShakeFrom = 2.75, kThrustShakeTo = 3.25, kThrustStillTo = 3.75, kThrustAt = 4.25;
+constexpr double kThrustJitter = 4;
+constexpr double kThrustReach = 50;
+constexpr double kThrustOut = 0.4, kThrustShapeOut = 0.3;
 // A blast with no thrower code acts on nothing where it shows.
 constexpr AttackerCode kShowOnly = 0;
+
+template <class T>
+T* childOf(const rk::Node& n, std::string_view name) {
+    return dynamic_cast<T*>(n.findChild(name));
+}
 
 rk::Vec2 jitter(double by) { return {rk::randReal(-by, by), rk::randReal(-by, by)}; }
 
@@ -66,12 +88,19 @@ void EnemyReplica::kindEffects(double d) {
         body->show();
         body->setRotationDegrees(body->rotationDegrees() + kSpin * d);
         if (face && face->animation() != "angry") face->setRotationDegrees(-body->rotationDegrees());
+        afterimageTime_ += d;
+        if (afterimageTime_ > kAfterimageEvery) {
+            afterimage();
+            afterimageTime_ = 0;
+        }
         if (shakeTime < 0) {
             shakeTime += d;
             if (shakeTime > -1.3) {
                 if (face && face->animation() != "smile" && face->animation() != "hurt") vostrelSmile();
             } else if (shakeTime > -1.95) {
+                if (rk::randReal(0, 10) <= 1) afterimage();
                 if (face && face->animation() != "angry") {
+                    afterimage();
                     vostrelAngry();
                     if (masternode_) LevelStory::of(*masternode_).startZap();
                     body->setOffset({0, 0});
@@ -119,6 +148,9 @@ void EnemyReplica::kindEffects(double d) {
         }
     }
 
+    sprayEffects(d);
+    if (enemyType == 55 && alive && lungeTime >= 1) thrustStep(d);
+
     // A shot-down drone falls away from the player onto its shadow and bursts there.
     if ((enemyType == 13 || enemyType == 17) && !alive) fallingDrone(d);
 
@@ -149,6 +181,109 @@ void EnemyReplica::kindEffects(double d) {
             targetStatus = 0;
             if (beam) beam->hide();
         }
+    }
+}
+
+void EnemyReplica::sprayEffects(double d) {
+    if (weaponAmmo <= 0 && (enemyType != 60 || smokeTime == 0)) return;
+    rk::Node* port = parent();
+    if (!port || !masternode_) return;
+    const rk::Vec2 origin = position() + rk::Vec2{0, kSprayDrop};
+    auto puff = [&](std::string_view kind, rk::Vec2 dir, double speed, AttackerCode by, rk::Vec2 at) {
+        auto jet = masternode_->library().get("PepperspraySmoke").instanceAs<PepperspraySmoke>();
+        if (!jet) return;
+        jet->theType = std::string(kind);
+        jet->setSprayPuff(dir * speed, static_cast<int>(by), instanceId());
+        jet->setPosition(at);
+        jet->addCollisionExceptionWith(this);
+        addCollisionExceptionWith(jet.get());
+        port->addChildNode(std::move(jet));
+    };
+    if (enemyType == 55 && weaponAmmo > 0) {
+        // The hose sweeps by the host's rate and sends a jet every 0.045 s from the nozzle of the body's sector.
+        jetTime_ += d;
+        hoseAngle += hoseSweepRate * d;
+        const rk::Vec2 dir = rk::fromAngleDegrees(hoseAngle);
+        const rk::Vec2 nozzle = ClonePlayer::nozzleOffset(sprite_ ? "riottruck" + sprite_->animation() : "");
+        if (auto* hose = dynamic_cast<rk::Line2D*>(findChild("Hose"))) {
+            hose->setPosition(nozzle);
+            const std::array<rk::Vec2, 2> line{rk::Vec2{0, 0}, dir * kHoseLine};
+            hose->setPoints(line);
+        }
+        if (jetTime_ > kJetEvery) {
+            jetTime_ = 0;
+            puff("watercannon", dir, PepperspraySmoke::kWaterSpeed, 55, origin + nozzle + dir * kHoseLine);
+        }
+    } else if (weaponAmmo > 0 && !weaponShooting_) {
+        // One puff, then a pause; a sprayer the host moved ends its spray with this puff.
+        weaponShooting_ = true;
+        if (!sprayTimer_) {
+            sprayTimer_ = emplaceChild<rk::Timer>("pepperspray");
+            sprayTimer_->setOneShot(true);
+            sprayTimer_->timeout.connect(this, "_on_pepperspray_timeout", [this] { weaponShooting_ = false; });
+        }
+        sprayTimer_->start(kPuffPause);
+        --weaponAmmo;
+        if (position() != weaponPosition) weaponAmmo = 0;
+        const rk::Vec2 dir = rk::fromAngleDegrees(lastDeg + rk::randReal(-10, 10));
+        puff("normal", dir, kPuffSpeed, attacker::kShowOnly, origin + dir * kPuffAhead);
+    }
+    if (enemyType == 60 && deathStatus == 0 && smokeTime != 0) {
+        smokeTime += d;
+        if (smokeTime > kSmokeEvery) {
+            smokeTime = 0.01;
+            std::unique_ptr<rk::Node> node = masternode_->library().get("Smoker").instance();
+            auto* smoker = dynamic_cast<rk::Node2D*>(node.get());
+            if (auto* f = dynamic_cast<SmokerFields*>(node.get()); f && smoker) {
+                f->howLong = 1;
+                f->howRapid = 0.4;
+                smoker->setPosition(position());
+                port->addChildNode(std::move(node));
+            }
+        }
+    }
+}
+
+void EnemyReplica::afterimage() {
+    rk::Node* port = parent();
+    if (!port || !masternode_) return;
+    std::unique_ptr<rk::Node> image = masternode_->library().get("VostrelBlack").instance();
+    if (auto* n = dynamic_cast<rk::Node2D*>(image.get())) {
+        n->setPosition(position());
+        port->addChildNodeDeferred(std::move(image));
+    }
+}
+
+void EnemyReplica::thrustStep(double d) {
+    lungeTime += d;
+    if (lungeTime > kThrustShakeFrom && lungeTime < kThrustShakeTo) {
+        const rk::Vec2 j = jitter(kThrustJitter);
+        if (sprite_) sprite_->setOffset(j);
+        if (shield_) shield_->setOffset(j);
+    } else if (lungeTime >= kThrustShakeTo && lungeTime < kThrustStillTo) {
+        if (sprite_) sprite_->setOffset({0, 0});
+        if (shield_) shield_->setOffset({0, 0});
+    }
+    if (lungeTime <= kThrustAt) return;
+    lungeTime = 0;
+    if (!shield_) return;
+    auto* out = childOf<rk::Tween>(*this, "Thrust_tween");
+    if (!out) out = emplaceChild<rk::Tween>("Thrust_tween");
+    auto* outShape = childOf<rk::Tween>(*this, "Thrust_tween2");
+    if (!outShape) outShape = emplaceChild<rk::Tween>("Thrust_tween2");
+    out->stopAll();
+    outShape->stopAll();
+    const rk::Vec2 thrust = rk::fromAngleDegrees(hoseAngle) * kThrustReach;
+    auto* shape = childOf<rk::Node2D>(*this, "Shield_" + shield_->animation());
+    const rk::Vec2 start = shape ? shape->position() : rk::Vec2{};
+    out->interpolatePosition(shield_, {0, 0}, thrust, kThrustOut, rk::Transition::Linear, rk::Ease::Out);
+    out->interpolateCallback(this, kThrustOut, "riottruckReturnShield",
+                             [this, thrust, start] { riottruckReturnShield(thrust, start); });
+    out->start();
+    if (shape) {
+        outShape->interpolatePosition(shape, start, start + thrust, kThrustShapeOut, rk::Transition::Linear,
+                                      rk::Ease::Out);
+        outShape->start();
     }
 }
 

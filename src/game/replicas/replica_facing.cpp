@@ -72,4 +72,15 @@ bool isBusyAnimation(std::string_view name) {
     return false;
 }
 
+ShieldPose agentGunPose(double l) {
+    const auto in = [l](double lo, double hi) { return l >= lo && l <= hi; };
+    ShieldPose p{"right", false, l, 2};
+    if (in(23, 157)) p = {"down", false, l - 90, 2};
+    if (in(-23, 23)) p = {"right", false, l, 2};
+    if (in(-68, -23)) p = {"up", false, l + 90, -2};
+    if (l >= 156 || l <= -156) p = {"right", true, l >= 156 ? l - 180 : l + 180, 2};
+    if (in(-156, -68)) p = {"up", true, l + 90, -2};
+    return p;
+}
+
 }  // namespace game::replica

@@ -23,6 +23,9 @@ struct ShieldAndUmbrella {
 };
 ShieldAndUmbrella shieldPose(double deg);
 
+// The agent's (35) laser gun as it fires at `deg`; the ranges include their ends and a later one wins a border.
+ShieldPose agentGunPose(double deg);
+
 // Row 0 to 8 of the gun table for `deg` (the eight-way vehicles name their body by it).
 int gunRow(double deg);
 

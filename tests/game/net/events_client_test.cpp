@@ -12,6 +12,7 @@
 #include "game/world/team_flag.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
+#include "game/replicas/enemy_replica.h"
 #include "net_fixture.h"
 
 namespace game {
@@ -147,7 +148,7 @@ TEST(PlayerEvents, MalformedPlayerEventsAreIgnored) {
 TEST(VehicleEvents, AHijackedTankShowsOnOtherClientsWithItsTurret) {
     TwoClients t;
     ASSERT_TRUE(t.aOnB);
-    auto r = std::make_unique<RemoteReplica>();
+    auto r = std::make_unique<EnemyReplica>();
     r->setName("987654");
     r->enemyType = 60;
     RemoteReplica* tank = t.b.portal()->addChild(std::move(r));
@@ -216,7 +217,7 @@ TEST(WorldEvents, PickupsCarsAndBannerDropsAreBuiltUnderTheHostsIds) {
     TwoClients t;
     ASSERT_TRUE(t.aOnB);
     for (const char* n : {"5001", "5002"}) {
-        auto r = std::make_unique<RemoteReplica>();
+        auto r = std::make_unique<EnemyReplica>();
         r->setName(n);
         t.b.portal()->addChild(std::move(r));
     }

@@ -19,6 +19,8 @@
 #include "game/net/json_text.h"
 #include "game/net/network.h"
 #include "game/net/remote_objects.h"
+#include "game/replicas/clone_player.h"
+#include "game/replicas/enemy_replica.h"
 
 namespace game {
 namespace {
@@ -149,7 +151,7 @@ TEST(HostUpdate, NumbersAreWrittenAsTheJsonDumpWritesThem) {
 
 TEST(ClientUpdate, FarReplicasSnapNearOnesGlideAndTinyGapsStand) {
     Level c(2);
-    auto* r = c.level->portal()->addChild(std::make_unique<RemoteReplica>());
+    auto* r = c.level->portal()->addChild(std::make_unique<EnemyReplica>());
     r->setName("4294999999");
     r->enemyType = 1;
     struct Case {
@@ -186,7 +188,7 @@ TEST(ClientUpdate, FarReplicasSnapNearOnesGlideAndTinyGapsStand) {
 
 TEST(ClientUpdate, AnAvatarsGunTakesTheShortWayAcross180) {
     Level c(2);
-    auto* a = c.level->portal()->addChild(std::make_unique<RemoteAvatar>());
+    auto* a = c.level->portal()->addChild(std::make_unique<ClonePlayer>());
     a->setName("Player_100002");
     a->gunRotation = 170;
     c.net->applyHostUpdate(NetJson::array({{{"i", -100002}, {"x", 0}, {"y", 0}, {"c", -170}}}), *c.level->portal());

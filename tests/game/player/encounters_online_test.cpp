@@ -226,6 +226,7 @@ public:
     explicit Avatar(std::string_view name) : rk::KinematicBody2D(name) {}
     std::vector<std::string> looks;
     void doTween(std::string_view look) override { looks.emplace_back(look); }
+    void newTextBox(std::string_view) override {}
 };
 
 TEST(AvatarContacts, AHostsTankHurtsOnlyOtherTeamsAvatarsOnFoot) {
