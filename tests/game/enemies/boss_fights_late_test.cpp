@@ -2,12 +2,15 @@
 // real throws and shots on the fixed step until the fight's end.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL_keycode.h>
+
 #include <cmath>
 #include <vector>
 
 #include "engine/core/node_ref.h"
 #include "game/loader/loaded_objects.h"
 #include "game/story/door_walk.h"
+#include "game/world/blast.h"
 #include "boss_fight_moves.h"
 #include "real_level.h"
 
@@ -31,6 +34,74 @@ Enemy* inTheWay(const MainGame& level, rk::Vec2 from, rk::Vec2 to, const Enemy* 
         if (off < width && along < bestAlong) bestAlong = along, best = u;
     }
     return best;
+}
+
+// Walks the real player into level 6's boss office and presses Zelvik's dialogue through, as a player does, until
+// the dialogue's end has brought the bosses of level6vostrel.xml.
+void enterBossOffice(RealLevel& r, Player& p) {
+    p.setPosition({1168, 6232});
+    for (int k = 0; k < 20 && living(*r.level, 50).empty(); ++k) {
+        r.f.run(1);
+        r.f.input.injectKey(SDLK_SPACE, true);
+        r.f.run(2.0 / 60);
+        r.f.input.injectKey(SDLK_SPACE, false);
+        r.f.run(2.0 / 60);
+    }
+    ASSERT_FALSE(living(*r.level, 50).empty()) << "the dialogue's end brings the boss";
+}
+
+// Level 6: the drone queen of the boss office (level6vostrel.xml) fires its green laser cycles at the real player,
+// whose sparks burn it, and launches a drone each time a cycle ends; bricks bring it down, it crashes in a big
+// blast and its death is booked in story slot 13.
+TEST(BossFights, TheDroneQueenOnLevelSixLasersThePlayerLaunchesDronesAndCrashes) {
+    RealLevel r(6, 29);
+    r.f.tree.frame(1.0 / 60);
+    Player* p = r.player();
+    ASSERT_NE(p, nullptr);
+    enterBossOffice(r, *p);
+    if (HasFatalFailure()) return;
+    const std::vector<Enemy*> queens = living(*r.level, 17);
+    ASSERT_EQ(queens.size(), 1u) << "level6vostrel.xml places the drone queen";
+    const rk::NodeRef<Enemy> queen(queens[0]);
+    EXPECT_EQ(r.level->droneQueen.get(), queen.get());
+
+    auto launched = [&] {
+        int n = 0;
+        for (Enemy* d : living(*r.level, 13)) n += d->movementMode == 18;
+        return n;
+    };
+    int beams = 0, burns = 0, drones = 0, bricks = 0;
+    double clock = 0;
+    bool dead = false, blast = false;
+    // Bricks until the queen has fallen and crashed; a few frames more for the blast it leaves.
+    for (int frame = 0; frame < 60 * 300; ++frame) {
+        p->health = 100000;
+        const int before = launched();
+        if (queen && queen->deathStatus == 0) {
+            // Close enough for the queen's cycles to repeat, and in throwing range.
+            if (frame % 60 == 0 && queen->position().distanceTo(p->position()) > 200) {
+                p->setPosition(queen->position() + (p->position() - queen->position()).normalized() * 150);
+            }
+            if (throwBrickAt(*p, queen->position())) ++bricks;
+        }
+        r.f.tree.frame(1.0 / 60);
+        if (dead && !r.under<ExplosionBigger>().empty()) blast = true;
+        if (!queen) {
+            if (blast) break;
+            continue;
+        }
+        dead = queen->deathStatus != 0;
+        if (queen->bannerHolder1Z >= 3 && clock < 3) ++beams;
+        clock = queen->bannerHolder1Z;
+        if (std::abs(100000 - p->health - 80) < 1e-6) ++burns;  // what a spark burst takes from a player
+        drones += std::max(0, launched() - before);
+    }
+    EXPECT_GE(beams, 3) << "laser shots";
+    EXPECT_GE(burns, 1) << "the sparks burn the player";
+    EXPECT_GE(drones, 1) << "a drone at a cycle's end";
+    EXPECT_TRUE(blast) << "the crash ends in a big blast";
+    EXPECT_FALSE(queen) << "the queen is gone after " << bricks << " bricks";
+    EXPECT_EQ(p->storyCompleted[13].value, 2);
 }
 
 // Level 19: the convention's final door brings the main boss and the Dark boss together (level19bosses.xml); they
