@@ -104,6 +104,53 @@ TEST(BossFights, TheDroneQueenOnLevelSixLasersThePlayerLaunchesDronesAndCrashes)
     EXPECT_EQ(p->storyCompleted[13].value, 2);
 }
 
+// Levels 10 and 12: the cop boss comes with level10cops.xml, on level 10 as the last wave of the cycle and on
+// level 12 when the player enters the avenue's zone. The commander closes in on the real player; bricks bring him
+// down, and his death is a police kill of the player's.
+TEST(BossFights, TheCopBossComesWithTheSweepOnLevelsTenAndTwelveAndFallsToBricks) {
+    struct Case {
+        int level;
+        rk::Vec2 zone;  // where the player stands to bring the file; none on level 10
+        double within;  // seconds until the boss comes
+    };
+    for (const Case c : {Case{10, {}, 130}, Case{12, {3455, 2420}, 5}}) {
+        SCOPED_TRACE(c.level);
+        RealLevel r(c.level, 41);
+        r.f.tree.frame(1.0 / 60);
+        Player* p = r.player();
+        ASSERT_NE(p, nullptr);
+        ASSERT_TRUE(living(*r.level, 8).empty());
+        if (c.zone != rk::Vec2{}) p->setPosition(c.zone);
+        ASSERT_TRUE(r.runUntil([&] {
+            p->health = 100000;
+            return !living(*r.level, 8).empty();
+        }, c.within)) << "level10cops.xml brings the cop boss";
+        const std::vector<Enemy*> bosses = living(*r.level, 8);
+        ASSERT_EQ(bosses.size(), 1u);
+        const rk::NodeRef<Enemy> boss(bosses[0]);
+
+        // The player stands 300 px from him and throws.
+        p->setPosition(boss->position() + rk::Vec2{0, 300});
+        const double kills = p->statsPigsOffed;
+        double closest = 1e9, killsAtDeath = -1;
+        int bricks = 0;
+        for (int frame = 0; frame < 60 * 120 && boss && boss->deathStatus == 0; ++frame) {
+            p->health = 100000;
+            if (frame % 60 == 0 && boss->position().distanceTo(p->position()) > 400) {
+                p->setPosition(boss->position() + rk::Vec2{0, 300});
+            }
+            if (throwBrickAt(*p, boss->position())) ++bricks;
+            r.f.tree.frame(1.0 / 60);
+            if (!boss) break;
+            closest = std::min(closest, boss->position().distanceTo(p->position()));
+            if (boss->deathStatus != 0) killsAtDeath = p->statsPigsOffed;
+        }
+        EXPECT_LT(closest, 200) << "he closes in";
+        EXPECT_TRUE(!boss || boss->deathStatus != 0) << "the cop boss fell after " << bricks << " bricks";
+        EXPECT_GE(killsAtDeath, kills + 1) << "a police kill";
+    }
+}
+
 // Level 19: the convention's final door brings the main boss and the Dark boss together (level19bosses.xml); they
 // fight each other and the rioters the main boss's hurled "chud" objects leave, as well as the player. The real
 // player masks the main boss down from close range, clearing rioters in the line of fire; the Dark boss, if it is
