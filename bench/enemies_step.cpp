@@ -14,6 +14,7 @@
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
 #include "game/level/main_game.h"
+#include "support/offline_parts.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ struct Crowd {
 
     explicit Crowd(int units) {
         rk::setRandomSource(&draws);
-        level = tree.root()->addChild(std::make_unique<game::MainGame>(&library));
+        level = tree.root()->addChild(game::testing::offlineLevel(&library));
         level->difficultyRating = 2;
         // Police fight rioters at this status; the hidden player draws no chasers, so groups stay where they are.
         game::LevelPlayer* p1 = level->player1();

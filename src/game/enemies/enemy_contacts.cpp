@@ -154,8 +154,8 @@ bool Enemy::contactRules(const rk::KinematicCollision& c) {
             }
         }
     }
-    // 7. A tank or riot truck runs a tree over, falling away from it, and handles no further contact this frame; a ripper that bumps into a standing tree
-    // saws it.
+    // 7. A tank or riot truck runs a tree over, falling away from it, and handles no further contact this frame;
+    // a ripper that bumps into a standing tree saws it.
     if (startsWith(name, "Tree")) {
         if (auto* tree = dynamic_cast<Tree*>(col)) {
             if ((enemyType == 55 || enemyType == 60) && tree->status != -1) {

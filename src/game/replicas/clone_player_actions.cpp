@@ -177,7 +177,7 @@ void ClonePlayer::doNetMegaphone() {
         unit->clientSkin = skin;
         unit->setPosition(position() + rk::fromAngleDegrees(angle) * kMegaphoneReach);
         unit->teamleader = peer;
-        unit->setName("NPC_" + std::to_string(g->enemyCounter));
+        unit->setName("NPC_" + std::to_string(unit->instanceId()));
         unit->movementMode = 5;
         unit->team = team;
         if (isHidden == 1) unit->isHidden = 1;

@@ -124,7 +124,7 @@ void LevelStory::spawnAntifa18() {
         }
         if (unit) unit->setOldMovementMode(c.movementMode);
         if (auto* body = dynamic_cast<rk::Node2D*>(node.get())) body->setPosition(at);
-        node->setName("NPC_" + std::to_string(level_->enemyCounter));
+        node->setName("NPC_" + std::to_string(node->instanceId()));
 
         const InstanceId id = node->instanceId();
         nlohmann::ordered_json event{{"a", "ce"}, {"t", type}, {"s", 0}, {"i", id}, {"x", std::lround(at.x)},

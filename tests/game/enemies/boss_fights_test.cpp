@@ -6,6 +6,7 @@
 #include <SDL2/SDL_keycode.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -151,8 +152,9 @@ TEST(BossFights, VostrelOnLevelSixFromTheBossOfficeToTheEndOfTheLevel) {
     EXPECT_NE(r.level->levelCompleted, 0) << "its death completes the level after " << bricks << " bricks";
 }
 
-// Level 2: Murdek, placed by level2.xml, starts his fight when the player comes within reach (slot 8, the riot
-// stage file), and his death beats the rally: the level then sends the player on to the statue.
+// Level 2: Murdek, placed by level2.xml in his laser mode, starts his fight when the player comes within reach
+// (slot 8, the riot stage file) and burns the player with his red laser cycles; his death beats the rally: the
+// level then sends the player on to the statue.
 TEST(BossFights, MurdekOnLevelTwoFromHisGreetingToTheBeatenRally) {
     RealLevel r(2, 31);
     r.f.tree.frame(1.0 / 60);
@@ -163,15 +165,26 @@ TEST(BossFights, MurdekOnLevelTwoFromHisGreetingToTheBeatenRally) {
     const rk::NodeRef<Enemy> boss(placed[0]);
     const std::size_t before = r.level->registry.size();
     p->setPosition(boss->position() + rk::Vec2{0, 400});
-    ASSERT_TRUE(r.runUntil([&] { return p->storyCompleted[8].value == 1; }, 8)) << "the fight starts";
+    ASSERT_TRUE(r.runUntil([&] {
+        p->health = 100000;
+        return p->storyCompleted[8].value == 1;
+    }, 8)) << "the fight starts";
     EXPECT_GT(r.level->registry.size(), before) << "the riot stage file brought its units";
-    int bricks = 0;
+    // His red laser cycles (mode 16) burn the player while he is fought down.
+    int bricks = 0, beams = 0, burns = 0;
+    double clock = 0;
     for (int frame = 0; frame < 60 * 300 && p->storyCompleted[6].value == 0; ++frame) {
-        p->health = 100;
+        p->health = 100000;  // a spark burst and a blow in one frame take more than a full bar
         if (boss && boss->deathStatus == 0 && throwBrickAt(*p, boss->position())) ++bricks;
         r.f.tree.frame(1.0 / 60);
+        if (!boss) continue;
+        if (boss->movementMode == 16 && boss->bannerHolder1Z >= 3 && clock < 3) ++beams;
+        clock = boss->bannerHolder1Z;
+        if (std::abs(100000 - p->health - 80) < 1e-6) ++burns;  // a spark burst
     }
     EXPECT_TRUE(!boss || boss->deathStatus != 0) << "Murdek fell";
+    EXPECT_GE(beams, 1) << "laser shots";
+    EXPECT_GE(burns, 1) << "the sparks burn the player";
     EXPECT_EQ(p->storyCompleted[6].value, 1) << "the rally is beaten after " << bricks << " bricks";
     // With the statue still standing the level sends the player on to it.
     EXPECT_EQ(r.level->levelCompleted, 0);
@@ -181,7 +194,8 @@ TEST(BossFights, MurdekOnLevelTwoFromHisGreetingToTheBeatenRally) {
 }
 
 // Level 8: the player wrecks the riot trucks the level file places; the seventh brings the Dark boss's throne
-// down and the boss with his legion; the boss's death completes the level.
+// down and the boss with his legion. He clears the level of other hostiles, fires his blue laser cycles and loses
+// his sunglasses at half health; his death completes the level.
 TEST(BossFights, TheDarkBossOnLevelEightFromTheTrucksToTheEndOfTheLevel) {
     RealLevel r(8, 37);
     r.f.tree.frame(1.0 / 60);
@@ -189,14 +203,23 @@ TEST(BossFights, TheDarkBossOnLevelEightFromTheTrucksToTheEndOfTheLevel) {
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(living(*r.level, 55).size(), 9u) << "level8.xml places nine riot trucks";
     rk::NodeRef<Enemy> boss;
-    int bricks = 0;
+    std::size_t trucksAtArrival = 0;
+    int bricks = 0, beams = 0, burns = 0, glassesAt = 0;
+    double clock = 0;
     for (int frame = 0; frame < 60 * 900 && r.level->levelCompleted == 0; ++frame) {
-        p->health = 100;
+        p->health = 100000;  // a spark burst and a blow in one frame take more than a full bar
         if (!boss) {
-            if (const std::vector<Enemy*> b = living(*r.level, 61); !b.empty()) boss = b[0];
+            if (const std::vector<Enemy*> b = living(*r.level, 61); !b.empty()) {
+                boss = b[0];
+                trucksAtArrival = living(*r.level, 55).size();
+                EXPECT_EQ(boss->movementMode, 61) << "level8corvath.xml gives him his laser mode";
+            }
         }
         Enemy* aim = boss && boss->deathStatus == 0 ? boss.get() : nullptr;
-        if (!aim && !boss) {
+        if (aim) {
+            // The player keeps within the band where he fires.
+            if (p->position().distanceTo(aim->position()) > 400) p->setPosition(aim->position() + rk::Vec2{0, 220});
+        } else if (!boss) {
             const std::vector<Enemy*> trucks = living(*r.level, 55);
             if (!trucks.empty()) {
                 aim = trucks[0];
@@ -206,10 +229,29 @@ TEST(BossFights, TheDarkBossOnLevelEightFromTheTrucksToTheEndOfTheLevel) {
         }
         if (aim && throwBrickAt(*p, aim->position())) ++bricks;
         r.f.tree.frame(1.0 / 60);
+        if (!boss) continue;
+        // The blue laser cycles and the sunglasses, which fall once, below half health.
+        if (boss->bannerHolder1Z >= 3 && clock < 3) ++beams;
+        clock = boss->bannerHolder1Z;
+        if (std::abs(100000 - p->health - 80) < 1e-6) ++burns;
+        if (boss->var7.x == 1 && glassesAt == 0) {
+            glassesAt = frame;
+            EXPECT_LT(boss->enemyHealth, boss->enemyMaxHealth / 2);
+        }
     }
     ASSERT_TRUE(boss) << "the seventh truck brings the Dark boss";
-    EXPECT_EQ(living(*r.level, 55).size(), 2u) << "two trucks are left when he comes";
+    EXPECT_EQ(trucksAtArrival, 2u) << "two trucks are left when he comes";
+    EXPECT_TRUE(living(*r.level, 55).empty()) << "his first frame on level 8 clears the other hostiles";
+    EXPECT_EQ(p->storyCompleted[36].value, 1);
     EXPECT_NE(boss->deathStatus, 0) << "the Dark boss fell";
+    EXPECT_GE(beams, 1) << "laser shots";
+    EXPECT_GE(burns, 1) << "the sparks burn the player";
+    EXPECT_GT(glassesAt, 0) << "the sunglasses fell";
+    int glasses = 0;
+    for (std::size_t i = 0; i < r.level->portal()->childCount(); ++i) {
+        glasses += r.level->portal()->child(i)->name().starts_with("DarkGlasses");
+    }
+    EXPECT_EQ(glasses, 1) << "once";
     EXPECT_NE(r.level->levelCompleted, 0) << "his death completes the level after " << bricks << " bricks";
 }
 

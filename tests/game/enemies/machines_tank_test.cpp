@@ -164,5 +164,44 @@ TEST(MachinesTank, ADrivingTankRunsATreeOverAwayFromItself) {
     }
 }
 
+// A tank whose move touches a standing tree and then a comrade fells the tree and handles nothing more in that
+// frame: the comrade it touched is not knocked until a later contact.
+TEST(MachinesTank, FellingATreeEndsTheContactsOfThatFrame) {
+    for (const bool withTree : {true, false}) {
+        SCOPED_TRACE(withTree);
+        MachineFixture f;
+        f.player1()->setPosition({500, 0});
+        Enemy* t = tank(f, {0, 0}, [&](Enemy& u) {
+            u.bannerHolder1Z = 3;  // driving east at the player
+            u.machineStateLength = 100;
+            u.bannerHolder2Z = 0;
+        });
+        Enemy* comrade = f.spawn("NPC", {69, 0}, [](Enemy& u) { u.movementMode = 0; });
+        // Overlapping the tank's front, so the move's first contact is the push out of it.
+        Tree* tree = withTree ? f.plant({0, -73}) : nullptr;
+        const double health = comrade->enemyHealth;
+        int frame = 0, bothTouched = 0;
+        for (; frame < 60 && comrade->enemyHealth == health; ++frame) {
+            const int before = tree ? tree->status : 0;
+            f.frames(1);
+            bool touchedTree = false, touchedComrade = false;
+            for (int i = 0; i < t->slideCollisionCount(); ++i) {
+                touchedTree = touchedTree || (tree && t->slideCollision(i).collider == tree);
+                touchedComrade = touchedComrade || t->slideCollision(i).collider == comrade;
+            }
+            if (tree && before >= 0 && tree->status < 0) {
+                EXPECT_TRUE(touchedTree && touchedComrade) << "one move touched both";
+                EXPECT_EQ(comrade->enemyHealth, health) << "nothing after the felling";
+                bothTouched += touchedTree && touchedComrade;
+            }
+        }
+        if (withTree) {
+            EXPECT_EQ(bothTouched, 1);
+            EXPECT_LT(tree->status, 0) << "felled";
+        }
+        EXPECT_LT(comrade->enemyHealth, health) << "a later contact knocks it";
+    }
+}
+
 }  // namespace
 }  // namespace game::testing

@@ -152,6 +152,10 @@ TEST(AvatarActions, TheMegaphoneCallsEightComradesAroundTheAvatar) {
         EXPECT_EQ(rk::getInt(e, "p"), 1);
         const std::int64_t type = rk::getInt(e, "t");
         EXPECT_TRUE(type == -1 || type == -2);
+        const std::int64_t id = rk::getInt(e, "i");
+        const rk::Node* unit = rk::instanceFromId(static_cast<std::uint64_t>(id));
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(unit->name(), "NPC_" + std::to_string(id)) << "named by its own id";
     }
     EXPECT_EQ(rk::getInt(t.recordB(), "ammoMegaphones"), 0);
 }

@@ -113,6 +113,7 @@ TEST(LevelEighteenWaves, ComradesComeThroughThePortalsAlongTheirTwoRoutes) {
     const std::vector<CapitolUnit*> came = arrivals(r);
     EXPECT_EQ(r.story->storySlot(11), 20) << "one tick a second";
     EXPECT_GE(came.size(), 20u);
+    for (CapitolUnit* u : came) EXPECT_EQ(u->name(), "NPC_" + std::to_string(u->instanceId())) << "its own id";
     EXPECT_LE(came.size(), 120u);
 
     std::set<std::string> routes;
