@@ -1,5 +1,6 @@
-// A client's hand shield as the host sees it: the client's reports carry its weapon and aim to its avatar, and
-// the host's units strike the avatar only where the shield does not face them.
+// A client as the host's units and auras meet it over ENet: the client's reports carry its weapon and aim to its
+// avatar, the host's units strike the avatar only where its hand shield does not face them, and in capture the
+// flag the host's tea aura strikes another team's avatar, whose player takes the shot.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +10,7 @@
 #include "engine/core/node_ref.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
+#include "game/player/tea_aura.h"
 
 namespace game {
 namespace {
@@ -105,6 +107,28 @@ TEST(AvatarShieldOnline, AGatorRunningIntoTheAvatarIsStoppedByTheShield) {
             u.bannerHolder1Z = 1;
         });
     });
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(TeaAuraOnline, TheHostsAuraStrikesAnotherTeamsClientInCaptureTheFlag) {
+    testing::Match m(testing::Match::PlayingHost{7, 2});
+    testing::Match::Joined j = m.joinOne();
+    Player* host = m.host->player();
+    rk::NodeRef<Player> me = j.client.player();
+    ASSERT_TRUE(host && me && j.avatar);
+    ASSERT_NE(rk::getInt(j.record, "team"), host->team) << "the client joins the other team";
+    me->setPosition(host->position() + rk::Vec2{400, 0});
+    ASSERT_TRUE(m.stepUntil([&] { return j.avatar->position().distanceTo(me->position()) < 1; }, 3));
+    startTeaAura(*host);
+    const double before = me->health;
+    me->setPosition(host->position());
+    EXPECT_TRUE(m.stepUntil([&] { return me && me->health < before; }, 3))
+        << "the avatar walks into the aura and its player takes the shot";
 }
 
 }  // namespace
