@@ -1,5 +1,6 @@
-// A client's party box and pizza on a dedicated host over ENet, on the real level 1: the host's booking of the
-// pickup spills the box's nine items on every machine and shares the pizza with the comrades around the taker.
+// Pickups a host books over ENet, on the real level 1: a client's party box spills its nine items on every machine
+// and its pizza is shared with the comrades around the taker; a playing host that boards a tank wreck is in the
+// tank in its own record, so a late joiner sees its avatar in the tank.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "game/enemies/enemy_scenes.h"
 #include "game/player/item_pickup.h"
 #include "game/world/item.h"
+#include "game/world/shell.h"
 
 namespace game {
 namespace {
@@ -75,6 +77,25 @@ TEST(HostSharingOnline, AClientsPizzaFeedsTheComradesAroundItsAvatar) {
     takeFromHost(m, j, "pizza");
     EXPECT_TRUE(m.stepUntil([&] { return near && near->enemyHealth == 70; }, 3)) << "a comrade within 300 px gains 50";
     EXPECT_EQ(rk::getInt(j.record, "health"), 100) << "the taker's 50 and its share, capped";
+}
+
+TEST(HostSharingOnline, APlayingHostThatBoardsATankWreckShowsInItToALateJoiner) {
+    Match m(Match::PlayingHost{1, 0});
+    Player* host = m.host->player();
+    ASSERT_NE(host, nullptr);
+    auto made = std::make_unique<Shell>();
+    made->becomeTankItem("5", "6");
+    made->setPosition(host->position() + rk::Vec2{0, 300});
+    rk::NodeRef<Shell> wreck = m.host->portal()->addChild(std::move(made));
+    m.stepFor(1.2);  // named and enterable
+    ASSERT_TRUE(wreck);
+    pickUpItem(*host, *wreck.get());
+    m.frame();
+    EXPECT_EQ(host->isCart, kTank);
+    EXPECT_EQ(rk::getInt(m.host->net().totalPlayers.front(), "isCart"), kTank) << "the host's own record";
+    Machine& late = m.join();
+    ASSERT_TRUE(m.stepUntil([&] { return late.avatarOf(1) != nullptr; }, 3));
+    EXPECT_EQ(late.avatarOf(1)->isCart, kTank) << "the joiner sees the host in its tank";
 }
 
 }  // namespace
