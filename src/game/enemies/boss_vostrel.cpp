@@ -22,17 +22,19 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// The frame is a uniform draw over [0, N] rounded, N standing for the last frame: the end frames are drawn half
+// as often as the others, and the last one again for N.
 void showFace(rk::AnimatedSprite* face, std::string_view animation, rk::RandomSource& r) {
     if (!face) return;
     face->setAnimation(animation);
     const int n = std::max(1, face->frameCount());
-    face->setFrame(static_cast<int>(std::clamp<std::int64_t>(rk::roundDraw(r, 0, n - 1), 0, n - 1)));
+    face->setFrame(static_cast<int>(std::clamp<std::int64_t>(rk::roundDraw(r, 0, n), 0, n - 1)));
     face->stop();
 }
 
 // The hand-over counts by slot, and the order pictures are drawn in.
 constexpr std::array<int, 8> kDrawOrder = {0, 1, 8, 2, 3, 4, 5, 6};
-constexpr std::array<const char*, 9> kPictures = {"soup", "diapers", "jewels", "shoes", "smartphone",
+constexpr std::array<const char*, 9> kPictures = {"soup", "diapers", "jewels", "shoes", "iphone",
                                                   "hoverboard", "cash", "diapers", "flatscreen"};
 
 }  // namespace

@@ -628,6 +628,16 @@ void Enemy::_on_AnimatedSprite_animation_finished() {
         if (rk::fromAngleDegrees(victim->deg).dot(fromTarget) < 0) victim->gotShot("punch", push, byWho);
         return;
     }
+    // A remote player's avatar (kind 0) with a hand shield blocks a blow from the front, as its player would.
+    const auto* facts = !victim && dynamic_cast<const AvatarFields*>(t) ? dynamic_cast<const ShotFacts*>(t) : nullptr;
+    if (facts) {
+        const bool blocked =
+            carriesHandShield(facts->shotWeapon()) && rk::fromAngleDegrees(facts->shotFacing()).dot(fromTarget) >= 0;
+        if (!blocked) {
+            if (auto* s = dynamic_cast<Shootable*>(t)) s->gotShot("punch", push, byWho);
+        }
+        return;
+    }
     const bool bites = enemyType == 1 || enemyType == -4 || enemyType == -5;
     if (auto* s = dynamic_cast<Shootable*>(t)) s->gotShot(bites ? "bite" : "punch", push, byWho);
 }

@@ -61,6 +61,12 @@ bool Enemy::contactRules(const rk::KinematicCollision& c) {
                !fromBehind(links.gunRotation(p), position(), p.position());
     };
     auto unitBlocks = [&](const Enemy& u) { return !fromBehind(u.deg, position(), u.position()); };
+    // A remote player's avatar shields as its player does: a hand shield that faces the mover.
+    auto avatarBlocks = [&] {
+        const auto* f = dynamic_cast<const ShotFacts*>(col);
+        return f && colNode && carriesHandShield(f->shotWeapon()) &&
+               !fromBehind(f->shotFacing(), position(), colNode->position());
+    };
     auto clash = [&] {
         if (seen) playSound("shieldclash");
     };
@@ -118,7 +124,7 @@ bool Enemy::contactRules(const rk::KinematicCollision& c) {
             if (!ahead(40)) return false;
             if (player) {
                 if (!playerBlocks(*player)) links.gotHit(*player, "punch", this);
-            } else if (avatarName) {
+            } else if (avatarName && !avatarBlocks()) {
                 knock(col, away * 5, false);
             }
         }
@@ -183,7 +189,7 @@ bool Enemy::contactRules(const rk::KinematicCollision& c) {
     if (enemyType == 10) {
         if (player) {
             links.gotHit(*player, "1776", this);
-        } else if (name.find("Player_") != std::string::npos) {
+        } else if (name.find("Player_") != std::string::npos && !avatarBlocks()) {
             if (auto* s = dynamic_cast<Shootable*>(col)) {
                 s->gotShot("1776", position(), static_cast<std::int64_t>(instanceId()));
             }
@@ -254,7 +260,7 @@ bool Enemy::contactRules(const rk::KinematicCollision& c) {
             } else {
                 links.gotHit(*player, "punch", this);
             }
-        } else if (avatarName) {
+        } else if (avatarName && !avatarBlocks()) {
             knock(col, away * 5, false);
         }
     }
@@ -268,7 +274,7 @@ bool Enemy::contactRules(const rk::KinematicCollision& c) {
                 links.gotHit(*player, "punch", this);
             }
         } else if (avatarName) {
-            knock(col, away * 5, false);
+            if (!avatarBlocks()) knock(col, away * 5, false);
         } else if (startsWith(name, "NPC") && other) {
             if (other->enemyType == -2 && unitBlocks(*other)) {
                 clash();

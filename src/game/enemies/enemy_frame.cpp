@@ -10,6 +10,7 @@
 #include "engine/core/timer.h"
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
+#include "engine/render/line_2d.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_codes.h"
 #include "game/enemies/enemy_links.h"
@@ -464,10 +465,23 @@ void Enemy::movementModes(double delta) {
                 _on_AITimer_timeout();
                 break;
             }
+            // The held rope runs straight from the statue's rope end to the puller.
+            auto* line = dynamic_cast<rk::Line2D*>(rope);
+            const double theta = rk::degToRad(-44.0 - static_cast<double>(statue->attachedID));
+            const rk::Vec2 anchor = statue->globalPosition() + rk::Vec2{std::cos(theta), std::sin(theta)} * 145.0;
             if (attachedID == 0) {
+                if (line) {
+                    line->clearPoints();
+                    line->addPoint(line->toLocal(anchor));
+                    line->addPoint(line->toLocal(globalPosition()));
+                }
                 attachedID = 1;
-            } else if (statue->attachedID > 0 && position().x - statue->position().x < 500) {
-                direction = {20, 0};
+            } else if (statue->attachedID > 0) {
+                if (position().x - statue->position().x < 500) direction = {20, 0};
+                if (line && line->pointCount() >= 2) {
+                    line->setPointPosition(0, line->toLocal(anchor));
+                    line->setPointPosition(1, line->toLocal(globalPosition()));
+                }
             }
             break;
         }

@@ -696,6 +696,12 @@ void Enemy::dogLatched(double delta) {
         if (!shielded || away(links.gunRotation(*player))) links.gotHit(*player, "punch", this);
     } else if (unit && (unit->enemyType == -2 || unit->enemyType == 5 || unit->enemyType == 56)) {
         if (away(unit->deg)) unit->gotShot("punch", (t->position() - position()) * 5, enemyType);
+    } else if (dynamic_cast<const AvatarFields*>(t)) {
+        // A remote player's avatar shields as its player does.
+        const auto* facts = dynamic_cast<const ShotFacts*>(t);
+        const bool shielded = facts && carriesHandShield(facts->shotWeapon());
+        auto* s = dynamic_cast<Shootable*>(t);
+        if (s && (!shielded || away(facts->shotFacing()))) s->gotShot("punch", (t->position() - position()) * 5, enemyType);
     } else if (auto* s = dynamic_cast<Shootable*>(t)) {
         s->gotShot("punch", (t->position() - position()) * 5, enemyType);
     }

@@ -2,6 +2,7 @@
 // list; and the host's player records with their item effects.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@
 #include "game/net/net_read.h"
 #include "game/net/network.h"
 #include "game/net/remote_objects.h"
+#include "game/player/party_box.h"
 #include "game/player/player.h"
 #include "game/shell/real_main.h"
 #include "game/shell/start_screen.h"
@@ -136,6 +138,14 @@ void Network::client_update_health(int amount, int index) {
 }
 
 void Network::client_pickup_item(std::string_view kind, std::int64_t peerId) {
+    // The party box and the pizza act through the host's own player (a dedicated server's hidden one).
+    const auto shareWithHostPlayer = [&](const std::function<void(Player&)>& act) {
+        if (Player* host = localPlayer()) {
+            act(*host);
+        } else {
+            rk::logLine("A " + std::string(kind) + " pickup without a host player to share it");
+        }
+    };
     RemoteAvatar* a = avatar(peerId);
     const int index = find_client_index(peerId);
     if (!a || index < 0) return;
@@ -145,6 +155,7 @@ void Network::client_pickup_item(std::string_view kind, std::int64_t peerId) {
     const auto startsWith = [&](std::string_view p) { return kind.substr(0, p.size()) == p; };
 
     if (kind == "bannerdrop") add("ammoBanners", 1);
+    else if (kind == "partybox") shareWithHostPlayer([&](Player& host) { doPartyBox(host, a->position()); });
     else if (kind == "burger" || kind == "pizza") client_update_health(50, index);
     else if (kind == "vostrelcoin") add("statsCash", 1);
     else if (kind == "riottruck") { r["isCart"] = 5; r["shieldhealth"] = 8000; vehicle(5); a->hasRiotTruckShield = 1; }
@@ -178,10 +189,8 @@ void Network::client_pickup_item(std::string_view kind, std::int64_t peerId) {
     else if (kind == "cheetos") client_update_health(15, index);
     else if (kind == "fruit" || kind == "cbdsoda") client_update_health(35, index);
     else if (kind == "burrito") client_update_health(75, index);
-    // The shared pizza adds 50 more to the taker and caps it.
-    if (kind == "pizza") {
-        r["health"] = std::min<std::int64_t>(rk::getInt(r, "health") + 50, 100);
-    }
+    // The pizza is shared with the comrades and avatars around the taker, its own avatar included.
+    if (kind == "pizza") shareWithHostPlayer([&](Player& host) { doNetPizza(host, peerId); });
 }
 
 // --- teams and spawn points ---
@@ -309,7 +318,8 @@ void Network::clientServerPosition(const NetJson& m) {
         cam->resetSmoothing();
         cam->setPosition({0, 0});
     }
-    if (std::trunc(*x) == 2800 && std::trunc(*y) == 2400) rk::logLine("Spawned in the throne room");
+    // The host places joiners in the throne room within a whole-pixel offset of up to 40 px.
+    if (std::abs(std::trunc(*x) - 2800) <= 40 && std::abs(std::trunc(*y) - 2400) <= 40) p->clientResumeCorvath();
 }
 
 void Network::clientAssignTeam(const NetJson& m) {

@@ -55,6 +55,11 @@ void vehicle(Player& p, const Pick& pick, int code) {
     if (code == kCybersuck) p.weaponEquipped = 20;
 }
 
+// A host's own player in a tank or riot truck: its record says so for the joiners' snapshot.
+void ownVehicleRecord(Player& p, int code) {
+    if (p.connectionType == kHost && p.whichPlayer == 1) p.network().setHostRecordVehicle(code);
+}
+
 void heal(Player& p, double n) { p.updateHealth(n); }
 
 void cbdSoda(Player& p) {
@@ -120,9 +125,15 @@ void soup(Player& p) {
 // Vehicle prefixes come longest first: "cartair" and "cartbike" also begin with "cart".
 constexpr Row kRows[] = {
     {"riottruck", false, "Riot Truck",
-     [](Player& p, const Pick& k) { p.becomeRiotTruck(k.client ? k.tt : "11"); }},
+     [](Player& p, const Pick& k) {
+         p.becomeRiotTruck(k.client ? k.tt : "11");
+         ownVehicleRecord(p, kRiotTruck);
+     }},
     {"tank", false, "Tank",
-     [](Player& p, const Pick& k) { k.client ? p.becomeTank(k.tt, k.ta) : p.becomeTank("11", "6"); }},
+     [](Player& p, const Pick& k) {
+         k.client ? p.becomeTank(k.tt, k.ta) : p.becomeTank("11", "6");
+         ownVehicleRecord(p, kTank);
+     }},
     {"bannerdrop", false, "Banner", [](Player& p, const Pick&) { ++p.ammoBanners, hud(p); }},
     {"antifadote", false, "the\nAntifadote!", [](Player&, const Pick&) {}},
     {"cartair", true, "", [](Player& p, const Pick& k) { vehicle(p, k, kAir); }},

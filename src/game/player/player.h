@@ -199,6 +199,8 @@ public:
     int shotTeam() const override { return team; }
     int shotWeapon() const override { return weaponEquipped; }
     void updateHealth(double change, std::int64_t realByWho = -999);
+    // A client placed by its host in the level-8 throne room resumes the boss fight: boss music, red level.
+    void clientResumeCorvath();
     // Boards a vehicle pickup: `kind` 1 golf cart, 2 bike, 3 air, 10 cybersuck, facing `direction`.
     void boardVehicle(int kind, std::string_view direction);
     // Back on foot, the vehicle left behind (the level's exit buttons, the "r" action, gamepad buttons 2 / 6).

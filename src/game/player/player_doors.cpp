@@ -78,8 +78,8 @@ bool Player::doorContact(rk::Node& door) {
         addCollisionExceptionWith(&door);
         return true;
     }
-    // 5. Shut until slot 15 is 2 on level 6; on level 19 the same point is the final door.
-    if (D == rk::Vec2{4361, 7179} && level().whatLevel() != 19 && storySlot(15).value != 2) return true;
+    // 5. Shut until slot 15 is 2 on level 6; elsewhere (level 19's final door) the same point opens.
+    if (D == rk::Vec2{4361, 7179} && level().whatLevel() == 6 && storySlot(15).value != 2) return true;
     // 6. Exits.
     if (D == rk::Vec2{3360, 4464} || D == rk::Vec2{5000, 5200} || D == rk::Vec2{7770, 3696}) {
         if (levelExit(D, true)) return true;

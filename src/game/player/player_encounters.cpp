@@ -124,7 +124,7 @@ void recruit(Player& p, Enemy& c) {
     }
     // 5.
     if (p.connectionType == kHost) {
-        if (std::optional<rk::Color> colour = p.network().colorTeam(p.team)) c.setModulate(*colour);
+        c.changeNetColor(p.team);
         c.movementMode = c.oldMovementMode = 5;
         p.network().appendEvent(Json{{"a", "ct"}, {"i", id}, {"t", p.team}});
     }

@@ -3,7 +3,9 @@
 #include "game/player/player_health.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/timer.h"
+#include "engine/core/tween.h"
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/audio/audio_stream_player.h"
 #include "engine/render/animated_sprite.h"
@@ -18,10 +21,13 @@
 #include "engine/render/sprite.h"
 #include "game/level/main_game.h"
 #include "game/loader/loaded_objects.h"
+#include "game/net/network.h"
 #include "game/player/mask_stealth.h"
 #include "game/player/player.h"
 #include "game/player/player_angles.h"
 #include "game/player/player_hits.h"
+#include "game/shell/launch_table.h"
+#include "game/shell/real_main.h"
 #include "game/world/world_links.h"
 
 namespace game {
@@ -236,8 +242,17 @@ rk::Vec2 respawnRuleA(Player& p) {
     if (inside(344, 2352, 5936, 9568)) return near({928, 8600});
     if (p.storySlot(13).value == 1) return near({970, 8500});
     if (p.storySlot(5).value == 1) return near({8000, 8250});
-    // The fire wall's start points are the online node's; without them the level's start point serves.
-    return levelStart(*g);
+    // The fire wall's start point nearest the player among those well ahead of its fire front.
+    const auto* root = dynamic_cast<const REALMain*>(g->parent());
+    std::optional<rk::Vec2> best;
+    double bestD = 0;
+    for (const rk::Vec2& f : root ? root->network().fireStartPoints : std::vector<rk::Vec2>{}) {
+        if (f.x <= p.fireX + 550) continue;
+        const double d = (f - at).lengthSquared();
+        if (!best || d < bestD) best = f, bestD = d;
+    }
+    if (!best) return levelStart(*g);
+    return *best + rk::Vec2{static_cast<double>(rk::roundDraw(-40, 40)), static_cast<double>(rk::roundDraw(-40, 40))};
 }
 
 void startRespawnCountdown(Player& p, rk::Vec2 point) {
@@ -582,6 +597,21 @@ void _on_RespawnTimer_timeout(Player& p) {
         return;
     }
     if (p.isDead == kHostRespawnCountdown) respawnAt(p, p.connectionRespawnPosition);
+}
+
+void Player::clientResumeCorvath() {
+    MainGame* g = MainGame::above(*this);
+    if (!g) return;
+    if (ShellLink* shell = g->shell()) {
+        shell->stopMusic();
+        shell->playMusic(kMusicVostrelBoss);
+    }
+    if (auto* picture = dynamic_cast<rk::CanvasItem*>(g->levelHandle.get())) {
+        auto* tint = findChildAs<rk::Tween>("corvathTween");
+        if (!tint) tint = emplaceChild<rk::Tween>("corvathTween");
+        tint->interpolateModulate(picture, rk::Color::white(), {1, 0.5, 0.5, 1}, 0.5);
+        tint->start();
+    }
 }
 
 }  // namespace game

@@ -153,7 +153,7 @@ void EnemyReplica::doNetMutualAid(std::string_view loot) {
     // count is never drawn).
     static constexpr std::array<std::pair<int, const char*>, 8> kKinds{{{0, "soup"}, {1, "diapers"},
                                                                         {8, "flatscreen"}, {2, "jewels"},
-                                                                        {3, "shoes"}, {4, "smartphone"},
+                                                                        {3, "shoes"}, {4, "iphone"},
                                                                         {5, "hoverboard"}, {6, "cash"}}};
     rk::Node* port = parent();
     if (!port) return;
@@ -170,7 +170,8 @@ void EnemyReplica::doNetMutualAid(std::string_view loot) {
         auto item = std::make_unique<rk::Sprite>("MutualAidItem" + std::to_string(n));
         item->setPosition(position() + rk::Vec2{60.0 + 35.0 * (n / 10), -10.0 * (n % 10)});
         item->setZIndex(-(n % 10));
-        if (picture) item->setTexture(std::string("Graphics/items/") + picture + ".png");
+        // The item pictures the host's and the offline hand-overs draw.
+        if (picture) item->setTexture(std::string("Graphics/Items/item - ") + picture + ".png");
         port->addChildNode(std::move(item));
         ++totalItems;
         if (!picture) break;

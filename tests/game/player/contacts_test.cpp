@@ -219,8 +219,8 @@ TEST(Doors, StoryDestinations) {
         EXPECT_EQ(f.level.count("feed quote bramwick//so you found my swamp\nmy gators are hungry\nand so am I!"), 1);
     }
     {
-        // Shut until slot 15 is 2.
-        WalkInto f;
+        // Shut until slot 15 is 2 on level 6.
+        WalkInto f(kOffline, 6);
         f.door({4361, 7179});
         f.walk(20);
         EXPECT_FALSE(f.level.black->visible());
@@ -228,6 +228,13 @@ TEST(Doors, StoryDestinations) {
         f.p->storyCompleted[15].setValue(2);
         f.walk(40);
         EXPECT_GT(f.p->position().x, 4000);
+    }
+    for (int lvl : {19, 1}) {
+        // The same point on another level is an open door.
+        WalkInto f(kOffline, lvl);
+        f.door({4361, 7179});
+        f.walk(40);
+        EXPECT_GT(f.p->position().x, 4000) << lvl;
     }
 }
 

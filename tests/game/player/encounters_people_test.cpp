@@ -6,6 +6,7 @@
 #include "engine/core/timer.h"
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy_links.h"
+#include "game/net/network.h"
 #include "game/player/player_health.h"
 #include "level_one_world.h"
 #include "people_world.h"
@@ -66,7 +67,10 @@ TEST(ComradeContacts, AMaskedHostRecruitsAHiddenComradeAndAnnouncesIt) {
     Enemy* c = w.waitingComrade({500, 500});
     npcContact(*w.p, *c, touch(c));
     EXPECT_EQ(c->isHidden, 1);
-    EXPECT_DOUBLE_EQ(c->modulate().a, 0.3);
+    EXPECT_DOUBLE_EQ(c->modulate().a, 0.3) << "the team tint keeps the mask's opacity";
+    EXPECT_DOUBLE_EQ(c->modulate().r, Network::colorTeam[2].r);
+    EXPECT_DOUBLE_EQ(c->modulate().g, Network::colorTeam[2].g);
+    EXPECT_DOUBLE_EQ(c->modulate().b, Network::colorTeam[2].b);
     EXPECT_EQ(c->team, 2);
     EXPECT_EQ(c->movementMode, 5);
     const auto id = static_cast<std::int64_t>(c->instanceId());

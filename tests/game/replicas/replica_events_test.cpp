@@ -146,11 +146,15 @@ TEST(ReplicaEvents, MutualAidDrawsOnePicturePerItemAndContinuesTheStack) {
     for (int k = 0; k < 5; ++k) {
         EXPECT_EQ(drawn[static_cast<std::size_t>(k)]->position(), (rk::Vec2{1060, 1000.0 - 10 * k}));
     }
+    EXPECT_EQ(drawn[3]->texture()->name(), "Graphics/Items/item - flatscreen.png");
+    ASSERT_TRUE(t.send({{"a", "ma"}, {"i", ReplicaMatch::idOf(*npc)}, {"w", "0,0,0,0,1,0,0,0,0"}},
+                       [&] { return npc->totalItems == 7; }));
+    EXPECT_EQ(items()[5]->texture()->name(), "Graphics/Items/item - iphone.png") << "the phone as every hand-over draws it";
     ASSERT_TRUE(t.send({{"a", "ma"}, {"i", ReplicaMatch::idOf(*npc)}, {"w", "9,0,0,0,0,0,0,0,0"}},
-                       [&] { return npc->totalItems == 15; }));
+                       [&] { return npc->totalItems == 17; }));
     EXPECT_EQ(items()[10]->position(), (rk::Vec2{1095, 1000})) << "the eleventh slot starts a second column";
     t.settle({{"a", "ma"}, {"i", ReplicaMatch::idOf(*npc)}, {"w", std::string(100, '9')}});
-    EXPECT_EQ(npc->totalItems, 15) << "an oversized loot text is dropped";
+    EXPECT_EQ(npc->totalItems, 17) << "an oversized loot text is dropped";
 }
 
 TEST(ReplicaEvents, DogsBossesAndTheBomberFollowTheHost) {

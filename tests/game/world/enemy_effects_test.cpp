@@ -2,10 +2,20 @@
 // gun after it, and the screens the Tharvel boss sends flying blink out when hit instead of breaking in place.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/placeholder.h"
+#include "engine/assets/sprite_frames.h"
 #include "engine/render/animated_sprite.h"
+#include "engine/render/sprite.h"
 #include "engine/render/line_2d.h"
 #include "game/enemies/boss_rig.h"
 #include "game/enemies/enemy.h"
+#include "game/loader/main_game_loader.h"
 #include "game/world/breakables.h"
 #include "props_level.h"
 
@@ -110,6 +120,107 @@ TEST(EnemyEffects, TheLevelTwoStatueFallsLosingItsHeadAndItsRopesLieSlack) {
     EXPECT_NEAR(rope->pointPosition(0).x, lyingTop.x, 1e-6);
     EXPECT_NEAR(rope->pointPosition(0).y, lyingTop.y, 1e-6);
     EXPECT_NE(rope->pointPosition(0), standingTop);
+}
+
+TEST(EnemyEffects, AComradeOnAStatueRopeHoldsItAsAStraightLineFromTheStatuesTop) {
+    PropsLevel L(0, 0, 0, 2, 2);
+    auto* statue = dynamic_cast<Enemy*>(L.level->orvantis.get());
+    ASSERT_NE(statue, nullptr);
+    auto* rope = L.portal()->findChildAs<rk::Line2D>("Rope3");
+    auto* grab = L.portal()->findChildAs<rk::Node2D>("Rope3Target");
+    ASSERT_TRUE(rope && grab);
+    EXPECT_EQ(rope->pointCount(), 8) << "a free rope sags from the statue to its grab point";
+    L.p->setPosition(grab->position() + rk::Vec2{0, 250});
+    L.frames(1);
+    Enemy* comrade = spawn(L, "NPC", -1, grab->position() + rk::Vec2{60, 0});
+    ASSERT_NE(comrade, nullptr);
+    comrade->movementMode = 14;
+    comrade->theTarget = grab;
+    comrade->targetType = TargetType::Rope;
+    comrade->enemyTargetting = -2;
+    ASSERT_TRUE([&] {
+        for (int k = 0; k < 240 && comrade->movementMode != 13; ++k) L.frames(1);
+        return comrade->movementMode == 13;
+    }()) << "the comrade walks into the grab point and takes the rope";
+    EXPECT_EQ(L.level->ropeHolder[2], static_cast<std::int64_t>(comrade->instanceId()));
+    const auto topOf = [&] {
+        const double theta = rk::degToRad(-44.0 - statue->attachedID);
+        return rope->toLocal(statue->globalPosition() + rk::Vec2{std::cos(theta), std::sin(theta)} * 145.0);
+    };
+    for (int second = 0; second < 3; ++second) {
+        L.frames(60);
+        ASSERT_EQ(rope->pointCount(), 2) << "a held rope is a straight line";
+        EXPECT_LT(rope->pointPosition(0).distanceTo(topOf()), 1.0) << "from the statue's rope end";
+        EXPECT_LT(rope->pointPosition(1).distanceTo(rope->toLocal(comrade->globalPosition())), 1.0)
+            << "to the puller, as it walks back";
+    }
+    EXPECT_LT(grab->position().distanceTo(comrade->position()), 1.0) << "the grab point goes with the puller";
+}
+
+TEST(EnemyEffects, TheMainBossesFaceIsDrawnOverItsFramesWithTheLastFrameTakingTheTopOfTheRange) {
+    PropsLevel L;
+    Enemy* boss = spawn(L, "EnemyVostrel", 50, L.p->position() + rk::Vec2{3000, 0});
+    ASSERT_NE(boss, nullptr);
+    L.frames(1);
+    ASSERT_TRUE(boss->bossRig() && boss->bossRig()->face);
+    rk::AnimatedSprite& face = *boss->bossRig()->face;
+    auto frames = std::make_shared<rk::SpriteFrames>("face under test");
+    for (int k = 0; k < 3; ++k) frames->addFrame("hurt", rk::makePlaceholderTexture("face " + std::to_string(k)));
+    frames->addFrame("angry", rk::makePlaceholderTexture("angry face"));
+    face.setFrames(frames);
+    std::array<int, 3> seen{};
+    constexpr int kDraws = 6000;
+    for (int k = 0; k < kDraws; ++k) {
+        boss->vostrelHurt();
+        ASSERT_EQ(face.animation(), "hurt");
+        ASSERT_FALSE(face.isPlaying()) << "the face holds its frame";
+        ++seen.at(static_cast<std::size_t>(face.frame()));
+    }
+    // Rounding a draw over [0, 3]: frame 0 gets 1/6, frame 1 1/3, the last frame 1/3 + 1/6.
+    EXPECT_NEAR(seen[0] / double(kDraws), 1.0 / 6, 0.03);
+    EXPECT_NEAR(seen[1] / double(kDraws), 1.0 / 3, 0.03);
+    EXPECT_NEAR(seen[2] / double(kDraws), 1.0 / 2, 0.03);
+    for (int k = 0; k < 20; ++k) {
+        boss->vostrelAngry();
+        ASSERT_EQ(face.frame(), 0) << "a face of one frame always shows it";
+    }
+}
+
+TEST(EnemyEffects, TheHostsPictureOfAHandedOverSmartphoneIsTheOneTheStationShows) {
+    PropsLevel L;
+    Enemy* station = spawn(L, "NPC", -1, L.p->position() + rk::Vec2{400, 0});
+    ASSERT_NE(station, nullptr);
+    L.frames(1);
+    // Counts by slot: soups, diapers, jewels, shoes, smartphones, hoverboards, cash, diapers again, flatscreens.
+    station->doNetMutualAid("0,0,0,0,1,0,0,0,0");
+    std::vector<std::string> pictures;
+    for (std::size_t i = 0; i < station->childCount(); ++i) {
+        auto* sprite = dynamic_cast<rk::Sprite*>(station->child(i));
+        if (sprite && sprite->texture() && sprite->texture()->name().find("Graphics/Items/") == 0) {
+            pictures.push_back(sprite->texture()->name());
+        }
+    }
+    EXPECT_EQ(pictures, std::vector<std::string>{"Graphics/Items/item - iphone.png"});
+    EXPECT_EQ(station->bannerHolder1Z, 2) << "one picture and the empty slot after it";
+}
+
+TEST(EnemyEffects, ABossThatRamsThePlayerThroughItsBodyCollidesWithItAgainWhenThePushEnds) {
+    PropsLevel L;
+    Enemy* boss = spawn(L, "EnemyVostrel", 50, L.p->position() + rk::Vec2{80, 0});
+    ASSERT_NE(boss, nullptr);
+    auto* records = L.level->findChildAs<LoaderRecords>("LoaderRecords");
+    ASSERT_NE(records, nullptr);
+    records->theBoss = boss->instanceId();
+    L.frames(1);
+    // The boss's ram: it passes through the player's body and punches it.
+    boss->addCollisionExceptionWith(L.p);
+    L.p->isVulnerable = false;
+    L.p->gotHit("punch", HitSource{boss});
+    L.frames(1);
+    EXPECT_TRUE(boss->hasCollisionExceptionWith(L.p)) << "while the push lasts";
+    L.seconds(0.3);
+    EXPECT_TRUE(L.p->isVulnerable);
+    EXPECT_FALSE(boss->hasCollisionExceptionWith(L.p)) << "the push's end ends the exception";
 }
 
 }  // namespace
