@@ -54,51 +54,6 @@ bool enterDoor(Playthrough& pt, rk::Vec2 door, double maxSeconds = 4) {
     return taken;
 }
 
-// The cheat chord held on the pad for two frames again: a full kit.
-void restock(Playthrough& pt) {
-    const int pad = pt.input().connectedPads().back();
-    for (bool down : {true, false}) {
-        for (int b : {rk::kPadLeftShoulder, rk::kPadRightShoulder, rk::kPadLeftStick}) {
-            pt.input().injectPadButton(pad, b, down);
-        }
-        pt.frame();
-        pt.frame();
-    }
-}
-
-// Fights the hostiles around player 1 with `weapon` until `done()` or `maxSeconds` of game time: the nearest of the
-// `first` kinds when one is in range, else the nearest of all. The player closes in on a target out of throwing
-// range, takes its weapon up again after a pickup changed it, and restocks by the cheat chord.
-bool fightUntil(Playthrough& pt, const std::function<bool()>& done, double maxSeconds, std::string_view what,
-                std::vector<int> first, int weapon, double range = 1200) {
-    return pt.runUntil(
-        [&] {
-            if (done()) return true;
-            const std::vector<rk::NodeRef<Enemy>> near = pt.hostilesNear(range);
-            if (near.empty()) return false;
-            rk::NodeRef<Enemy> target = near.front();
-            for (const rk::NodeRef<Enemy>& e : near) {
-                if (std::find(first.begin(), first.end(), e->enemyType) != first.end()) {
-                    target = e;
-                    break;
-                }
-            }
-            if (pt.player().ammoBricks < 3 || pt.player().ammoMolotov < 3) restock(pt);
-            if (pt.player().weaponEquipped != weapon && !pt.switchWeapon(weapon)) return false;
-            if (!target.get()) return done();
-            const rk::Vec2 at = target->position();
-            const rk::Vec2 d = at - pt.player().position();
-            pt.holdWalk(d.length() > 150 ? d : rk::Vec2{});
-            // A press and a fifth of a second held with the pointer on the target, then let go.
-            pt.input().injectMouseButton(rk::kMouseLeft, true, pt.screenPointOf(at));
-            for (int i = 0; i < 12 && pt.hasLevel(); ++i) pt.frame();
-            pt.input().injectMouseButton(rk::kMouseLeft, false, pt.screenPointOf(at));
-            pt.frame();
-            return done();
-        },
-        maxSeconds, what);
-}
-
 // The first live hostile of `enemyType` in the level.
 rk::NodeRef<Enemy> firstOfType(Playthrough& pt, int enemyType) {
     for (const rk::NodeRef<Enemy>& e : pt.hostilesNear(1e9)) {
@@ -213,7 +168,7 @@ TEST(Playthrough, Level8) {
     ASSERT_TRUE(pt.runUntil([&] { return firstOfType(pt, 61).get() != nullptr; }, 20, "the Dark boss summoned"));
     const rk::NodeRef<Enemy> boss = firstOfType(pt, 61);
     pt.walkTo({3500, 1500}, 15);
-    ASSERT_TRUE(fightUntil(pt, [&] { return pt.level().levelCompleted != 0; }, 120, "the Dark boss's fall", {61},
+    ASSERT_TRUE(pt.fightUntil([&] { return pt.level().levelCompleted != 0; }, 120, "the Dark boss's fall", {61},
                            kWeaponMolotov));
     EXPECT_TRUE(!boss.get() || boss->deathStatus != 0) << "the level ends with the Dark boss down";
     pt.expectCompleted(0);
@@ -236,7 +191,7 @@ TEST(Playthrough, Level9) {
                             "the showdown's two bosses"));
     const rk::NodeRef<Enemy> dark = firstOfType(pt, 61), main = firstOfType(pt, 50);
     pt.step(1);
-    ASSERT_TRUE(fightUntil(pt, [&] { return pt.level().levelCompleted != 0; }, 120, "the fall of both bosses", {61, 50},
+    ASSERT_TRUE(pt.fightUntil([&] { return pt.level().levelCompleted != 0; }, 120, "the fall of both bosses", {61, 50},
                            kWeaponMolotov));
     EXPECT_TRUE(!dark.get() || dark->deathStatus != 0);
     EXPECT_TRUE(!main.get() || main->deathStatus != 0);
@@ -257,7 +212,7 @@ void throughTheTower(Playthrough& pt) {
     EXPECT_EQ(slot(pt, 5), 1);
     EXPECT_EQ(slot(pt, 20), 1) << "the tower boss's quote";
     // Worn down once he sets his gators loose; worn down again the tower starts to collapse.
-    ASSERT_TRUE(fightUntil(pt, [&] { return slot(pt, 15) == 2; }, 120, "the tower boss worn down twice", {12},
+    ASSERT_TRUE(pt.fightUntil([&] { return slot(pt, 15) == 2; }, 120, "the tower boss worn down twice", {12},
                            kWeaponMolotov));
 
     pt.teleport({1100, 4900});
@@ -329,7 +284,7 @@ TEST(Playthrough, Level6) {
             return firstOfType(pt, 50).get() != nullptr;
         },
         90, "the boss-room dialogue and the main boss"));
-    ASSERT_TRUE(fightUntil(pt, [&] { return pt.level().levelCompleted != 0; }, 120, "the main boss's fall", {50},
+    ASSERT_TRUE(pt.fightUntil([&] { return pt.level().levelCompleted != 0; }, 120, "the main boss's fall", {50},
                            kWeaponMolotov));
     endingToTitle(pt);
 }

@@ -1,6 +1,6 @@
 // Levels 13 to 20 played on the real program from the title to their ends: the silo and the nuke of level 13, the
 // flower bombs of the forest, the endless highway, the 5G statues, the insurrection's exit into the capitol, the
-// capitol's final fight and closing dialogue, and the parade's boss.
+// capitol's final fight and closing dialogue, the convention's two bosses and the parade's boss.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL_keycode.h>
@@ -22,6 +22,7 @@
 #include "game/level/main_game.h"
 #include "game/loader/loaded_objects.h"
 #include "game/player/player.h"
+#include "game/player/player_codes.h"
 #include "game/playthrough/playthrough.h"
 #include "game/story/end_dialogues.h"
 
@@ -370,6 +371,38 @@ TEST(Playthrough, Level18) {
         pt.pressKey(SDLK_SPACE);
     }
     EXPECT_TRUE(!dialogue.get() || dialogue->ended()) << "the closing dialogue plays to its end";
+}
+
+// The convention: the final door beyond the hall brings in both bosses, fought with molotovs from the cheat's kit;
+// the level ends when the second falls.
+TEST(Playthrough, Level19) {
+    Playthrough pt(19);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    pt.cheat();
+    ASSERT_TRUE(equip(pt, 1)) << "the mask gun";
+    for (int i = 0; i < 5; ++i) hunt(pt, 3);
+    const rk::Vec2 door = doorTo(pt, {4361, 7179});
+    pt.teleport(door + rk::Vec2{0, -120});
+    ASSERT_TRUE(takeDoor(pt, door));
+    ASSERT_TRUE(pt.runUntil([&] { return slot(pt, 31) == 1 && pt.level().vostrel > 0 && pt.level().corvath > 0; }, 3,
+                            "the final scene with both bosses"));
+    ASSERT_TRUE(pt.runUntil([&] { return pt.player().position().distanceTo({4361, 7179}) < 80; }, 2,
+                            "the arrival behind the final door"));
+    const auto boss = [&](std::int64_t id) {
+        return rk::NodeRef<Enemy>(dynamic_cast<Enemy*>(rk::instanceFromId(static_cast<InstanceId>(id))));
+    };
+    const rk::NodeRef<Enemy> dark = boss(pt.level().corvath), main = boss(pt.level().vostrel);
+    ASSERT_TRUE(dark && main);
+    // The bosses' hall lies east of the door's landing: a waypoint takes the player there.
+    pt.teleport((dark->position() + main->position()) / 2 + rk::Vec2{0, 300});
+    const auto down = [](const rk::NodeRef<Enemy>& e) { return !e.get() || e->deathStatus != 0; };
+    ASSERT_TRUE(pt.fightUntil([&] { return down(dark) || down(main); }, 300, "the first boss's fall", {61, 50},
+                              kWeaponMolotov));
+    EXPECT_EQ(pt.level().levelCompleted, 0) << "one boss still stands";
+    ASSERT_TRUE(pt.fightUntil([&] { return pt.level().levelCompleted != 0; }, 300, "the second boss's fall", {61, 50},
+                              kWeaponMolotov));
+    EXPECT_TRUE(down(dark) && down(main)) << "the level ends with both bosses down";
+    pt.expectCompleted(0);
 }
 
 // The parade: the boulevard's east end brings the boss, whose fall ends the level.

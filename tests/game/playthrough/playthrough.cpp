@@ -162,6 +162,17 @@ void Playthrough::cheat() {
     EXPECT_GT(player(which).health, 990000) << "level " << levelNumber_ << ": the cheat chord took";
 }
 
+void Playthrough::restock() {
+    if (pad_ < 0) addPad();
+    for (bool down : {true, false}) {
+        for (int b : {rk::kPadLeftShoulder, rk::kPadRightShoulder, rk::kPadLeftStick}) {
+            input().injectPadButton(pad_, b, down);
+        }
+        frame();
+        frame();
+    }
+}
+
 void Playthrough::addPad() {
     input().injectPadAdded("virtual pad");
     tree_.frame(kFrame);
@@ -411,6 +422,36 @@ bool Playthrough::attack(const rk::NodeRef<Enemy>& target, double seconds, doubl
     holdWalk({});
     frame();
     return !alive();
+}
+
+bool Playthrough::fightUntil(const std::function<bool()>& done, double maxSeconds, std::string_view what,
+                             const std::vector<int>& first, int weapon, double range) {
+    return runUntil(
+        [&] {
+            if (done()) return true;
+            const std::vector<rk::NodeRef<Enemy>> near = hostilesNear(range);
+            if (near.empty()) return false;
+            rk::NodeRef<Enemy> target = near.front();
+            for (const rk::NodeRef<Enemy>& e : near) {
+                if (std::find(first.begin(), first.end(), e->enemyType) != first.end()) {
+                    target = e;
+                    break;
+                }
+            }
+            if (player().ammoBricks < 3 || player().ammoMolotov < 3) restock();
+            if (player().weaponEquipped != weapon && !switchWeapon(weapon)) return false;
+            if (!target.get()) return done();
+            const rk::Vec2 at = target->position();
+            const rk::Vec2 d = at - player().position();
+            holdWalk(d.length() > 150 ? d : rk::Vec2{});
+            // A press and a fifth of a second held with the pointer on the target, then let go.
+            input().injectMouseButton(rk::kMouseLeft, true, screenPointOf(at));
+            for (int i = 0; i < 12 && hasLevel(); ++i) frame();
+            input().injectMouseButton(rk::kMouseLeft, false, screenPointOf(at));
+            frame();
+            return done();
+        },
+        maxSeconds, what);
 }
 
 bool Playthrough::useDoorAt(rk::Vec2 door, double maxSeconds) {

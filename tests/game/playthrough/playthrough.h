@@ -53,6 +53,7 @@ public:
     bool runUntil(const std::function<bool()>& done, double maxSeconds, std::string_view what);
 
     void cheat();                                 // holds the gamepad cheat chord for a frame, checks it took
+    void restock();                               // the cheat chord held again for two frames: a full kit
     void teleport(rk::Vec2 to, int which = 1);    // a waypoint move
     bool walkTo(rk::Vec2 to, double maxSeconds, int which = 1);  // WASD (or the pad stick for the pad player)
     void holdWalk(rk::Vec2 direction, int which = 1);           // keys (or stick) held towards `direction`; {} lets go
@@ -73,6 +74,11 @@ public:
     // Closes in on `target` (or fires from where a wall stops the walk) until it dies or `seconds` pass, keeping
     // `weapon` in hand when given; true when it died.
     bool attack(const rk::NodeRef<Enemy>& target, double seconds, double range = 220, int weapon = -1);
+    // Fights the hostiles around player 1 with `weapon` until `done()` or `maxSeconds` of game time: the nearest of
+    // the `first` kinds when one is in range, else the nearest of all. The player closes in on a target out of
+    // throwing range, takes its weapon up again after a pickup changed it, and restocks by the cheat chord.
+    bool fightUntil(const std::function<bool()>& done, double maxSeconds, std::string_view what,
+                    const std::vector<int>& first, int weapon, double range = 1200);
     // Walks into a door and takes it the way a player does; false (with a failure) when it does not take them.
     bool useDoorAt(rk::Vec2 door, double maxSeconds = 10);
     // The end: completion banner shown, newspaper passed by a key (levels 5 and 18 have none), tally shown, and the
