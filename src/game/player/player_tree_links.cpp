@@ -128,12 +128,8 @@ public:
     }
     void crossOutPortalUnit(int, std::uint64_t id) override { g_.portals.release(id); }
     std::int64_t theBoss() const override {
-        // The boss the level file placed; else the one the network node knows (a client's from the host).
-        if (const auto* records = g_.findChildAs<LoaderRecords>("LoaderRecords"); records && records->theBoss) {
-            return static_cast<std::int64_t>(records->theBoss);
-        }
         auto* root = dynamic_cast<REALMain*>(g_.parent());
-        return root ? root->network().theBoss : -1;
+        return root ? root->network().theBoss() : -1;
     }
 
 private:
