@@ -3,8 +3,9 @@
 // - host_cpu_ms_per_tick: CPU time of the host's own frames (its scene, its sends and receives), per tick;
 // - bytes_per_client_per_s: bytes the host's transport sent (ENet headers included) per client per second.
 // Every machine runs in real time, as it does in play (ENet's pings and acknowledgements keep the wall clock); one
-// benchmark iteration is three seconds of the match (a minimum run time is wall time). The runs of a level share one match that gains clients from
-// run to run; the joins and a settling second are not measured.
+// benchmark iteration is three seconds of the match (a longer run for a profile: --benchmark_min_time counts the
+// runner's CPU, a few percent of the wall time). The runs of a level share one match that gains clients from run to
+// run; the joins and a settling second are not measured.
 // The host's CPU is its own thread's (CLOCK_THREAD_CPUTIME_ID) around its frames only, pacing sleeps excluded; the
 // clients are processes forked before the host is built, so they share none of its pages and the host pays for
 // no copy-on-write of them.
@@ -248,7 +249,6 @@ BENCHMARK(BM_Match)
     ->Args({1, 1})->Args({1, 4})->Args({1, 16})
     ->Args({18, 1})->Args({18, 4})->Args({18, 16})
     ->Args({15, 1})->Args({15, 4})->Args({15, 16})
-    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
