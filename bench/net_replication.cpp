@@ -75,8 +75,9 @@ void BM_ApplyHostUpdate(benchmark::State& state) {
     for (const auto& e : *entries) {
         const std::int64_t id = rk::getInt(e, "i");
         if (id <= 0) continue;
-        auto r = std::make_unique<game::RemoteReplica>();
+        auto r = std::make_unique<game::EnemyReplica>();
         r->setName(std::to_string(id));
+        r->enemyType = 1;
         level->portal()->addChild(std::move(r));
     }
     for (auto _ : state) {
