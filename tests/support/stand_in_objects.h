@@ -13,7 +13,22 @@
 
 namespace game::testing {
 
-class StandInCharacter : public rk::Node2D, public LoadedCharacter {
+// The reader's character hooks, kept as fields (the umbrella as a plain child) for a fake character node.
+class CharacterFieldHooks : public LoadedCharacter {
+public:
+    void showTriangle() override { characterFields().triangleShown = true; }
+    void changeComradeColor(int player) override { characterFields().tint = player; }
+    rk::Node* addUmbrella(bool rainbow) override {
+        auto* self = dynamic_cast<rk::Node*>(this);
+        if (!self) return nullptr;
+        rk::Node* umbrella = self->emplaceChild<rk::Node2D>(rainbow ? "RainbowUmbrella" : "Umbrella");
+        characterFields().umbrella = umbrella;
+        return umbrella;
+    }
+    void setFacingAnimation(std::string_view animation) override { characterFields().facingAnimation = animation; }
+};
+
+class StandInCharacter : public rk::Node2D, public CharacterFieldHooks {
 public:
     explicit StandInCharacter(std::string sceneName) : rk::Node2D(sceneName), sceneName_(std::move(sceneName)) {}
     CharacterFields& characterFields() override { return fields_; }

@@ -1,4 +1,4 @@
-// The default hooks of loaded characters and props, and the door.
+// The default wreck hooks of loaded props, and the door.
 #include "game/loader/loaded_objects.h"
 
 #include "engine/physics/collision_shape_2d.h"
@@ -21,16 +21,6 @@ void addPicture(rk::Node& node, std::string_view folder, std::string_view scene,
 }
 
 }  // namespace
-
-rk::Node* LoadedCharacter::addUmbrella(bool rainbow) {
-    auto* self = dynamic_cast<rk::Node*>(this);
-    if (!self) return nullptr;
-    auto* umbrella = self->emplaceChild<rk::Sprite>(rainbow ? "RainbowUmbrella" : "Umbrella");
-    umbrella->setTexture(rainbow ? "Graphics/props/umbrella_rainbow.png" : "Graphics/props/umbrella.png");
-    umbrella->setPosition({0, -20});
-    characterFields().umbrella = umbrella;
-    return umbrella;
-}
 
 void LoadedProp::becomeTankItem(std::string_view turret, std::string_view hull) {
     PropFields& f = propFields();

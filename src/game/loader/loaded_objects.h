@@ -57,13 +57,13 @@ public:
     virtual ~LoadedCharacter() = default;
     virtual CharacterFields& characterFields() = 0;
     // Shows the marker triangle over the character.
-    virtual void showTriangle() { characterFields().triangleShown = true; }
+    virtual void showTriangle() = 0;
     // Tints a comrade for its owning player (1 or 2).
-    virtual void changeComradeColor(int player) { characterFields().tint = player; }
+    virtual void changeComradeColor(int player) = 0;
     // Adds the comrade's umbrella (the rainbow one or the other) and returns it.
-    virtual rk::Node* addUmbrella(bool rainbow);
+    virtual rk::Node* addUmbrella(bool rainbow) = 0;
     // The riot truck's body and shield sprites take the facing animation.
-    virtual void setFacingAnimation(std::string_view animation) { characterFields().facingAnimation = animation; }
+    virtual void setFacingAnimation(std::string_view animation) = 0;
 };
 
 // What the reader sets on props, pickups, signs and indicators.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/stand_in_objects.h"
 #include "game/hits/hit_routines.h"
 #include "game/loader/level_reader.h"
 #include "game/loader/loaded_objects.h"
@@ -21,7 +22,7 @@
 namespace game::testing {
 
 // A character made by the level reader that the story drives: the story's view reads the loader's fields.
-class CapitolUnit : public FakeUnit, public LoadedCharacter {
+class CapitolUnit : public FakeUnit, public CharacterFieldHooks {
 public:
     CharacterFields c;
 

@@ -18,7 +18,7 @@
 namespace game::testing {
 
 // A character made by the level reader that the story can drive: both views over one set of fields.
-class LoadedUnit : public rk::Node2D, public LoadedCharacter, public StoryUnit {
+class LoadedUnit : public rk::Node2D, public CharacterFieldHooks, public StoryUnit {
 public:
     CharacterFields c;
     std::string target;
