@@ -536,7 +536,7 @@ TEST(ReplicaBoss, TheSpinningBossLeavesAfterimagesAndIsTheClientsBoss) {
     ASSERT_TRUE(t.send({{"a", "ce"}, {"i", id}, {"t", 50}, {"s", 0}, {"x", 900}, {"y", 500}},
                        [&] { return b.onPortal(std::to_string(id)) != nullptr; }));
     rk::Node* boss = b.onPortal(std::to_string(id));
-    EXPECT_EQ(b.net().theBoss, static_cast<std::int64_t>(boss->instanceId()));
+    EXPECT_EQ(b.net().theBoss(), static_cast<std::int64_t>(boss->instanceId()));
     EXPECT_EQ(b.player()->storyCompleted[21].value, 1);
     const std::size_t before = onPortal<VostrelBlack>(b).size();
     t.match.stepFor(0.5);
