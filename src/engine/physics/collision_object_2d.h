@@ -121,10 +121,12 @@ private:
     Aabb shapeBounds_;                         // union of the enabled shapes' bounds
     bool hasActiveShape_ = false;
     std::vector<TransformFollower*> followers_;
-    // Areas: the bodies inside, sorted by instance id. Bodies: the areas they are inside.
+    // Areas: the bodies inside. Bodies: the areas they are inside. Both sorted by instance id, so that a pile
+    // of overlaps is searched, not scanned.
     std::vector<std::uint64_t> overlaps_;
     std::int32_t dirtySlot_ = -1;
     std::uint32_t visit_ = 0;
+    std::uint32_t mark_ = 0;  // the world's markStamp_ when this object was last gathered by an area pass
     std::uint32_t layer_ = 1;
     std::uint32_t mask_ = 1;
     bool area_ = false;

@@ -25,6 +25,20 @@ void eraseSorted(std::vector<std::uint64_t>& v, std::uint64_t id) {
     if (it != v.end() && *it == id) v.erase(it);
 }
 
+void insertSorted(std::vector<std::uint64_t>& v, std::uint64_t id) {
+    auto it = std::lower_bound(v.begin(), v.end(), id);
+    if (it == v.end() || *it != id) v.insert(it, id);
+}
+
+// Whether two cores overlap, as shapeGap's negative distance; two circles without the general hull walk.
+bool coresOverlap(const ConvexCore& a, const ConvexCore& b) {
+    if (a.n == 1 && b.n == 1) {
+        const double reach = a.radius + b.radius;
+        return (a.v[0] - b.v[0]).lengthSquared() < reach * reach;
+    }
+    return geom::shapeGap(a, b).distance < 0.0;
+}
+
 template <class T>
 void swapErase(std::vector<T>& v, const T& value) {
     auto it = std::find(v.begin(), v.end(), value);
@@ -84,7 +98,7 @@ void PhysicsWorld::unlinkObject(CollisionObject2D* object) {
     }
     if (object->area_) {
         for (std::uint64_t id : object->overlaps_) {
-            if (CollisionObject2D* body = objectFromId(id)) swapErase(body->overlaps_, object->instanceId());
+            if (CollisionObject2D* body = objectFromId(id)) eraseSorted(body->overlaps_, object->instanceId());
         }
         object->overlaps_.clear();
         --areaCount_;
@@ -359,6 +373,7 @@ void PhysicsWorld::updateAreas() {
 
 void PhysicsWorld::recomputeArea(CollisionObject2D* area) {
     idScratch_.clear();
+    const std::uint32_t mark = ++markStamp_;
     for (std::uint32_t aidx : area->shapeProxies_) {
         const Proxy& ap = proxies_[aidx];
         if (!ap.inGrid) continue;
@@ -368,9 +383,11 @@ void PhysicsWorld::recomputeArea(CollisionObject2D* area) {
             Proxy& p = proxies_[idx];
             if (p.stamp == stamp_) return;
             p.stamp = stamp_;
-            if (!(area->mask_ & p.layer) || !ap.bounds.overlaps(p.bounds)) return;
-            if (std::find(idScratch_.begin(), idScratch_.end(), p.objectId) != idScratch_.end()) return;
-            if (geom::shapeGap(a, core(idx)).distance < 0.0) idScratch_.push_back(p.objectId);
+            if (!(area->mask_ & p.layer) || !ap.bounds.overlaps(p.bounds) || p.object->mark_ == mark) return;
+            if (coresOverlap(a, core(idx))) {
+                p.object->mark_ = mark;
+                idScratch_.push_back(p.objectId);
+            }
         });
     }
     std::sort(idScratch_.begin(), idScratch_.end());
@@ -379,11 +396,11 @@ void PhysicsWorld::recomputeArea(CollisionObject2D* area) {
     std::size_t i = 0, j = 0;
     while (i < was.size() || j < idScratch_.size()) {
         if (j == idScratch_.size() || (i < was.size() && was[i] < idScratch_[j])) {
-            if (CollisionObject2D* body = objectFromId(was[i])) swapErase(body->overlaps_, areaId);
+            if (CollisionObject2D* body = objectFromId(was[i])) eraseSorted(body->overlaps_, areaId);
             events_.push_back({areaId, was[i], false});
             ++i;
         } else if (i == was.size() || idScratch_[j] < was[i]) {
-            if (CollisionObject2D* body = objectFromId(idScratch_[j])) body->overlaps_.push_back(areaId);
+            if (CollisionObject2D* body = objectFromId(idScratch_[j])) insertSorted(body->overlaps_, areaId);
             events_.push_back({areaId, idScratch_[j], true});
             ++j;
         } else {
@@ -396,9 +413,10 @@ void PhysicsWorld::recomputeArea(CollisionObject2D* area) {
 
 void PhysicsWorld::recomputeBody(CollisionObject2D* body) {
     objectScratch_.clear();
+    const std::uint32_t mark = ++markStamp_;
     auto consider = [&](CollisionObject2D* area) {
-        if (area && area->visit_ != round_ &&
-            std::find(objectScratch_.begin(), objectScratch_.end(), area) == objectScratch_.end()) {
+        if (area && area->visit_ != round_ && area->mark_ != mark) {
+            area->mark_ = mark;
             objectScratch_.push_back(area);
         }
     };
@@ -410,7 +428,18 @@ void PhysicsWorld::recomputeBody(CollisionObject2D* body) {
             if (bp.bounds.overlaps(p.bounds)) consider(p.object);
         });
     }
-    for (std::uint64_t id : body->overlaps_) consider(objectFromId(id));
+    // The areas it was in and the query missed: it has left them, or they were recomputed this round. Both lists
+    // sorted, the ones found need no lookup by id.
+    idScratch_.clear();
+    for (const CollisionObject2D* area : objectScratch_) idScratch_.push_back(area->instanceId());
+    std::sort(idScratch_.begin(), idScratch_.end());
+    const std::size_t found = objectScratch_.size();
+    std::size_t k = 0;
+    for (std::uint64_t id : body->overlaps_) {
+        while (k < found && idScratch_[k] < id) ++k;
+        if (k < found && idScratch_[k] == id) continue;
+        consider(objectFromId(id));
+    }
     const std::uint64_t bodyId = body->instanceId();
     for (CollisionObject2D* area : objectScratch_) {
         bool now = objectsOverlap(*area, *body);
@@ -420,10 +449,10 @@ void PhysicsWorld::recomputeBody(CollisionObject2D* body) {
         if (now == was) continue;
         if (now) {
             inside.insert(it, bodyId);
-            body->overlaps_.push_back(area->instanceId());
+            insertSorted(body->overlaps_, area->instanceId());
         } else {
             inside.erase(it);
-            swapErase(body->overlaps_, area->instanceId());
+            eraseSorted(body->overlaps_, area->instanceId());
         }
         events_.push_back({area->instanceId(), bodyId, now});
     }
@@ -437,7 +466,7 @@ bool PhysicsWorld::objectsOverlap(const CollisionObject2D& area, const Collision
         for (std::uint32_t b : body.shapeProxies_) {
             const Proxy& pb = proxies_[b];
             if (!pb.inGrid || !pa.bounds.overlaps(pb.bounds)) continue;
-            if (geom::shapeGap(core(a), core(b)).distance < 0.0) return true;
+            if (coresOverlap(core(a), core(b))) return true;
         }
     }
     return false;

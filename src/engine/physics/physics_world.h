@@ -201,6 +201,7 @@ private:
     std::vector<std::uint64_t> idScratch_;
     std::vector<CollisionObject2D*> objectScratch_;
     std::uint32_t round_ = 0;
+    std::uint32_t markStamp_ = 0;  // one per recomputeArea / recomputeBody, for O(1) repeat tests
     std::vector<AreaEvent> events_;
     std::vector<AreaEvent> delivering_;
 

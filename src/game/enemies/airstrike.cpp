@@ -188,6 +188,7 @@ void EnemySwoop::strikeAt(rk::Vec2 at, int bombs, int dir) {
     if (!portal) return;
     std::unique_ptr<BomberTarget> strike = targetRes ? targetRes.instanceAs<BomberTarget>() : nullptr;
     if (!strike) strike = std::make_unique<BomberTarget>();
+    strike->setName("bomberTarget_" + std::to_string(strike->instanceId()));  // strikes may overlap
     strike->bombAmount = std::clamp(bombs, 3, 10);
     strike->fromDir = dir;
     strike->setPosition(at);

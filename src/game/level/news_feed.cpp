@@ -138,6 +138,7 @@ void Feed::add(std::string_view kind, std::string_view rawPayload) {
     double hold = howLongSlide;
     const auto makeBox = [this](std::string_view text) {
         auto box = std::make_unique<ChatBox>();
+        box->setName("ChatBox_" + std::to_string(box->instanceId()));  // the feed holds up to ten
         box->talkText = text;
         if (isTop == 1) box->setZIndex(kTopOrder);
         return box;
@@ -199,6 +200,7 @@ void Feed::add(std::string_view kind, std::string_view rawPayload) {
         node = std::move(box);
     } else if (kind == "video") {
         auto video = std::make_unique<rk::VideoPlayer>("FeedVideo");
+        video->setName("FeedVideo_" + std::to_string(video->instanceId()));
         double width = kEntryWidth;
         height = kEntryHeight;
         for (const Clip& c : kClips) {
@@ -217,6 +219,7 @@ void Feed::add(std::string_view kind, std::string_view rawPayload) {
         return;
     } else {
         auto label = std::make_unique<rk::Label>("FeedLabel");
+        label->setName("FeedLabel_" + std::to_string(label->instanceId()));
         label->setPosition({75, currentY});
         std::string text = payload;
         if (text == "Lost a Comrade!" || upperText(text) == "COMRADE DOWN!") {

@@ -104,11 +104,13 @@ void Player::gamepad() {
         }
     }
     // 4.
+    bool heldBefore = false;
+    for (bool b : button) heldBefore = heldBefore || b;
     for (int b = 0; b < 10; ++b) button[static_cast<std::size_t>(b)] = input_.button(b);
     bool anyHeld = false;
     for (bool b : button) anyHeld = anyHeld || b;
-    // 5.
-    if (lv.TwoPlayerMode() != 0 && anyHeld) {
+    // 5. Once per press, not every frame it is held: the check prints a console line each time.
+    if (lv.TwoPlayerMode() != 0 && anyHeld && !heldBefore) {
         const Player* one = lv.playernode();
         const Player* two = lv.playernode2();
         if ((one && one->isDead != 0) || (two && two->isDead != 0)) story().twoplayerSanityCheck(*this);

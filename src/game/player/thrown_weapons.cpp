@@ -208,9 +208,10 @@ void PlayerWeapons::throwTearGas(Player& p) {
         gas->totalBounces = 0;
         gas->brickStatus = 0;
         gas->pickedUp = -2;
-        const Json m{{p.connectionType == kHost ? "a" : "ac", p.connectionType == kHost ? "at" : "a_t"},
-                     {"w", 2}, {"s", 3}, {"z", p.whichTearGas}, {"h", rk::wholeTowardZero(target.x)}, {"j", rk::wholeTowardZero(target.y)}};
+        Json m{{p.connectionType == kHost ? "a" : "ac", p.connectionType == kHost ? "at" : "a_t"},
+               {"w", 2}, {"s", 3}, {"z", p.whichTearGas}, {"h", rk::wholeTowardZero(target.x)}, {"j", rk::wholeTowardZero(target.y)}};
         if (p.connectionType == kHost) {
+            m["i"] = 1;  // the host's own peer id: clients find its avatar by it
             p.network().appendEvent(m);
         } else if (p.connectionType == kClient) {
             p.network().client_send_request(m);

@@ -132,7 +132,8 @@ void Joystick::update(rk::Vec2 at) {
         knobAt = centre + output * c;
     } else {
         const rk::Vec2 w = v.length() > c ? v.normalized() * c : v;
-        output = v.normalized() * ((w.length() - d) / (c - d));
+        // With no span between the radii (clamp at or inside dead) the stick is full on past the dead radius.
+        output = c > d ? v.normalized() * ((w.length() - d) / (c - d)) : v.normalized();
         knobAt = centre + w;
     }
     // Reported in single precision, as the stick's output is.

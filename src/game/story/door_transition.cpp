@@ -49,10 +49,12 @@ bool LevelStory::doorFadeRunning() const {
     return false;
 }
 
-// Offline, the drone queen's door shows her the first time, at the end of the player's fade.
+// Offline, the drone queen's door shows her once, at the end of the player's fade. She comes with the boss office,
+// which sets slot 13 to 1 (2 once she dies), so she is shown while slot 13 is 1; the slot is left to the office,
+// whose room opens only at 0.
 void LevelStory::droneQueenArrival() {
-    if (storySlot(13) != 0) return;
-    setStorySlot(13, 1);
+    if (droneQueenShown_ || storySlot(13) != 1) return;
+    droneQueenShown_ = true;
     chatBox(story_text::droneQueen);
     auto* queen = dynamic_cast<rk::Node2D*>(level_->droneQueen.get());
     doCutScene("dronequeen", queen ? queen->position() : kDroneQueenDoor);

@@ -321,6 +321,7 @@ private:
     rk::NodeRef<rk::Node> siloMarker_;    // the silo marker (slot 43 holds numbers only)
     rk::NodeRef<rk::Node> holdOut_;       // level 11's completion timer while player 1 keeps no handles
     std::vector<std::uint64_t> hostChase_;  // level 15 on the host: the live bike bombers, oldest first
+    bool droneQueenShown_ = false;          // level 6: her cut-scene has run
 };
 
 }  // namespace game

@@ -58,6 +58,7 @@ void LevelStory::chatBox(std::string_view whatToSay, int who) {
     // The level's plain ChatBox: it replaces the narrator box on screen and frees itself after its hold.
     auto box = std::make_unique<ChatBox>();
     box->talkText = text;
+    box->setName("ChatBox_" + std::to_string(box->instanceId()));  // one per line said, several at once
     level_->addChildNode(std::move(box));
     sendEvent({{"a", "ch"}, {"s", text}, {"w", who}});
 }

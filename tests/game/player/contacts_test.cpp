@@ -6,6 +6,8 @@
 #include "engine/render/animated_sprite.h"
 #include "game/loader/loaded_objects.h"
 #include "game/player/contact_reads.h"
+#include "game/player/thrown_weapons.h"
+#include "game/world/tear_gas.h"
 #include "player_fixture.h"
 
 namespace game {
@@ -311,6 +313,20 @@ TEST(Props, LyingCanisterIsPickedUpOnce) {
         ASSERT_EQ(f.net.batch.size(), 1u);
         EXPECT_EQ(f.net.batch[0].dump(), R"({"a":"at","i":1,"w":1,"s":3,"z":812})");
     }
+}
+
+// The host's release of a held canister names the host (peer id 1), whose avatar the clients move by it.
+TEST(Props, TheHostsTearGasReleaseNamesTheHost) {
+    WalkInto f(kHost);
+    Teargas* gas = f.place(std::make_unique<Teargas>(), {400, 400});
+    f.p->whichTearGas = static_cast<std::int64_t>(gas->instanceId());
+    f.p->weaponEquipped = kWeaponTearGas;
+    f.net.batch.clear();
+    PlayerWeapons().throwTearGas(*f.p);  // the program's own throw, not the fixture's recorder
+    ASSERT_EQ(f.net.batch.size(), 1u);
+    EXPECT_EQ(f.net.batch[0].value("a", ""), "at");
+    EXPECT_EQ(f.net.batch[0].value("i", 0), 1);
+    EXPECT_EQ(f.net.batch[0].value("w", 0), 2);
 }
 
 TEST(Props, MovablePropsArePushed) {

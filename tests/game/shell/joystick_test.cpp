@@ -87,6 +87,16 @@ TEST(Joystick, RealOutputGrowsFromTheDeadRadiusToTheClampRadius) {
     EXPECT_EQ(j.output, rk::Vec2{});
     EXPECT_EQ(j.touchIndex(), -1);
     EXPECT_NEAR(j.handle()->globalRect().center().x, c.x, 1e-6);
+
+    // Equal radii leave no span to scale by: past them the output is the unit vector, never NaN.
+    j.dead_zone = 0.5;
+    j.clamp_zone = 0.5;
+    j.onTouch(Rig::touch(0, true, c));
+    j.onTouch(Rig::drag(0, c + rk::Vec2{0, 80}));
+    EXPECT_TRUE(j.is_working);
+    EXPECT_NEAR(j.output.y, 1, 1e-9);
+    EXPECT_NEAR(j.output.x, 0, 1e-9);
+    j.onTouch(Rig::touch(0, false, c));
 }
 
 TEST(Joystick, NormalizedAndSnappedDirections) {

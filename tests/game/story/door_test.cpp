@@ -179,20 +179,38 @@ TEST(DoorEvents, TheBramwickDoorQuotesOnce) {
     EXPECT_EQ(r.f.shell.sounds.back(), "boss");
 }
 
-TEST(DoorEvents, TheDroneQueenShowsAtTheEndOfTheFadeThenHerDoorStaysShut) {
+// The drone queen comes with the boss office (slot 13 at 1). Before it her door shows nothing and leaves the slot
+// at 0, so the office still opens; after it her door shows her once, at the end of the fade, and the antechamber's
+// door stays shut while she lives.
+TEST(DoorEvents, TheDroneQueenShowsOnceWhileTheOfficeHoldsHer) {
     DoorRun r(6);
     ASSERT_NE(r.player, nullptr);
-    r.walkInto({1320, 3050});
+    const rk::Vec2 start = r.player->position();
+    r.walkInto({1320, 3050})->queueFree();
+    r.run(1.5);
+    EXPECT_EQ(r.player->storySlot(13).value, 0) << "the boss office can still open";
+    EXPECT_NE(r.story->lastCutScene, "dronequeen") << "no queen before the office";
+
+    r.player->storySlot(13).setValue(1);
+    r.player->setPosition(start);
+    r.walkInto({1320, 3050})->queueFree();
+    ASSERT_TRUE(r.fading());
     r.run(0.6);
-    EXPECT_EQ(r.player->storySlot(13).value, 0) << "not while the screen is still dark";
+    EXPECT_NE(r.story->lastCutScene, "dronequeen") << "not while the screen is still dark";
     r.run(0.3);
-    EXPECT_EQ(r.player->storySlot(13).value, 1);
     EXPECT_EQ(r.story->lastCutScene, "dronequeen");
+    EXPECT_EQ(r.player->storySlot(13).value, 1);
     EXPECT_TRUE(r.f.tree.isPaused()) << "offline the cut-scene pauses the game";
     r.run(4);
     EXPECT_FALSE(r.f.tree.isPaused());
+    r.story->lastCutScene.clear();
+    r.player->setPosition(start);
+    r.walkInto({1320, 3050})->queueFree();
+    r.run(1.5);
+    EXPECT_TRUE(r.story->lastCutScene.empty()) << "shown once";
+    r.player->setPosition(start);
     r.walkInto({1320, 3520});
-    EXPECT_FALSE(r.fading());
+    EXPECT_FALSE(r.fading()) << "the antechamber's door while she lives";
 }
 
 TEST(DoorEvents, TheRocketDoorAfterTheLaunchFadesBackAndNobodyMoves) {
