@@ -195,15 +195,6 @@ void MainGame::clickedButton(int) {
 
 void MainGame::_on_Control_pressed(const rk::InputEvent* event, bool gamepadClicked) {
     if (!gamepadClicked && !(event && event->isPointerPress())) return;
-    // Offline, a press on the banner itself ends it as its timer does, so the newspaper still shows; level 6's
-    // banner waits for its final video.
-    if (!gamepadClicked && network().connectionType() == 0) {
-        auto* paper = element("complete/newspaper");
-        if (!paper || !paper->visible()) {
-            if (whatLevel != 6) _on_CompleteTimer_timeout();
-            return;
-        }
-    }
     if (rk::Timer* t = timer("complete/CompleteTimer")) t->stop();
     if (whatLevel == 4 || whatLevel == 17) {
         goToNextHalf();

@@ -70,10 +70,7 @@ TEST(Controls, TheEndPanelsAnswerTouchesThroughTheirPause) {
     testing::LevelFixture f;
     MainGame* level = f.open(3);
     level->completeLevel();
-    f.tap({667, 700});  // anywhere on the banner ends it: the newspaper
-    EXPECT_TRUE(shown(level, "complete/newspaper"));
-    EXPECT_NE(level->alreadyOnScreen, 4);
-    f.tap({667, 700});  // and on the newspaper opens the scoreboard
+    f.tap({667, 700});  // anywhere on the banner opens the scoreboard
     EXPECT_EQ(level->alreadyOnScreen, 4);
     EXPECT_TRUE(shown(level, "HighScores/Resume"));
     f.tap("HighScores/Resume");

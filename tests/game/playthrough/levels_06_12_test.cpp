@@ -71,11 +71,6 @@ TEST(Playthrough, Level12) {
     ASSERT_TRUE(pt.runUntil([&] { return slot(pt, 13) == 1; }, 3, "the yard's police stage"));
     pt.teleport({5850, 6380});
     ASSERT_TRUE(enterDoor(pt, {5850, 6700}));
-    // A click on the banner ends it early, and the newspaper still shows.
-    ASSERT_TRUE(pt.runUntil([&] { return pt.completionBannerShown(); }, 2, "the completion banner"));
-    pt.clickPath("complete/Control");
-    EXPECT_TRUE(pt.shown("complete/newspaper")) << "the newspaper after a click on the banner";
-    EXPECT_FALSE(pt.shown("HighScores"));
     pt.expectCompleted(0);
 }
 

@@ -79,7 +79,6 @@ TEST(LevelTwentyEnd, TheLastLevelEndsOnTheScoreboardAndTheKeepPlayingQuestion) {
     CapitolRun r(20);
     ASSERT_NE(r.player, nullptr);
     r.level->completeLevel();
-    r.s.f.tap({667, 700});  // the banner, then the newspaper
     r.s.f.tap({667, 700});
     EXPECT_EQ(r.level->alreadyOnScreen, 4);
     r.s.f.tap("HighScores/Resume");
