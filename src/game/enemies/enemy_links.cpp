@@ -49,9 +49,9 @@ std::string& markersOf(const rk::Node& from, std::string& own) {
 
 }  // namespace
 
-void GameEnemyLinks::gotHit(LevelPlayer& player, std::string_view byWhat, rk::Node* attacker) {
+void GameEnemyLinks::gotHit(LevelPlayer& player, std::string_view byWhat, rk::Node* attacker, rk::Vec2 push) {
     if (player_reads::isPlayerScript(player)) {
-        player_reads::gotHit(player, byWhat, attacker);
+        player_reads::gotHit(player, byWhat, attacker, push);
         return;
     }
     // A player without its script loses a little health.

@@ -56,8 +56,8 @@ public:
     virtual ~EnemyLinks() = default;
 
     // --- the local players ---
-    // A hit on a local player; `attacker` is the hitting unit.
-    virtual void gotHit(LevelPlayer& player, std::string_view byWhat, rk::Node* attacker) = 0;
+    // A hit on a local player; `attacker` is the hitting unit; `push` the push of a "watercannon" hit.
+    virtual void gotHit(LevelPlayer& player, std::string_view byWhat, rk::Node* attacker, rk::Vec2 push = {}) = 0;
     // The police alert around a crime's point.
     virtual void illegal(LevelPlayer& player, rk::Vec2 at) = 0;
     // The kill streak of the credited player.
@@ -139,7 +139,7 @@ public:
     void attach(MainGame& level) { level_ = &level; }
     MainGame* level() const { return level_; }
 
-    void gotHit(LevelPlayer& player, std::string_view byWhat, rk::Node* attacker) override;
+    void gotHit(LevelPlayer& player, std::string_view byWhat, rk::Node* attacker, rk::Vec2 push) override;
     void illegal(LevelPlayer& player, rk::Vec2 at) override;
     void updateStreak(LevelPlayer& player) override;
     double gunRotation(const LevelPlayer& player) const override;

@@ -8,8 +8,8 @@ namespace game::player_reads {
 
 bool isPlayerScript(const LevelPlayer& player) { return dynamic_cast<const Player*>(&player) != nullptr; }
 
-void gotHit(LevelPlayer& player, std::string_view byWhat, rk::Node* attacker) {
-    if (auto* p = dynamic_cast<Player*>(&player)) p->life().gotHit(*p, byWhat, HitSource{attacker, 0}, {}, 0);
+void gotHit(LevelPlayer& player, std::string_view byWhat, rk::Node* attacker, rk::Vec2 push) {
+    if (auto* p = dynamic_cast<Player*>(&player)) p->life().gotHit(*p, byWhat, HitSource{attacker, 0}, push, 0);
 }
 
 double gunRotation(const LevelPlayer& player) {

@@ -9,6 +9,7 @@
 
 namespace rk {
 class Node;
+struct Vec2;
 }
 
 namespace game {
@@ -19,8 +20,8 @@ namespace player_reads {
 
 // False when the node is not the player script (a bare level player).
 bool isPlayerScript(const LevelPlayer& player);
-// The player's hit routine, with the hitting unit as the source.
-void gotHit(LevelPlayer& player, std::string_view byWhat, rk::Node* attacker);
+// The player's hit routine, with the hitting unit as the source; `push` is the push of a "watercannon" hit.
+void gotHit(LevelPlayer& player, std::string_view byWhat, rk::Node* attacker, rk::Vec2 push);
 double gunRotation(const LevelPlayer& player);
 bool isVulnerable(const LevelPlayer& player);
 void setVulnerable(LevelPlayer& player, bool on);

@@ -39,9 +39,9 @@ public:
     int pigTimers = 0;
     double gun = 0;
 
-    void gotHit(LevelPlayer& p, std::string_view byWhat, rk::Node* attacker) override {
+    void gotHit(LevelPlayer& p, std::string_view byWhat, rk::Node* attacker, rk::Vec2 push) override {
         playerHits.push_back({std::string(byWhat), attacker ? attacker->instanceId() : 0});
-        GameEnemyLinks::gotHit(p, byWhat, attacker);
+        GameEnemyLinks::gotHit(p, byWhat, attacker, push);
     }
     void illegal(LevelPlayer&, rk::Vec2 at) override { alerts.push_back(at); }
     double gunRotation(const LevelPlayer&) const override { return gun; }

@@ -27,9 +27,9 @@ using testing::LevelFixture;
 // The real links, counting the blows that land on players.
 struct CountingLinks : GameEnemyLinks {
     int playerHits = 0;
-    void gotHit(LevelPlayer& player, std::string_view byWhat, rk::Node* attacker) override {
+    void gotHit(LevelPlayer& player, std::string_view byWhat, rk::Node* attacker, rk::Vec2 push) override {
         ++playerHits;
-        GameEnemyLinks::gotHit(player, byWhat, attacker);
+        GameEnemyLinks::gotHit(player, byWhat, attacker, push);
     }
 };
 
