@@ -10,8 +10,6 @@
 #include "engine/render/sprite.h"
 #include "game/level/main_game.h"
 #include "game/level/prepared_scenes.h"
-#include "game/loader/main_game_loader.h"
-#include "game/net/network.h"
 #include "game/player/player_health.h"
 #include "game/player/player.h"
 #include "game/shell/joystick.h"
@@ -127,14 +125,6 @@ public:
         }
     }
     void crossOutPortalUnit(int, std::uint64_t id) override { g_.portals.release(id); }
-    std::int64_t theBoss() const override {
-        // The boss the level file placed; else the one the network node knows (a client's from the host).
-        if (const auto* records = g_.findChildAs<LoaderRecords>("LoaderRecords"); records && records->theBoss) {
-            return static_cast<std::int64_t>(records->theBoss);
-        }
-        auto* root = dynamic_cast<REALMain*>(g_.parent());
-        return root ? root->network().theBoss : -1;
-    }
 
 private:
     Joystick* stick(TouchSide side) const {
