@@ -10,8 +10,6 @@
 #include "engine/render/sprite.h"
 #include "game/level/main_game.h"
 #include "game/level/prepared_scenes.h"
-#include "game/loader/main_game_loader.h"
-#include "game/net/network.h"
 #include "game/player/player_health.h"
 #include "game/player/player.h"
 #include "game/shell/joystick.h"
