@@ -125,10 +125,6 @@ public:
         }
     }
     void crossOutPortalUnit(int, std::uint64_t id) override { g_.portals.release(id); }
-    std::int64_t theBoss() const override {
-        auto* root = dynamic_cast<REALMain*>(g_.parent());
-        return root ? root->network().theBoss() : -1;
-    }
 
 private:
     Joystick* stick(TouchSide side) const {
