@@ -52,7 +52,7 @@ std::unique_ptr<Enemy> makeComrade(MainGame& g, int type) {
     node.release();
     std::unique_ptr<Enemy> comrade(unit);
     comrade->enemyType = type;
-    comrade->setName("NPC_" + std::to_string(g.enemyCounter));
+    comrade->setName("NPC_" + std::to_string(comrade->instanceId()));
     return comrade;
 }
 

@@ -107,7 +107,7 @@ void LevelStory::spawnLiberals() {
 }
 
 rk::Node* LevelStory::enterMarcher(std::unique_ptr<rk::Node> node, int enemyType, int skin, int sign) {
-    node->setName("NPC_" + std::to_string(level_->enemyCounter));
+    node->setName("NPC_" + std::to_string(node->instanceId()));
     auto* unit = dynamic_cast<StoryUnit*>(node.get());
     auto* fields = dynamic_cast<LoadedCharacter*>(node.get());
     if (unit) unit->setEnemyType(enemyType);

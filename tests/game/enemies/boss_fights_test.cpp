@@ -175,7 +175,12 @@ TEST(BossFights, MurdekOnLevelTwoFromHisGreetingToTheBeatenRally) {
     double clock = 0;
     for (int frame = 0; frame < 60 * 300 && p->storyCompleted[6].value == 0; ++frame) {
         p->health = 100000;  // a spark burst and a blow in one frame take more than a full bar
-        if (boss && boss->deathStatus == 0 && throwBrickAt(*p, boss->position())) ++bricks;
+        if (r.f.tree.isPaused()) {
+            // A first pickup's notice, knocked into in the fight, waits for a press as the player gives it.
+            r.f.input.injectKey(SDLK_SPACE, (frame & 4) != 0);
+        } else if (boss && boss->deathStatus == 0 && throwBrickAt(*p, boss->position())) {
+            ++bricks;
+        }
         r.f.tree.frame(1.0 / 60);
         if (!boss) continue;
         if (boss->movementMode == 16 && boss->bannerHolder1Z >= 3 && clock < 3) ++beams;

@@ -130,7 +130,7 @@ TEST(LevelEightMarch, EachKindIsSetUpForTheRouteAtTheStageOfTheMarch) {
         MapUnit* u = m[i];
         EXPECT_EQ(u->c.pathIndex, "LIBERAL");
         EXPECT_EQ(u->position(), rk::Vec2(2541, 3600));
-        EXPECT_EQ(u->name(), "NPC_" + std::to_string(r.level->enemyCounter - 2 + static_cast<int>(i)));
+        EXPECT_EQ(u->name(), "NPC_" + std::to_string(u->instanceId()));
         const RegistryEntry* e = r.level->registry.find(u->instanceId());
         ASSERT_NE(e, nullptr);
         EXPECT_LE(e->mapId, -1);
