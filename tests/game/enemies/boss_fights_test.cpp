@@ -20,30 +20,11 @@
 #include "game/story/door_walk.h"
 #include "game/world/boss_throwables.h"
 #include "game/world/brick.h"
+#include "boss_fight_moves.h"
 #include "real_level.h"
 
 namespace game::testing {
 namespace {
-
-// The real player throws a brick at `at` when its throw has cooled down; returns whether it threw.
-bool throwBrickAt(Player& p, rk::Vec2 at) {
-    if (p.gunStatus != 0) return false;
-    p.ammoBricks = std::max(p.ammoBricks, 5);
-    p.jR = (at - p.position()).normalized();
-    p.weaponTarget->setPosition(at - p.position());
-    throwBrick(p);
-    return true;
-}
-
-// The living registered units of `kind`, in registry order.
-std::vector<Enemy*> living(const MainGame& level, int kind) {
-    std::vector<Enemy*> out;
-    for (const RegistryEntry& e : level.registry.entries()) {
-        Enemy* u = asEnemy(rk::instanceFromId(e.id));
-        if (u && u->enemyType == kind && u->deathStatus == 0 && !u->isQueuedForDeletion()) out.push_back(u);
-    }
-    return out;
-}
 
 // Walks the real player through level 5's west stair door into the senate.
 void enterSenate(RealLevel& r, Player& p) {
