@@ -308,8 +308,11 @@ bool Enemy::contactRules(const rk::KinematicCollision& c) {
         if (player) {
             if (cop) {
                 links.gotHit(*player, "shield", this);
+            } else if (enemyType == 42) {
+                // The water cannon pushes the player along the line from the bike.
+                links.gotHit(*player, "watercannon", this, player->position() - position());
             } else {
-                links.gotHit(*player, enemyType == 42 ? "watercannon" : "punch", this);
+                links.gotHit(*player, "punch", this);
             }
         } else if (startsWith(name, "NPC") && other && enemyType != -2) {
             const bool cart = enemyType == 40 || enemyType == 41;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/random.h"
+#include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_links.h"
 #include "game/enemies/enemy_scenes.h"
@@ -168,6 +169,37 @@ TEST(EnemyWiring, PoliceKillsAtTheTopAlertKeepTheHeatUp) {
             EXPECT_LT(lowest, 4);
         }
     }
+}
+
+// A bike cop riding into the real player on level 1 hits it with its water cannon, which pushes the player along
+// the line from the bike.
+TEST(EnemyWiring, TheBikeCopsWaterCannonPushesThePlayerAwayFromTheBike) {
+    RealLevel r(1);
+    r.f.tree.frame(1.0 / 60);
+    Player* p = r.player();
+    ASSERT_NE(p, nullptr);
+    Enemy* bike = r.spawn("EnemyBikecop", p->position() + rk::Vec2{-160, -40});
+    bike->movementMode = 43;  // point-blank chase
+    bike->theTarget = p;
+    bike->targetType = TargetType::Player;
+    bike->enemyTargetting = -1;
+    const rk::NodeRef<Enemy> held(bike);
+    rk::Vec2 line, push;
+    bool pushed = false;
+    for (int frame = 0; frame < 900 && held && !pushed; ++frame) {
+        p->health = 100;
+        if (r.level->hintUp()) r.f.tap({600, 400});  // the first sight of a bike cop shows its hint
+        line = p->position() - held->position();
+        r.f.tree.frame(1.0 / 60);
+        pushed = !p->PushTimer->isStopped();
+    }
+    ASSERT_TRUE(pushed) << "the bike reaches the player";
+    push = p->setDirection;
+    ASSERT_NE(push, rk::Vec2{});
+    EXPECT_GT(push.normalized().dot(line.normalized()), 0.95) << "along the line from the bike";
+    const rk::Vec2 from = p->position();
+    r.f.tree.frame(1.0 / 60);
+    EXPECT_GT((p->position() - from).dot(line), 0) << "the player is pushed away from the bike";
 }
 
 }  // namespace
