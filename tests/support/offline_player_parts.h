@@ -57,6 +57,7 @@ public:
     void forEachCharacter(const std::function<void(std::uint64_t id, int enemyType)>&) const override {}
     void crossOutPortalUnit(int, std::uint64_t) override {}
     std::unique_ptr<rk::Node> instance(std::string_view) const override { return nullptr; }
+    std::int64_t theBoss() const override { return -1; }
 };
 
 class OfflinePlayerShell : public PlayerShell {

@@ -637,6 +637,14 @@ void Player::snapCamera() {
 
 void Player::_on_GunTimer_timeout() { gunStatus = 0; }
 
-void Player::_on_PushTimer_timeout() { isVulnerable = true; }
+void Player::_on_PushTimer_timeout() {
+    isVulnerable = true;
+    // A boss that rammed the player through its body collides with it again.
+    const std::int64_t boss = level().theBoss();
+    if (boss <= 0) return;
+    if (auto* b = dynamic_cast<rk::PhysicsBody2D*>(rk::instanceFromId(static_cast<std::uint64_t>(boss)))) {
+        b->removeCollisionExceptionWith(this);
+    }
+}
 
 }  // namespace game

@@ -98,6 +98,8 @@ public:
     virtual void crossOutPortalUnit(int portal, std::uint64_t id) = 0;
     // A fresh instance of a prepared scene of the level ("Fires", "Smoker"); null when the level has none.
     virtual std::unique_ptr<rk::Node> instance(std::string_view scene) const = 0;
+    // The instance id of the level's current boss (`theBoss`), the one that rams through players; -1 when none.
+    virtual std::int64_t theBoss() const = 0;
 };
 
 // The shell (`REALMain`), four levels above the player, with its sound bank.

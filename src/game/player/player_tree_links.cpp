@@ -10,6 +10,8 @@
 #include "engine/render/sprite.h"
 #include "game/level/main_game.h"
 #include "game/level/prepared_scenes.h"
+#include "game/loader/main_game_loader.h"
+#include "game/net/network.h"
 #include "game/player/player_health.h"
 #include "game/player/player.h"
 #include "game/shell/joystick.h"
@@ -125,6 +127,11 @@ public:
         }
     }
     void crossOutPortalUnit(int, std::uint64_t id) override { g_.portals.release(id); }
+    std::int64_t theBoss() const override {
+        // The level's one boss record, which the network node reads and writes too.
+        const auto* records = g_.findChildAs<LoaderRecords>("LoaderRecords");
+        return records && records->theBoss != 0 ? static_cast<std::int64_t>(records->theBoss) : -1;
+    }
 
 private:
     Joystick* stick(TouchSide side) const {

@@ -417,7 +417,10 @@ TEST(Playthrough, Level20) {
     ASSERT_TRUE(pt.runUntil([&] { return slot(pt, 31) == 1 && pt.level().vostrel > 0; }, 3, "the boss's stage"));
     const rk::NodeRef<Enemy> boss = dynamic_cast<Enemy*>(rk::instanceFromId(static_cast<InstanceId>(pt.level().vostrel)));
     ASSERT_TRUE(boss);
-    bossFight(pt, boss, 600);
+    // The boss rams through the player again after each push, so it is fought down with molotovs.
+    pt.teleport(boss->position() + rk::Vec2{0, 200});
+    ASSERT_TRUE(pt.fightUntil([&] { return pt.level().levelCompleted != 0; }, 600, "the boss's fall", {50},
+                              kWeaponMolotov, 600));
     pt.expectCompleted(0);
 }
 

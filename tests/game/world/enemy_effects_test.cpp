@@ -15,6 +15,7 @@
 #include "engine/render/line_2d.h"
 #include "game/enemies/boss_rig.h"
 #include "game/enemies/enemy.h"
+#include "game/loader/main_game_loader.h"
 #include "game/world/breakables.h"
 #include "props_level.h"
 
@@ -201,6 +202,25 @@ TEST(EnemyEffects, TheHostsPictureOfAHandedOverSmartphoneIsTheOneTheStationShows
     }
     EXPECT_EQ(pictures, std::vector<std::string>{"Graphics/Items/item - iphone.png"});
     EXPECT_EQ(station->bannerHolder1Z, 2) << "one picture and the empty slot after it";
+}
+
+TEST(EnemyEffects, ABossThatRamsThePlayerThroughItsBodyCollidesWithItAgainWhenThePushEnds) {
+    PropsLevel L;
+    Enemy* boss = spawn(L, "EnemyVostrel", 50, L.p->position() + rk::Vec2{80, 0});
+    ASSERT_NE(boss, nullptr);
+    auto* records = L.level->findChildAs<LoaderRecords>("LoaderRecords");
+    ASSERT_NE(records, nullptr);
+    records->theBoss = boss->instanceId();
+    L.frames(1);
+    // The boss's ram: it passes through the player's body and punches it.
+    boss->addCollisionExceptionWith(L.p);
+    L.p->isVulnerable = false;
+    L.p->gotHit("punch", HitSource{boss});
+    L.frames(1);
+    EXPECT_TRUE(boss->hasCollisionExceptionWith(L.p)) << "while the push lasts";
+    L.seconds(0.3);
+    EXPECT_TRUE(L.p->isVulnerable);
+    EXPECT_FALSE(boss->hasCollisionExceptionWith(L.p)) << "the push's end ends the exception";
 }
 
 }  // namespace
