@@ -6,6 +6,7 @@
 
 #include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
+#include "support/offline_parts.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
 #include "game/level/main_game.h"
@@ -20,7 +21,7 @@ struct Watchers {
 
     explicit Watchers(int units) {
         rk::setRandomSource(&draws);
-        auto scene = std::make_unique<game::MainGame>(&library);
+        auto scene = game::testing::offlineLevel(&library);
         scene->setRandom(&draws);
         level = tree.root()->addChild(std::move(scene));
         game::LevelPlayer* p1 = level->player1();

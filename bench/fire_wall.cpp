@@ -9,6 +9,7 @@
 #include "engine/assets/data_path.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
+#include "support/offline_parts.h"
 #include "game/level/main_game.h"
 #include "game/loader/level_reader.h"
 #include "game/loader/main_game_loader.h"
@@ -51,7 +52,7 @@ void BM_HighwayChaseFrame(benchmark::State& state) {
     registerPropScenes(library);
     registerEffectScenes(library);
     installHighwayChunks(library);
-    auto scene = std::make_unique<MainGame>(&library);
+    auto scene = game::testing::offlineLevel(&library);
     scene->whatLevel = 15;
     MainGame* level = tree.root()->addChild(std::move(scene));
     auto* player = dynamic_cast<Player*>(level->player1());

@@ -7,6 +7,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/render/display.h"
 #include "engine/render/renderer.h"
+#include "support/offline_parts.h"
 #include "game/level/main_game.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 void BM_UpdateHud(benchmark::State& state) {
     rk::SceneTree tree;
     game::SceneLibrary library;
-    auto* level = tree.root()->addChild(std::make_unique<game::MainGame>(&library));
+    auto* level = tree.root()->addChild(game::testing::offlineLevel(&library));
     game::LevelPlayer* p = level->player1();
     p->ammoBricks = 20;
     p->weaponEquipped = 3;
@@ -36,7 +37,7 @@ void BM_GatherLevelScreen(benchmark::State& state) {
     rk::Renderer renderer(*display);
     rk::SceneTree tree;
     game::SceneLibrary library;
-    auto* level = tree.root()->addChild(std::make_unique<game::MainGame>(&library));
+    auto* level = tree.root()->addChild(game::testing::offlineLevel(&library));
     level->player1()->ammoBricks = 20;
     level->updateHUD();
     if (state.range(0) != 0) {

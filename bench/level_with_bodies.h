@@ -9,6 +9,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/physics/physics_body_2d.h"
+#include "support/offline_parts.h"
 #include "game/level/main_game.h"
 #include "game/level/prepared_scenes.h"
 
@@ -22,7 +23,7 @@ struct LevelWithBodies {
     // `fill` registers the scenes before the level opens; the bodies stand 60 px apart, 200 a row, from `corner`.
     LevelWithBodies(int bodies, rk::Vec2 corner, const std::function<void(game::SceneLibrary&)>& fill) {
         fill(library);
-        level = tree.root()->addChild(std::make_unique<game::MainGame>(&library));
+        level = tree.root()->addChild(game::testing::offlineLevel(&library));
         for (int i = 0; i < bodies; ++i) {
             auto* b = level->portal()->emplaceChild<rk::StaticBody2D>("Enemy_" + std::to_string(i));
             b->emplaceChild<rk::CollisionShape2D>("CollisionShape2D", rk::RectangleShape{{12, 12}});

@@ -6,6 +6,8 @@
 #include "engine/assets/data_path.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
+#include "support/offline_parts.h"
+#include "game/game.h"
 #include "game/level/main_game.h"
 #include "game/loader/level_reader.h"
 #include "game/loader/main_game_loader.h"
@@ -27,14 +29,13 @@ std::string largestLevelFile() {
 
 void BM_LoadLargestLevelFile(benchmark::State& state) {
     rk::setLogSink([](std::string_view, bool) {});
-    game::SceneLibrary library;
-    game::installLevelLoader(library);
+    game::installGameContent();  // the program's own scene library, so every element is made
     const std::string file = largestLevelFile();
     std::size_t objects = 0;
     for (auto _ : state) {
         state.PauseTiming();
         rk::SceneTree tree;
-        auto* level = tree.root()->addChild(std::make_unique<game::MainGame>(&library));
+        auto* level = tree.root()->addChild(game::testing::offlineLevel());
         level->whatLevel = 99;  // no level start files: only the read below is timed
         tree.frame(1.0 / 60);
         state.ResumeTiming();

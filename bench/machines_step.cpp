@@ -8,6 +8,7 @@
 
 #include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
+#include "support/offline_parts.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
 #include "game/level/main_game.h"
@@ -32,7 +33,7 @@ struct Squads {
         for (const char* name : {"PepperspraySmoke", "Smoker", "VostrelBlack"}) {
             library.add(name, [] { return std::make_unique<Transient>(); });
         }
-        level = tree.root()->addChild(std::make_unique<game::MainGame>(&library));
+        level = tree.root()->addChild(game::testing::offlineLevel(&library));
         level->difficultyRating = 2;
         game::LevelPlayer* p1 = level->player1();
         p1->isHidden = 1;

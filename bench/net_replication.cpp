@@ -10,6 +10,7 @@
 
 #include "engine/core/scene_tree.h"
 #include "engine/io/json.h"
+#include "support/offline_parts.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
 #include "game/level/main_game.h"
@@ -30,7 +31,7 @@ struct HostLevel {
 
     explicit HostLevel(int units) {
         net = tree.root()->addChild(std::make_unique<game::Network>());
-        level = tree.root()->addChild(std::make_unique<game::MainGame>(&library));
+        level = tree.root()->addChild(game::testing::offlineLevel(&library));
         net->connectionType = 1;
         net->connectionHeadless = 1;
         for (int k = 0; k < 2; ++k) {
@@ -70,7 +71,7 @@ void BM_ApplyHostUpdate(benchmark::State& state) {
     rk::SceneTree tree;
     game::SceneLibrary library;
     auto* net = tree.root()->addChild(std::make_unique<game::Network>());
-    auto* level = tree.root()->addChild(std::make_unique<game::MainGame>(&library));
+    auto* level = tree.root()->addChild(game::testing::offlineLevel(&library));
     net->connectionType = 2;
     for (const auto& e : *entries) {
         const std::int64_t id = rk::getInt(e, "i");
@@ -96,7 +97,7 @@ void BM_ReplicaAndAvatarFrame(benchmark::State& state) {
     game::SceneLibrary library;
     game::installReplicas(library);
     auto* net = tree.root()->addChild(std::make_unique<game::Network>());
-    auto* level = tree.root()->addChild(std::make_unique<game::MainGame>(&library));
+    auto* level = tree.root()->addChild(game::testing::offlineLevel(&library));
     net->connectionType = 2;
     tree.frame(1.0 / 60);
     tree.setPaused(false);

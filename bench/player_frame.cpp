@@ -7,6 +7,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/physics/collision_shape_2d.h"
 #include "game/player/player.h"
+#include "support/offline_player_parts.h"
 
 namespace {
 
@@ -31,6 +32,10 @@ rk::Node2D* buildLevel(rk::SceneTree& tree, int walls) {
 struct Scene {
     rk::SceneTree tree;
     ScriptedController pad;
+    // The parts an offline player with no level scene above it answers with.
+    game::testing::OfflinePlayerLevel level;
+    game::testing::OfflinePlayerShell shell;
+    game::testing::OfflinePlayerNetwork network;
     Player* p = nullptr;
     int frame = 0;
 
@@ -39,6 +44,9 @@ struct Scene {
         if (withPlayer) {
             auto player = std::make_unique<Player>();
             player->setController(&pad);
+            player->setLevel(&level);
+            player->setShell(&shell);
+            player->setNetwork(&network);
             player->setPosition({10000, 10000});
             p = portal->addChild(std::move(player));
         }

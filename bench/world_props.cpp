@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/scene_tree.h"
+#include "support/offline_parts.h"
 #include "game/level/main_game.h"
 #include "game/level/prepared_scenes.h"
 #include "game/world/breakables.h"
@@ -28,7 +29,7 @@ struct Level {
     // `props` of each of four kinds on a grid 80 px apart, from the level's start outward.
     explicit Level(int props) {
         registerPropScenes(library);
-        level = tree.root()->addChild(std::make_unique<MainGame>(&library));
+        level = tree.root()->addChild(game::testing::offlineLevel(&library));
         for (int i = 0; i < props; ++i) {
             const rk::Vec2 at{-2000.0 + 80.0 * (i % 100), -2000.0 + 320.0 * (i / 100)};
             add<Tree>("tree", at, [i](Tree& t) { t.treeType = i % 43; });
