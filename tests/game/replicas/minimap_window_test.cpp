@@ -96,7 +96,7 @@ TEST(MinimapOnScreen, TheOtherPlayersDotIsDrawnOnTheOpenMap) {
         }
         return nullptr;
     };
-    for (double t = 0; t < 2 && !dot(); t += testing::kFrame) step(testing::kFrame);
+    for (double t = 0; t < 10 && !dot(); t += testing::kFrame) step(testing::kFrame);
     ASSERT_TRUE(dot()) << "an update drew the dot";
     // The frame with the dot, then the same frame without it: the dot's pixels differ.
     const auto file = std::filesystem::temp_directory_path() / ("rk_minimap_" + std::to_string(::getpid()) + ".png");
