@@ -30,26 +30,8 @@ class Shell final : public testing::OfflineShell {
 public:
     int twoPlayer = 0;
     std::vector<std::string> sounds;
-    bool isMobile() const override { return false; }
-    bool isArcade() const override { return false; }
     int TwoPlayerMode() const override { return twoPlayer; }
-    int enteredPasswordReal() const override { return 0; }
-    void applyCarriedCounters(int, LevelPlayer&) override {}
     void playSound(std::string_view code) override { sounds.emplace_back(code); }
-    void playMusic(std::string_view) override {}
-    void stopMusic() override {}
-    void hideLevelPreview() override {}
-    bool configLevel(int) const override { return false; }
-    void setConfigLevel(int, bool) override {}
-    int configLevelScore(int) const override { return 0; }
-    void setConfigLevelScore(int, int) override {}
-    void save_config() override {}
-    bool isFullScreen() const override { return false; }
-    void toggleFullScreen() override {}
-    rk::Vec2 windowSize() const override { return {1334, 750}; }
-    void mainScreen() override {}
-    void loadLevelfrommap(int, int) override {}
-    void nextMap() override {}
 };
 
 // The online node: the role, the mode and the host's events.
