@@ -16,6 +16,7 @@
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_codes.h"
 #include "game/enemies/enemy_links.h"
+#include "game/level/level_widgets.h"
 #include "game/level/main_game.h"
 #include "game/world/shell.h"
 
@@ -467,14 +468,17 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
         }
         net.appendEvent(e);
     }
-    // 2. A carried sign falls where the unit stood.
+    // 2. A carried sign falls where the unit stood and plays its own death.
     if (holdingSign != 0) {
-        if (auto* sign = dynamic_cast<rk::Node2D*>(rk::instanceFromId(holdingSign)); sign && sign->parent() == this) {
+        if (auto* sign = dynamic_cast<Sign*>(rk::instanceFromId(holdingSign)); sign && sign->parent() == this) {
             std::unique_ptr<rk::Node> owned = removeChild(sign);
             sign->setPosition(position());
             sign->setZIndex(-799);
             sign->setZAsRelative(false);
-            if (portal()) portal()->addChildNode(std::move(owned));
+            if (portal()) {
+                portal()->addChildNode(std::move(owned));
+                sign->die();
+            }
         }
         holdingSign = 0;
     }

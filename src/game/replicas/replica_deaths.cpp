@@ -8,6 +8,7 @@
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
 #include "game/level/level_player.h"
+#include "game/level/level_widgets.h"
 #include "game/level/main_game.h"
 #include "game/replicas/enemy_replica.h"
 #include "game/net/network.h"
@@ -149,6 +150,17 @@ void EnemyReplica::die(std::string_view byWhat) {
             blinkAfter(0.8);
             break;
     }
+    // A carried sign falls where the replica stood and plays its own death.
+    if (auto* sign = dynamic_cast<Sign*>(rk::instanceFromId(holdingSign)); sign && sign->parent() == this) {
+        if (rk::Node* port = parent()) {
+            std::unique_ptr<rk::Node> owned = removeChild(sign);
+            sign->setPosition(position());
+            port->addChildNode(std::move(owned));
+            sign->setVisible(true);
+            sign->die();
+        }
+    }
+    holdingSign = 0;
     if (byWhat == "explode") showNode(findChild("fire"), true);
     if (byWhat == "mask" && support_) {
         support_->show();

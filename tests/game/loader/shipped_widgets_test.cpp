@@ -6,6 +6,8 @@
 #include "engine/core/scene_tree.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/sprite.h"
+#include "engine/core/node_ref.h"
+#include "game/enemies/enemy.h"
 #include "game/game.h"
 #include "game/level/level_widgets.h"
 #include "game/level/main_game.h"
@@ -42,6 +44,30 @@ TEST(ShippedWidgets, CarriedSignsAreRealSignsPlayingTheirKind) {
         }
     }
     EXPECT_GT(signs, 0) << "level 1's sign carriers";
+}
+
+// A carrier that dies lets its sign fall to the portal where it stood, where it plays its kind's "_dead" and stays.
+TEST(ShippedWidgets, ACarriersSignFallsAndPlaysItsDeathToTheLastFrame) {
+    ShippedLevel L(1);
+    Enemy* carrier = nullptr;
+    for (const RegistryEntry& e : L.level->registry.entries()) {
+        auto* unit = dynamic_cast<Enemy*>(rk::instanceFromId(e.id));
+        if (unit && dynamic_cast<Sign*>(rk::instanceFromId(unit->holdingSign))) carrier = unit;
+    }
+    ASSERT_NE(carrier, nullptr) << "level 1's sign carriers";
+    rk::NodeRef<Sign> sign(dynamic_cast<Sign*>(rk::instanceFromId(carrier->holdingSign)));
+    const std::string kind = sign->signType;
+    const rk::Vec2 at = carrier->position();
+    carrier->enemyHealth = 1;
+    carrier->gotShot("explode", {}, -99);
+    EXPECT_EQ(carrier->holdingSign, 0u);
+    ASSERT_TRUE(sign);
+    EXPECT_EQ(sign->parent(), L.level->portal());
+    EXPECT_LT(sign->position().distanceTo(at), 120) << "it falls where its carrier stood";
+    EXPECT_EQ(sign->sprite().animation(), kind + "_dead");
+    for (int i = 0; i < 300; ++i) L.tree.frame(1.0 / 60);
+    ASSERT_TRUE(sign) << "the fallen sign stays";
+    EXPECT_EQ(sign->sprite().animation(), kind + "_dead");
 }
 
 TEST(ShippedWidgets, EachLevelFourteenRipperHasABlackArrowFollowingIt) {

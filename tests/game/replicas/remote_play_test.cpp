@@ -239,6 +239,37 @@ TEST(ReplicaLooks, LevelFourBannerHoldersCarryTheirSignsToAJoiningClient) {
     }
 }
 
+// A banner holder killed on the host drops its sign there and on the client: each falls to its portal and plays
+// its kind's "_dead".
+TEST(ReplicaLooks, AKilledHoldersSignFallsAndDiesOnTheHostAndTheClient) {
+    testing::Match m(4);
+    testing::Machine& c = m.join();
+    Enemy* holder = nullptr;
+    for (const RegistryEntry& e : m.host->level()->registry.entries()) {
+        auto* unit = dynamic_cast<Enemy*>(rk::instanceFromId(e.id));
+        if (unit && dynamic_cast<Sign*>(rk::instanceFromId(unit->holdingSign))) holder = unit;
+    }
+    ASSERT_TRUE(holder);
+    const std::string id = std::to_string(holder->instanceId());
+    auto* r = dynamic_cast<EnemyReplica*>(c.onPortal(id));
+    ASSERT_TRUE(r);
+    rk::NodeRef<Sign> onHost(dynamic_cast<Sign*>(rk::instanceFromId(holder->holdingSign)));
+    rk::NodeRef<Sign> onClient(dynamic_cast<Sign*>(rk::instanceFromId(r->holdingSign)));
+    ASSERT_TRUE(onHost && onClient);
+    const std::string kind = onHost->signType;
+    holder->enemyHealth = 1;
+    holder->gotShot("explode", {}, -99);
+    ASSERT_TRUE(m.stepUntil([&] { return onClient && onClient->parent() == c.portal(); }, 3));
+    for (auto [sign, port] : {std::pair{onHost, m.host->portal()}, std::pair{onClient, c.portal()}}) {
+        ASSERT_TRUE(sign);
+        EXPECT_EQ(sign->parent(), port);
+        EXPECT_TRUE(sign->visible());
+        EXPECT_EQ(sign->sprite().animation(), kind + "_dead");
+    }
+    m.stepFor(2);
+    EXPECT_TRUE(onClient) << "the fallen sign outlives its replica";
+}
+
 // An enemy's pepper-spray burst puffs on the client until the host moves the sprayer; a riot truck's hose jets
 // while it runs; a damaged tank smokes.
 TEST(ReplicaSprays, PepperPuffsHoseJetsAndTankSmokeShowOnTheClient) {
