@@ -139,6 +139,8 @@ const std::vector<LevelNeeds>& needsTable() {
          {{"ENEMY_COPBOSS", "", "", 0, 0, 1e9, 1e9, "cop boss"}}},
         // Levels 11 and 13 (level 13's district and front files are named "level-1-<name>.xml").
         {11, {}, {"VELK"}, {"STARTPOSITION", "STARTPOSITION1", "STARTPOSITION4"}, false, {}, {}},
+        // Level 13 also holds the banner drop at the forest occupation the police raid, in the zone that calls
+        // the raid, and a banner to carry there.
         {13,
          {"level13net.xml", "level-1-scotus.xml", "level-1-copcity.xml", "level-1-amazon.xml",
           "level-1-texaszombies.xml", "level-1-floridazombies.xml", "level-1-texastanks.xml",
@@ -148,7 +150,9 @@ const std::vector<LevelNeeds>& needsTable() {
           "STARTPOSITION6", "STARTPOSITION7"},
          false,
          {},
-         {}},
+         {},
+         {{"BANNERDROP", "bannertype", "nocopcity", 12750, 2054, 13477, 2470, "banner drop at the forest occupation"},
+          {"ITEM", "itemtype", "bannerdrop", 0, 0, 1e9, 1e9, "banner to carry to the drop"}}},
         {14,
          {"level14justrippers.xml", "level14mideast.xml", "level14ripperwest.xml", "level14copraideast.xml",
           "level14copraidwest.xml", "level14comrades.xml", "level14copraidtanks.xml", "level14chuds.xml",

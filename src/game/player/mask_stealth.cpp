@@ -22,12 +22,6 @@ void setOpacity(rk::CanvasItem& item, double a) {
     item.setModulate(c);
 }
 
-// The masked or normal frame sets of the head and arms.
-void setLook(Player& p, bool masked) {
-    p.Head->setFrames(masked ? "Graphics/player/headmask" : "Graphics/player/head");
-    p.Arms->setFrames(masked ? "Graphics/player/armsmask" : "Graphics/player/arms");
-}
-
 // The comrades the mask concerns: offline those following this player (in two-player mode only its own), on the
 // host those following the host's player on its team.
 template <class Visit>
@@ -49,13 +43,18 @@ void forComrades(Player& p, bool anyMode, Visit visit) {
 
 }  // namespace
 
+void setMaskLook(Player& p, bool masked) {
+    p.Head->setFrames(masked ? "Graphics/player/headmask" : "Graphics/player/head");
+    p.Arms->setFrames(masked ? "Graphics/player/armsmask" : "Graphics/player/arms");
+}
+
 void startAnonMask(Player& p) {
     // 1. and 2.
     const double anon = p.network().anonTime();
     p.timer("MaskTimer")->start(anon);
     p.timer("MaskTimer2")->start(anon - 5);
     p.isHidden = 1;
-    setLook(p, true);
+    setMaskLook(p, true);
     p.level().updateHUD();
     setOpacity(p, 0.3);
     // 3. to 5.
@@ -90,7 +89,7 @@ void _on_MaskTimer_timeout(Player& p) {
     p.isHidden = 0;
     if (auto* t = p.findChildAs<rk::Tween>("MaskTween")) t->removeAll();
     setOpacity(p, 1);
-    setLook(p, false);
+    setMaskLook(p, false);
     p.level().updateHUD();
     // 2. and 3.
     if (p.connectionType == kClient || (p.connectionType == kHost && p.connectionHeadless == 1)) return;

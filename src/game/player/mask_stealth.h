@@ -7,6 +7,8 @@ namespace game {
 class Player;
 
 void startAnonMask(Player& p);
+// The masked or the normal frame sets of the head and arms.
+void setMaskLook(Player& p, bool masked);
 // The warning pulse; `what` 0 fades in, 1 fades back out.
 void _on_MaskTimer2_timeout(Player& p, int what = 0);
 // The end of the mask (also at death).

@@ -381,6 +381,14 @@ void walkToComrade(Player& p, double delta) {
     walkToward(p, at->position(), delta);
 }
 
+// Full health after a respawn or a client's takeover: the change of 8900 through the clamp, from 0. A client whose
+// death the host decided from its reports may still hold its 100, which the change alone would leave at 9000, above
+// the clamp; a deep negative health would stay at or below 0.
+void refillHealth(Player& p) {
+    p.health = 0;
+    p.updateHealth(8900);
+}
+
 void clientTakeover(Player& p) {
     p.isDead = kAlive;
     showPlayer(p);
@@ -390,7 +398,7 @@ void clientTakeover(Player& p) {
         if (rk::Node* replica = portal->findChild(std::to_string(p.connectionRespawnNPC))) replica->queueFree();
     }
     showRing(p);
-    p.updateHealth(8900);
+    refillHealth(p);
     joystickShow(p);
     p.network().client_send_request({{"ac", "p_d"}, {"i", p.connectionRespawnNPC}});
     startInvulnerability(p);
@@ -403,7 +411,7 @@ void respawnAt(Player& p, rk::Vec2 point) {
     p.bodyShape->setDisabledDeferred(false);
     p.isDead = kAlive;
     p.setPosition(point);
-    p.updateHealth(8900);
+    refillHealth(p);
     showRing(p);
     startInvulnerability(p);
 }
@@ -587,6 +595,7 @@ void _on_RespawnTimer_timeout(Player& p) {
     if (p.connectionType == kClient) {
         p.isHidden = 0;
         p.setModulate({1, 1, 1, 1});
+        setMaskLook(p, false);
         if (p.isDead == kClientTakeoverPending) {
             p.isDead = kClientWalkingToComrade;
         } else if (p.isDead == kClientRespawnCountdown) {

@@ -1,5 +1,6 @@
 // The characters the shipped levels place for their fights and lines, on the real levels: Pelko's plain skin on
-// level 4, the carried banners, the cop boss of the police sweep, and what the level validator requires of them.
+// level 4, the carried banners, the cop boss of the police sweep, level 13's banner drop, and what the level
+// validator requires of them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,8 @@
 
 #include "engine/assets/data_path.h"
 #include "game/loader/level_check.h"
+#include "game/world/hostile_flag.h"
+#include "game/world/item.h"
 #include "real_level.h"
 
 namespace game::testing {
@@ -107,6 +110,44 @@ TEST(LevelContent, CarriedBannersStayOfflineAndBecomeTheirHoldersSignsOnAHost) {
     }
 }
 
+// Level 13's forest occupation: the banner found on the road there is carried to the camp's drop and unfurled;
+// walking over the drop without a banner leaves it furled.
+TEST(LevelContent, LevelThirteensBannerIsCarriedToTheForestCampAndUnfurled) {
+    RealLevel r(13);
+    r.f.tree.frame(1.0 / 60);
+    Item* banner = nullptr;
+    for (Item* item : r.under<Item>()) {
+        if (item->itemType == "bannerdrop") banner = item;
+    }
+    const std::vector<BannerDrop*> drops = r.under<BannerDrop>();
+    ASSERT_TRUE(banner) << "level13.xml lays a banner";
+    ASSERT_EQ(drops.size(), 1u);
+    BannerDrop* drop = drops.front();
+    EXPECT_EQ(drop->itemType, "nocopcity");
+    EXPECT_FALSE(drop->unfurled());
+    EXPECT_TRUE(drop->indicator()->visible());
+    Player* p = r.player();
+    const rk::Vec2 bannerAt = banner->position(), dropAt = drop->position();
+    const int actions = p->statsActions;
+    const auto standOn = [&](rk::Vec2 at) {
+        p->setPosition(at);
+        r.f.run(0.3);
+        p->setPosition(at + rk::Vec2{0, 400});
+        r.f.run(0.3);
+    };
+
+    standOn(dropAt);
+    EXPECT_FALSE(drop->unfurled()) << "no banner carried";
+    standOn(bannerAt);
+    EXPECT_EQ(p->ammoBanners, 1);
+    standOn(dropAt);
+    EXPECT_TRUE(drop->unfurled());
+    EXPECT_EQ(p->ammoBanners, 0);
+    EXPECT_EQ(p->statsActions, actions + 1);
+    EXPECT_FALSE(drop->indicator()->visible());
+    EXPECT_TRUE(r.runUntil([&] { return drop->banner()->animation() == "wave-nocopcity"; }, 3)) << "the unfurl ends";
+}
+
 // A copy of the shipped levels with one line changed.
 struct LevelCopy {
     fs::path folder = fs::temp_directory_path() / ("rk_levels_" + std::to_string(::getpid()));
@@ -136,7 +177,7 @@ struct LevelCopy {
 };
 
 TEST(LevelContent, TheValidatorRequiresTheFightsCharacters) {
-    for (int level : {4, 5, 10, 12}) {
+    for (int level : {4, 5, 10, 12, 13}) {
         const LevelCheck shipped = checkLevel(rk::dataRoot() / "levels", level);
         std::string problems;
         for (const std::string& p : shipped.problems) problems += p + "\n";
@@ -163,6 +204,11 @@ TEST(LevelContent, TheValidatorRequiresTheFightsCharacters) {
          "holder 59999 is no character of the level"},
         {10, "level10cops.xml", "id=\"100103\"", "", "level10: no cop boss"},
         {12, "level10cops.xml", "id=\"100103\"", "", "level12: no cop boss"},
+        {13, "level13.xml", "id=\"130054\"", "", "level13: no banner drop at the forest occupation"},
+        {13, "level13.xml", "id=\"130054\"",
+         "  <object type=\"BANNERDROP\" id=\"130054\" x=\"9000\" y=\"6000\" bannertype=\"nocopcity\"/>",
+         "level13: no banner drop at the forest occupation"},
+        {13, "level13.xml", "id=\"130053\"", "", "level13: no banner to carry to the drop"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.marker);
