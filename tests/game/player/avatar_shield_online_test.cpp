@@ -1,6 +1,7 @@
 // A client as the host's units and auras meet it over ENet: the client's reports carry its weapon and aim to its
 // avatar, the host's units strike the avatar only where its hand shield does not face them, and in capture the
-// flag the host's tea aura strikes another team's avatar, whose player takes the shot.
+// flag the host's tea aura strikes another team's avatar, whose player takes the shot; a client's aura shoots the
+// host's rioters through their replicas.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -129,6 +130,47 @@ TEST(TeaAuraOnline, TheHostsAuraStrikesAnotherTeamsClientInCaptureTheFlag) {
     me->setPosition(host->position());
     EXPECT_TRUE(m.stepUntil([&] { return me && me->health < before; }, 3))
         << "the avatar walks into the aura and its player takes the shot";
+}
+
+// A client's own aura: a host's rioter whose replica walks into it is shot on the host, at the client's request;
+// a comrade's replica is spared.
+TEST(TeaAuraOnline, AClientsAuraShootsTheHostsRioterThroughItsReplica) {
+    testing::Match m(1, 0);
+    const rk::Vec2 far{-40000, -40000};  // away from the level's own characters
+    // Placed before the join, so the join snapshot brings their replicas.
+    const auto place = [&](std::string_view scene, rk::Vec2 at) {
+        std::unique_ptr<Enemy> unit = makeEnemy(scene);
+        unit->setPosition(at);
+        unit->processRegardless = 1;
+        unit->enemySpeed = 0;
+        Enemy* e = m.host->portal()->addChild(std::move(unit));
+        m.host->level()->registry.add(e->instanceId(), e->enemyType, kRuntimeSpawn);
+        return rk::NodeRef<Enemy>(e);
+    };
+    rk::NodeRef<Enemy> rioter = place("Enemy", far + rk::Vec2{300, 0});
+    rk::NodeRef<Enemy> comrade = place("NPC", far + rk::Vec2{0, 300});
+    m.stepFor(0.1);
+    ASSERT_TRUE(rioter && comrade);
+    ASSERT_GT(rioter->enemyType, 0);
+    testing::Match::Joined j = m.joinOne();
+    rk::NodeRef<Player> me = j.client.player();
+    ASSERT_TRUE(me && j.avatar);
+    me->setPosition(far);
+    ASSERT_TRUE(m.stepUntil([&] { return j.avatar->position().distanceTo(far) < 5; }, 3));
+    const auto replicaOf = [&](const rk::NodeRef<Enemy>& e) {
+        return e ? j.client.onPortal(std::to_string(e->instanceId())) : nullptr;
+    };
+    ASSERT_TRUE(replicaOf(rioter) && replicaOf(comrade)) << "both replicated";
+    const double rioterHealth = rioter->enemyHealth, comradeHealth = comrade->enemyHealth;
+    startTeaAura(*me.get());
+    for (const rk::Vec2 at : {far + rk::Vec2{0, 300}, far + rk::Vec2{300, 0}}) {
+        me->setPosition(at);
+        m.stepFor(0.3);
+    }
+    EXPECT_TRUE(m.stepUntil([&] { return !rioter || rioter->enemyHealth < rioterHealth; }, 2))
+        << "the host shoots the rioter for the client";
+    ASSERT_TRUE(comrade);
+    EXPECT_EQ(comrade->enemyHealth, comradeHealth) << "a comrade is no foe";
 }
 
 }  // namespace
