@@ -6,6 +6,8 @@
 #include <set>
 
 #include "door_walk.h"
+#include "game/level/chat_box.h"
+#include "game/level/feed.h"
 #include "level_run.h"
 
 namespace game {
@@ -173,10 +175,25 @@ TEST(DoorEvents, ShutDoorsOpenWithTheirSlotsAndTheLevelNineteenFinalDoorIsNotShu
 TEST(DoorEvents, TheBramwickDoorQuotesOnce) {
     DoorRun r(6);
     ASSERT_NE(r.player, nullptr);
-    r.walkInto({1120, 5100});
+    const auto quotes = [&] {
+        int n = 0;
+        Feed* feed = r.level->feed.get();
+        for (int k = 0; feed && k < Feed::kRing; ++k) {
+            auto* box = dynamic_cast<ChatBox*>(feed->entry(k));
+            n += box && box->altIcon == "bramwick" ? 1 : 0;
+        }
+        return n;
+    };
+    const rk::Vec2 start = r.player->position();
+    r.walkInto({1120, 5100})->queueFree();
     EXPECT_EQ(r.player->storySlot(5).value, 1);
     EXPECT_EQ(r.player->storySlot(20).value, 1);
     EXPECT_EQ(r.f.shell.sounds.back(), "boss");
+    EXPECT_EQ(quotes(), 1) << "the swamp's quote in the real feed";
+    r.run(1.5);
+    r.player->setPosition(start);
+    r.walkInto({1120, 5100});
+    EXPECT_EQ(quotes(), 1) << "once";
 }
 
 // The drone queen comes with the boss office (slot 13 at 1). Before it her door shows nothing and leaves the slot
