@@ -60,6 +60,7 @@ const std::vector<LevelNeeds>& needsTable() {
          {{"ENEMY_PELKO", "skin", "0", 0, 0, 1e9, 1e9, "Pelko with skin 0"},
           {"BANNER", "bannertype", "-60", 0, 0, 1e9, 1e9, "small banner -60"},
           {"BANNER", "bannertype", "-61", 0, 0, 1e9, 1e9, "small banner -61"}}},
+        // Level 3: the pirate whose line sends the player with its disk to the radio station, and the station.
         {3,
          {"level3stage2.xml", "level3stage3.xml", "level3stage4.xml", "level3stage5.xml", "level3stage6.xml",
           "level3strike.xml", "level3attackstrike.xml"},
@@ -67,7 +68,9 @@ const std::vector<LevelNeeds>& needsTable() {
          {},
          false,
          {},
-         {}},
+         {},
+         {{"ITEM", "itemtype", "pirate", 0, 0, 1e9, 1e9, "pirate"},
+          {"DOOR", "radio", "TRUE", 0, 0, 1e9, 1e9, "radio station"}}},
         // Level 5: the boss whose eight copies end the level, the senate's two doors to it and the House stair
         // to the roof; the Tharvel boss in the senate chamber, its arena, and the crowd's big banners.
         {5,

@@ -1,6 +1,6 @@
 // The characters the shipped levels place for their fights and lines, on the real levels: Pelko's plain skin on
-// level 4, the carried banners, the cop boss of the police sweep, level 13's banner drop, and what the level
-// validator requires of them.
+// level 4, the carried banners, the cop boss of the police sweep, level 13's banner drop, level 3's pirate and
+// radio station, and what the level validator requires of them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +11,11 @@
 
 #include "engine/assets/data_path.h"
 #include "game/loader/level_check.h"
+#include "game/level/chat_box.h"
+#include "game/level/feed.h"
+#include "game/loader/loaded_objects.h"
+#include "game/player/player_controller.h"
+#include "game/world/breakables.h"
 #include "game/world/hostile_flag.h"
 #include "game/world/item.h"
 #include "real_level.h"
@@ -19,6 +24,16 @@ namespace game::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Whether the feed holds a box by `speaker` (and with `text`, when given).
+bool feedHolds(const MainGame& level, std::string_view speaker, std::string_view text = {}) {
+    const Feed* feed = level.feed.get();
+    for (int k = 0; feed && k < Feed::kRing; ++k) {
+        auto* box = dynamic_cast<const ChatBox*>(feed->entry(k));
+        if (box && box->altIcon == speaker && (text.empty() || box->talkText == text)) return true;
+    }
+    return false;
+}
 
 // The first living registered unit whose level id is `mapId`.
 Enemy* byLevelId(const MainGame& level, LevelId mapId) {
@@ -148,6 +163,56 @@ TEST(LevelContent, LevelThirteensBannerIsCarriedToTheForestCampAndUnfurled) {
     EXPECT_TRUE(r.runUntil([&] { return drop->banner()->animation() == "wave-nocopcity"; }, 3)) << "the unfurl ends";
 }
 
+// Level 3's pirate hands over its disk with its line, and the radio station takes the disk: the station goes, the
+// feed shows the pirate's cry and the TV shop's screen shows the pirate broadcast. Without the disk it is a wall.
+TEST(LevelContent, LevelThreesPirateDiskGoesToTheRadioStation) {
+    RealLevel r(3);
+    r.f.tree.frame(1.0 / 60);
+    Player* p = r.player();
+    ScriptedController pad;
+    p->setController(&pad);
+    const auto walkInto = [&](rk::Vec2 at, const std::function<bool()>& done) {
+        p->setPosition(at - rk::Vec2{120, 0});
+        pad.hold(Act::Right);
+        const bool held = r.runUntil(done, 3);
+        pad.hold(Act::Right, false);
+        return held;
+    };
+    Item* pirate = nullptr;
+    for (Item* item : r.under<Item>()) {
+        if (item->itemType == "pirate") pirate = item;
+    }
+    Door* radio = nullptr;
+    for (Door* d : r.under<Door>()) {
+        if (d->doorType == 1) radio = d;
+    }
+    Window* tv = nullptr;
+    for (Window* w : r.under<Window>()) {
+        if (w->windowType == "LEVEL3") tv = w;
+    }
+    ASSERT_TRUE(pirate && radio && tv) << "level3.xml's pirate, radio station and TV shop";
+    rk::NodeRef<Door> station(radio);
+    const rk::Vec2 stationAt = radio->position();
+
+    EXPECT_FALSE(walkInto(stationAt, [&] { return !station; })) << "no disk: a wall";
+    ASSERT_TRUE(walkInto(pirate->position(), [&] { return feedHolds(*r.level, "pirate"); })) << "its line";
+    r.f.run(1);  // the disk lands
+    Item* disk = nullptr;
+    for (Item* item : r.under<Item>()) {
+        if (item->itemType == "disk") disk = item;
+    }
+    ASSERT_TRUE(disk) << "the pirate's disk";
+    ASSERT_TRUE(walkInto(disk->position(), [&] { return p->hasDisk; }));
+    const int actions = p->statsActions;
+    ASSERT_TRUE(walkInto(stationAt, [&] { return !station; }));
+    EXPECT_FALSE(p->hasDisk);
+    EXPECT_EQ(p->statsActions, actions + 1);
+    EXPECT_TRUE(feedHolds(*r.level, "pirate", "hack the system!!"));
+    EXPECT_EQ(tv->windowType, "PIRATE");
+    ASSERT_TRUE(tv->picture());
+    EXPECT_EQ(tv->picture()->animation(), "PIRATE");
+}
+
 // A copy of the shipped levels with one line changed.
 struct LevelCopy {
     fs::path folder = fs::temp_directory_path() / ("rk_levels_" + std::to_string(::getpid()));
@@ -177,7 +242,7 @@ struct LevelCopy {
 };
 
 TEST(LevelContent, TheValidatorRequiresTheFightsCharacters) {
-    for (int level : {4, 5, 10, 12, 13}) {
+    for (int level : {3, 4, 5, 10, 12, 13}) {
         const LevelCheck shipped = checkLevel(rk::dataRoot() / "levels", level);
         std::string problems;
         for (const std::string& p : shipped.problems) problems += p + "\n";
@@ -209,6 +274,8 @@ TEST(LevelContent, TheValidatorRequiresTheFightsCharacters) {
          "  <object type=\"BANNERDROP\" id=\"130054\" x=\"9000\" y=\"6000\" bannertype=\"nocopcity\"/>",
          "level13: no banner drop at the forest occupation"},
         {13, "level13.xml", "id=\"130053\"", "", "level13: no banner to carry to the drop"},
+        {3, "level3.xml", "id=\"30076\"", "", "level3: no pirate"},
+        {3, "level3.xml", "id=\"30077\"", "", "level3: no radio station"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.marker);
