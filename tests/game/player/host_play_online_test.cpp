@@ -1,13 +1,16 @@
 // A playing host's own player on the real level 1 over ENet, walked by a scripted pad: it takes another team's
 // flag and captures it at its own, which the host scores and a client sees; a pickup it takes is gone for a late
-// joiner.
+// joiner; its tank rams a client's avatar in deathmatch.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "../net/net_fixture.h"
+#include "game/player/item_pickup.h"
+#include "game/player/player_codes.h"
 #include "game/player/player_controller.h"
 #include "game/world/item.h"
+#include "game/world/shell.h"
 #include "game/world/team_flag.h"
 
 namespace game {
@@ -88,6 +91,39 @@ TEST(HostPlayOnline, APickupTheHostsPlayerTakesIsNotSentToALateJoiner) {
     Machine& late = m.join();
     m.stepFor(0.5);
     EXPECT_EQ(late.onPortal(name), nullptr) << "no ghost of the taken item";
+}
+
+// In deathmatch the host's tank rams a client's avatar on foot: the client's own player takes the hit.
+TEST(HostPlayOnline, TheHostsTankRammingAClientsAvatarHurtsThatClient) {
+    Match m(Match::PlayingHost{1, 1});
+    Match::Joined j = m.joinOne();
+    Player* p = m.host->player();
+    rk::NodeRef<Player> me = j.client.player();
+    ASSERT_TRUE(p && me && j.avatar);
+    ASSERT_NE(j.avatar->team, p->team);
+    ASSERT_NE(j.avatar->team, 0);
+    auto made = std::make_unique<Shell>();
+    made->becomeTankItem("5", "6");
+    made->setPosition(p->position() + rk::Vec2{0, 300});
+    rk::NodeRef<Shell> wreck = m.host->portal()->addChild(std::move(made));
+    m.stepFor(1.2);  // named and enterable
+    ASSERT_TRUE(wreck);
+    pickUpItem(*p, *wreck.get());
+    m.frame();
+    ASSERT_EQ(p->isCart, kTank);
+    ScriptedController pad;
+    p->setController(&pad);
+    // The tank heads east; the client stands in its way.
+    pad.hold(Act::Right);
+    m.stepFor(0.5);
+    ASSERT_EQ(p->cartDeg, 0);
+    const rk::Vec2 ahead = p->position() + rk::Vec2{200, 0};
+    me->setPosition(ahead);
+    const double before = me->health;
+    const bool hurt = m.stepUntil([&] { return me && me->health < before; }, 4);
+    pad.releaseAll();
+    EXPECT_TRUE(hurt) << "the host's \"gs\" reaches the client's own player";
+    EXPECT_TRUE(p->hasCollisionExceptionWith(j.avatar)) << "the tank drives on through";
 }
 
 }  // namespace
