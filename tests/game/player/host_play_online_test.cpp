@@ -1,11 +1,12 @@
 // A playing host's own player on the real level 1 over ENet, walked by a scripted pad: it takes another team's
-// flag and captures it at its own, which the host scores and a client sees; a pickup it takes is gone for a late
-// joiner; its tank rams a client's avatar in deathmatch.
+// flag and captures it at its own, which the host scores and a client sees, or drops it on every machine when it
+// dies; a pickup it takes is gone for a late joiner; its tank rams a client's avatar in deathmatch.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "../net/net_fixture.h"
+#include "engine/render/animated_sprite.h"
 #include "game/player/item_pickup.h"
 #include "game/player/player_codes.h"
 #include "game/player/player_controller.h"
@@ -61,6 +62,34 @@ TEST(HostPlayOnline, TheHostsPlayerTakesAnotherTeamsFlagAndCapturesItAtItsOwn) {
                                             " flag captured by "),
               0u);
     EXPECT_EQ(hostOnClient->carryingFlag[static_cast<std::size_t>(other)], 0);
+}
+
+// The host's player dies carrying another team's flag: the flag lies where it fell on the host and on the client,
+// and the host's feed says so.
+TEST(HostPlayOnline, TheHostsPlayerDyingWithAFlagDropsItOnEveryMachine) {
+    Match m(Match::PlayingHost{1, 2});
+    Machine& c = m.join();
+    Player* p = m.host->player();
+    ASSERT_TRUE(p);
+    ScriptedController pad;
+    p->setController(&pad);
+    const int other = p->team % 4 + 1;
+    const std::string name = "Trophy_" + std::to_string(other);
+    auto* theirs = dynamic_cast<Trophy*>(m.host->onPortal(name));
+    ASSERT_TRUE(theirs);
+    ASSERT_TRUE(walkInto(m, *p, pad, theirs->position(), [&] { return theirs->carriedBy == 1; }));
+    auto* onClient = dynamic_cast<Trophy*>(c.onPortal(name));
+    ASSERT_TRUE(onClient);
+    ASSERT_TRUE(m.stepUntil([&] { return onClient->carriedBy == 1; }, 2)) << "the client sees the host carry it";
+
+    p->updateHealth(-1000);
+    EXPECT_EQ(theirs->carriedBy, 0);
+    ASSERT_TRUE(theirs->picture());
+    EXPECT_EQ(theirs->picture()->animation(), "dead");
+    EXPECT_TRUE(testing::feedShows(*m.host, "Player dropped the flag!"));
+    ASSERT_TRUE(m.stepUntil([&] { return onClient->carriedBy == 0; }, 2));
+    ASSERT_TRUE(onClient->picture());
+    EXPECT_EQ(onClient->picture()->animation(), "dead");
 }
 
 TEST(HostPlayOnline, APickupTheHostsPlayerTakesIsNotSentToALateJoiner) {
