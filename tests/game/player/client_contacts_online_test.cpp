@@ -1,5 +1,5 @@
 // A client's own player walking into the replicas of the host's characters over ENet, on the real level 1: a free
-// comrade's replica is recruited through the host, and the client's feed says so.
+// comrade's replica is recruited through the host, and the client's feed says so; its golf cart rams a rioter's.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +8,8 @@
 #include "engine/core/node_ref.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
+#include "game/player/item_pickup.h"
+#include "game/player/player_codes.h"
 #include "game/player/player_controller.h"
 #include "game/replicas/enemy_replica.h"
 
@@ -45,6 +47,42 @@ TEST(ClientContactsOnline, WalkingIntoAFreeComradesReplicaRecruitsItThroughTheHo
     ASSERT_TRUE(recruited) << "the host recruits it for the client";
     EXPECT_EQ(comrade->teamleader, j.id);
     EXPECT_TRUE(m.stepUntil([&] { return testing::feedShows(j.client, "Recruited a\nComrade!"); }, 2));
+}
+
+// A client boards a golf cart the host books for it and drives into a rioter's replica: the host hits the rioter
+// as by a car.
+TEST(ClientContactsOnline, AClientsGolfCartRamsTheHostsRioterThroughItsReplica) {
+    Match m(1, 0);
+    const rk::Vec2 far{-40000, -40000};
+    std::unique_ptr<Enemy> made = makeEnemy("Enemy");
+    made->setPosition(far + rk::Vec2{400, 0});
+    made->processRegardless = 1;
+    rk::NodeRef<Enemy> rioter = m.host->portal()->addChild(std::move(made));
+    m.host->level()->registry.add(rioter->instanceId(), rioter->enemyType, kRuntimeSpawn);
+    m.stepFor(0.1);
+    ASSERT_TRUE(rioter);
+    rioter->enemySpeed = 0;
+
+    Match::Joined j = m.joinOne();
+    Player* me = j.client.player();
+    ASSERT_TRUE(me && j.avatar);
+    Player* hostPlayer = m.host->player();
+    ASSERT_TRUE(hostPlayer);
+    const std::uint64_t cart = spillItem(*hostPlayer, "cartright", far, 90.0);
+    ASSERT_NE(cart, 0u);
+    m.stepFor(0.5);
+    j.client.net().client_send_request(NetJson{{"ac", "p_i"}, {"i", static_cast<std::int64_t>(cart)}});
+    ASSERT_TRUE(m.stepUntil([&] { return me->isCart == kGolfCart; }, 3)) << "the host books the cart";
+    ScriptedController pad;
+    me->setController(&pad);
+    pad.hold(Act::Right);
+    auto* replica = dynamic_cast<EnemyReplica*>(j.client.onPortal(std::to_string(rioter->instanceId())));
+    ASSERT_TRUE(replica);
+    const double health = rioter->enemyHealth;
+    me->setPosition(replica->position() - rk::Vec2{200, 0});
+    const bool hit = m.stepUntil([&] { return !rioter || rioter->enemyHealth < health; }, 4);
+    pad.releaseAll();
+    EXPECT_TRUE(hit) << "the cart's hit reaches the rioter on the host";
 }
 
 }  // namespace
