@@ -27,7 +27,6 @@ public:
     void playSound(std::string_view) override {}
     void playMusic(std::string_view) override {}
     void stopMusic() override {}
-    void hideLevelPreview() override {}
     bool configLevel(int) const override { return false; }
     void setConfigLevel(int, bool) override {}
     int configLevelScore(int) const override { return 0; }
@@ -98,8 +97,27 @@ private:
     mutable NetworkLink* bound_ = nullptr;
 };
 
-// Gives a level scene built without a root the offline parts, where the test set none.
+// The level's view of the player alone, for a level scene whose scene library has no "player".
+class StandInPlayer final : public LevelPlayer {};
+
+// Registers the stand-in as the library's "player" where it has none (a fixture's own library).
+inline void addStandInPlayerScene(SceneLibrary& library) {
+    if (!library.has("player")) library.add("player", [] { return std::make_unique<StandInPlayer>(); });
+}
+
+// Puts a stand-in player where the level scene's player goes when its library made none.
+inline void addStandInPlayer(MainGame& level) {
+    rk::Node2D* portal = level.portal();
+    if (!portal || portal->findChildAs<LevelPlayer>("Player")) return;
+    LevelPlayer* p = portal->addChild(std::make_unique<StandInPlayer>());
+    p->setName("Player");
+    portal->moveChild(p, 0);
+}
+
+// Gives a level scene built without a root the offline parts, where the test set none, and a stand-in player
+// where its library has no player scene.
 inline MainGame& offline(MainGame& level) {
+    addStandInPlayer(level);
     if (!level.hasShell()) level.setShell(std::make_unique<OfflineShell>());
     if (!level.hasPlayerNetwork()) level.setPlayerNetwork(std::make_unique<LevelsPlayerNetwork>(level));
     if (!level.hasNetwork()) level.setNetwork(std::make_unique<OfflineNetwork>());

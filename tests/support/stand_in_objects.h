@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/node2d.h"
 #include "game/level/prepared_scenes.h"
@@ -50,6 +51,22 @@ private:
     std::string sceneName_;
 };
 
+// The shell a level file's tank or riot truck item makes: it keeps the wreck it was told to become.
+class StandInShell final : public StandInProp, public WreckItemSetup {
+public:
+    StandInShell() : StandInProp("Shell") {}
+    void becomeTankItem(std::string_view turret, std::string_view hull) override {
+        propFields().itemType = wreckKind = "tank";
+        wreckFacing = {std::string(turret), std::string(hull)};
+    }
+    void becomeRiotTruckItem(std::string_view facing) override {
+        propFields().itemType = wreckKind = "riottruck";
+        wreckFacing = {std::string(facing)};
+    }
+    std::string wreckKind;
+    std::vector<std::string> wreckFacing;
+};
+
 // The prop scenes a level file names (the characters are every other scene).
 inline bool isPropScene(std::string_view scene) {
     for (std::string_view p : {"Trophy", "tree", "Senate", "BannerDrop", "Shell", "Item", "Tag", "Flag", "Movable",
@@ -60,6 +77,7 @@ inline bool isPropScene(std::string_view scene) {
 }
 
 inline std::unique_ptr<rk::Node> makeStandIn(std::string_view scene) {
+    if (scene == "Shell") return std::make_unique<StandInShell>();
     if (isPropScene(scene)) return std::make_unique<StandInProp>(std::string(scene));
     return std::make_unique<StandInCharacter>(std::string(scene));
 }

@@ -284,6 +284,7 @@ public:
     double shotFacing() const override { return deg; }
     int shotTeam() const override { return team; }
     bool shotStanding() const override { return deathStatus == 0; }
+    int shotWeapon() const override { return 0; }
     bool shotShieldUp() const override { return enemyType == 55 && bannerOffsetX2 == 1; }
     double shotShieldAngle() const override { return bannerHolder2Z; }
 

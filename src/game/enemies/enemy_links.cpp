@@ -50,14 +50,13 @@ std::string& markersOf(const rk::Node& from, std::string& own) {
 }  // namespace
 
 void GameEnemyLinks::gotHit(LevelPlayer& player, std::string_view byWhat, rk::Node* attacker, rk::Vec2 push) {
-    if (player_reads::isPlayerScript(player)) {
-        player_reads::gotHit(player, byWhat, attacker, push);
+    if (!player_reads::isPlayerScript(player)) {
+        // Only the player script takes hits; anything else under its name is a wiring fault.
+        rk::logLine("A hit by " + std::string(byWhat.substr(0, 32)) + " reached " + player.name() +
+                    ", which is not the player");
         return;
     }
-    // A player without its script loses a little health.
-    if (player.isDead != 0) return;
-    const double cost = byWhat == "1776" || byWhat == "car" ? 20 : 10;
-    player.health = std::max(0.0, player.health - cost);
+    player_reads::gotHit(player, byWhat, attacker, push);
 }
 
 void GameEnemyLinks::illegal(LevelPlayer& player, rk::Vec2 at) {

@@ -95,12 +95,13 @@ struct ShotFacts {
     // `team` (0 for none).
     virtual int shotTeam() const = 0;
     // `deathStatus` 0.
-    virtual bool shotStanding() const { return true; }
+    virtual bool shotStanding() const = 0;
     // `weaponEquipped` of players and avatars (5 or 6 a hand shield, 16 the riot truck); 0 for units.
-    virtual int shotWeapon() const { return 0; }
-    // An enemy riot truck's shield: raised (`bannerOffsetX2` 1) and its angle (`bannerHolder2Z`).
-    virtual bool shotShieldUp() const { return false; }
-    virtual double shotShieldAngle() const { return 0.0; }
+    virtual int shotWeapon() const = 0;
+    // An enemy riot truck's shield: raised (`bannerOffsetX2` 1) and its angle (`bannerHolder2Z`); players,
+    // avatars and other units carry none.
+    virtual bool shotShieldUp() const = 0;
+    virtual double shotShieldAngle() const = 0;
 };
 
 // A banner's own collision body ("Banner…", or "…bbb" on clients): the banner unit that carries it.

@@ -391,10 +391,11 @@ void MainGame::buildLayout() {
     auto* gamePortal = emplaceChild<rk::ViewportContainer>("GamePortal");
     gamePortal->setSize(rk::kDesignSize);
     portal_ = gamePortal->emplaceChild<rk::Node2D>("Portal");
-    std::unique_ptr<LevelPlayer> p1 = scenes_.playerRes.instanceAs<LevelPlayer>();
-    if (!p1) p1 = std::make_unique<LevelPlayer>();
-    p1->setName("Player");
-    portal_->addChild(std::move(p1));
+    // Without a player scene the level refuses to start (see `enterTree`).
+    if (std::unique_ptr<LevelPlayer> p1 = scenes_.playerRes.instanceAs<LevelPlayer>()) {
+        p1->setName("Player");
+        portal_->addChild(std::move(p1));
+    }
     for (int i = 1; i <= 4; ++i) {
         auto* rope = shown(portal_->emplaceChild<rk::Line2D>("Rope" + std::to_string(i)), false);
         rope->setWidth(4);

@@ -28,7 +28,6 @@ public:
 
     virtual void playMusic(std::string_view stream) = 0;
     virtual void stopMusic() = 0;
-    virtual void hideLevelPreview() = 0;
 
     // Settings: unlocked flags and best scores by level number.
     virtual bool configLevel(int level) const = 0;

@@ -102,6 +102,10 @@ void MainGame::enterTree() {
     rk::CanvasLayer::enterTree();
     resolveLinks();
     if (!seams_.check("The level scene")) throw SeamError("The level scene starts with a part not connected");
+    if (!portal_->findChildAs<LevelPlayer>("Player")) {
+        rk::logLine("The level scene has no player: its scene library's \"player\" makes no level player");
+        throw SeamError("The level scene starts without a player");
+    }
 }
 
 void MainGame::ready() {
@@ -137,8 +141,9 @@ void MainGame::ready() {
 
 void MainGame::startTwoPlayers() {
     if (TwoPlayerMode == 0) return;
+    // The player scene made player 1 when the level entered the tree.
     std::unique_ptr<LevelPlayer> p2 = scenes_.playerRes.instanceAs<LevelPlayer>();
-    if (!p2) p2 = std::make_unique<LevelPlayer>();
+    if (!p2) throw SeamError("The scene library's \"player\" made no second player");
     p2->whichPlayer = 2;
     p2->connectionType = network().connectionType();
     // Only player 1 has a camera.
@@ -413,7 +418,7 @@ void MainGame::revealStartCells() {
 }
 
 void MainGame::createFeed() {
-    if (shell()) shell()->hideLevelPreview();
+    // The shell hid its start screen, preview included, when it added the scene.
     startTime = static_cast<double>(clock_->unixTime());
     std::unique_ptr<Feed> f = scenes_.feedResource.instanceAs<Feed>();
     if (!f) f = std::make_unique<Feed>();

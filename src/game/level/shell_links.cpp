@@ -21,8 +21,6 @@ void ShellLinks::applyCarriedCounters(int whichPlayer, LevelPlayer& player) {
 void ShellLinks::playSound(std::string_view code) { root_.soundCode().playSound(code); }
 void ShellLinks::playMusic(std::string_view stream) { root_.playMusic(std::string(stream)); }
 void ShellLinks::stopMusic() { root_.stopMusic(); }
-// The shell hides its start screen, preview included, once the scene is in.
-void ShellLinks::hideLevelPreview() {}
 
 bool ShellLinks::configLevel(int level) const {
     return level >= 0 && static_cast<std::size_t>(level) < root_.configLevel.size() &&

@@ -20,7 +20,6 @@ public:
     void playSound(std::string_view code) override;
     void playMusic(std::string_view stream) override;
     void stopMusic() override;
-    void hideLevelPreview() override;
     bool configLevel(int level) const override;
     void setConfigLevel(int level, bool open) override;
     int configLevelScore(int level) const override;

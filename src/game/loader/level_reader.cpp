@@ -632,9 +632,9 @@ void Call::item() {
     const std::string kind = lowerAttr("itemtype");
     const rk::Vec2 at = offsetPos();
     if (kind == "tank" || kind == "riottruck") {
-        LoadedProp* prop = nullptr;
+        WreckItemSetup* prop = nullptr;
         rk::Node2D* node = nullptr;
-        auto owned = make<LoadedProp>("Shell", prop, node);
+        auto owned = make<WreckItemSetup>("Shell", prop, node);
         if (!owned) return;
         node->setPosition(at);
         const std::uint64_t id = owned->instanceId();

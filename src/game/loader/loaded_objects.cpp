@@ -1,4 +1,4 @@
-// The default wreck hooks of loaded props, and the door.
+// The door.
 #include "game/loader/loaded_objects.h"
 
 #include "engine/physics/collision_shape_2d.h"
@@ -21,20 +21,6 @@ void addPicture(rk::Node& node, std::string_view folder, std::string_view scene,
 }
 
 }  // namespace
-
-void LoadedProp::becomeTankItem(std::string_view turret, std::string_view hull) {
-    PropFields& f = propFields();
-    f.wreckKind = "tank";
-    f.itemType = "tank";
-    f.wreckFacing = {std::string(turret), std::string(hull)};
-}
-
-void LoadedProp::becomeRiotTruckItem(std::string_view facing) {
-    PropFields& f = propFields();
-    f.wreckKind = "riottruck";
-    f.itemType = "riottruck";
-    f.wreckFacing = {std::string(facing)};
-}
 
 // The shape is there from the start: a child added while the door enters the tree would be entered twice, and a
 // freed door would leave its second registration behind.

@@ -90,18 +90,20 @@ struct PropFields {
     std::string signType;
     int indicateType = 0;
     std::uint64_t following = 0;
-    // drivable wreck
-    std::string wreckKind;
-    std::vector<std::string> wreckFacing;
 };
 
 class LoadedProp {
 public:
     virtual ~LoadedProp() = default;
     virtual PropFields& propFields() = 0;
-    // A shell that turns into an enterable wreck (called at the end of the frame).
-    virtual void becomeTankItem(std::string_view turret, std::string_view hull);
-    virtual void becomeRiotTruckItem(std::string_view facing);
+};
+
+// The shell ("Shell") that turns into an enterable tank or riot truck, once it is in the level.
+class WreckItemSetup {
+public:
+    virtual ~WreckItemSetup() = default;
+    virtual void becomeTankItem(std::string_view turret, std::string_view hull) = 0;
+    virtual void becomeRiotTruckItem(std::string_view facing) = 0;
 };
 
 // Door: a solid prop that moves a player who walks into it to its destination, or a radio station.

@@ -79,6 +79,9 @@ public:
     double shotFacing() const override { return gunRotation; }
     int shotTeam() const override { return team; }
     int shotWeapon() const override { return weaponEquipped; }
+    bool shotStanding() const override { return true; }
+    bool shotShieldUp() const override { return false; }
+    double shotShieldAngle() const override { return 0; }
 
     void process(double dt) override;
 

@@ -198,6 +198,9 @@ public:
     double shotFacing() const override { return gunRotation; }
     int shotTeam() const override { return team; }
     int shotWeapon() const override { return weaponEquipped; }
+    bool shotStanding() const override { return true; }
+    bool shotShieldUp() const override { return false; }
+    double shotShieldAngle() const override { return 0; }
     void updateHealth(double change, std::int64_t realByWho = -999);
     // A client placed by its host in the level-8 throne room resumes the boss fight: boss music, red level.
     void clientResumeCorvath();

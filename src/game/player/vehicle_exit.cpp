@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/convert.h"
+#include "engine/core/log.h"
 #include "engine/core/node_ref.h"
 #include "engine/core/random.h"
 #include "engine/core/timer.h"
@@ -87,7 +88,10 @@ void Player::leaveBehind(int kind, const std::string& body, const std::string& t
     if (kind == kTank || kind == kRiotTruck) {
         std::unique_ptr<rk::Node> made = g->library().get("Shell").instance();
         auto* shell = dynamic_cast<rk::Node2D*>(made.get());
-        if (!shell) return;
+        if (!shell || !dynamic_cast<WreckItemSetup*>(made.get())) {
+            rk::logLine("The scene library's \"Shell\" makes no enterable wreck; the vehicle is left without one");
+            return;
+        }
         shell->setPosition(at);
         const std::uint64_t id = shell->instanceId();
         const std::string hull = facingOf(body, kind == kTank ? "tank" : "riottruck");
@@ -95,7 +99,7 @@ void Player::leaveBehind(int kind, const std::string& body, const std::string& t
         const rk::NodeRef<rk::Node> added(portal->addChildDeferred(std::move(made)));
         // The shell takes its frames once it is in the level, at the end of the frame (after its deferred add).
         portal->callDeferred([added, kind, top, hull] {
-            if (auto* prop = dynamic_cast<LoadedProp*>(added.get())) {
+            if (auto* prop = dynamic_cast<WreckItemSetup*>(added.get())) {
                 if (kind == kTank) {
                     prop->becomeTankItem(top, hull);
                 } else {

@@ -30,6 +30,7 @@ rk::Sprite* leaveVehicleWreck(rk::Node2D& portal, rk::Vec2 at, int enemyType, bo
 class Shell : public rk::StaticBody2D,
               public LoadedProp,
               public WreckShellSetup,
+              public WreckItemSetup,
               public ItemPickupHook,
               public ShotFacts {
     PropFields fields_;  // first: the named fields below refer into it
@@ -65,6 +66,9 @@ public:
     double shotFacing() const override { return 0; }
     int shotTeam() const override { return -1; }
     bool shotStanding() const override { return false; }
+    int shotWeapon() const override { return 0; }
+    bool shotShieldUp() const override { return false; }
+    double shotShieldAngle() const override { return 0; }
 
     bool enterable() const { return !itemType.empty(); }
     // The enabled shape's name, or empty.

@@ -52,7 +52,6 @@ public:
     void playSound(std::string_view code) override { sounds.emplace_back(code); }
     void playMusic(std::string_view stream) override { calls.push_back("music " + std::string(stream)); }
     void stopMusic() override { calls.emplace_back("stopMusic"); }
-    void hideLevelPreview() override { calls.emplace_back("hidePreview"); }
     bool configLevel(int level) const override {
         auto it = levels.find(level);
         return it != levels.end() && it->second;
@@ -182,7 +181,10 @@ struct LevelFixture {
     rk::InputService& input = rk::InputService::of(tree);
 
     // Every draw from the process-wide source (the loader's thinning, forks of jets) repeats from run to run.
-    LevelFixture() { rk::seedRandom(1); }
+    LevelFixture() {
+        rk::seedRandom(1);
+        addStandInPlayerScene(library);
+    }
 
     MainGame* open(int whatLevel, int marker = kNoCarryOver, rk::Vec2 destination = {}) {
         auto scene = game::testing::offlineLevel(&library);

@@ -201,10 +201,11 @@ TEST(LevelReader, TankAndTruckItemsBecomeWrecksAtTheEndOfTheFrame) {
     EXPECT_EQ(f.level->portalNode->childCount(), 1u);  // only the player yet
     f.tree.frame(1.0 / 60);
     ASSERT_EQ(f.level->portalNode->childCount(), 3u);
-    const PropFields& tank = FakeLevel::propOf(f.level->portalNode->child(1));
+    const auto& tank = dynamic_cast<const testing::StandInShell&>(*f.level->portalNode->child(1));
     EXPECT_EQ(tank.wreckKind, "tank");
     EXPECT_EQ(tank.wreckFacing, (std::vector<std::string>{"5", "6"}));
-    EXPECT_EQ(FakeLevel::propOf(f.level->portalNode->child(2)).wreckFacing, (std::vector<std::string>{"7"}));
+    const auto& truck = dynamic_cast<const testing::StandInShell&>(*f.level->portalNode->child(2));
+    EXPECT_EQ(truck.wreckFacing, (std::vector<std::string>{"7"}));
     ASSERT_EQ(f.level->lateJoin[LateJoinList::totalItems].size(), 2u);
     EXPECT_EQ(f.level->lateJoin[LateJoinList::totalItems][1]["t"], "riottruck");
 }

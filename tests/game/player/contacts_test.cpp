@@ -272,7 +272,7 @@ TEST(Props, WrecksAreBoardedOnFootOnly) {
     {
         WalkInto f;
         auto wreck = std::make_unique<PropBody>("Item_1");
-        wreck->becomeTankItem("5", "6");
+        wreck->fields.itemType = "tank";
         f.place(std::move(wreck));
         f.walk(6);
         EXPECT_EQ(f.p->isCart, kTank);
@@ -282,7 +282,7 @@ TEST(Props, WrecksAreBoardedOnFootOnly) {
         WalkInto f;
         f.p->boardVehicle(kGolfCart, "right");
         auto wreck = std::make_unique<PropBody>("Item_1");
-        wreck->becomeTankItem("5", "6");
+        wreck->fields.itemType = "tank";
         const std::uint64_t id = f.place(std::move(wreck), {170, 114})->instanceId();
         f.walk(10);
         EXPECT_EQ(f.p->isCart, kGolfCart);

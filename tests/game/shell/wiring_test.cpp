@@ -11,16 +11,21 @@
 #include "engine/core/log.h"
 #include "game/enemies/enemy_links.h"
 #include "game/enemies/machines_links.h"
+#include "game/level/chat_box.h"
 #include "game/level/shell_links.h"
 #include "game/shell/audio.h"
 #include "game/loader/main_game_loader.h"
 #include "game/net/net_links.h"
+#include "game/story/story_texts.h"
+#include "support/offline_parts.h"
 #include "../net/net_fixture.h"
 
 namespace game::testing {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 // Every seam of the level scene and of its local players is filled, and none by a part from outside the program.
@@ -63,6 +68,19 @@ TEST(StartUpWiring, OfflineLevelHoldsTheProgramsOwnParts) {
     // The player's sounds go to the root's sound bank.
     m->player()->shell().playSound("explode");
     EXPECT_TRUE(soundPlaying(*m, "Sounds/explosion"));
+}
+
+// Level 1's narrator speaks through the program's own chat box, over the level and above the player.
+TEST(StartUpWiring, TheNarratorSpeaksThroughTheProgramsChatBox) {
+    auto m = Machine::atTitle();
+    m->root->loadLevelfrommap(1, 2);
+    for (int i = 0; i < 60 && !m->player(); ++i) m->tree.frame(kFrame);
+    ASSERT_NE(m->player(), nullptr);
+    for (int i = 0; i < 150 && !m->level()->chatBoxOpen; ++i) m->tree.frame(kFrame);
+    auto* box = dynamic_cast<ChatBox*>(m->level()->chatBoxOpen.get());
+    ASSERT_NE(box, nullptr) << "the opening line shows in a chat box";
+    EXPECT_EQ(box->talkText, story_text::level1Intro);
+    EXPECT_TRUE(box->isVisibleInTree());
 }
 
 TEST(StartUpWiring, HostAndItsClientOverLoopbackHoldTheProgramsOwnParts) {
@@ -111,6 +129,24 @@ TEST(StartUpWiring, LevelSceneWithAPartMissingRefusesToStart) {
                                     "Wiring fault: The level scene starts with its session not connected",
                                     "Wiring fault: The level scene starts with its shell not connected",
                                     "Wiring fault: The level scene starts with its player network not connected"));
+}
+
+// A scene library without the player scene: the level scene says so and refuses, instead of starting with no
+// player, or with a bare one.
+TEST(StartUpWiring, LevelSceneWithoutAPlayerSceneRefusesToStart) {
+    SceneLibrary noPlayer;
+    std::vector<std::string> lines;
+    rk::setLogSink([&](std::string_view text, bool) { lines.emplace_back(text); });
+    rk::SceneTree tree;
+    auto level = std::make_unique<MainGame>(&noPlayer);
+    level->setShell(std::make_unique<OfflineShell>());
+    level->setNetwork(std::make_unique<OfflineNetwork>());
+    level->setPlayerNetwork(std::make_unique<OfflinePlayerNetwork>());
+    level->setSession(std::make_unique<NoSession>());
+    EXPECT_THROW(tree.root()->addChild(std::move(level)), SeamError);
+    rk::setLogSink({});
+    EXPECT_THAT(lines, Contains("Scene library has no scene player"));
+    EXPECT_THAT(lines, Contains(HasSubstr("The level scene has no player")));
 }
 
 }  // namespace

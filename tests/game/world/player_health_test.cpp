@@ -25,6 +25,10 @@ public:
     int shotEnemyType() const override { return type_; }
     double shotFacing() const override { return 0; }
     int shotTeam() const override { return 0; }
+    bool shotStanding() const override { return true; }
+    int shotWeapon() const override { return 0; }
+    bool shotShieldUp() const override { return false; }
+    double shotShieldAngle() const override { return 0; }
     int comradeMovementMode() const override { return 1; }
     bool comradeActivated() const override { return true; }
     bool comradeAppearing() const override { return false; }
