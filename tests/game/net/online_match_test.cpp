@@ -211,6 +211,29 @@ TEST(OnlineMatch, CoopTheHostsUnitsAttackAClientAndARecruitFollowsItsClient) {
     EXPECT_TRUE(match.stepUntil(replicaNear, 3)) << "A sees its comrade beside it";
 }
 
+// On a dedicated server a route walker of the level stands while no client is near it and walks its route once
+// a client comes up to it.
+TEST(OnlineMatch, CoopARouteWalkerOnTheHostWalksOnlyNearAClient) {
+    Match match(1, 0);
+    Machine& a = match.join();
+    MainGame* g = match.host->level();
+    rk::NodeRef<Enemy> walker;
+    for (const RegistryEntry& e : g->registry.entries()) {
+        auto* u = dynamic_cast<Enemy*>(rk::instanceFromId(e.id));
+        if (u && u->deathStatus == 0 && u->movementMode == 3 && u->pathIndex == 3) walker = rk::NodeRef<Enemy>(u);
+    }
+    ASSERT_TRUE(walker.get()) << "level 1's walker on its fourth route";
+    const rk::Vec2 from = walker->position();
+    const rk::Vec2 client = Network::recordPosition(match.recordOf(a.net().myNetworkID));
+    ASSERT_TRUE(std::fabs(client.x - from.x) > 800 || std::fabs(client.y - from.y) > 400) << "the client starts away";
+    match.stepFor(2);
+    EXPECT_EQ(walker->position(), from) << "no client near: it stands";
+
+    a.player()->setPosition(from + rk::Vec2{200, 0});
+    EXPECT_TRUE(match.stepUntil([&] { return walker.get() && walker->position().distanceTo(from) > 100; }, 4))
+        << "the client beside it: it walks its route";
+}
+
 // Co-op on level 14 hosted by a playing host with two clients: at high alert the host's search light sweeps on
 // every client, a client whose player stands in the light is locked on, and the host's strike comes down on every
 // machine.
