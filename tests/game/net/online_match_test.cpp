@@ -451,6 +451,24 @@ TEST(OnlineMatch, ADeadCarriersFlagDropsOnTheHostAndItsTeamCanReturnIt) {
     EXPECT_EQ(flag->position(), host.flagPoint(teamB));
 }
 
+// A playing host's own player killed by a client's blasts in a deathmatch: the kill is the client's, and the
+// defeat shows in both feeds and on the client's screen.
+TEST(OnlineMatch, APlayingHostKilledByAClientCreditsTheKillToTheClient) {
+    Match match(Match::PlayingHost{1, 1});
+    Machine& a = match.joinAs("ALICE");
+    const std::int64_t idA = a.net().myNetworkID;
+    Player* me = match.host->player();
+    ASSERT_TRUE(me);
+    const std::string hostName = rk::getText(match.recordOf(1), "name");
+    ASSERT_FALSE(hostName.empty());
+    EXPECT_TRUE(hitUntil(match, a, "Player_1", [&] { return me->isDead != 0; })) << "the host's player falls";
+    EXPECT_EQ(rk::getInt(match.recordOf(idA), "statsOnlineKills"), 1);
+    const std::string line = "ALICE\ndefeated\n" + hostName;
+    EXPECT_TRUE(match.stepUntil([&] { return feedShows(a, line); }, 2)) << "the client's feed";
+    EXPECT_TRUE(feedShows(*match.host, line)) << "the host's feed";
+    EXPECT_EQ(shownMessage(a), "You defeated " + hostName);
+}
+
 TEST(OnlineMatch, TheHudScoresButtonOpensAndClosesTheInMatchScoreboard) {
     Match match(1, 1);
     Machine& c = match.join();
