@@ -444,6 +444,15 @@ TEST(OnlineMatch, ADeadCarriersFlagDropsOnTheHostAndItsTeamCanReturnIt) {
     EXPECT_EQ(flag->carriedBy, 0) << "nobody carries it any more";
     ASSERT_TRUE(flag->picture());
     EXPECT_EQ(flag->picture()->animation(), "dead");
+    const std::string dropped = std::string(Network::teamName[static_cast<std::size_t>(teamB)]) + " flag dropped!";
+    EXPECT_TRUE(feedShows(*match.host, dropped)) << "the host's feed";
+    EXPECT_EQ(shownMessage(*match.host), dropped);
+    // B's machine shows it lying too.
+    auto* flagOnB = dynamic_cast<Trophy*>(b.onPortal("Trophy_" + std::to_string(teamB)));
+    ASSERT_TRUE(flagOnB);
+    EXPECT_TRUE(match.stepUntil([&] {
+        return flagOnB->carriedBy == 0 && flagOnB->picture() && flagOnB->picture()->animation() == "dead";
+    }, 2)) << "the drop reaches the other client";
 
     // B's team returns its dropped flag home.
     Match::sendRaw(b, "receive", rk::dumpJson(NetJson{{"ac", "f_r"}, {"f", teamB}}));
