@@ -2,6 +2,7 @@
 // freed when their leader leaves.
 #include <map>
 
+#include "engine/core/timer.h"
 #include "engine/io/json.h"
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy.h"
@@ -153,6 +154,36 @@ TEST(Deaths, AVehicleLeavesItsWreckOnTheHostAndTheAvatarComesBackOnFoot) {
         ASSERT_TRUE(legs);
         EXPECT_TRUE(legs->visible()) << "on foot";
     }
+}
+
+// On level 11 a remote player's death, also of one already down, takes the hold-out back: its slot goes and its
+// pending completion timer with it.
+TEST(Deaths, OnLevelElevenADeathCancelsThePendingCompletion) {
+    Match match(11, 0);
+    auto [a, id, av, r] = match.joinOne();
+    ASSERT_TRUE(av);
+    ASSERT_EQ(match.host->level()->whatLevel, 11);
+    Player* host = match.host->player();
+    ASSERT_TRUE(host);
+    auto arm = [&] {
+        host->storyCompleted[31].setValue(1);
+        rk::Node* timer = match.host->level()->addChild(std::make_unique<rk::Timer>());
+        host->storyHandles[2] = rk::NodeRef<rk::Node>(timer);
+        return rk::NodeRef<rk::Node>(timer);
+    };
+    av->setPosition({-40000, -40000});
+    rk::NodeRef<rk::Node> first = arm();
+    match.host->net().playerDied(*av);
+    match.frame();
+    EXPECT_EQ(host->storyCompleted[31].value, 0);
+    EXPECT_FALSE(first.get()) << "the pending completion is cancelled";
+
+    ASSERT_EQ(av->deathStatus, 1);
+    rk::NodeRef<rk::Node> second = arm();
+    match.host->net().playerDied(*av);
+    match.frame();
+    EXPECT_EQ(host->storyCompleted[31].value, 0);
+    EXPECT_FALSE(second.get()) << "also by a player already down";
 }
 
 TEST(Deaths, GasInTheReportsKillsAndANearComradeIsTakenOver) {
