@@ -209,6 +209,15 @@ TEST(OnlineMatch, CoopTheHostsUnitsAttackAClientAndARecruitFollowsItsClient) {
         return r && me && r->position().distanceTo(me->position()) < before - 100;
     };
     EXPECT_TRUE(match.stepUntil(replicaNear, 3)) << "A sees its comrade beside it";
+
+    // Its death on the host is a comrade lost for A's record alone.
+    for (int k = 0; k < 20 && comrade.get() && comrade->deathStatus == 0; ++k) {
+        comrade->gotShot("explode", {}, attacker::kNoSource);
+        match.frame();
+    }
+    ASSERT_TRUE(!comrade.get() || comrade->deathStatus != 0);
+    EXPECT_EQ(rk::getInt(match.recordOf(idA), "statsComradesLost"), 1);
+    EXPECT_EQ(rk::getInt(match.recordOf(idB), "statsComradesLost"), 0);
 }
 
 // On a dedicated server a route walker of the level stands while no client is near it and walks its route once
