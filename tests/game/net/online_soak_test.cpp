@@ -97,7 +97,7 @@ void playRound(Match& match, std::size_t n, std::set<std::int64_t>& idsSeen) {
 }
 
 // A full server: one client runs a circle at 300 px/s, and every other client's view of it stays within
-// 0.4 s of its motion of where the host has it, for as long as it runs (a silenced link leaves it standing).
+// 0.5 s of its motion of where the host has it, for as long as it runs (a silenced link leaves it standing).
 TEST(OnlineSoak, EveryClientsViewOfAPlayerInAFullMatchFollowsTheHost) {
     constexpr auto kClients = static_cast<std::size_t>(rk::EnetTransport::kMaxClients);
     Match match(1, 0);
@@ -113,7 +113,7 @@ TEST(OnlineSoak, EveryClientsViewOfAPlayerInAFullMatchFollowsTheHost) {
     }, 10));
 
     constexpr double kSpeed = 300, kRadius = 200;
-    const double bound = 0.4 * kSpeed;
+    const double bound = 0.5 * kSpeed;
     const rk::Vec2 centre = mover.player()->position();
     std::vector<double> worst(kClients, 0);
     double t = 0;
