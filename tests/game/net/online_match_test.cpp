@@ -19,7 +19,9 @@
 #include "game/net/lobby_shell.h"
 #include "game/net/server_high_scores.h"
 #include "game/net/web_posts.h"
+#include "game/story/level_story.h"
 #include "game/world/team_flag.h"
+#include "game/world/vehicle_prop.h"
 #include "net_fixture.h"
 #include "web_test_util.h"
 
@@ -241,6 +243,26 @@ TEST(OnlineMatch, CoopARouteWalkerOnTheHostWalksOnlyNearAClient) {
     a.player()->setPosition(from + rk::Vec2{200, 0});
     EXPECT_TRUE(match.stepUntil([&] { return walker.get() && walker->position().distanceTo(from) > 100; }, 4))
         << "the client beside it: it walks its route";
+}
+
+// On a dedicated server the police van that the story sends waits until a client comes near, then drives: the
+// client's record is the only player it can measure.
+TEST(OnlineMatch, CoopAPoliceVanOnADedicatedServerSetsOffForTheClientNearIt) {
+    Match match(1, 0);
+    Machine& a = match.join();
+    LevelStory& story = LevelStory::of(*match.host->level());
+    story.raisePoliceStatus();
+    story._on_PigTimer_timeout();
+    rk::NodeRef<Car> van(dynamic_cast<Car*>(story.spawnedCopCar.get()));
+    ASSERT_TRUE(van.get()) << "the police sent a van";
+    const rk::Vec2 from = van->position();
+    a.player()->setPosition(from + rk::Vec2{-3000, 0});
+    match.stepFor(1);
+    ASSERT_TRUE(van.get());
+    EXPECT_EQ(van->position(), from) << "no client near: it waits";
+    a.player()->setPosition(from + rk::Vec2{-450, 0});
+    EXPECT_TRUE(match.stepUntil([&] { return van.get() && van->position().distanceTo(from) > 50; }, 4))
+        << "it drives off toward the client";
 }
 
 // Co-op on level 14 hosted by a playing host with two clients: at high alert the host's search light sweeps on
