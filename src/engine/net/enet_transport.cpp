@@ -39,6 +39,13 @@ void consoleLine(const char* format, ...) {
     logLine(line);
 }
 
+// ENet's packet throttle drops unreliable packets at random once a peer's round trip grows past its recent
+// variance, and takes many seconds to recover: one slow frame on a crowded host silences its periodic updates
+// to that peer. Each update supersedes the last and is small, so the throttle is kept open on every link.
+void keepUnreliableFlowing(ENetPeer* peer) {
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+}
+
 bool enetReady() {
     static const bool ready = [] {
         if (enet_initialize() != 0) return false;
@@ -428,6 +435,7 @@ void EnetTransport::handleServerEvent(int type, ENetPeer* peer, ENetPacket* pack
         case ENET_EVENT_TYPE_CONNECT: {
             const std::int32_t id = drawPeerId();
             slotIds_[slot] = id;
+            keepUnreliableFlowing(peer);
             sendNotice(peer, int(wire::Kind::Welcome), id);
             for (std::size_t i = 0; i < slotIds_.size(); ++i) {
                 if (int(i) == slot || slotIds_[i] == 0) continue;
@@ -477,6 +485,7 @@ void EnetTransport::handleClientEvent(int type, ENetPeer* peer, ENetPacket* pack
     if (peer != hostPeer_) return;
     switch (type) {
         case ENET_EVENT_TYPE_CONNECT:
+            keepUnreliableFlowing(peer);
             return;  // connected once the welcome with our id arrives
         case ENET_EVENT_TYPE_DISCONNECT: {
             const bool wasConnected = status_ == NetStatus::Connected;

@@ -10,13 +10,16 @@
 #include "engine/core/timer.h"
 #include "engine/io/json.h"
 #include "engine/render/animated_sprite.h"
+#include "engine/render/sprite.h"
 #include "game/enemies/enemy.h"
 #include "game/level/main_game.h"
 #include "game/loader/main_game_loader.h"
+#include "game/net/net_parts.h"
 #include "game/net/net_read.h"
 #include "game/net/network.h"
 #include "game/net/remote_objects.h"
 #include "game/player/player.h"
+#include "game/world/shell.h"
 #include "game/world/team_flag.h"
 #include "game/world/world_links.h"
 
@@ -30,6 +33,62 @@ rk::Vec2 jitter80() { return {rk::randReal(-80, 80), rk::randReal(-80, 80)}; }
 bool inside(rk::Vec2 p, double x0, double x1, double y0, double y1) { return p.x > x0 && p.x < x1 && p.y > y0 && p.y < y1; }
 
 int slot(const Player* p, int k) { return p ? static_cast<int>(p->storyCompleted[static_cast<std::size_t>(k)].value) : 0; }
+
+// A picture of a wrecked vehicle lying where the avatar died.
+void addWreckPicture(rk::Node2D& port, rk::Vec2 at, const std::string& texture) {
+    auto picture = std::make_unique<rk::Sprite>();
+    picture->setName("Wreck_" + std::to_string(picture->instanceId()));
+    picture->setTexture(texture);
+    picture->setPosition(at);
+    port.addChildDeferred(std::move(picture));
+}
+
+// What the avatar's vehicle leaves where it died: a tank or riot-truck wreck that can be entered, the picture of
+// a wrecked bike, air cart or golf cart, and the golf cart's blast.
+void wreckVehicle(MainGame& g, rk::Node2D& port, RemoteAvatar& a) {
+    const std::string cart = netparts::animationOf(a, "Cart");
+    const rk::Vec2 at = a.position();
+    switch (a.isCart) {
+        case 4:
+        case 5: {
+            netparts::disableShape(a, cart);
+            std::unique_ptr<Shell> s = g.library().get("Shell").instanceAs<Shell>();
+            if (!s) {
+                rk::logLine(a.name() + ": no wreck scene for its vehicle");
+                break;
+            }
+            s->setPosition(at);
+            Shell* wreck = port.addChild(std::move(s));
+            if (a.isCart == 4) {
+                netparts::setShown(a.findChild("Turret"), false);
+                if (wreck) wreck->becomeTank(netparts::animationOf(a, "Turret"), netparts::withoutPrefix(cart, "tank"));
+            } else {
+                netparts::disableShape(a, "Shield_" + netparts::animationOf(a, "RiotTruckShield"));
+                netparts::setShown(a.findChild("RiotTruckShield"), false);
+                netparts::setShown(a.findChild("Hose"), false);
+                if (wreck) wreck->becomeRiotTruck(netparts::withoutPrefix(cart, "riottruck"));
+            }
+            break;
+        }
+        case 2: addWreckPicture(port, at, "Graphics/wrecks/bike.png"); break;
+        case 3: addWreckPicture(port, at, "Graphics/wrecks/cartupright.png"); break;
+        case 1: {
+            addWreckPicture(port, at, "Graphics/wrecks/cart" + cart + ".png");
+            std::unique_ptr<rk::Node> blast = g.library().get("ExplosionBigger").instance();
+            auto* setup = dynamic_cast<BiggerBlastSetup*>(blast.get());
+            auto* placed = dynamic_cast<rk::Node2D*>(blast.get());
+            if (!setup || !placed) {
+                rk::logLine(a.name() + ": no blast scene for its golf cart");
+                break;
+            }
+            placed->setPosition(at);
+            setup->setBiggerBlast(50, -1);
+            port.addChildNodeDeferred(std::move(blast));
+            break;
+        }
+        default: break;
+    }
+}
 
 }  // namespace
 
@@ -96,17 +155,23 @@ void Network::playerDied(RemoteAvatar& a) {
     const int index = peer ? find_client_index(*peer) : -1;
     MainGame* g = level();
     Player* host = localPlayer();
-    if (g && g->whatLevel == 11 && host) host->storyCompleted[31].setValue(0);
+    if (g && g->whatLevel == 11 && host) {
+        // The level's hold-out is earned again: its pending completion timer goes.
+        host->storyCompleted[31].setValue(0);
+        if (rk::Node* holdout = host->storyHandles[2].get()) holdout->queueFree();
+    }
     if (a.deathStatus != 0 || index < 0 || !g) return;
     const std::int64_t P = *peer;
     const std::int64_t comrade = findComrade(a);
     NetJson& r = totalPlayers[static_cast<std::size_t>(index)];
     r["health"] = 100;
     a.setVisible(false);
-    a.isHidden = 0;
-    if (a.isCart != 0) rk::logLine("Player_" + std::to_string(P) + " lost its vehicle");
+    if (a.isHidden == 1) a._on_MaskTimer_timeout();
+    if (rk::Node2D* port = portal()) wreckVehicle(*g, *port, a);
+    netparts::setShown(a.findChild("Cart"), false);
     r["isCart"] = 0;
     a.isCart = 0;
+    netparts::setShown(a.findChild("Legs"), false);
     a.deathStatus = 1;
     a.takeoverComrade = comrade >= 0 ? static_cast<std::uint64_t>(comrade) : 0;
 
@@ -120,6 +185,7 @@ void Network::playerDied(RemoteAvatar& a) {
             a.deathStatus = 0;
             a.setPosition(at);
             a.setVisible(true);
+            netparts::setShown(a.findChild("Legs"), true);  // back on foot
             server_send_full_objects(P, true);
         });
     }

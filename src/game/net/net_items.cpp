@@ -330,6 +330,7 @@ void Network::requestTakeover(int sender, const NetJson& m) {
     a->takeoverComrade = 0;
     comrade->delete_enemy();
     showChild(*a, "fire", false);
+    showChild(*a, "Legs", true);  // on foot as the comrade was
     a->show();
     a->deathStatus = 0;
     appendEvent({{"a", "pa"}, {"i", sender}, {"z", *id}, {"s", a->position().x}, {"d", a->position().y}});

@@ -63,6 +63,8 @@ public:
     // The tea shield, the anonymous mask and (on the host) the megaphone's comrades.
     virtual void startTea() = 0;
     virtual void startAnonMask() = 0;
+    // The end of the anonymous mask: the avatar is seen again (and, on the host, its comrades too).
+    virtual void _on_MaskTimer_timeout() = 0;
     virtual void doNetMegaphone() = 0;
     // A bubble over the avatar (1 an emoji id, 2 a chat text) unless one shows; true when made.
     virtual bool newTextBox(std::string_view text, int isEmoji) = 0;

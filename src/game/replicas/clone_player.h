@@ -87,7 +87,7 @@ public:
     bool newTextBox(std::string_view text, int isEmoji) override;
     void startTea() override;
     void startAnonMask() override;
-    void _on_MaskTimer_timeout();
+    void _on_MaskTimer_timeout() override;
     // On the host: eight comrades around the avatar that follow it, announced to the clients.
     void doNetMegaphone() override;
     void endMegaphone();

@@ -138,7 +138,14 @@ void WorldLinks::noteTree(std::uint64_t id) const {
 
 bool WorldLinks::ownCode(AttackerCode code) const {
     if (code == attacker::kShowOnly) return false;
-    if (role() != NetRole::Host) return true;
+    switch (role()) {
+        case NetRole::Offline: return true;
+        // A client's own objects carry -2; -1 and minus a peer id are replays of the host's and other clients'
+        // throws, and positive codes are the host's units.
+        case NetRole::Client:
+            return code == attacker::kOwnOnClient || code == attacker::kSinglePlayer || code == attacker::kNoSource;
+        case NetRole::Host: break;
+    }
     return !attacker::isClientThrow(code) && !attacker::isClientPeerId(code);
 }
 

@@ -2,11 +2,15 @@
 // freed when their leader leaves.
 #include <map>
 
+#include "engine/core/timer.h"
 #include "engine/io/json.h"
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
+#include "engine/render/sprite.h"
+#include "game/world/blast.h"
 #include "game/world/item.h"
+#include "game/world/shell.h"
 #include "net_fixture.h"
 
 namespace game {
@@ -93,6 +97,93 @@ TEST(Deaths, ThePickupsADeadPlayerThrowsOutCarryTheirKindsAndAnotherPlayerTakesO
     ASSERT_TRUE(match.stepUntil([&] { return !testing::queued(host, "pi").empty(); }, 2)) << "the brick pile is taken";
     EXPECT_EQ(rk::getText(testing::queued(host, "pi").at(0), "t"), "bricks");
     EXPECT_GT(rk::getInt(host.totalPlayers.at(static_cast<std::size_t>(host.find_client_index(idB))), "ammoBricks"), 0);
+}
+
+// What a vehicle leaves where its remote driver died on the host, with the masked player seen again and the
+// avatar back on foot at its respawn.
+TEST(Deaths, AVehicleLeavesItsWreckOnTheHostAndTheAvatarComesBackOnFoot) {
+    Match match;
+    auto [a, id, av, r] = match.joinOne();
+    ASSERT_TRUE(av);
+    Network& host = match.host->net();
+    rk::Node2D* port = match.host->portal();
+    struct Case {
+        const char* pickup;
+        const char* wreck;  // the wreck picture's texture, or null for an enterable wreck
+        bool blast;
+    };
+    const Case cases[] = {{"tank", nullptr, false},
+                          {"riottruck", nullptr, false},
+                          {"cart", "Graphics/wrecks/cartupleft.png", true},
+                          {"cartbike", "Graphics/wrecks/bike.png", false},
+                          {"cartair", "Graphics/wrecks/cartupright.png", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pickup);
+        const rk::Vec2 at{-40000.0 - 1000 * static_cast<double>(&c - cases), -40000};  // away from the level's comrades
+        av->setPosition(at);
+        host.client_pickup_item(c.pickup, id);
+        host.client_pickup_item("anon", id);
+        ASSERT_EQ(av->isHidden, 1);
+        auto* cart = dynamic_cast<rk::AnimatedSprite*>(av->findChild("Cart"));
+        ASSERT_TRUE(cart);
+        if (std::string_view(c.pickup) == "cart") cart->setAnimation("upleft");
+        host.playerDied(*av);
+        match.frame();
+
+        EXPECT_EQ(av->isHidden, 0) << "the mask ended with the death";
+        EXPECT_EQ(rk::getInt(r, "isHidden"), 0);
+        EXPECT_EQ(av->isCart, 0);
+        EXPECT_FALSE(cart->visible());
+        std::size_t shells = 0, blasts = 0;
+        std::string picture;
+        for (std::size_t k = 0; k < port->childCount(); ++k) {
+            auto* n = dynamic_cast<rk::Node2D*>(port->child(k));
+            if (!n || n->position().distanceTo(at) > 150) continue;
+            shells += dynamic_cast<Shell*>(n) != nullptr;
+            blasts += dynamic_cast<ExplosionBigger*>(n) != nullptr;
+            auto* s = dynamic_cast<rk::Sprite*>(n);
+            if (s && s->name().starts_with("Wreck_") && s->texture()) picture = s->texture()->name();
+        }
+        EXPECT_EQ(shells, c.wreck ? 0u : 1u);
+        EXPECT_EQ(picture, c.wreck ? c.wreck : "");
+        EXPECT_EQ(blasts, c.blast ? 1u : 0u);
+
+        match.stepFor(5.2);
+        ASSERT_EQ(av->deathStatus, 0) << "respawned";
+        auto* legs = dynamic_cast<rk::CanvasItem*>(av->findChild("Legs"));
+        ASSERT_TRUE(legs);
+        EXPECT_TRUE(legs->visible()) << "on foot";
+    }
+}
+
+// On level 11 a remote player's death, also of one already down, takes the hold-out back: its slot goes and its
+// pending completion timer with it.
+TEST(Deaths, OnLevelElevenADeathCancelsThePendingCompletion) {
+    Match match(11, 0);
+    auto [a, id, av, r] = match.joinOne();
+    ASSERT_TRUE(av);
+    ASSERT_EQ(match.host->level()->whatLevel, 11);
+    Player* host = match.host->player();
+    ASSERT_TRUE(host);
+    auto arm = [&] {
+        host->storyCompleted[31].setValue(1);
+        rk::Node* timer = match.host->level()->addChild(std::make_unique<rk::Timer>());
+        host->storyHandles[2] = rk::NodeRef<rk::Node>(timer);
+        return rk::NodeRef<rk::Node>(timer);
+    };
+    av->setPosition({-40000, -40000});
+    rk::NodeRef<rk::Node> first = arm();
+    match.host->net().playerDied(*av);
+    match.frame();
+    EXPECT_EQ(host->storyCompleted[31].value, 0);
+    EXPECT_FALSE(first.get()) << "the pending completion is cancelled";
+
+    ASSERT_EQ(av->deathStatus, 1);
+    rk::NodeRef<rk::Node> second = arm();
+    match.host->net().playerDied(*av);
+    match.frame();
+    EXPECT_EQ(host->storyCompleted[31].value, 0);
+    EXPECT_FALSE(second.get()) << "also by a player already down";
 }
 
 TEST(Deaths, GasInTheReportsKillsAndANearComradeIsTakenOver) {

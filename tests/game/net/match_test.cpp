@@ -6,6 +6,7 @@
 #include "engine/io/json.h"
 #include "engine/ui/label.h"
 #include "game/net/server_high_scores.h"
+#include "game/world/breakables.h"
 #include "game/world/brick.h"
 #include "net_fixture.h"
 
@@ -150,6 +151,40 @@ TEST(Requests, AThrownBrickIsBookedReplayedAndSkippedByItsThrower) {
     EXPECT_EQ(bricks(b).back()->whoThrew, -ida);
     match.stepFor(0.4);
     EXPECT_EQ(bricks(a).size(), aBefore) << "the thrower skips the event of its own throw";
+}
+
+// A store window of level 1 that a client's brick breaks on the host is credited once, to that client's record:
+// not to the host's player, another client's record or the player of the client that replays the throw.
+TEST(Requests, AStoreBrokenByAClientsBrickIsCreditedToItsRecordAlone) {
+    Match match;
+    Machine& a = match.join();
+    Machine& b = match.join();
+    const std::int64_t ida = a.net().myNetworkID, idb = b.net().myNetworkID;
+    ASSERT_TRUE(match.stepUntil([&] { return b.avatarOf(ida) != nullptr; }, 3));
+    Window* store = nullptr;
+    rk::Node2D* port = match.host->portal();
+    for (std::size_t k = 0; k < port->childCount() && !store; ++k) {
+        auto* w = dynamic_cast<Window*>(port->child(k));
+        if (w && w->isWindow && w->family() == WindowFamily::Store && w->friendly != "true" && !w->broken()) store = w;
+    }
+    ASSERT_TRUE(store) << "level 1 has stores";
+    const std::string name = std::string(store->name());
+    auto* storeOnB = dynamic_cast<Window*>(b.onPortal(name));
+    ASSERT_TRUE(storeOnB) << "B has the same store";
+    auto record = [&](std::int64_t id) -> NetJson& {
+        return match.host->net().totalPlayers.at(static_cast<std::size_t>(match.host->net().find_client_index(id)));
+    };
+    record(ida)["ammoBricks"] = 5;
+
+    const rk::Vec2 w = store->position();
+    a.net().client_send_request({{"ac", "t_b"}, {"x", w.x + 130}, {"y", w.y}, {"q", w.x - 10}, {"w", w.y}});
+    ASSERT_TRUE(match.stepUntil([&] { return store->broken(); }, 3)) << "the brick breaks the host's store";
+    EXPECT_TRUE(match.stepUntil([&] { return storeOnB->broken(); }, 2)) << "and B sees it broken";
+    match.stepFor(0.5);
+    EXPECT_EQ(rk::getInt(record(ida), "statsStoresLooted"), 1);
+    EXPECT_EQ(rk::getInt(record(idb), "statsStoresLooted"), 0);
+    EXPECT_EQ(match.host->player()->statsStoresLooted, 0) << "the host's own player";
+    EXPECT_EQ(b.player()->statsStoresLooted, 0) << "the client that replays the throw";
 }
 
 TEST(Leaving, TheRecordMovesAndTheOthersLoseTheAvatar) {

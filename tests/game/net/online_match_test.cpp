@@ -19,7 +19,9 @@
 #include "game/net/lobby_shell.h"
 #include "game/net/server_high_scores.h"
 #include "game/net/web_posts.h"
+#include "game/story/level_story.h"
 #include "game/world/team_flag.h"
+#include "game/world/vehicle_prop.h"
 #include "net_fixture.h"
 #include "web_test_util.h"
 
@@ -209,6 +211,58 @@ TEST(OnlineMatch, CoopTheHostsUnitsAttackAClientAndARecruitFollowsItsClient) {
         return r && me && r->position().distanceTo(me->position()) < before - 100;
     };
     EXPECT_TRUE(match.stepUntil(replicaNear, 3)) << "A sees its comrade beside it";
+
+    // Its death on the host is a comrade lost for A's record alone.
+    for (int k = 0; k < 20 && comrade.get() && comrade->deathStatus == 0; ++k) {
+        comrade->gotShot("explode", {}, attacker::kNoSource);
+        match.frame();
+    }
+    ASSERT_TRUE(!comrade.get() || comrade->deathStatus != 0);
+    EXPECT_EQ(rk::getInt(match.recordOf(idA), "statsComradesLost"), 1);
+    EXPECT_EQ(rk::getInt(match.recordOf(idB), "statsComradesLost"), 0);
+}
+
+// On a dedicated server a route walker of the level stands while no client is near it and walks its route once
+// a client comes up to it.
+TEST(OnlineMatch, CoopARouteWalkerOnTheHostWalksOnlyNearAClient) {
+    Match match(1, 0);
+    Machine& a = match.join();
+    MainGame* g = match.host->level();
+    rk::NodeRef<Enemy> walker;
+    for (const RegistryEntry& e : g->registry.entries()) {
+        auto* u = dynamic_cast<Enemy*>(rk::instanceFromId(e.id));
+        if (u && u->deathStatus == 0 && u->movementMode == 3 && u->pathIndex == 3) walker = rk::NodeRef<Enemy>(u);
+    }
+    ASSERT_TRUE(walker.get()) << "level 1's walker on its fourth route";
+    const rk::Vec2 from = walker->position();
+    const rk::Vec2 client = Network::recordPosition(match.recordOf(a.net().myNetworkID));
+    ASSERT_TRUE(std::fabs(client.x - from.x) > 800 || std::fabs(client.y - from.y) > 400) << "the client starts away";
+    match.stepFor(2);
+    EXPECT_EQ(walker->position(), from) << "no client near: it stands";
+
+    a.player()->setPosition(from + rk::Vec2{200, 0});
+    EXPECT_TRUE(match.stepUntil([&] { return walker.get() && walker->position().distanceTo(from) > 100; }, 4))
+        << "the client beside it: it walks its route";
+}
+
+// On a dedicated server the police van that the story sends waits until a client comes near, then drives: the
+// client's record is the only player it can measure.
+TEST(OnlineMatch, CoopAPoliceVanOnADedicatedServerSetsOffForTheClientNearIt) {
+    Match match(1, 0);
+    Machine& a = match.join();
+    LevelStory& story = LevelStory::of(*match.host->level());
+    story.raisePoliceStatus();
+    story._on_PigTimer_timeout();
+    rk::NodeRef<Car> van(dynamic_cast<Car*>(story.spawnedCopCar.get()));
+    ASSERT_TRUE(van.get()) << "the police sent a van";
+    const rk::Vec2 from = van->position();
+    a.player()->setPosition(from + rk::Vec2{-3000, 0});
+    match.stepFor(1);
+    ASSERT_TRUE(van.get());
+    EXPECT_EQ(van->position(), from) << "no client near: it waits";
+    a.player()->setPosition(from + rk::Vec2{-450, 0});
+    EXPECT_TRUE(match.stepUntil([&] { return van.get() && van->position().distanceTo(from) > 50; }, 4))
+        << "it drives off toward the client";
 }
 
 // Co-op on level 14 hosted by a playing host with two clients: at high alert the host's search light sweeps on
@@ -421,11 +475,38 @@ TEST(OnlineMatch, ADeadCarriersFlagDropsOnTheHostAndItsTeamCanReturnIt) {
     EXPECT_EQ(flag->carriedBy, 0) << "nobody carries it any more";
     ASSERT_TRUE(flag->picture());
     EXPECT_EQ(flag->picture()->animation(), "dead");
+    const std::string dropped = std::string(Network::teamName[static_cast<std::size_t>(teamB)]) + " flag dropped!";
+    EXPECT_TRUE(feedShows(*match.host, dropped)) << "the host's feed";
+    EXPECT_EQ(shownMessage(*match.host), dropped);
+    // B's machine shows it lying too.
+    auto* flagOnB = dynamic_cast<Trophy*>(b.onPortal("Trophy_" + std::to_string(teamB)));
+    ASSERT_TRUE(flagOnB);
+    EXPECT_TRUE(match.stepUntil([&] {
+        return flagOnB->carriedBy == 0 && flagOnB->picture() && flagOnB->picture()->animation() == "dead";
+    }, 2)) << "the drop reaches the other client";
 
     // B's team returns its dropped flag home.
     Match::sendRaw(b, "receive", rk::dumpJson(NetJson{{"ac", "f_r"}, {"f", teamB}}));
     ASSERT_TRUE(match.stepUntil([&] { return flag->picture()->animation() == "stand"; }, 3));
     EXPECT_EQ(flag->position(), host.flagPoint(teamB));
+}
+
+// A playing host's own player killed by a client's blasts in a deathmatch: the kill is the client's, and the
+// defeat shows in both feeds and on the client's screen.
+TEST(OnlineMatch, APlayingHostKilledByAClientCreditsTheKillToTheClient) {
+    Match match(Match::PlayingHost{1, 1});
+    Machine& a = match.joinAs("ALICE");
+    const std::int64_t idA = a.net().myNetworkID;
+    Player* me = match.host->player();
+    ASSERT_TRUE(me);
+    const std::string hostName = rk::getText(match.recordOf(1), "name");
+    ASSERT_FALSE(hostName.empty());
+    EXPECT_TRUE(hitUntil(match, a, "Player_1", [&] { return me->isDead != 0; })) << "the host's player falls";
+    EXPECT_EQ(rk::getInt(match.recordOf(idA), "statsOnlineKills"), 1);
+    const std::string line = "ALICE\ndefeated\n" + hostName;
+    EXPECT_TRUE(match.stepUntil([&] { return feedShows(a, line); }, 2)) << "the client's feed";
+    EXPECT_TRUE(feedShows(*match.host, line)) << "the host's feed";
+    EXPECT_EQ(shownMessage(a), "You defeated " + hostName);
 }
 
 TEST(OnlineMatch, TheHudScoresButtonOpensAndClosesTheInMatchScoreboard) {

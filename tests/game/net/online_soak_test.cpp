@@ -2,7 +2,9 @@
 // play, and leave, in two rounds; afterwards the host holds no record, avatar or registry row of any of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -92,6 +94,43 @@ void playRound(Match& match, std::size_t n, std::set<std::int64_t>& idsSeen) {
     ASSERT_TRUE(match.stepUntil([&] { return match.host->net().totalPlayers.empty(); }, 10)) << "every record left";
     match.clients.erase(match.clients.begin() + static_cast<std::ptrdiff_t>(first), match.clients.end());
     match.stepFor(0.5);
+}
+
+// A full server: one client runs a circle at 300 px/s, and every other client's view of it stays within
+// 0.5 s of its motion of where the host has it, for as long as it runs (a silenced link leaves it standing).
+TEST(OnlineSoak, EveryClientsViewOfAPlayerInAFullMatchFollowsTheHost) {
+    constexpr auto kClients = static_cast<std::size_t>(rk::EnetTransport::kMaxClients);
+    Match match(1, 0);
+    match.stepFor(1);
+    for (std::size_t k = 0; k < kClients; ++k) match.join();
+    Machine& mover = *match.clients[0];
+    const std::int64_t id = mover.net().myNetworkID;
+    ASSERT_TRUE(match.stepUntil([&] {
+        for (std::size_t k = 1; k < kClients; ++k) {
+            if (!match.clients[k]->avatarOf(id)) return false;
+        }
+        return true;
+    }, 10));
+
+    constexpr double kSpeed = 300, kRadius = 200;
+    const double bound = 0.5 * kSpeed;
+    const rk::Vec2 centre = mover.player()->position();
+    std::vector<double> worst(kClients, 0);
+    double t = 0;
+    for (int f = 0; f < 60 * 5; ++f) {
+        t += testing::kFrame;
+        const double w = kSpeed / kRadius * t;
+        mover.player()->setPosition(centre + rk::Vec2{kRadius * std::cos(w), kRadius * std::sin(w)});
+        match.frame();
+        if (t < 1) continue;  // the first reports set the pace
+        const rk::Vec2 onHost = Network::recordPosition(match.recordOf(id));
+        for (std::size_t k = 1; k < kClients; ++k) {
+            RemoteAvatar* seen = match.clients[k]->avatarOf(id);
+            ASSERT_TRUE(seen) << "client " << k;
+            worst[k] = std::max(worst[k], seen->position().distanceTo(onHost));
+        }
+    }
+    for (std::size_t k = 1; k < kClients; ++k) EXPECT_LT(worst[k], bound) << "client " << k;
 }
 
 TEST(OnlineSoak, SixteenClientsJoinPlayAndLeaveInRoundsAndNothingIsLeftBehind) {
