@@ -181,8 +181,8 @@ struct LevelFixture {
 
     rk::InputService& input = rk::InputService::of(tree);
 
-    // Every draw from the process-wide source (the loader's thinning, forks of jets) repeats from run to run.
-    LevelFixture() { rk::seedRandom(1); }
+    // Every draw from the tree's source (outside the level scene) repeats from run to run.
+    LevelFixture() { tree.seedRandom(1); }
 
     MainGame* open(int whatLevel, int marker = kNoCarryOver, rk::Vec2 destination = {}) {
         auto scene = game::testing::offlineLevel(&library);
