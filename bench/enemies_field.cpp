@@ -20,7 +20,7 @@ struct Watchers {
     game::MainGame* level = nullptr;
 
     explicit Watchers(int units) {
-        rk::setRandomSource(&draws);
+        tree.setRandomSource(&draws);
         auto scene = game::testing::offlineLevel(&library);
         scene->setRandom(&draws);
         level = tree.root()->addChild(std::move(scene));
@@ -46,7 +46,7 @@ struct Watchers {
         for (int i = 0; i < 120; ++i) tree.frame(1.0 / 60);
     }
     ~Watchers() {
-        rk::setRandomSource(nullptr);
+        tree.setRandomSource(nullptr);
     }
 };
 

@@ -25,7 +25,7 @@ struct Crowd {
     game::MainGame* level = nullptr;
 
     explicit Crowd(int units) {
-        rk::setRandomSource(&draws);
+        tree.setRandomSource(&draws);
         level = tree.root()->addChild(game::testing::offlineLevel(&library));
         level->difficultyRating = 2;
         // Police fight rioters at this status; the hidden player draws no chasers, so groups stay where they are.
@@ -60,7 +60,7 @@ struct Crowd {
         // Past the first decisions and the first blows.
         for (int i = 0; i < 360; ++i) tree.frame(1.0 / 60);
     }
-    ~Crowd() { rk::setRandomSource(nullptr); }
+    ~Crowd() { tree.setRandomSource(nullptr); }
 };
 
 void BM_EnemyFrame(benchmark::State& state) {

@@ -7,7 +7,6 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "support/offline_parts.h"
-#include "game/game.h"
 #include "game/level/main_game.h"
 #include "game/loader/level_reader.h"
 #include "game/loader/main_game_loader.h"
@@ -29,7 +28,6 @@ std::string largestLevelFile() {
 
 void BM_LoadLargestLevelFile(benchmark::State& state) {
     rk::setLogSink([](std::string_view, bool) {});
-    game::installGameContent();  // the program's own scene library, so every element is made
     const std::string file = largestLevelFile();
     std::size_t objects = 0;
     for (auto _ : state) {

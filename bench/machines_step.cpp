@@ -29,7 +29,7 @@ struct Squads {
     game::MainGame* level = nullptr;
 
     explicit Squads(int units) {
-        rk::setRandomSource(&draws);
+        tree.setRandomSource(&draws);
         for (const char* name : {"PepperspraySmoke", "Smoker", "VostrelBlack"}) {
             library.add(name, [] { return std::make_unique<Transient>(); });
         }
@@ -68,7 +68,7 @@ struct Squads {
         }
         for (int i = 0; i < 360; ++i) tree.frame(1.0 / 60);
     }
-    ~Squads() { rk::setRandomSource(nullptr); }
+    ~Squads() { tree.setRandomSource(nullptr); }
 };
 
 void BM_MachineFrame(benchmark::State& state) {

@@ -29,7 +29,6 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/net/enet_transport.h"
-#include "game/game.h"
 #include "game/level/main_game.h"
 #include "game/net/network.h"
 #include "game/shell/real_main.h"
@@ -56,7 +55,6 @@ struct Machine {
         s.args = std::move(args);
         s.keepWindowed = true;
         s.seed = 11;
-        game::installGameContent();
         root = tree.root()->addChild(std::make_unique<game::REALMain>(std::move(s)));
     }
     game::Network& net() { return root->network(); }

@@ -21,7 +21,6 @@
 #include "engine/io/json.h"
 #include "engine/net/enet_transport.h"
 #include "engine/net/net_wire.h"
-#include "game/game.h"
 #include "game/level/main_game.h"
 #include "game/net/net_read.h"
 #include "game/net/network.h"
@@ -293,7 +292,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     rk::setLogSink([](std::string_view, bool) {});
     rk::AudioServer::setDefaultBackend(rk::AudioBackendKind::Null);
-    installGameContent();
     (void)world();
     return 0;
 }

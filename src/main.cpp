@@ -13,7 +13,6 @@
 #include "engine/input/input_service.h"
 #include "engine/render/display.h"
 #include "engine/render/renderer.h"
-#include "game/game.h"
 #include "game/shell/platform.h"
 #include "game/shell/real_main.h"
 #include "game/shell/server_options.h"
@@ -35,7 +34,6 @@ int main(int argc, char** argv) {
     if (!server) display = rk::Display::create(rk::DisplayConfig{});
     setup.display = display.get();
 
-    game::installGameContent();
     rk::SceneTree tree;
     rk::InputService& input = rk::InputService::of(tree);
     if (display) rk::connectDisplayToInput(*display, input, tree);
@@ -47,5 +45,5 @@ int main(int argc, char** argv) {
         renderer = std::make_unique<rk::Renderer>(*display);
         loop.setDrawCallback([&] { renderer->renderFrame(tree); });
     }
-    return loop.run(rk::gameClock());
+    return loop.run(rk::systemClock());
 }

@@ -19,22 +19,30 @@
 
 namespace game {
 
-void installGameContent() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    installLevelLoader(SceneLibrary::global());
-    installPlayer(SceneLibrary::global());
-    installWeaponsAndHits(SceneLibrary::global());
-    registerEnemyScenes(SceneLibrary::global());
-    installAirstrike(SceneLibrary::global());
-    installHighwayChunks(SceneLibrary::global());  // levels 6 and 15
-    installOnlinePlay(SceneLibrary::global());
-    installReplicas(SceneLibrary::global());
-    registerSlideshow(SceneLibrary::global());
-    installScoreScreens(SceneLibrary::global());
-    installGamepadMenu(SceneLibrary::global());
-    installLevelWidgets(SceneLibrary::global());
+namespace {
+
+SceneLibrary buildProgramLibrary() {
+    SceneLibrary library;
+    installLevelLoader(library);
+    installPlayer(library);
+    installWeaponsAndHits(library);
+    registerEnemyScenes(library);
+    installAirstrike(library);
+    installHighwayChunks(library);  // levels 6 and 15
+    installOnlinePlay(library);
+    installReplicas(library);
+    registerSlideshow(library);
+    installScoreScreens(library);
+    installGamepadMenu(library);
+    installLevelWidgets(library);
+    return library;
+}
+
+}  // namespace
+
+const SceneLibrary& programLibrary() {
+    static const SceneLibrary library = buildProgramLibrary();
+    return library;
 }
 
 }  // namespace game

@@ -1,20 +1,15 @@
-// The system clock and the replaceable process-wide clock.
+// The system clock.
 #include "engine/core/clock.h"
 
 namespace rk {
 namespace {
 
-SystemClock& systemClock() {
+SystemClock& theSystemClock() {
     static SystemClock c;
     return c;
 }
 // Starts the system clock with the program rather than at its first reading.
-[[maybe_unused]] const bool kClockStarted = (systemClock(), true);
-
-Clock*& replacement() {
-    static Clock* c = nullptr;
-    return c;
-}
+[[maybe_unused]] const bool kClockStarted = (theSystemClock(), true);
 
 }  // namespace
 
@@ -28,11 +23,6 @@ std::int64_t SystemClock::unixTime() const {
     return std::chrono::duration_cast<std::chrono::seconds>(d).count();
 }
 
-Clock& gameClock() {
-    Clock* c = replacement();
-    return c ? *c : systemClock();
-}
-
-void setGameClock(Clock* clock) { replacement() = clock; }
+const Clock& systemClock() { return theSystemClock(); }
 
 }  // namespace rk

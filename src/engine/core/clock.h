@@ -1,4 +1,5 @@
-// Injectable clocks: monotonic ticks since start and wall-clock Unix seconds; game code reads time only here.
+// Injectable clocks: monotonic ticks since start and wall-clock Unix seconds; game code reads time only through
+// its scene tree's clock.
 #pragma once
 
 #include <chrono>
@@ -16,7 +17,7 @@ public:
     virtual std::int64_t unixTime() const = 0;
 };
 
-// The real clocks; ticks count from construction (the process-wide one is made at program start).
+// The real clocks; ticks count from construction (the program's own, systemClock(), is made at program start).
 class SystemClock : public Clock {
 public:
     SystemClock() : start_(std::chrono::steady_clock::now()) {}
@@ -43,14 +44,8 @@ private:
     std::int64_t unix_;
 };
 
-// The process-wide clock: a SystemClock unless replaced.
-Clock& gameClock();
-// Replaces the process-wide clock (not owned; it must outlive its use); null restores the system clock.
-void setGameClock(Clock* clock);
-
-// Shorthands on the process-wide clock.
-inline std::uint64_t ticksMsec() { return gameClock().ticksMsec(); }
-inline std::uint64_t ticksUsec() { return gameClock().ticksUsec(); }
-inline std::int64_t unixTime() { return gameClock().unixTime(); }
+// The program's system clock, started with the program; a scene tree reads it unless given its own
+// (SceneTree::setClock).
+const Clock& systemClock();
 
 }  // namespace rk

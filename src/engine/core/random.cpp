@@ -1,4 +1,4 @@
-// The default random source and the draw conventions.
+// The random sources and the draw conventions.
 #include "engine/core/random.h"
 
 #include <algorithm>
@@ -10,17 +10,6 @@
 
 namespace rk {
 namespace {
-
-SeededRandom& defaultSource() {
-    static SeededRandom src(static_cast<std::uint64_t>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count()));
-    return src;
-}
-
-RandomSource*& currentSource() {
-    static RandomSource* src = nullptr;
-    return src;
-}
 
 // Saturating conversion of an already whole real.
 std::int64_t wholeToInt(double x) {
@@ -53,23 +42,15 @@ std::uint64_t ScriptedRandom::nextU64() {
     return static_cast<std::uint64_t>(nextReal01() * 0x1.0p53) << 11;
 }
 
-RandomSource& randomSource() {
-    RandomSource* s = currentSource();
-    return s ? *s : defaultSource();
+std::uint64_t clockSeed() {
+    return static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
 }
 
-void setRandomSource(RandomSource* source) { currentSource() = source; }
-
-void seedRandom(std::uint64_t seed) { defaultSource().seed(seed); }
-
 double randReal(RandomSource& src, double a, double b) { return a + (b - a) * src.nextReal01(); }
-double randReal(double a, double b) { return randReal(randomSource(), a, b); }
 
 std::int64_t roundDraw(RandomSource& src, double a, double b) { return wholeToInt(roundHalfAway(randReal(src, a, b))); }
-std::int64_t roundDraw(double a, double b) { return roundDraw(randomSource(), a, b); }
 
 std::int64_t cutDraw(RandomSource& src, double a, double b) { return wholeToInt(cutTowardZero(randReal(src, a, b))); }
-std::int64_t cutDraw(double a, double b) { return cutDraw(randomSource(), a, b); }
 
 std::int64_t randInt(RandomSource& src, std::int64_t a, std::int64_t b) {
     if (a > b) std::swap(a, b);
@@ -87,9 +68,7 @@ std::int64_t randInt(RandomSource& src, std::int64_t a, std::int64_t b) {
         if (limit == 0 || u < limit) return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + u / bucket);
     }
 }
-std::int64_t randInt(std::int64_t a, std::int64_t b) { return randInt(randomSource(), a, b); }
 
 bool randChance(RandomSource& src, double p) { return src.nextReal01() < p; }
-bool randChance(double p) { return randChance(randomSource(), p); }
 
 }  // namespace rk

@@ -1,4 +1,5 @@
-// Random draws behind an injectable source: one seedable process-wide default, scripted sources for tests.
+// Random draws behind an injectable source: each scene tree owns a seeded one (see SceneTree::random), tests
+// script their own.
 #pragma once
 
 #include <cstdint>
@@ -43,28 +44,19 @@ private:
     std::size_t taken_ = 0;
 };
 
-// The process-wide source: a SeededRandom seeded from the clock at start, unless replaced.
-RandomSource& randomSource();
-// Replaces the process-wide source (not owned; it must outlive its use); null restores the default.
-void setRandomSource(RandomSource* source);
-// Reseeds the default source (the replaced one is untouched).
-void seedRandom(std::uint64_t seed);
+// A seed taken from the high-resolution clock.
+std::uint64_t clockSeed();
 
 // Uniform real in [a, b].
-double randReal(double a, double b);
 double randReal(RandomSource& src, double a, double b);
 // A uniform real in [a, b] rounded to the nearest whole number, halves away from zero: the two end values get
 // half the weight of the values between.
-std::int64_t roundDraw(double a, double b);
 std::int64_t roundDraw(RandomSource& src, double a, double b);
 // A uniform real in [a, b] cut toward zero: values equally likely, except that across zero 0 gets double weight.
-std::int64_t cutDraw(double a, double b);
 std::int64_t cutDraw(RandomSource& src, double a, double b);
 // Uniform whole number in [a, b], both included (the bounds in either order).
-std::int64_t randInt(std::int64_t a, std::int64_t b);
 std::int64_t randInt(RandomSource& src, std::int64_t a, std::int64_t b);
 // True with probability p (never for p <= 0, always for p >= 1).
-bool randChance(double p);
 bool randChance(RandomSource& src, double p);
 
 }  // namespace rk

@@ -33,6 +33,17 @@ void FrameTicker::setTickerIdle(bool idle) {
     }
 }
 
+RandomSource& randomOf(const Node& node) {
+    if (SceneTree* t = node.tree()) return t->random();
+    static SeededRandom outside(clockSeed());
+    return outside;
+}
+
+const Clock& clockOf(const Node& node) {
+    if (SceneTree* t = node.tree()) return t->clock();
+    return systemClock();
+}
+
 SceneTree::SceneTree() : root_(std::make_unique<Node>("root")) {
     root_->propagateEnter(this);
     root_->propagateReady();

@@ -8,7 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/clock.h"
 #include "engine/core/node.h"
+#include "engine/core/random.h"
 
 namespace rk {
 
@@ -77,6 +79,18 @@ public:
 
     bool isPaused() const { return paused_; }
     void setPaused(bool paused);
+
+    // The source every node of this tree draws from: the tree's own, seeded from the clock when the tree is made,
+    // unless one was set.
+    RandomSource& random() const { return randomOverride_ ? *randomOverride_ : ownRandom_; }
+    // Reseeds the tree's own source (a source that was set is untouched).
+    void seedRandom(std::uint64_t seed) { ownRandom_.seed(seed); }
+    // Draws from `source` instead (not owned; it must outlive its use); null returns to the tree's own.
+    void setRandomSource(RandomSource* source) { randomOverride_ = source; }
+
+    // The clock this tree's nodes read: the system clock unless one was set (not owned; null restores it).
+    const Clock& clock() const { return clock_ ? *clock_ : systemClock(); }
+    void setClock(const Clock* clock) { clock_ = clock; }
 
     // Asks the loop driver to stop after the current frame.
     void quit(int exitCode = 0);
@@ -178,6 +192,9 @@ private:
     bool ownerRunsNow(const Node* owner) const;
 
     std::unique_ptr<Node> root_;
+    mutable SeededRandom ownRandom_{clockSeed()};
+    RandomSource* randomOverride_ = nullptr;
+    const Clock* clock_ = nullptr;
     std::uint64_t frameCount_ = 0;
     double time_ = 0.0;
     bool paused_ = false;
@@ -224,5 +241,11 @@ private:
     std::vector<TreeService*> services_;
     bool servicesDirty_ = false;
 };
+
+// The random source of the tree `node` is in. A node outside any tree draws from a clock-seeded source of the
+// process that nothing can replace or reseed.
+RandomSource& randomOf(const Node& node);
+// The clock of the tree `node` is in; the system clock outside any tree.
+const Clock& clockOf(const Node& node);
 
 }  // namespace rk

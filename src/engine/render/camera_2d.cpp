@@ -1,6 +1,8 @@
 // Camera views per world, smoothing and limits, and the offset shake.
 #include "engine/render/camera_2d.h"
 
+#include "engine/core/scene_tree.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -156,7 +158,7 @@ void CameraShake::stop() {
 
 void CameraShake::nextSegment(bool last) {
     from_ = to_;
-    RandomSource& r = random_ ? *random_ : randomSource();
+    RandomSource& r = random_ ? *random_ : randomOf(*this);
     to_ = last ? Vec2{} : Vec2{randReal(r, -amplitude_, amplitude_), randReal(r, -amplitude_, amplitude_)};
     segmentTime_ = 0.0;
     ending_ = last;

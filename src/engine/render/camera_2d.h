@@ -108,7 +108,7 @@ public:
     // The shaken camera: the one set here, else the parent when it is a Camera2D.
     Camera2D* camera() const;
     void setCamera(Camera2D* camera) { camera_ = camera; }
-    // The source of the random points: the process-wide one unless set (not owned).
+    // The source of the random points: its tree's unless set (not owned).
     void setRandomSource(RandomSource* source) { random_ = source; }
 
     void tick(double dt) override;

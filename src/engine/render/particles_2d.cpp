@@ -1,6 +1,8 @@
 // Particle emission and motion on the frame clock.
 #include "engine/render/particles_2d.h"
 
+#include "engine/core/scene_tree.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -45,7 +47,7 @@ int Particles2D::activeParticleCount() const {
 
 void Particles2D::spawn(Particle& p) {
     const double base = direction_.angle();
-    RandomSource& r = random_ ? *random_ : randomSource();
+    RandomSource& r = random_ ? *random_ : randomOf(*this);
     const double a = base + degToRad(randReal(r, -spread_, spread_));
     p.position = {};
     p.velocity = Vec2::fromAngle(a) * initialVelocity_;

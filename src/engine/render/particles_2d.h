@@ -58,7 +58,7 @@ public:
     const TextureRef& texture() const { return texture_; }
     void setTexture(TextureRef t) { texture_ = std::move(t); }
 
-    // The source of emission angles: the process-wide one unless set (not owned).
+    // The source of emission angles: its tree's unless set (not owned).
     void setRandomSource(RandomSource* source) { random_ = source; }
 
     Signal<> emissionFinished;

@@ -21,6 +21,7 @@
 #include "game/enemies/enemy_links.h"
 #include "game/enemies/field_projectiles.h"
 #include "game/level/level_player.h"
+#include "game/level/level_random.h"
 #include "game/level/main_game.h"
 
 namespace game {
@@ -29,10 +30,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // The draws of the level above `node`.
-rk::RandomSource& draws(const rk::Node& node) {
-    MainGame* level = MainGame::above(node);
-    return level ? level->random() : rk::randomSource();
-}
+rk::RandomSource& draws(const rk::Node& node) { return levelRandom(node); }
 
 constexpr rk::Vec2 kWideLight{10, 20};
 constexpr rk::Vec2 kNarrowLight{1, 2};

@@ -18,6 +18,7 @@
 #include "game/enemies/machines_links.h"
 #include "game/enemies/speech_bubble.h"
 #include "game/enemies/unit_index.h"
+#include "game/level/level_random.h"
 #include "game/level/main_game.h"
 
 namespace game {
@@ -55,8 +56,7 @@ Enemy::~Enemy() = default;
 
 rk::RandomSource& Enemy::random() const {
     if (master_) return master_->random();
-    if (MainGame* level = MainGame::above(*this)) return level->random();
-    return rk::randomSource();
+    return levelRandom(*this);
 }
 
 rk::Timer* Enemy::timer(std::string_view name) const { return childAs<rk::Timer>(*this, name); }

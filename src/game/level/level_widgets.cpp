@@ -17,6 +17,7 @@
 #include "engine/ui/rich_text_label.h"
 #include "game/level/chat_box.h"
 #include "game/level/feed.h"
+#include "game/level/level_random.h"
 #include "game/level/main_game.h"
 #include "game/level/prepared_scenes.h"
 #include "game/world/team_flag.h"
@@ -171,7 +172,7 @@ void Indicate::setIndicate(rk::Vec2 d, int type, int id) {
 
 void Indicate::enterTree() {
     rk::Node2D::enterTree();
-    if (indicateID == 0) indicateID = static_cast<int>(rk::cutDraw(20, 2000));
+    if (indicateID == 0) indicateID = static_cast<int>(rk::cutDraw(levelRandom(*this), 20, 2000));
     setName("Indicate_" + std::to_string(indicateID));
     if (!level_) level_ = MainGame::above(*this);
     if (level_) playernode = level_->player1();
@@ -243,17 +244,17 @@ void Hearts::enterTree() {
     rk::Node2D::enterTree();
     if (setUp_) return;
     setUp_ = true;
-    counter = rk::randReal(0, 1);
-    const double s = rk::randReal(0.5, 1);
+    counter = rk::randReal(levelRandom(*this), 0, 1);
+    const double s = rk::randReal(levelRandom(*this), 0.5, 1);
     sprite_->setScale({s, s});
-    direction = rk::randReal(240, 300);
+    direction = rk::randReal(levelRandom(*this), 240, 300);
     sprite_->setRotationDegrees(direction - 270);
     hold_->timeout.connect(this, "expire", [this] {
         fade_->interpolateAlpha(this, 1, 0, 0.4, rk::Transition::Quad, rk::Ease::Out);
         fade_->interpolateCallback(this, 0.4, "free", [this] { queueFree(); });
         fade_->start();
     });
-    hold_->start(rk::randReal(0.7, 1.25));
+    hold_->start(rk::randReal(levelRandom(*this), 0.7, 1.25));
 }
 
 void Hearts::process(double dt) {
@@ -287,9 +288,10 @@ void ScreenShake::start(double duration, double frequency, double amp, int prio)
 }
 
 void ScreenShake::newShake() {
+    rk::RandomSource& rnd = levelRandom(*this);
     rk::Camera2D* cam = camera();
     if (!cam) return;
-    const rk::Vec2 to{rk::randReal(-amplitude, amplitude), rk::randReal(-amplitude, amplitude)};
+    const rk::Vec2 to{rk::randReal(rnd, -amplitude, amplitude), rk::randReal(rnd, -amplitude, amplitude)};
     tween_->removeAll();
     tween_->interpolate(cam, "offset", [cam](rk::Vec2 v) { cam->setOffset(v); }, cam->offset(), to,
                         frequency_->waitTime(), rk::Transition::Sine, rk::Ease::InOut);

@@ -7,11 +7,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_links.h"
 #include "game/enemies/machines_links.h"
+#include "game/game.h"
 #include "game/level/level_objects.h"
+#include "game/level/level_random.h"
 #include "game/level/shell_links.h"
 #include "game/loader/main_game_loader.h"
 #include "game/shell/network.h"
@@ -42,7 +45,7 @@ MainGame* MainGame::above(const rk::Node& node) {
 
 MainGame::MainGame(const SceneLibrary* library)
     : rk::CanvasLayer("MainGame"),
-      library_(library ? library : &SceneLibrary::global()),
+      library_(library ? library : &programLibrary()),
       scenes_(*library_) {
     buildLayout();
     resolveHud();
@@ -61,6 +64,13 @@ void MainGame::missingElement(std::string_view path) {
 
 rk::Timer* MainGame::timer(std::string_view path) const { return dynamic_cast<rk::Timer*>(getNodeOrNull(path)); }
 
+rk::RandomSource& MainGame::random() const { return random_ ? *random_ : rk::randomOf(*this); }
+
+rk::RandomSource& levelRandom(const rk::Node& node) {
+    if (MainGame* level = MainGame::above(node)) return level->random();
+    return rk::randomOf(node);
+}
+
 void MainGame::resolveLinks() {
     if (auto* root = dynamic_cast<REALMain*>(parent())) {
         shell_.fillIfEmpty([root] { return std::make_unique<ShellLinks>(*root); });
@@ -69,8 +79,6 @@ void MainGame::resolveLinks() {
         session_.fillIfEmpty([root] { return std::make_unique<RootSession>(*root); });
     }
     levelLoader_.fillIfEmpty([] { return std::make_unique<MainGameLoader>(); });
-    if (!random_) random_ = &rk::randomSource();
-    if (!clock_) clock_ = &rk::gameClock();
     enemyLinks_.fillIfEmpty([this] { return std::make_unique<GameEnemyLinks>(this); });
     machineLinks_.fillIfEmpty([] { return std::make_unique<GameMachineLinks>(); });
 }
@@ -260,7 +268,7 @@ void MainGame::startLevelFiles() {
             if (auto* car = dynamic_cast<CarSetup*>(wreck.get())) car->setCarType(-9);
             if (auto* w2d = dynamic_cast<rk::Node2D*>(wreck.get())) w2d->setPosition({3920, 7480});
             if (wreck) {
-                wreck->setName("Car_-" + std::to_string(rk::randReal(*random_, 0, 1000)));
+                wreck->setName("Car_-" + std::to_string(rk::randReal(random(), 0, 1000)));
                 portal_->addChildNode(std::move(wreck));
             }
             loadXML(levelFile(2));
@@ -341,10 +349,10 @@ void MainGame::placeLevel5Comrades() {
     const rk::Vec2 leader = p1->position();
     for (int p = 0; p < 4; ++p) {
         ++enemyCounter;
-        const int type = rk::cutDraw(*random_, 0, 4) == 2 ? -2 : -1;
+        const int type = rk::cutDraw(random(), 0, 4) == 2 ? -2 : -1;
         std::unique_ptr<rk::Node> npc = scenes_.npcResource0.instance();
         if (!npc) continue;
-        const double angle = rk::degToRad(rk::randReal(*random_, kAngles[p][0], kAngles[p][1]));
+        const double angle = rk::degToRad(rk::randReal(random(), kAngles[p][0], kAngles[p][1]));
         if (auto* who = dynamic_cast<CharacterSetup*>(npc.get())) {
             who->setEnemyType(type);
             who->setMovementMode(5);
@@ -384,7 +392,7 @@ void MainGame::placePlayers() {
         return;
     }
     if (mode == 1 || mode == 3) {
-        p1->setPosition(net.startPosition(static_cast<int>(rk::roundDraw(*random_, 1, 4))));
+        p1->setPosition(net.startPosition(static_cast<int>(rk::roundDraw(random(), 1, 4))));
         p1->setCollisionLayerBit(19, true);
         return;
     }
@@ -419,7 +427,7 @@ void MainGame::revealStartCells() {
 
 void MainGame::createFeed() {
     // The shell hid its start screen, preview included, when it added the scene.
-    startTime = static_cast<double>(clock_->unixTime());
+    startTime = static_cast<double>((clock_ ? *clock_ : rk::clockOf(*this)).unixTime());
     std::unique_ptr<Feed> f = scenes_.feedResource.instanceAs<Feed>();
     if (!f) f = std::make_unique<Feed>();
     // The feed keeps running through pauses until the scoreboard freezes it.

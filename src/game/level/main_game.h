@@ -72,11 +72,12 @@ public:
     bool hasPlayerNetwork() const { return playerNetwork_.filled(); }
     bool hasNetwork() const { return network_.filled(); }
     bool hasSession() const { return session_.filled(); }
-    // The level's one random source, which its enemies, loader and story draw from: the one a test set, else
-    // the program's seeded source.
+    // The level's one random source, which its content (units, world objects, loader, story) draws from: the one
+    // a test set, else its tree's.
     void setRandom(rk::RandomSource* random) { random_ = random; }
-    rk::RandomSource& random() const { return random_ ? *random_ : rk::randomSource(); }
-    void setClock(rk::Clock* clock) { clock_ = clock; }
+    rk::RandomSource& random() const;
+    // The clock the level reads: the one a test set, else its tree's.
+    void setClock(const rk::Clock* clock) { clock_ = clock; }
     // Null only before the scene enters the tree.
     ShellLink* shell() const { return shell_.getIfFilled(); }
     PlayerNetwork& playerNetwork() const { return playerNetwork_.get(); }
@@ -390,7 +391,7 @@ private:
     Seam<ShellLink> shell_{seams_, "shell"};
     Seam<PlayerNetwork> playerNetwork_{seams_, "player network"};
     rk::RandomSource* random_ = nullptr;
-    rk::Clock* clock_ = nullptr;
+    const rk::Clock* clock_ = nullptr;
     bool hintUp_ = false;
     rk::NodeRef<rk::Node> hintWatcher_;
 

@@ -6,11 +6,6 @@
 
 namespace game {
 
-SceneLibrary& SceneLibrary::global() {
-    static SceneLibrary library;
-    return library;
-}
-
 void SceneLibrary::add(std::string name, PreparedScene::Builder build) { builders_[std::move(name)] = std::move(build); }
 
 bool SceneLibrary::has(std::string_view name) const { return builders_.find(name) != builders_.end(); }

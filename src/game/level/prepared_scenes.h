@@ -42,9 +42,6 @@ private:
 // Builders by scene name. Asking for a name nobody registered logs the name and yields a plain 2D node.
 class SceneLibrary {
 public:
-    // The program's library.
-    static SceneLibrary& global();
-
     void add(std::string name, PreparedScene::Builder build);
     bool has(std::string_view name) const;
     PreparedScene get(std::string_view name) const;

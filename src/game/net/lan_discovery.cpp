@@ -7,6 +7,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/convert.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
 #include "engine/core/timer.h"
 #include "game/net/web_service.h"
 
@@ -121,7 +122,7 @@ void LanListener::process(double) {
     if (d.address.empty() || d.port == 0) return;
     auto known = knownServers.find(d.address);
     if (known != knownServers.end()) {
-        known->second.lastSeen = rk::unixTime();
+        known->second.lastSeen = rk::clockOf(*this).unixTime();
         return;
     }
     std::optional<LanEntry> info = readBeacon(d.data);
@@ -131,7 +132,7 @@ void LanListener::process(double) {
     }
     if (knownServers.size() >= kMaxLanEntries) return;
     info->ip = d.address;
-    info->lastSeen = rk::unixTime();
+    info->lastSeen = rk::clockOf(*this).unixTime();
     knownServers[d.address] = *info;
     add_server(*info);
 }
@@ -154,7 +155,7 @@ void LanListener::remove_server(const std::string& address) {
 }
 
 void LanListener::clean_up() {
-    const std::int64_t now = rk::unixTime();
+    const std::int64_t now = rk::clockOf(*this).unixTime();
     bool dropped = false;
     for (auto it = knownServers.begin(); it != knownServers.end();) {
         if (now - it->second.lastSeen > server_cleanup_threshold) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/scene_tree.h"
 #include "engine/core/timer.h"
 #include "engine/io/json.h"
 #include "engine/render/animated_sprite.h"
@@ -27,8 +28,10 @@ namespace game {
 
 namespace {
 
-rk::Vec2 jitter40() { return {static_cast<double>(rk::roundDraw(-40, 40)), static_cast<double>(rk::roundDraw(-40, 40))}; }
-rk::Vec2 jitter80() { return {rk::randReal(-80, 80), rk::randReal(-80, 80)}; }
+rk::Vec2 jitter40(rk::RandomSource& rnd) {
+    return {static_cast<double>(rk::roundDraw(rnd, -40, 40)), static_cast<double>(rk::roundDraw(rnd, -40, 40))};
+}
+rk::Vec2 jitter80(rk::RandomSource& rnd) { return {rk::randReal(rnd, -80, 80), rk::randReal(rnd, -80, 80)}; }
 
 bool inside(rk::Vec2 p, double x0, double x1, double y0, double y1) { return p.x > x0 && p.x < x1 && p.y > y0 && p.y < y1; }
 
@@ -123,30 +126,33 @@ std::int64_t Network::findComrade(RemoteAvatar& theplayer) {
 }
 
 rk::Vec2 Network::respawnPoint(int team, rk::Vec2 p) {
+    rk::RandomSource& rnd = rk::randomOf(*this);
     MainGame* g = level();
     const Player* host = localPlayer();
     const int lvl = g ? g->whatLevel : 0;
     auto start = [&](std::int64_t k) { return startPoint(static_cast<int>(std::clamp<std::int64_t>(k, 0, 10))); };
     const int mode = connectionGameMode;
-    if (mode == 2) return start(std::clamp(team, 1, 4)) + jitter40();
-    if (lvl == 6 && mode != 0) return start(rk::roundDraw(1, 4)) + jitter40();
+    if (mode == 2) return start(std::clamp(team, 1, 4)) + jitter40(rnd);
+    if (lvl == 6 && mode != 0) return start(rk::roundDraw(rnd, 1, 4)) + jitter40(rnd);
     if (lvl == 6) {
-        if (inside(p, 512, 1664, 4680, 5904) || inside(p, 2392, 5616, 6816, 10096)) return rk::Vec2{4376, 9520} + jitter80();
-        if (inside(p, 344, 2352, 5936, 9568)) return rk::Vec2{928, 8600} + jitter80();
-        if (slot(host, 13) == 1) return rk::Vec2{970, 8500} + jitter80();
-        if (slot(host, 5) == 1) return rk::Vec2{8000, 8250} + jitter80();
+        if (inside(p, 512, 1664, 4680, 5904) || inside(p, 2392, 5616, 6816, 10096)) {
+            return rk::Vec2{4376, 9520} + jitter80(rnd);
+        }
+        if (inside(p, 344, 2352, 5936, 9568)) return rk::Vec2{928, 8600} + jitter80(rnd);
+        if (slot(host, 13) == 1) return rk::Vec2{970, 8500} + jitter80(rnd);
+        if (slot(host, 5) == 1) return rk::Vec2{8000, 8250} + jitter80(rnd);
         const double fireX = host ? host->fireX : -1500;
         const rk::Vec2* best = nullptr;
         for (const rk::Vec2& f : fireStartPoints) {
             if (f.x > fireX + 550 && (!best || f.distanceSquaredTo(p) < best->distanceSquaredTo(p))) best = &f;
         }
-        return (best ? *best : rk::Vec2{8000, 8250}) + jitter40();
+        return (best ? *best : rk::Vec2{8000, 8250}) + jitter40(rnd);
     }
-    if (mode == 1 || mode == 3) return start(rk::roundDraw(1, lvl == 13 ? 7 : lvl == 10 ? 6 : 4)) + jitter40();
-    if (lvl == 8 && slot(host, 14) == 1) return rk::Vec2{2800, 2400} + jitter40();
-    if (lvl == 13 || lvl == 10) return start(rk::roundDraw(1, 7)) + jitter40();
-    if (lvl == 12) return start(rk::roundDraw(1, 4)) + jitter40();
-    return (g && g->startPosition ? *g->startPosition : rk::Vec2{}) + jitter40();
+    if (mode == 1 || mode == 3) return start(rk::roundDraw(rnd, 1, lvl == 13 ? 7 : lvl == 10 ? 6 : 4)) + jitter40(rnd);
+    if (lvl == 8 && slot(host, 14) == 1) return rk::Vec2{2800, 2400} + jitter40(rnd);
+    if (lvl == 13 || lvl == 10) return start(rk::roundDraw(rnd, 1, 7)) + jitter40(rnd);
+    if (lvl == 12) return start(rk::roundDraw(rnd, 1, 4)) + jitter40(rnd);
+    return (g && g->startPosition ? *g->startPosition : rk::Vec2{}) + jitter40(rnd);
 }
 
 void Network::playerDied(RemoteAvatar& a) {
@@ -233,9 +239,9 @@ void Network::playerDied(RemoteAvatar& a) {
         if (!item || !port) break;
         item->setName("Item_" + std::to_string(item->instanceId()));
         item->setPosition(a.position());
-        const double angle = rk::randReal(0, 360);
+        const double angle = rk::randReal(rk::randomOf(*this), 0, 360);
         if (auto* toss = dynamic_cast<TossSetup*>(item)) {
-            toss->setToss(kind, 0.2 + rk::randReal(-0.1, 0.1), 0.3, angle);
+            toss->setToss(kind, 0.2 + rk::randReal(rk::randomOf(*this), -0.1, 0.1), 0.3, angle);
         } else {
             rk::logLine("Player_" + std::to_string(P) + " dropped " + kind + " but the pickup scene takes no kind");
             break;
@@ -253,6 +259,7 @@ void Network::playerDied(RemoteAvatar& a) {
 }
 
 void Network::relocateComrades(std::int64_t id, rk::Vec2 pos, rk::Vec2 des) {
+    rk::RandomSource& rnd = rk::randomOf(*this);
     MainGame* g = level();
     if (!g) return;
     for (const RegistryEntry& e : g->registry.entries()) {
@@ -260,7 +267,7 @@ void Network::relocateComrades(std::int64_t id, rk::Vec2 pos, rk::Vec2 des) {
         auto* c = dynamic_cast<Enemy*>(rk::instanceFromId(e.id));
         if (!c || c->teamleader != id || c->deathStatus != 0 || c->position().distanceSquaredTo(pos) >= 90000) continue;
         c->forceRefresh = 1;
-        c->setPosition({rk::randReal(des.x - 60, des.x + 60), rk::randReal(des.y - 60, des.y + 60)});
+        c->setPosition({rk::randReal(rnd, des.x - 60, des.x + 60), rk::randReal(rnd, des.y - 60, des.y + 60)});
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/convert.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/scene_tree.h"
 #include "engine/io/json.h"
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
@@ -193,7 +194,7 @@ void Network::requestLeaveVehicle(int sender) {
         if (!p) p = std::make_unique<Item>();
         const std::string kind = pickupAlias("cart" + cartAnim);
         p->setName("Item_" + std::to_string(p->instanceId()));
-        p->setToss(kind, 0.2 + rk::randReal(-0.1, 0.1), 0.3, a->gunRotation);
+        p->setToss(kind, 0.2 + rk::randReal(rk::randomOf(*this), -0.1, 0.1), 0.3, a->gunRotation);
         p->setPosition(at);
         const std::uint64_t id = p->instanceId();
         a->isCart = 0;

@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/scene_tree.h"
 #include "engine/io/json.h"
 #include "engine/render/camera_2d.h"
 #include "game/level/main_game.h"
@@ -31,9 +32,9 @@ std::string upper(std::string s) {
     return s;
 }
 
-std::string randomDigits(int n) {
+std::string randomDigits(rk::RandomSource& rnd, int n) {
     std::string s;
-    for (int k = 0; k < n; ++k) s += std::to_string(rk::cutDraw(0, 8.999999));
+    for (int k = 0; k < n; ++k) s += std::to_string(rk::cutDraw(rnd, 0, 8.999999));
     return s;
 }
 
@@ -47,7 +48,9 @@ std::string decimal(double v) {
     return rk::dumpJson(v);
 }
 
-rk::Vec2 offset40() { return {static_cast<double>(rk::roundDraw(-40, 40)), static_cast<double>(rk::roundDraw(-40, 40))}; }
+rk::Vec2 offset40(rk::RandomSource& rnd) {
+    return {static_cast<double>(rk::roundDraw(rnd, -40, 40)), static_cast<double>(rk::roundDraw(rnd, -40, 40))};
+}
 
 }  // namespace
 
@@ -208,23 +211,24 @@ int Network::balancedTeam() {
     for (int t = 1; t <= teams; ++t) {
         if (count[static_cast<std::size_t>(t)] == least) candidates.push_back(t);
     }
-    const auto pick = rk::roundDraw(0, static_cast<double>(candidates.size() - 1));
+    const auto pick = rk::roundDraw(rk::randomOf(*this), 0, static_cast<double>(candidates.size() - 1));
     return candidates[static_cast<std::size_t>(std::clamp<std::int64_t>(pick, 0, static_cast<std::int64_t>(candidates.size()) - 1))];
 }
 
 rk::Vec2 Network::spawnPoint(int team) {
+    rk::RandomSource& rnd = rk::randomOf(*this);
     MainGame* g = level();
     const Player* host = localPlayer();
     const int lvl = g ? g->whatLevel : 0;
     auto start = [&](int k) { return startPoint(k); };
-    auto startDraw = [&](int n, int m) { return start(static_cast<int>(rk::roundDraw(n, m))); };
+    auto startDraw = [&](int n, int m) { return start(static_cast<int>(rk::roundDraw(rnd, n, m))); };
     const rk::Vec2 levelStart = g && g->startPosition ? *g->startPosition : rk::Vec2{};
     const int mode = connectionGameMode;
 
-    if (mode == 2) return start(std::clamp(team, 1, 4)) + offset40();
+    if (mode == 2) return start(std::clamp(team, 1, 4)) + offset40(rnd);
     if (lvl == 6) {
         if (mode == 0) {
-            auto jitter = [] { return rk::Vec2{rk::randReal(-80, 80), rk::randReal(-80, 80)}; };
+            auto jitter = [&rnd] { return rk::Vec2{rk::randReal(rnd, -80, 80), rk::randReal(rnd, -80, 80)}; };
             if (storySlot(host, 13) == 1) return rk::Vec2{970, 8500} + jitter();
             if (storySlot(host, 5) == 1) return rk::Vec2{8000, 8250} + jitter();
             const double fireX = host ? host->fireX : -1500;
@@ -235,20 +239,20 @@ rk::Vec2 Network::spawnPoint(int team) {
                 const double d = p.x * p.x + (p.y - 3000) * (p.y - 3000);
                 if (!best || d < bestD) best = &p, bestD = d;
             }
-            return (best ? *best : levelStart) + offset40();
+            return (best ? *best : levelStart) + offset40(rnd);
         }
-        return startDraw(1, 4) + offset40();
+        return startDraw(1, 4) + offset40(rnd);
     }
     if (mode == 1) {
         const int last = lvl == 13 ? 7 : lvl == 10 ? 6 : 4;
-        return startDraw(1, last) + offset40();
+        return startDraw(1, last) + offset40(rnd);
     }
-    if (mode == 3) return startDraw(1, 4) + offset40();
-    if (lvl == 8 && storySlot(host, 14) == 1) return rk::Vec2{2800, 2400} + offset40();
-    if (lvl == 13) return startDraw(1, 7) + offset40();
-    if (lvl == 10) return startDraw(1, 6) + offset40();
-    if (lvl == 12) return startDraw(1, 4) + offset40();
-    return levelStart + offset40();
+    if (mode == 3) return startDraw(1, 4) + offset40(rnd);
+    if (lvl == 8 && storySlot(host, 14) == 1) return rk::Vec2{2800, 2400} + offset40(rnd);
+    if (lvl == 13) return startDraw(1, 7) + offset40(rnd);
+    if (lvl == 10) return startDraw(1, 6) + offset40(rnd);
+    if (lvl == 12) return startDraw(1, 4) + offset40(rnd);
+    return levelStart + offset40(rnd);
 }
 
 // --- client side ---
@@ -258,7 +262,7 @@ void Network::connected_ok() {
     myNetworkID = net->uniqueId();
     if (REALMain* r = root(); r && r->servers) r->servers->queueFree();
     if (connectionStatus != 1) {
-        myNickname = !realUsername.empty() ? realUsername : "anon" + randomDigits(3);
+        myNickname = !realUsername.empty() ? realUsername : "anon" + randomDigits(rk::randomOf(*this), 3);
         NetJson m = {{"ac", "register"}, {"name", myNickname}};
         if (!realUsername.empty()) m["token"] = realToken;
         client_send_request(m);
@@ -292,13 +296,15 @@ void Network::clientServerInfo(const NetJson& m) {
 }
 
 void Network::client_loaded() {
+    rk::RandomSource& rnd = rk::randomOf(*this);
     if (connectionType != 2) return;
     REALMain* r = root();
     // A logged-in player plays under its account name, which its token belongs to.
     if (!realUsername.empty()) {
         myNickname = netread::nickname(realUsername);
     } else {
-        myNickname = r && !r->configUsername.empty() ? netread::nickname(r->configUsername) : "USER_" + randomDigits(2);
+        myNickname = r && !r->configUsername.empty() ? netread::nickname(r->configUsername)
+                                                     : "USER_" + randomDigits(rnd, 2);
     }
     net->setCompression(true);
     const bool portOk = connectedPort >= 1 && connectedPort <= 65535;
@@ -451,7 +457,7 @@ void Network::hostClientReady(int sender, const NetJson& m) {
     if (turnedAwayAsBanned(sender)) return;
     const int team = balancedTeam();
     std::string name = netread::nickname(rk::getText(m, "name"));
-    if (name.empty()) name = "USER_" + randomDigits(2);
+    if (name.empty()) name = "USER_" + randomDigits(rk::randomOf(*this), 2);
     NetJson record = {{"name", name},
                       {"id", sender},
                       {"status", 1},
@@ -461,7 +467,7 @@ void Network::hostClientReady(int sender, const NetJson& m) {
                       {"weaponEquipped", 1},
                       {"team", team},
                       {"health", 100},
-                      {"started", rk::unixTime()}};
+                      {"started", rk::clockOf(*this).unixTime()}};
     add_defaults(record);
     const auto token = m.find("token");
     const bool hasToken = token != m.end() && token->is_string();

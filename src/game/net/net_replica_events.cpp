@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/scene_tree.h"
 #include "engine/core/timer.h"
 #include "engine/io/json.h"
 #include "engine/render/animated_sprite.h"
@@ -238,7 +239,7 @@ bool Network::applyReplicaEvent(std::string_view code, const NetJson& e) {
         if (t == 1 && r->enemyType == 57) {
             r->stabState = 1;
             r->throwAngle = static_cast<double>(netread::wholeIn(e, "r", -720, 720).value_or(0));
-            playSoundOnScreen("legion_stab" + std::to_string(rk::roundDraw(1, 9)), r->position());
+            playSoundOnScreen("legion_stab" + std::to_string(rk::roundDraw(rk::randomOf(*this), 1, 9)), r->position());
             r->calcAngle(r->throwAngle);
         } else if (t == 2 && r->enemyType == 56) {
             r->stabAngle = static_cast<double>(netread::wholeIn(e, "l", -720, 720).value_or(0));

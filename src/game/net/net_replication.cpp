@@ -13,6 +13,7 @@
 #include "engine/core/convert.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/scene_tree.h"
 #include "engine/io/json.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/sprite.h"
@@ -467,7 +468,7 @@ void Network::applyHostUpdate(const NetJson& entries, rk::Node2D& portalNode) {
     rk::Node2D* port = &portalNode;
     if (!entries.is_array()) return;
     const double T = connectionTimeMax > 0 ? connectionTimeMax : 0.15;
-    const bool keyFrame = rk::randReal(0, 560) <= 1;
+    const bool keyFrame = rk::randReal(rk::randomOf(*this), 0, 560) <= 1;
     // The minimap dots of the last update go; the open map gets new ones for the players this one reports.
     for (std::uint64_t dot : totalSprites) {
         if (rk::Node* n = rk::instanceFromId(dot)) n->queueFree();

@@ -12,6 +12,7 @@
 #include "engine/io/json.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/sprite.h"
+#include "game/level/level_random.h"
 #include "game/level/main_game.h"
 #include "game/loader/loaded_objects.h"
 #include "game/net/net_read.h"
@@ -41,19 +42,20 @@ constexpr int kSitterPictures = 17;
 
 // The stump and three ash patches a burnt tree leaves.
 void addRemains(rk::Node2D& port, rk::Vec2 at) {
+    rk::RandomSource& rnd = levelRandom(port);
     auto stump = std::make_unique<rk::Sprite>();
     stump->setName("Stump_" + std::to_string(stump->instanceId()));
-    stump->setTexture("Graphics/trees/stump" + std::to_string(rk::roundDraw(0, 3) + 1) + ".png");
+    stump->setTexture("Graphics/trees/stump" + std::to_string(rk::roundDraw(rnd, 0, 3) + 1) + ".png");
     stump->setPosition(at);
     stump->setZIndex(-750);
     port.addChild(std::move(stump));
     for (int k = 0; k < 3; ++k) {
         auto ash = std::make_unique<rk::Sprite>();
         ash->setName("Ash_" + std::to_string(ash->instanceId()));
-        ash->setTexture("Graphics/trees/ash" + std::to_string(rk::roundDraw(0, 4) + 1) + ".png");
-        const double s = rk::randReal(0.6, 1.4);
+        ash->setTexture("Graphics/trees/ash" + std::to_string(rk::roundDraw(rnd, 0, 4) + 1) + ".png");
+        const double s = rk::randReal(rnd, 0.6, 1.4);
         ash->setScale({s, s});
-        ash->setPosition(at + rk::Vec2{rk::randReal(-50, 50), rk::randReal(-30, 30)});
+        ash->setPosition(at + rk::Vec2{rk::randReal(rnd, -50, 50), rk::randReal(rnd, -30, 30)});
         ash->setZIndex(-750);
         port.addChild(std::move(ash));
     }

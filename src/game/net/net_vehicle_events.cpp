@@ -12,6 +12,7 @@
 #include "engine/render/animated_sprite.h"
 #include "engine/render/sprite.h"
 #include "game/enemies/enemy.h"
+#include "game/level/level_random.h"
 #include "game/level/main_game.h"
 #include "game/level/prepared_scenes.h"
 #include "game/net/net_parts.h"
@@ -51,13 +52,16 @@ void showVehicle(RemoteAvatar& a, int kind, const std::string& cart, rk::Vec2 of
 
 // The 60 glass shards of a broken truck shield, within 175 px of `at`.
 void scatterShards(rk::Node2D& port, rk::Vec2 at) {
+    rk::RandomSource& rnd = levelRandom(port);
     const MainGame* g = MainGame::above(port);
     if (!g) return;
     const PreparedScene shard = g->library().get("shard");
     for (int n = 0; n < 60; ++n) {
         std::unique_ptr<rk::Node> s = shard.instance();
         if (!s) return;
-        if (auto* n2 = dynamic_cast<rk::Node2D*>(s.get())) n2->setPosition(at + rk::Vec2{rk::randReal(-175, 175), rk::randReal(-175, 175)});
+        if (auto* n2 = dynamic_cast<rk::Node2D*>(s.get())) {
+            n2->setPosition(at + rk::Vec2{rk::randReal(rnd, -175, 175), rk::randReal(rnd, -175, 175)});
+        }
         if (auto* setup = dynamic_cast<ShardSetup*>(s.get())) setup->setShardKind("shard");
         port.addChildNode(std::move(s));
     }

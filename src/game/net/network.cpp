@@ -64,7 +64,7 @@ Network::Network()
 Network::~Network() = default;
 
 void Network::ready() {
-    connectionServerName += std::to_string(rk::cutDraw(0, 99.999999));
+    connectionServerName += std::to_string(rk::cutDraw(rk::randomOf(*this), 0, 99.999999));
 }
 
 void Network::process(double dt) {
@@ -233,13 +233,13 @@ bool Network::start_server() {
             myNickname = realUsername;
         } else {
             myNickname = "anon";
-            for (int k = 0; k < 3; ++k) myNickname += std::to_string(rk::cutDraw(0, 8.999999));
+            for (int k = 0; k < 3; ++k) myNickname += std::to_string(rk::cutDraw(rk::randomOf(*this), 0, 8.999999));
         }
-        const int team = static_cast<int>(rk::roundDraw(1, connectionGameMode >= 2 ? 4 : 16));
+        const int team = static_cast<int>(rk::roundDraw(rk::randomOf(*this), 1, connectionGameMode >= 2 ? 4 : 16));
         NetJson record = {{"name", myNickname},       {"id", 1},
                           {"status", 1},             {"position", NetJson::array({100, 100})},
                           {"velocity", NetJson::array({1, 1})}, {"team", team},
-                          {"health", 100},           {"started", rk::unixTime()}};
+                          {"health", 100},           {"started", rk::clockOf(*this).unixTime()}};
         add_defaults(record);
         if (!realUsername.empty()) record["token"] = realToken;
         totalPlayers.push_back(std::move(record));

@@ -205,7 +205,7 @@ std::string SubmitScore::scoreTextNow() const {
     f.handle = handle_->text();
     f.password = password_->text();
     f.message = message_->text();
-    f.now = rk::unixTime();
+    f.now = rk::clockOf(*this).unixTime();
     return scoreText(f);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/scene_tree.h"
 #include "engine/core/timer.h"
 #include "engine/web/http_request.h"
 
@@ -75,13 +76,14 @@ void WebPosts::update_server_completed(int result, long responseCode, const std:
     }
     const ListingInfo i = listing();
     rk::logLine("Updated status. " + std::to_string(i.players) + " players, level " + std::to_string(i.level) + " at " +
-                std::to_string(rk::unixTime()));
+                std::to_string(rk::clockOf(*this).unixTime()));
     source_->banned() = bannedAddresses(*message);
 }
 
 void WebPosts::sendFinalScores() {
     const rk::Json scores = finalScoresArray(source_->totalPlayers(), source_->totalPlayersThatLeft(),
-                                             source_->runningLevel(), source_->levelStartTime(), rk::unixTime());
+                                             source_->runningLevel(), source_->levelStartTime(),
+                                             rk::clockOf(*this).unixTime());
     rk::HttpRequest& post = request(scoresRequest_, "ScoresRequest");
     post.cancelRequest();
     if (startWebPost(post, "/scores/onlinehighscores.php", scores, source_->webSettings()) != 0) {

@@ -9,6 +9,7 @@
 #include "engine/core/random.h"
 #include "engine/core/timer.h"
 #include "engine/core/tween.h"
+#include "game/level/level_random.h"
 #include "game/loader/loaded_objects.h"
 #include "game/player/contact_reads.h"
 #include "game/player/mask_stealth.h"
@@ -260,9 +261,9 @@ std::uint64_t spillItem(Player& p, std::string_view kind, rk::Vec2 at, std::opti
         rk::logLine("The level has no pickup scene; no " + std::string(kind) + " spilled");
         return 0;
     }
-    const double angle = moveAngle ? *moveAngle : rk::randReal(0, 360);
+    const double angle = moveAngle ? *moveAngle : rk::randReal(levelRandom(p), 0, 360);
     if (drawnAngle) *drawnAngle = angle;
-    const double howLong = 0.3 + rk::randReal(-0.1, 0.1);
+    const double howLong = 0.3 + rk::randReal(levelRandom(p), -0.1, 0.1);
     if (auto* spilled = dynamic_cast<SpilledPickup*>(item.get())) {
         spilled->launch(kind, howLong, 0.4, angle, true);
     } else if (auto* prop = dynamic_cast<LoadedProp*>(item.get())) {

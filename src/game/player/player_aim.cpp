@@ -14,6 +14,7 @@
 #include "engine/render/animated_sprite.h"
 #include "engine/render/line_2d.h"
 #include "engine/render/sprite.h"
+#include "game/level/level_random.h"
 #include "game/player/player.h"
 #include "game/player/player_angles.h"
 #include "game/player/vehicle_drive.h"
@@ -223,7 +224,7 @@ void Player::sprayWeapon() {
     arsenal().updateAmmo(*this);
     gunStatus = 1;
     GunTimer->start(0.03);
-    const rk::Vec2 dir = unitAt(jR.angleDegrees() + rk::randReal(-10, 10));
+    const rk::Vec2 dir = unitAt(jR.angleDegrees() + rk::randReal(levelRandom(*this), -10, 10));
     SprayPuff puff;
     puff.kind = mace ? SprayPuff::Kind::Mace : SprayPuff::Kind::Paint;
     puff.theDirection = dir * (2 * speed);

@@ -19,6 +19,7 @@
 #include "engine/render/animated_sprite.h"
 #include "engine/render/line_2d.h"
 #include "engine/render/sprite.h"
+#include "game/level/level_random.h"
 #include "game/level/main_game.h"
 #include "game/loader/loaded_objects.h"
 #include "game/net/network.h"
@@ -176,8 +177,8 @@ void scatterKit(Player& p) {
     const auto toss = [&](std::string_view kind) {
         std::unique_ptr<rk::Node> item = g->library().get("Item").instance();
         if (!item) return;
-        const double howLong = 0.2 + rk::randReal(-0.1, 0.1);
-        const double angle = rk::randReal(0, 360);
+        const double howLong = 0.2 + rk::randReal(levelRandom(p), -0.1, 0.1);
+        const double angle = rk::randReal(levelRandom(p), 0, 360);
         if (auto* prop = dynamic_cast<LoadedProp*>(item.get())) {
             prop->propFields().itemType = std::string(kind);
             prop->propFields().moveAngle = angle;
@@ -215,7 +216,9 @@ rk::Node* comrade(const Player& p) {
 }
 
 // A start point chosen at random from 1 to 4, the ends half as likely.
-rk::Vec2 randomStart(MainGame& g) { return g.network().startPosition(static_cast<int>(rk::roundDraw(1, 4))); }
+rk::Vec2 randomStart(MainGame& g) {
+    return g.network().startPosition(static_cast<int>(rk::roundDraw(g.random(), 1, 4)));
+}
 
 rk::Vec2 levelStart(MainGame& g) { return g.startPosition.value_or(rk::Vec2{}); }
 
@@ -231,13 +234,16 @@ rk::Vec2 respawnRuleB(Player& p) {
 
 // Rule A, at the moment of death: as rule B except level 6's cooperative checkpoints.
 rk::Vec2 respawnRuleA(Player& p) {
+    rk::RandomSource& rnd = levelRandom(p);
     MainGame* g = MainGame::above(p);
     if (!g || g->whatLevel != 6 || g->network().connectionGameMode() != 0) return respawnRuleB(p);
     const rk::Vec2 at = p.position();
     const auto inside = [at](double x0, double x1, double y0, double y1) {
         return at.x > x0 && at.x < x1 && at.y > y0 && at.y < y1;
     };
-    const auto near = [](rk::Vec2 c) { return c + rk::Vec2{rk::randReal(-80, 80), rk::randReal(-80, 80)}; };
+    const auto near = [&rnd = rnd](rk::Vec2 c) {
+        return c + rk::Vec2{rk::randReal(rnd, -80, 80), rk::randReal(rnd, -80, 80)};
+    };
     if (inside(512, 1664, 4680, 5904) || inside(2392, 5616, 6816, 10096)) return near({4376, 9520});
     if (inside(344, 2352, 5936, 9568)) return near({928, 8600});
     if (p.storySlot(13).value == 1) return near({970, 8500});
@@ -252,7 +258,8 @@ rk::Vec2 respawnRuleA(Player& p) {
         if (!best || d < bestD) best = f, bestD = d;
     }
     if (!best) return levelStart(*g);
-    return *best + rk::Vec2{static_cast<double>(rk::roundDraw(-40, 40)), static_cast<double>(rk::roundDraw(-40, 40))};
+    return *best +
+           rk::Vec2{static_cast<double>(rk::roundDraw(rnd, -40, 40)), static_cast<double>(rk::roundDraw(rnd, -40, 40))};
 }
 
 void startRespawnCountdown(Player& p, rk::Vec2 point) {

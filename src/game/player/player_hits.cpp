@@ -14,6 +14,7 @@
 #include "engine/render/line_2d.h"
 #include "engine/audio/audio_stream_player.h"
 #include "engine/render/sprite.h"
+#include "game/level/level_random.h"
 #include "game/player/player.h"
 #include "game/player/tank_cannon.h"
 #include "game/world/world_links.h"
@@ -104,6 +105,7 @@ const Row* rowOf(std::string_view kind) {
 }
 
 void breakRiotTruckShield(Player& p) {
+    rk::RandomSource& rnd = levelRandom(p);
     p.hasRiotTruckShield = 0;
     p.hasRiotTruckShieldHealth = 0;
     setShown(p.Hose, false);
@@ -118,7 +120,7 @@ void breakRiotTruckShield(Player& p) {
     WorldLinks links;
     links.bind(p);
     for (int i = 0; i < 60; ++i) {
-        const rk::Vec2 at = p.position() + rk::Vec2{rk::randReal(-175, 175), rk::randReal(-175, 175)};
+        const rk::Vec2 at = p.position() + rk::Vec2{rk::randReal(rnd, -175, 175), rk::randReal(rnd, -175, 175)};
         if (auto* shard = dynamic_cast<ShardSetup*>(links.addScene("shard", at))) shard->setShardKind("shard");
     }
     setShown(p.ShieldSprite, false);

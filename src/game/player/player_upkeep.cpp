@@ -20,6 +20,7 @@
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_links.h"
+#include "game/level/level_random.h"
 #include "game/level/main_game.h"
 #include "game/loader/loaded_objects.h"
 #include "game/net/network.h"
@@ -37,7 +38,7 @@ constexpr double kMegaphoneReach = 600;
 constexpr rk::Color kPortalFlash{1, 4, 1, 1};
 
 // Skin 1, 2 or 3 with chances 1/4, 1/2, 1/4.
-int drawSkin() { return static_cast<int>(rk::roundDraw(1, 3)); }
+int drawSkin(rk::RandomSource& rnd) { return static_cast<int>(rk::roundDraw(rnd, 1, 3)); }
 
 std::int64_t whole(double v) { return static_cast<std::int64_t>(std::trunc(v)); }
 
@@ -92,6 +93,7 @@ std::string consoleNumber(double v) {
 // Portals.
 
 void _on_PortalTimer_timeout(Player& p) {
+    rk::RandomSource& rnd = levelRandom(p);
     MainGame* g = MainGame::above(p);
     if (!g || !g->portal()) return;
     const bool ctf = p.network().connectionGameMode() == 2;
@@ -101,14 +103,14 @@ void _on_PortalTimer_timeout(Player& p) {
         if (!slot) continue;
         // 1.
         ++g->enemyCounter;
-        const int type = rk::randChance(0.25) ? -2 : -1;
+        const int type = rk::randChance(rnd, 0.25) ? -2 : -1;
         std::unique_ptr<Enemy> c = makeComrade(*g, type);
         if (!c) return;
         c->movementMode = c->oldMovementMode = 3;
         c->pathIndexOld = "POST";
-        c->isAntifa = rk::randChance(1.0 / 3);
+        c->isAntifa = rk::randChance(rnd, 1.0 / 3);
         c->whichPortal = static_cast<int>(k);
-        const rk::Vec2 at = portal.position + rk::Vec2{rk::randReal(-60, 60), rk::randReal(-60, 60)};
+        const rk::Vec2 at = portal.position + rk::Vec2{rk::randReal(rnd, -60, 60), rk::randReal(rnd, -60, 60)};
         c->setPosition(at);
         // 2.
         const bool guards = ctf && portal.team != 0;
@@ -122,7 +124,7 @@ void _on_PortalTimer_timeout(Player& p) {
             c->showTriangle();
         }
         // 3.
-        c->clientSkin = drawSkin();
+        c->clientSkin = drawSkin(rnd);
         if (c->clientSkin == 3) c->isAntifa = true;
         c->talkText.clear();
         c->objMapID = -1;
@@ -161,6 +163,7 @@ void startPrisonerRelease(Player& p, rk::Vec2 at, double seconds) {
 }
 
 void _on_SpawnTimer_timeout(Player& p) {
+    rk::RandomSource& rnd = levelRandom(p);
     rk::Timer* t = p.timer("SpawnTimer");
     // 1.
     if (p.totalSpawned >= kPrisonersPerRelease) {
@@ -181,7 +184,7 @@ void _on_SpawnTimer_timeout(Player& p) {
     std::unique_ptr<Enemy> c = makeComrade(*g, -1);
     if (!c) return;
     c->isAppearing = 1;
-    const rk::Vec2 at = p.totalSpawnPoint + rk::Vec2{rk::randReal(-160, 160), rk::randReal(-20, 40)};
+    const rk::Vec2 at = p.totalSpawnPoint + rk::Vec2{rk::randReal(rnd, -160, 160), rk::randReal(rnd, -20, 40)};
     c->setPosition(at);
     c->addCollisionExceptionWith(&p);
     c->movementMode = 5;
@@ -189,11 +192,11 @@ void _on_SpawnTimer_timeout(Player& p) {
     const PlayerRecordView* leader = nullptr;
     if (host) {
         const auto last = static_cast<std::int64_t>(records.size()) - 1;
-        const auto k = rk::roundDraw(0, static_cast<double>(last));
+        const auto k = rk::roundDraw(rnd, 0, static_cast<double>(last));
         leader = &records[static_cast<std::size_t>(std::clamp<std::int64_t>(k, 0, last))];
         c->team = leader->team;
         c->teamleader = leader->id;
-        c->clientSkin = drawSkin();
+        c->clientSkin = drawSkin(rnd);
     }
     const std::uint64_t id = c->instanceId();
     const int skin = c->clientSkin;
@@ -251,7 +254,7 @@ void doMegaphone(Player& p) {
     static constexpr double kArcs[4][2] = {{3, 60}, {120, 150}, {150, 240}, {240, 330}};
     for (int n = 0; n < kMegaphoneComrades; ++n) {
         ++g->enemyCounter;
-        const int type = rk::randChance(0.25) ? -2 : -1;
+        const int type = rk::randChance(levelRandom(p), 0.25) ? -2 : -1;
         std::unique_ptr<Enemy> c = makeComrade(*g, type);
         if (!c) return;
         c->isAppearing = 1;
@@ -268,10 +271,10 @@ void doMegaphone(Player& p) {
             c->protectID = p.whichPlayer == 2 ? 2 : 1;
         }
         const double* arc = kArcs[n % 4];
-        const double angle = rk::randReal(arc[0], arc[1]);
+        const double angle = rk::randReal(levelRandom(p), arc[0], arc[1]);
         const rk::Vec2 at = p.position() + rk::fromAngleDegrees(angle) * kMegaphoneReach;
         c->setPosition(at);
-        c->clientSkin = drawSkin();
+        c->clientSkin = drawSkin(levelRandom(p));
         c->movementMode = 5;
         c->team = p.team;
         c->teamleader = 1;

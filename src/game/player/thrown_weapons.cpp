@@ -10,6 +10,7 @@
 #include "engine/core/timer.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/sprite.h"
+#include "game/level/level_random.h"
 #include "game/level/main_game.h"
 #include "game/player/crossbow.h"
 #include "game/player/player.h"
@@ -151,8 +152,8 @@ void throwSoup(Player& p) {
     const double baseLength = std::max(me.distanceTo(marker), 20.0);
     const rk::Vec2 release = me + p.jR.normalized() * 25;
     for (int bowl = 0; bowl < 4; ++bowl) {
-        const double angle = baseAngle + rk::randReal(-22, 22);
-        const double length = baseLength + rk::randReal(-40, 40);
+        const double angle = baseAngle + rk::randReal(levelRandom(p), -22, 22);
+        const double length = baseLength + rk::randReal(levelRandom(p), -40, 40);
         auto b = makeThrow(p, "Brick");
         b->objectType = "soup";
         b->targetPosition = me + rk::fromAngleDegrees(angle) * length;

@@ -13,6 +13,7 @@
 #include "engine/render/animated_sprite.h"
 #include "engine/render/line_2d.h"
 #include "engine/render/sprite.h"
+#include "game/level/level_random.h"
 #include "game/level/main_game.h"
 #include "game/loader/loaded_objects.h"
 #include "game/player/player.h"
@@ -140,7 +141,7 @@ void Player::leaveBehind(int kind, const std::string& body, const std::string& t
     std::unique_ptr<rk::Node> made = g->library().get("Item").instance();
     if (!made) return;
     // A short hop along the aim (degrees, as the pickup takes its heading).
-    const double howLong = 0.2 + rk::randReal(-0.1, 0.1);
+    const double howLong = 0.2 + rk::randReal(levelRandom(*this), -0.1, 0.1);
     if (auto* prop = dynamic_cast<LoadedProp*>(made.get())) {
         prop->propFields().itemType = item;
         prop->propFields().moveAngle = gunRotation;

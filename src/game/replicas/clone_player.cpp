@@ -14,6 +14,7 @@
 #include "engine/render/animated_sprite.h"
 #include "engine/render/line_2d.h"
 #include "engine/ui/label.h"
+#include "game/level/level_random.h"
 #include "game/level/main_game.h"
 #include "game/level/prepared_scenes.h"
 #include "game/net/network.h"
@@ -465,7 +466,7 @@ void ClonePlayer::sprayStep() {
     const bool stocked = weaponEquipped == 7 ? hasMace : hasSpray;
     if (!gunTimer || !gunTimer->isStopped() || !stocked || !masternode_ || !parent()) return;
     gunTimer->start(kPuffEvery);
-    const double angle = d + rk::randReal(-10, 10);
+    const double angle = d + rk::randReal(levelRandom(*this), -10, 10);
     const rk::Vec2 dir = rk::fromAngleDegrees(angle);
     const rk::Vec2 at = globalPosition() + rk::Vec2{0, 8} + dir * 20;
     // Puffs with the code -999 act on nothing: the sprayer's own machine reports the real hits.

@@ -13,6 +13,7 @@
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
+#include "game/level/level_random.h"
 #include "game/level/level_widgets.h"
 #include "game/level/main_game.h"
 #include "game/net/network.h"
@@ -169,11 +170,11 @@ void ClonePlayer::doNetMegaphone() {
         std::unique_ptr<Enemy> unit = g->scenes().npcResource0.instanceAs<Enemy>();
         if (!unit) unit = makeEnemy("NPC");
         if (!unit) return;
-        unit->enemyType = rk::roundDraw(0, 3) == 2 ? -2 : -1;
+        unit->enemyType = rk::roundDraw(levelRandom(*this), 0, 3) == 2 ? -2 : -1;
         unit->isAppearing = 1;
         const auto [from, to] = kArcs[static_cast<std::size_t>(p % 4)];
-        const double angle = rk::randReal(from, to);
-        const int skin = static_cast<int>(rk::roundDraw(1, 3));
+        const double angle = rk::randReal(levelRandom(*this), from, to);
+        const int skin = static_cast<int>(rk::roundDraw(levelRandom(*this), 1, 3));
         unit->clientSkin = skin;
         unit->setPosition(position() + rk::fromAngleDegrees(angle) * kMegaphoneReach);
         unit->teamleader = peer;

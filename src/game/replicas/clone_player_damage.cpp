@@ -13,6 +13,7 @@
 #include "engine/io/json.h"
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
+#include "game/level/level_random.h"
 #include "game/level/main_game.h"
 #include "game/net/network.h"
 #include "game/replicas/clone_player.h"
@@ -143,6 +144,7 @@ void ClonePlayer::gotShot(std::string_view byWhat, rk::Vec2 pushDir, AttackerCod
 }
 
 void ClonePlayer::breakShield(std::int64_t peer) {
+    rk::RandomSource& rnd = levelRandom(*this);
     NetJson& r = network_->totalPlayers[static_cast<std::size_t>(network_->find_client_index(peer))];
     r["shieldhealth"] = 0;
     if (auto* hose = dynamic_cast<rk::CanvasItem*>(findChild("Hose"))) hose->hide();
@@ -158,7 +160,7 @@ void ClonePlayer::breakShield(std::int64_t peer) {
         std::unique_ptr<rk::Node> s = shard.instance();
         if (!s) break;
         if (auto* n2 = dynamic_cast<rk::Node2D*>(s.get())) {
-            n2->setPosition(position() + rk::Vec2{rk::randReal(-175, 175), rk::randReal(-175, 175)});
+            n2->setPosition(position() + rk::Vec2{rk::randReal(rnd, -175, 175), rk::randReal(rnd, -175, 175)});
         }
         if (auto* setup = dynamic_cast<ShardSetup*>(s.get())) setup->setShardKind("shard");
         parentNode->addChildNode(std::move(s));

@@ -1,5 +1,6 @@
 // EnemyReplica: set-up, the per-frame update (staleness, movement, depth) and the registration of its scene.
 #include "game/replicas/enemy_replica.h"
+#include "game/level/level_random.h"
 #include "game/replicas/clone_player.h"
 
 #include <cmath>
@@ -287,7 +288,7 @@ void EnemyReplica::setUpBanner() {
 
 void EnemyReplica::startZombiePulse() {
     zombieTween_ = emplaceChild<rk::Tween>("zombieTween");
-    const double pick = rk::randReal(0, 30);
+    const double pick = rk::randReal(levelRandom(*this), 0, 30);
     startZombieColor_ = pick < 10 ? rk::Color{0.9, 1.3, 0.9} : pick < 20 ? rk::Color{1.2, 1.6, 0.8} : rk::Color{1, 1.7, 1};
     endZombieColor_ = {startZombieColor_.r * 1.7, startZombieColor_.g * 2.4, startZombieColor_.b * 1.5, 1};
     zombieTween_->interpolateModulate(this, startZombieColor_, endZombieColor_, 0.7, rk::Transition::Sine,

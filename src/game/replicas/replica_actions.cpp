@@ -18,6 +18,7 @@
 #include "engine/render/line_2d.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/label.h"
+#include "game/level/level_random.h"
 #include "game/level/level_widgets.h"
 #include "game/level/main_game.h"
 #include "game/net/network.h"
@@ -42,7 +43,7 @@ void setShapeOf(const rk::Node* owner, std::string_view name, bool on) {
 void faceAt(rk::AnimatedSprite& face, std::string_view animation) {
     face.setAnimation(animation);
     const int frames = std::max(1, face.frameCount());
-    face.setFrame(std::min(frames - 1, static_cast<int>(rk::roundDraw(rk::randomSource(), 0, frames))));
+    face.setFrame(std::min(frames - 1, static_cast<int>(rk::roundDraw(levelRandom(face), 0, frames))));
     face.stop();
 }
 
@@ -288,7 +289,7 @@ void EnemyReplica::dropGlasses() {
     if (!port) return;
     auto glasses = std::make_unique<rk::Sprite>("glasses");
     glasses->setTexture("Graphics/enemies/glasses.png");
-    glasses->setRotationDegrees(rk::randReal(-45, 45));
+    glasses->setRotationDegrees(rk::randReal(levelRandom(*this), -45, 45));
     glasses->setZIndex(-750);
     glasses->setPosition(position());
     port->addChildNode(std::move(glasses));

@@ -15,6 +15,7 @@
 #include "engine/core/tween.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/line_2d.h"
+#include "game/level/level_random.h"
 #include "game/level/main_game.h"
 #include "game/net/network.h"
 #include "game/player/contact_reads.h"
@@ -60,7 +61,7 @@ T* childOf(const rk::Node& n, std::string_view name) {
     return dynamic_cast<T*>(n.findChild(name));
 }
 
-rk::Vec2 jitter(double by) { return {rk::randReal(-by, by), rk::randReal(-by, by)}; }
+rk::Vec2 jitter(rk::RandomSource& rnd, double by) { return {rk::randReal(rnd, -by, by), rk::randReal(rnd, -by, by)}; }
 
 }  // namespace
 
@@ -70,7 +71,7 @@ void EnemyReplica::kindEffects(double d) {
 
     // The police dog's wind-up ends in its attack.
     if (enemyType == 58 && alive && windingUp == 1) {
-        if (body) body->setOffset(jitter(kWindupJitter));
+        if (body) body->setOffset(jitter(levelRandom(*this), kWindupJitter));
         windupTime += d;
         if (windupTime > kWindup) {
             windupTime = 0;
@@ -98,7 +99,7 @@ void EnemyReplica::kindEffects(double d) {
             if (shakeTime > -1.3) {
                 if (face && face->animation() != "smile" && face->animation() != "hurt") vostrelSmile();
             } else if (shakeTime > -1.95) {
-                if (rk::randReal(0, 10) <= 1) afterimage();
+                if (rk::randReal(levelRandom(*this), 0, 10) <= 1) afterimage();
                 if (face && face->animation() != "angry") {
                     afterimage();
                     vostrelAngry();
@@ -106,7 +107,7 @@ void EnemyReplica::kindEffects(double d) {
                     body->setOffset({0, 0});
                 }
             } else {
-                body->setOffset(jitter(kShakeJitter));
+                body->setOffset(jitter(levelRandom(*this), kShakeJitter));
             }
         }
     }
@@ -225,7 +226,7 @@ void EnemyReplica::sprayEffects(double d) {
         sprayTimer_->start(kPuffPause);
         --weaponAmmo;
         if (position() != weaponPosition) weaponAmmo = 0;
-        const rk::Vec2 dir = rk::fromAngleDegrees(lastDeg + rk::randReal(-10, 10));
+        const rk::Vec2 dir = rk::fromAngleDegrees(lastDeg + rk::randReal(levelRandom(*this), -10, 10));
         puff("normal", dir, kPuffSpeed, attacker::kShowOnly, origin + dir * kPuffAhead);
     }
     if (enemyType == 60 && deathStatus == 0 && smokeTime != 0) {
@@ -257,7 +258,7 @@ void EnemyReplica::afterimage() {
 void EnemyReplica::thrustStep(double d) {
     lungeTime += d;
     if (lungeTime > kThrustShakeFrom && lungeTime < kThrustShakeTo) {
-        const rk::Vec2 j = jitter(kThrustJitter);
+        const rk::Vec2 j = jitter(levelRandom(*this), kThrustJitter);
         if (sprite_) sprite_->setOffset(j);
         if (shield_) shield_->setOffset(j);
     } else if (lungeTime >= kThrustShakeTo && lungeTime < kThrustStillTo) {

@@ -7,6 +7,7 @@
 #include "engine/audio/audio_server.h"
 #include "engine/audio/audio_stream_player.h"
 #include "engine/core/random.h"
+#include "engine/core/scene_tree.h"
 
 namespace game {
 
@@ -67,7 +68,7 @@ void Audio::playSound(std::string_view whichSound) {
     if (e.row->silent) return;
     int index = 0;
     if (e.row->drawHi != e.row->drawLo) {
-        rk::RandomSource& src = random_ ? *random_ : rk::randomSource();
+        rk::RandomSource& src = random_ ? *random_ : rk::randomOf(*this);
         const auto k = rk::roundDraw(src, e.row->drawLo, e.row->drawHi);
         index = static_cast<int>(std::clamp<std::int64_t>(k, e.row->drawLo, e.row->drawHi)) - e.row->drawLo;
     }

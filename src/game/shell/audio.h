@@ -21,7 +21,7 @@ class Audio : public rk::Node {
 public:
     static constexpr int numberOfBuses = 40;
 
-    // Draws come from `random`, or from the process-wide source when null.
+    // Draws come from `random`, or from its tree's source when null.
     explicit Audio(rk::RandomSource* random = nullptr);
 
     // Plays the code on the lowest idle player, 1 dB below its row's level. Dropped when all players are busy;

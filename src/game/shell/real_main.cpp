@@ -90,7 +90,7 @@ void REALMain::ready() {
     isMobile = !isDesktopPlatform(setup_.platformName);
     if ((!isMobile || isArcade) && !setup_.keepWindowed) doFullScreen();
     detectCabinetJoysticks();
-    rk::seedRandom(setup_.seed);
+    tree()->seedRandom(setup_.seed);
     load_config();
     soundCode_->playSound("get_item");
     if (isMobile) startScreen_->hideDesktopButtons();
@@ -299,7 +299,7 @@ void REALMain::createLevelScene() {
 
 void REALMain::nextMap() {
     MapChoice c = chooseNextMap(network_->connectionType, whatLevel, network_->connectionGameMode, defaultScript,
-                                rk::randomSource());
+                                rk::randomOf(*this));
     if (c.skippedTo18) rk::logLine("Skipping to level 18 instead...");
     network_->connectionGameMode = c.mode;
     if (MainGame* g = newGame.get()) g->queueFree();
@@ -334,7 +334,7 @@ void REALMain::mainScreen(int) {
     stopMusic();
     if (network_->connectionType == 1 || network_->connectionType == 2) network_->goOffline();
 
-    showingVideo = static_cast<int>(rk::roundDraw(1, 2));
+    showingVideo = static_cast<int>(rk::roundDraw(rk::randomOf(*this), 1, 2));
     startScreen_->playVideo(showingVideo);
 
     startScreen_->difficulty->hide();

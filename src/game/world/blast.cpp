@@ -13,6 +13,7 @@
 #include "engine/render/animated_sprite.h"
 #include "game/hits/hit_routines.h"
 #include "game/level/level_player.h"
+#include "game/level/level_random.h"
 #include "game/player/contact_reads.h"
 #include "game/world/effects.h"
 #include "game/world/hostile_flag.h"
@@ -310,7 +311,7 @@ void ExplosionBigger::applySize() {
 }
 
 void ExplosionBigger::ready() {
-    startSmoker(*this, rk::randReal(5, 7), 0.15, whatType == 4 ? 4 : 1);
+    startSmoker(*this, rk::randReal(levelRandom(*this), 5, 7), 0.15, whatType == 4 ? 4 : 1);
     picture_->setPosition(offsetposition);
     picture_->setAnimation("Explode");
     picture_->setFrame(startFrame);

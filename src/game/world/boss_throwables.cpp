@@ -17,6 +17,7 @@
 #include "game/enemies/enemy.h"
 #include "game/hits/hit_routines.h"
 #include "game/level/level_player.h"
+#include "game/level/level_random.h"
 #include "game/level/main_game.h"
 #include "game/world/effects.h"
 
@@ -78,8 +79,8 @@ void Senate::ready() {
     if (isPillar()) {
         shape_->setDisabled(true);
         setZIndex(900);
-        rotateSpeed = rk::randReal(1, 2) * (rk::randReal(0, 1) < 0.5 ? -1 : 1);
-        setRotationDegrees(rk::randReal(0, 360));
+        rotateSpeed = rk::randReal(levelRandom(*this), 1, 2) * (rk::randReal(levelRandom(*this), 0, 1) < 0.5 ? -1 : 1);
+        setRotationDegrees(rk::randReal(levelRandom(*this), 0, 360));
         setCollisionLayerBit(0, false);
         setCollisionMaskBit(0, false);
         setCollisionMaskBit(1, true);
@@ -88,10 +89,10 @@ void Senate::ready() {
     }
     if (which == "q") picture_->play();
     if (isBall()) {
-        destination = {static_cast<double>(rk::roundDraw(0, 4) * 90), 0};
+        destination = {static_cast<double>(rk::roundDraw(levelRandom(*this), 0, 4) * 90), 0};
         if (links_.role() != NetRole::Client) {
-            shots = static_cast<int>(rk::cutTowardZero(rk::randReal(2, 5)));
-            burstLeft_ = rk::randReal(3, 5);
+            shots = static_cast<int>(rk::cutTowardZero(rk::randReal(levelRandom(*this), 2, 5)));
+            burstLeft_ = rk::randReal(levelRandom(*this), 3, 5);
         }
         setCollisionLayerBit(19, true);
         setZIndex(900);
@@ -148,7 +149,7 @@ void Senate::roam(double dt) {
     direction = rk::fromAngleDegrees(destination.x) * kBallSpeed;
 }
 
-void Senate::drawHeading() { destination.x = static_cast<double>(rk::roundDraw(0, 4) * 90); }
+void Senate::drawHeading() { destination.x = static_cast<double>(rk::roundDraw(levelRandom(*this), 0, 4) * 90); }
 
 bool Senate::outsideWindow() const {
     const LevelPlayer* me = links_.player(1);
@@ -273,6 +274,7 @@ void Senate::touched(rk::Node* body) {
 }
 
 void Senate::explode() {
+    rk::RandomSource& rnd = levelRandom(*this);
     if (isDead != 0) return;
     if (links_.role() != NetRole::Client) {
         if (which == "chud") spawnUnit(false);
@@ -285,7 +287,7 @@ void Senate::explode() {
             for (int i = 0; i < 120; ++i) {
                 auto rock = std::make_unique<Shard>();
                 rock->rockType = "rock";
-                rock->setPosition(position() + rk::Vec2{rk::randReal(-80, 80), rk::randReal(-80, 80)});
+                rock->setPosition(position() + rk::Vec2{rk::randReal(rnd, -80, 80), rk::randReal(rnd, -80, 80)});
                 into->addChild(std::move(rock));
             }
         }
@@ -334,8 +336,8 @@ void Senate::_on_Timer_timeout() {
     if (links_.role() == NetRole::Client) return;
     --shots;
     if (shots < 0) {
-        burstLeft_ = rk::randReal(3, 5);
-        shots = static_cast<int>(rk::cutTowardZero(rk::randReal(3, 5)));
+        burstLeft_ = rk::randReal(levelRandom(*this), 3, 5);
+        shots = static_cast<int>(rk::cutTowardZero(rk::randReal(levelRandom(*this), 3, 5)));
     } else {
         burstLeft_ = 0.3;
     }

@@ -14,6 +14,7 @@
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/player_reads.h"
+#include "game/level/level_random.h"
 #include "game/level/main_game.h"
 #include "game/player/contact_reads.h"
 #include "game/player/player.h"
@@ -154,6 +155,7 @@ void Window::disableAll() {
 bool Window::broken() const { return hidden_ || contains(picture_->animation(), "_broken"); }
 
 void Window::ready() {
+    rk::RandomSource& rnd = levelRandom(*this);
     // 1. Draw order, aliases and the kind's row.
     setZIndex(802);
     if (windowType == "VELK") windowType = "CAPITOL";
@@ -209,9 +211,10 @@ void Window::ready() {
     }
     // 3. A friendly store's sticker.
     if (friendly == "true") {
-        sticker_->setPosition({static_cast<double>(rk::roundDraw(-30, 30)), static_cast<double>(rk::roundDraw(-4, 10))});
-        sticker_->setRotationDegrees(static_cast<double>(rk::roundDraw(-25, 25)));
-        sticker_->setAnimation(rk::randChance(0.5) ? "1" : "2");
+        sticker_->setPosition(
+            {static_cast<double>(rk::roundDraw(rnd, -30, 30)), static_cast<double>(rk::roundDraw(rnd, -4, 10))});
+        sticker_->setRotationDegrees(static_cast<double>(rk::roundDraw(rnd, -25, 25)));
+        sticker_->setAnimation(rk::randChance(rnd, 0.5) ? "1" : "2");
         sticker_->show();
     }
 }
@@ -369,6 +372,7 @@ void Window::credit(AttackerCode whoThrew) {
 }
 
 void Window::spillLoot() {
+    rk::RandomSource& rnd = levelRandom(*this);
     std::vector<std::string> kinds;
     std::string_view rest = items;
     while (!rest.empty()) {
@@ -383,10 +387,11 @@ void Window::spillLoot() {
     }
     MainGame* level = links_.level();
     if (kinds.empty() || !level || !links_.portal()) return;
-    const double base = contains(windowType, "R") ? (picture_->flipH() ? rk::randReal(120, 150) : rk::randReal(30, 60))
-                                                  : rk::randReal(75, 105);
-    const std::array<double, kSpill> angles{base, base + static_cast<double>(rk::roundDraw(5, 24)),
-                                            base - static_cast<double>(rk::roundDraw(5, 24))};
+    const double base = contains(windowType, "R")
+                            ? (picture_->flipH() ? rk::randReal(rnd, 120, 150) : rk::randReal(rnd, 30, 60))
+                            : rk::randReal(rnd, 75, 105);
+    const std::array<double, kSpill> angles{base, base + static_cast<double>(rk::roundDraw(rnd, 5, 24)),
+                                            base - static_cast<double>(rk::roundDraw(rnd, 5, 24))};
     const PreparedScene scene = level->library().get("Item");
     for (double angle : angles) {
         std::unique_ptr<rk::Node> item = scene.instance();
@@ -394,7 +399,7 @@ void Window::spillLoot() {
         auto* node = dynamic_cast<rk::Node2D*>(item.get());
         if (!prop || !node) return;
         const std::string& kind =
-            kinds[static_cast<std::size_t>(rk::randInt(0, static_cast<std::int64_t>(kinds.size()) - 1))];
+            kinds[static_cast<std::size_t>(rk::randInt(rnd, 0, static_cast<std::int64_t>(kinds.size()) - 1))];
         prop->propFields().itemType = kind;
         prop->propFields().moveAngle = angle;
         node->setPosition(position());

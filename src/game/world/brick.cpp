@@ -13,6 +13,7 @@
 #include "engine/render/sprite.h"
 #include "game/hits/hit_routines.h"
 #include "game/level/level_player.h"
+#include "game/level/level_random.h"
 
 namespace game {
 
@@ -392,7 +393,7 @@ void Brick::impact() {
 }
 
 void Brick::burstFlowers() {
-    rk::RandomSource& rnd = random_ ? *random_ : rk::randomSource();
+    rk::RandomSource& rnd = random_ ? *random_ : levelRandom(*this);
     const rk::Vec2 at = position();
     const LevelPlayer* p1 = links_.player(1);
     const rk::Vec2 away = p1 ? at - p1->position() : rk::Vec2{};

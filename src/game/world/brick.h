@@ -56,7 +56,7 @@ public:
     rk::AnimatedSprite* picture() const { return picture_; }
     rk::CollisionShape2D* shape() const { return shape_; }
     bool mirrored() const;
-    // Draws for the flower burst come from here (the process-wide source when null; not owned).
+    // Draws for the flower burst come from here (the level's source when null; not owned).
     void setRandomSource(rk::RandomSource* random) { random_ = random; }
 
     void enterTree() override;

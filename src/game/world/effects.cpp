@@ -11,14 +11,15 @@
 #include "engine/render/animated_sprite.h"
 #include "engine/render/sprite.h"
 #include "game/enemies/enemy.h"
+#include "game/level/level_random.h"
 #include "game/player/player.h"
 
 namespace game {
 
 namespace {
 
-rk::Vec2 wholeOffset(double rx, double ry) {
-    return {rk::cutTowardZero(rk::randReal(-rx, rx)), rk::cutTowardZero(rk::randReal(-ry, ry))};
+rk::Vec2 wholeOffset(rk::RandomSource& rnd, double rx, double ry) {
+    return {rk::cutTowardZero(rk::randReal(rnd, -rx, rx)), rk::cutTowardZero(rk::randReal(rnd, -ry, ry))};
 }
 
 }  // namespace
@@ -104,7 +105,7 @@ void Smoker::process(double dt) {
     nextPuff_ -= dt;
     if (nextPuff_ <= 0) {
         emit();
-        nextPuff_ += rk::randReal(howRapid / 2, 3 * howRapid / 2);
+        nextPuff_ += rk::randReal(levelRandom(*this), howRapid / 2, 3 * howRapid / 2);
     }
     if (howLong != -1) {
         lifeLeft_ -= dt;
@@ -116,9 +117,9 @@ void Smoker::emit() {
     rk::Node* into = parent();
     if (!into) return;
     auto puff = std::make_unique<Smoke>();
-    puff->howLong = rk::randReal(3, 6);
+    puff->howLong = rk::randReal(levelRandom(*this), 3, 6);
     puff->whatType = whatType;
-    const double a = rk::randReal(-30, 30), b = rk::randReal(-30, 30);
+    const double a = rk::randReal(levelRandom(*this), -30, 30), b = rk::randReal(levelRandom(*this), -30, 30);
     puff->theDirection = {std::cos(rk::degToRad(theAngle + a)), std::sin(rk::degToRad(theAngle + b))};
     puff->setPosition(position());
     into->addChild(std::move(puff));
@@ -169,11 +170,11 @@ void Shard::showKind() {
     if (rockType == "rock") {
         picture_->setAnimation("rock");
     } else if (rockType == "tree") {
-        const int which = std::min(9, static_cast<int>(rk::randReal(0, 100) / 10));
+        const int which = std::min(9, static_cast<int>(rk::randReal(levelRandom(*this), 0, 100) / 10));
         chips_->setAnimation("tree" + std::to_string(which + 1));
         shown = chips_;
     } else if (rockType == "random") {
-        picture_->setAnimation(rk::randReal(0, 1) < 0.5 ? "shard" : "rock");
+        picture_->setAnimation(rk::randReal(levelRandom(*this), 0, 1) < 0.5 ? "shard" : "rock");
     } else {
         picture_->setAnimation("shard");
     }
@@ -184,13 +185,13 @@ void Shard::showKind() {
 }
 
 void Shard::ready() {
-    setPosition(position() + wholeOffset(35, 30));
-    spin_ = rk::randReal(-10, 10);
-    const double angle = rk::cutTowardZero(rk::randReal(0, 180));
-    drift_ = rk::fromAngleDegrees(std::min(angle, 179.0)) * rk::randReal(0.5, 1);
-    picture_->setScale({rk::randReal(0.7, 1.6), rk::randReal(0.7, 1.6)});
-    picture_->setModulate({1, 1, 1, rk::randReal(0.5, 1)});
-    life_ = rk::randReal(0.2, 0.4);
+    setPosition(position() + wholeOffset(levelRandom(*this), 35, 30));
+    spin_ = rk::randReal(levelRandom(*this), -10, 10);
+    const double angle = rk::cutTowardZero(rk::randReal(levelRandom(*this), 0, 180));
+    drift_ = rk::fromAngleDegrees(std::min(angle, 179.0)) * rk::randReal(levelRandom(*this), 0.5, 1);
+    picture_->setScale({rk::randReal(levelRandom(*this), 0.7, 1.6), rk::randReal(levelRandom(*this), 0.7, 1.6)});
+    picture_->setModulate({1, 1, 1, rk::randReal(levelRandom(*this), 0.5, 1)});
+    life_ = rk::randReal(levelRandom(*this), 0.2, 0.4);
     setUp_ = true;
     showKind();
 }
@@ -222,22 +223,22 @@ void Spark::setSparkColour(int colour) {
 }
 
 void Spark::applyColour() {
-    if (theColor == 0) theColor = static_cast<int>(rk::roundDraw(0, 6));
+    if (theColor == 0) theColor = static_cast<int>(rk::roundDraw(levelRandom(*this), 0, 6));
     rk::Color tint = colourTint(theColor);
     tint.a = 3;
     picture_->setSelfModulate(tint);
 }
 
 void Spark::ready() {
-    if (rockType == "random") picture_->setAnimation(rk::randReal(0, 1) < 0.5 ? "shard" : "rock");
+    if (rockType == "random") picture_->setAnimation(rk::randReal(levelRandom(*this), 0, 1) < 0.5 ? "shard" : "rock");
     picture_->play();
-    setPosition(position() + wholeOffset(80, 80));
-    spin_ = rk::randReal(-10, 10);
-    const double angle = std::min(359.0, rk::cutTowardZero(rk::randReal(180, 360)));
-    drift_ = rk::fromAngleDegrees(angle) * rk::randReal(2, 4);
-    life_ = rk::randReal(0.4, 0.8);
-    growTo_ = rk::randReal(2, 5);
-    growTime_ = rk::randReal(0.4, 1);
+    setPosition(position() + wholeOffset(levelRandom(*this), 80, 80));
+    spin_ = rk::randReal(levelRandom(*this), -10, 10);
+    const double angle = std::min(359.0, rk::cutTowardZero(rk::randReal(levelRandom(*this), 180, 360)));
+    drift_ = rk::fromAngleDegrees(angle) * rk::randReal(levelRandom(*this), 2, 4);
+    life_ = rk::randReal(levelRandom(*this), 0.4, 0.8);
+    growTo_ = rk::randReal(levelRandom(*this), 2, 5);
+    growTime_ = rk::randReal(levelRandom(*this), 0.4, 1);
     setUp_ = true;
     applyColour();
 }
@@ -274,10 +275,10 @@ Splash::Splash() : rk::Node2D() {
 }
 
 void Splash::ready() {
-    life_ = left_ = rk::randReal(0.2, 0.8);
-    const double s = rk::randReal(0.4, 0.7);
+    life_ = left_ = rk::randReal(levelRandom(*this), 0.2, 0.8);
+    const double s = rk::randReal(levelRandom(*this), 0.4, 0.7);
     setScale({s, s});
-    const double k = rk::randReal(0.6, 1);
+    const double k = rk::randReal(levelRandom(*this), 0.6, 1);
     picture_->setSelfModulate({k, k, k, 1});
 }
 

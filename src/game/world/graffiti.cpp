@@ -11,6 +11,7 @@
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
 #include "game/level/level_player.h"
+#include "game/level/level_random.h"
 #include "game/player/contact_reads.h"
 #include "game/world/prop_support.h"
 
@@ -42,7 +43,7 @@ void Tag::exitTree() {
 bool Tag::tagged() const { return picture_->visible(); }
 
 void Tag::ready() {
-    whichTag = tagType + std::to_string(rk::roundDraw(1, 5));
+    whichTag = tagType + std::to_string(rk::roundDraw(levelRandom(*this), 1, 5));
     const std::string_view on = tagType == "L" ? "WL" : tagType == "R" ? "WR" : "W";
     if (auto* shape = findChildAs<rk::CollisionShape2D>(on)) shape->setDisabled(false);
     picture_->setAnimation(whichTag);

@@ -6,6 +6,7 @@
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
 #include "game/hits/hit_routines.h"
+#include "game/level/level_random.h"
 #include "game/world/blast.h"
 #include "game/world/effects.h"
 
@@ -50,14 +51,14 @@ void PepperspraySmoke::ready() {
     if (isWater()) {
         if (maxTime < 0) {
             maxTime = kWaterLife;
-            extraTime = rk::randReal(0, 5) < 3 ? rk::randReal(0.1, 0.7) : 0;
+            extraTime = rk::randReal(levelRandom(*this), 0, 5) < 3 ? rk::randReal(levelRandom(*this), 0.1, 0.7) : 0;
         }
         realWaterDirection = theDirection;
         picture_->setRotationDegrees(rk::angleDegrees(theDirection));
-        const double k = rk::randReal(0.9, 1.4);
+        const double k = rk::randReal(levelRandom(*this), 0.9, 1.4);
         picture_->setSelfModulate({k, k, k, 1});
-        picture_->setModulate({1, 1, 1, rk::randReal(0.95, 1.05)});
-        picture_->setAnimation(rk::randReal(0, 1) < 0.5 ? "watercannon-1" : "watercannon-2");
+        picture_->setModulate({1, 1, 1, rk::randReal(levelRandom(*this), 0.95, 1.05)});
+        picture_->setAnimation(rk::randReal(levelRandom(*this), 0, 1) < 0.5 ? "watercannon-1" : "watercannon-2");
         setZIndex(950);
         setZAsRelative(false);
     } else if (maxTime < 0) {
@@ -103,14 +104,14 @@ void PepperspraySmoke::fork() {
     rk::Node2D* portal = links_.portal();
     if (!portal) return;
     auto side = std::make_unique<PepperspraySmoke>();
-    const rk::Vec2 along = rk::rotatedDegrees(theDirection.normalized(), rk::randReal(-30, 30));
+    const rk::Vec2 along = rk::rotatedDegrees(theDirection.normalized(), rk::randReal(levelRandom(*this), -30, 30));
     side->theType = theType;
     side->theDirection = along * kWaterSpeed;
     side->byWho = attacker::kHostPlayer;
     side->realByWho = realByWho;
     side->exceptInstanceID = exceptInstanceID;
     side->maxTime = elapsed_;
-    side->setPosition(position() - along * rk::randReal(5, 12));
+    side->setPosition(position() - along * rk::randReal(levelRandom(*this), 5, 12));
     portal->addChild(std::move(side));
 }
 
@@ -264,7 +265,7 @@ void PepperspraySmoke::throwSplashes() {
     const double angle = rk::angleDegrees(realWaterDirection.lengthSquared() > 0 ? realWaterDirection : theDirection);
     for (int i = 0; i < 3; ++i) {
         auto drop = std::make_unique<Splash>();
-        drop->heading = angle + rk::randReal(-40, 40);
+        drop->heading = angle + rk::randReal(levelRandom(*this), -40, 40);
         drop->setPosition(globalPosition());
         into->addChild(std::move(drop));
     }

@@ -8,6 +8,7 @@
 #include "engine/render/animated_sprite.h"
 #include "engine/render/camera_2d.h"
 #include "engine/render/sprite.h"
+#include "game/level/level_random.h"
 #include "game/level/main_game.h"
 #include "game/player/player.h"
 #include "game/world/prop_support.h"
@@ -76,11 +77,12 @@ void Tower::enterTree() { links_.bind(*this); }
 void Tower::exitTree() { links_.unbind(); }
 
 void Tower::_on_shaketimer_timeout() {
-    shaketimer_->start(rk::randReal(0.1, 0.4));
+    rk::RandomSource& rnd = levelRandom(*this);
+    shaketimer_->start(rk::randReal(rnd, 0.1, 0.4));
     auto* p1 = dynamic_cast<Player*>(links_.player(1));
     rk::Camera2D* camera = p1 ? p1->camera() : nullptr;
     if (auto* shake = camera ? camera->findChildAs<rk::CameraShake>("ScreenShake") : nullptr) {
-        shake->start(rk::randReal(0.1, 0.3), rk::randReal(10, 30), rk::randReal(12, 20), 0);
+        shake->start(rk::randReal(rnd, 0.1, 0.3), rk::randReal(rnd, 10, 30), rk::randReal(rnd, 12, 20), 0);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/render/animated_sprite.h"
 #include "engine/render/particles_2d.h"
 #include "game/hits/hit_routines.h"
+#include "game/level/level_random.h"
 #include "game/player/player.h"
 
 namespace game {
@@ -23,7 +24,7 @@ Spraypaint::Spraypaint() : rk::KinematicBody2D("Spraypaint") {
 void Spraypaint::ready() {
     setName("Spraypaint" + std::to_string(instanceId()));
     if (exceptInstanceID != 0) addCollisionExceptionWith(rk::instanceFromId(exceptInstanceID));
-    picture_->setAnimation(rk::randReal(0, 1) < 0.5 ? "1" : "2");
+    picture_->setAnimation(rk::randReal(levelRandom(*this), 0, 1) < 0.5 ? "1" : "2");
     left_ = kLife;
     setScale({0, 0});
 }
@@ -82,7 +83,7 @@ void LaserSparks::exitTree() {
 void LaserSparks::ready() { particles_->setEmitting(true); }
 
 void LaserSparks::process(double dt) {
-    setPosition(position() + rk::Vec2{0, rk::randReal(-0.02, 0.02)});
+    setPosition(position() + rk::Vec2{0, rk::randReal(levelRandom(*this), -0.02, 0.02)});
     if (fadeLeft_ < 0) {
         if (particles_->isEmissionFinished()) fadeLeft_ = kFade;
         return;

@@ -10,6 +10,7 @@
 #include "engine/render/sprite.h"
 #include "game/hits/hit_routines.h"
 #include "game/level/level_player.h"
+#include "game/level/level_random.h"
 #include "game/world/effects.h"
 
 namespace game {
@@ -72,7 +73,7 @@ void Teargas::process(double dt) {
         nextSmoke_ -= dt;
         if (nextSmoke_ <= 0) {
             puff();
-            nextSmoke_ = rk::randReal(0.5, 0.7);
+            nextSmoke_ = rk::randReal(levelRandom(*this), 0.5, 0.7);
         }
         smokeLeft_ -= dt;
         if (smokeLeft_ <= 0) {
@@ -132,7 +133,7 @@ void Teargas::land() {
     ++totalBounces;
     if (totalBounces >= 4) return lie();
     if (smoking_) shape_->setDisabled(false);
-    theAngle += rk::randReal(-20, 20);
+    theAngle += rk::randReal(levelRandom(*this), -20, 20);
     targetPosition = targetPosition + rk::fromAngleDegrees(theAngle) * static_cast<double>(50 / totalBounces);
     const double angle = theAngle;
     takeFlight();
@@ -209,8 +210,8 @@ void Teargas::puff() {
     if (!into) return;
     auto cloud = std::make_unique<Smoke>();
     cloud->whatType = 2;
-    cloud->howLong = rk::randReal(3, 5);
-    cloud->theDirection = rk::fromAngleDegrees(rk::randReal(0, 360));
+    cloud->howLong = rk::randReal(levelRandom(*this), 3, 5);
+    cloud->theDirection = rk::fromAngleDegrees(rk::randReal(levelRandom(*this), 0, 360));
     cloud->setPosition(position());
     into->addChild(std::move(cloud));
 }

@@ -13,6 +13,7 @@
 #include "engine/render/animated_sprite.h"
 #include "engine/render/sprite.h"
 #include "game/hits/hit_routines.h"
+#include "game/level/level_random.h"
 #include "game/level/main_game.h"
 #include "game/enemies/enemy.h"
 #include "game/player/contact_reads.h"
@@ -101,13 +102,13 @@ void Tree::ready() {
     picture_->setTexture(treeTexture(treeType));
     picture_->setOffset({0, -picture_->pictureSize().y / 2});
     // 3. to 5.
-    scale_ = rk::randReal(0.8, 1.2);
+    scale_ = rk::randReal(levelRandom(*this), 0.8, 1.2);
     if (isThrown == 0) {
         picture_->setScale({scale_, scale_});
         return;
     }
     alertShape_->setDisabled(false);
-    tweenTime = 1.0 + rk::randReal(-0.2, 0.8);
+    tweenTime = 1.0 + rk::randReal(levelRandom(*this), -0.2, 0.8);
     glideLeft_ = tweenTime;
     tween_->interpolateScale(picture_, {0, 0}, {scale_, scale_}, tweenTime, rk::Transition::Expo, rk::Ease::Out);
     tween_->interpolateModulate(picture_, {1.5, 4, 1.5, 1}, {1, 1, 1, 0.95}, tweenTime / 3, rk::Transition::Quad,
@@ -121,7 +122,7 @@ void Tree::process(double dt) {
     sortNearPlayer(*this, links_.player(1));
     if (glideLeft_ > 0) glideLeft_ -= dt;
     if (status <= 0) return;
-    picture_->setPosition({rk::randReal(-4, 4), rk::randReal(-4, 4)});
+    picture_->setPosition({rk::randReal(levelRandom(*this), -4, 4), rk::randReal(levelRandom(*this), -4, 4)});
     health -= kCutRate * status * dt;
     set_health_bar();
     if (health <= 0) cutDown();
@@ -221,7 +222,7 @@ void Tree::explode() {
     // 6.
     fire_->show();
     fire_->play();
-    rk::after(*this, rk::randReal(0.8, 1.2), this, [this] {
+    rk::after(*this, rk::randReal(levelRandom(*this), 0.8, 1.2), this, [this] {
         if (links_.role() != NetRole::Client) fireShape_->setDisabled(false);
         rk::after(*this, kStepPeriod, this, [this] { burnStep(); });
     });
@@ -244,15 +245,15 @@ void Tree::addStump() {
     if (!portal) return;
     auto stump = std::make_unique<rk::Sprite>();
     stump->setName("Stump_" + std::to_string(stump->instanceId()));
-    stump->setTexture("Graphics/trees/stump" + std::to_string(rk::roundDraw(1, 4)) + ".png");
+    stump->setTexture("Graphics/trees/stump" + std::to_string(rk::roundDraw(levelRandom(*this), 1, 4)) + ".png");
     stump->setPosition(position());
     stump->setZIndex(-750);
     for (int i = 0; i < 3; ++i) {
         auto* ash = stump->emplaceChild<rk::Sprite>();
-        ash->setTexture("Graphics/trees/ash" + std::to_string(rk::roundDraw(1, 5)) + ".png");
-        const double s = rk::randReal(0.6, 1.4);
+        ash->setTexture("Graphics/trees/ash" + std::to_string(rk::roundDraw(levelRandom(*this), 1, 5)) + ".png");
+        const double s = rk::randReal(levelRandom(*this), 0.6, 1.4);
         ash->setScale({s, s});
-        ash->setPosition({rk::randReal(-50, 50), rk::randReal(-30, 30)});
+        ash->setPosition({rk::randReal(levelRandom(*this), -50, 50), rk::randReal(levelRandom(*this), -30, 30)});
     }
     portal->addChildNodeDeferred(std::move(stump));
 }

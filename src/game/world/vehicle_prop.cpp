@@ -11,6 +11,7 @@
 #include "engine/core/tween.h"
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
+#include "game/level/level_random.h"
 #include "game/level/main_game.h"
 #include "game/world/prop_support.h"
 
@@ -214,10 +215,10 @@ void Car::applyKind() {
 }
 
 void Car::showSticker() {
-    double y = static_cast<double>(rk::roundDraw(-2, 6)) + sprite_->position().y;
+    double y = static_cast<double>(rk::roundDraw(levelRandom(*this), -2, 6)) + sprite_->position().y;
     if (carType == 6 || carType == 8 || carType == 9) y += 15;
-    sticker_->setPosition({static_cast<double>(rk::roundDraw(-30, 30)), y});
-    sticker_->setRotationDegrees(static_cast<double>(rk::roundDraw(-25, 25)));
+    sticker_->setPosition({static_cast<double>(rk::roundDraw(levelRandom(*this), -30, 30)), y});
+    sticker_->setRotationDegrees(static_cast<double>(rk::roundDraw(levelRandom(*this), -25, 25)));
     sticker_->show();
 }
 
@@ -272,7 +273,7 @@ void Car::startNow() {
 void Car::horn() {
     if (!links_.isOnScreen(position())) return;
     if (carType == 30 || carType == 31) {
-        links_.playSound(rk::randChance(0.5) ? "truck_horn1" : "truck_horn2");
+        links_.playSound(rk::randChance(levelRandom(*this), 0.5) ? "truck_horn1" : "truck_horn2");
     } else if (carType == 8 || carType == 9) {
         links_.playSound("swat");
     }
@@ -485,7 +486,7 @@ void Car::unloadStep() {
     std::vector<Member> members;
     if (crew == "velk") {
         const double x = sprite_->animation() == "7_open" ? position().x - 105 : position().x + 105;
-        members.push_back({rk::randChance(0.5) ? 1 : 3, {x, y}, false});
+        members.push_back({rk::randChance(levelRandom(*this), 0.5) ? 1 : 3, {x, y}, false});
     } else if (crew == "riotcops") {
         const int n = difficulty <= 1 ? 3 : difficulty == 2 ? 4 : 5;
         for (int k = 0; k < n; ++k) {
@@ -508,7 +509,7 @@ void Car::unloadStep() {
         f.movementMode = 1;
         if (crew == "velk") {
             if (level->whatLevel == 1) {
-                f.pathIndex = rk::randChance(0.5) ? "ATTACK" : "NURSE1";
+                f.pathIndex = rk::randChance(levelRandom(*this), 0.5) ? "ATTACK" : "NURSE1";
                 f.movementMode = 3;
             } else if (!dropPath.empty()) {
                 f.pathIndex = dropPath;

@@ -69,17 +69,20 @@ TEST(MainLoop, RunReadsTheClockUntilTheTreeQuits) {
     EXPECT_NEAR(waited, 30.0 / 60, 0.01);
 }
 
-TEST(Clock, TheProcessClockIsReplaceable) {
+TEST(Clock, EachTreeReadsItsOwnClock) {
     ManualClock manual(5000, 1700000000);
-    setGameClock(&manual);
-    EXPECT_EQ(ticksMsec(), 5u);
-    EXPECT_EQ(unixTime(), 1700000000);
+    SceneTree a, b;
+    Node* inA = a.root()->addChild(std::make_unique<Node>("n"));
+    a.setClock(&manual);
+    EXPECT_EQ(clockOf(*inA).ticksMsec(), 5u);
+    EXPECT_EQ(clockOf(*inA).unixTime(), 1700000000);
     manual.advanceMsec(250);
-    EXPECT_EQ(ticksMsec(), 255u);
-    setGameClock(nullptr);
-    const std::uint64_t a = ticksUsec();
-    EXPECT_GE(ticksUsec(), a) << "the system clock is monotonic";
-    EXPECT_GT(unixTime(), 1600000000);
+    EXPECT_EQ(a.clock().ticksMsec(), 255u);
+    EXPECT_EQ(&b.clock(), &systemClock()) << "another tree keeps the system clock";
+    a.setClock(nullptr);
+    const std::uint64_t t = a.clock().ticksUsec();
+    EXPECT_GE(a.clock().ticksUsec(), t) << "the system clock is monotonic";
+    EXPECT_GT(a.clock().unixTime(), 1600000000);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// Random draws: the rounding and cutting odds over many seeded draws, ranges, scripted and injected sources.
+// Random draws: the rounding and cutting odds over many seeded draws, ranges, scripted sources, trees' sources.
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "engine/core/random.h"
+#include "engine/core/scene_tree.h"
 
 namespace rk {
 namespace {
@@ -89,37 +90,49 @@ TEST(Random, TheSameSeedGivesTheSameDraws) {
     EXPECT_EQ(randReal(a, 0, 1), randReal(b, 0, 1));
 }
 
-TEST(Random, ScriptedSourceDrivesTheDefaultDraws) {
+TEST(Random, ScriptedSourceDrivesTheDraws) {
     ScriptedRandom script({0.0, 0.5, 0.124, 0.99});
-    setRandomSource(&script);
-    EXPECT_EQ(roundDraw(0, 4), 0);
-    EXPECT_EQ(roundDraw(0, 4), 2);   // 2.0
-    EXPECT_EQ(roundDraw(0, 4), 0);   // 0.496
-    EXPECT_EQ(roundDraw(0, 4), 4);   // 3.96
-    EXPECT_EQ(cutDraw(-3, 3), -3);   // -3.0
-    EXPECT_EQ(cutDraw(-3, 3), 0);    // 0.0
-    EXPECT_EQ(cutDraw(-3, 3), -2);   // -2.256
-    EXPECT_EQ(cutDraw(-3, 3), 2);    // 2.94
-    EXPECT_EQ(randInt(0, 9), 0);
-    EXPECT_EQ(randInt(0, 9), 5);
-    EXPECT_EQ(randInt(0, 9), 1);
-    EXPECT_EQ(randInt(0, 9), 9);
-    EXPECT_TRUE(randChance(0.1));    // 0.0 < 0.1
-    EXPECT_FALSE(randChance(0.5));   // 0.5 is not below 0.5
+    EXPECT_EQ(roundDraw(script, 0, 4), 0);
+    EXPECT_EQ(roundDraw(script, 0, 4), 2);   // 2.0
+    EXPECT_EQ(roundDraw(script, 0, 4), 0);   // 0.496
+    EXPECT_EQ(roundDraw(script, 0, 4), 4);   // 3.96
+    EXPECT_EQ(cutDraw(script, -3, 3), -3);   // -3.0
+    EXPECT_EQ(cutDraw(script, -3, 3), 0);    // 0.0
+    EXPECT_EQ(cutDraw(script, -3, 3), -2);   // -2.256
+    EXPECT_EQ(cutDraw(script, -3, 3), 2);    // 2.94
+    EXPECT_EQ(randInt(script, 0, 9), 0);
+    EXPECT_EQ(randInt(script, 0, 9), 5);
+    EXPECT_EQ(randInt(script, 0, 9), 1);
+    EXPECT_EQ(randInt(script, 0, 9), 9);
+    EXPECT_TRUE(randChance(script, 0.1));    // 0.0 < 0.1
+    EXPECT_FALSE(randChance(script, 0.5));   // 0.5 is not below 0.5
     EXPECT_EQ(script.drawsTaken(), 14u);
-    setRandomSource(nullptr);
-    EXPECT_EQ(&randomSource() == &script, false);
     // Values outside [0, 1) are clamped into it.
     ScriptedRandom wild({-1.0, 7.0});
     EXPECT_EQ(wild.nextReal01(), 0.0);
     EXPECT_LT(wild.nextReal01(), 1.0);
 }
 
-TEST(Random, TheDefaultSourceCanBeReseeded) {
-    seedRandom(77);
-    const double first = randReal(0, 1);
-    seedRandom(77);
-    EXPECT_EQ(randReal(0, 1), first);
+// Each tree owns its source: reseeding or scripting one leaves every other tree, and nodes outside a tree, alone.
+TEST(Random, EachTreeOwnsItsSource) {
+    SceneTree a, b;
+    Node* inA = a.root()->addChild(std::make_unique<Node>("n"));
+    Node* inB = b.root()->addChild(std::make_unique<Node>("n"));
+    Node loose("loose");
+    a.seedRandom(77);
+    const double first = randReal(randomOf(*inA), 0, 1);
+    a.seedRandom(77);
+    EXPECT_EQ(randReal(randomOf(*inA), 0, 1), first) << "reseeding replays the stream";
+
+    ScriptedRandom script({0.25});
+    b.setRandomSource(&script);
+    EXPECT_EQ(&randomOf(*inB), &script);
+    EXPECT_EQ(&randomOf(*inA), &a.random()) << "scripting one tree leaves the other on its own";
+    EXPECT_NE(&randomOf(loose), &script);
+    EXPECT_NE(&randomOf(loose), &a.random());
+    b.setRandomSource(nullptr);
+    EXPECT_NE(&b.random(), &script);
+    EXPECT_NE(&b.random(), &a.random());
 }
 
 }  // namespace

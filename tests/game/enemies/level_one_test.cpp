@@ -41,7 +41,7 @@ struct LevelOneSoak {
 
     LevelOneSoak() {
         // Every draw of the run (units, story, loader, bricks) from one seeded source.
-        rk::setRandomSource(&draws);
+        f.tree.setRandomSource(&draws);
         f.beforeReady = [this](MainGame& g) {
             links.attach(g);
             g.setEnemyLinks(&links);
@@ -58,7 +58,7 @@ struct LevelOneSoak {
     ~LevelOneSoak() {
         level->queueFree();
         f.tree.frame(1.0 / 60);
-        rk::setRandomSource(nullptr);
+        f.tree.setRandomSource(nullptr);
     }
 
     // Every registered id names a live node, and every live unit under the portal is registered.

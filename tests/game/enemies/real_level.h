@@ -26,8 +26,8 @@ struct RealLevel {
     MainGame* level = nullptr;
 
     explicit RealLevel(int whatLevel, std::uint64_t seed = 3, int role = 0) : draws(seed) {
-        // The level's draws and the world's process-wide ones come from the same seeded source.
-        rk::setRandomSource(&draws);
+        // The level's draws and its tree's come from the same seeded source.
+        f.tree.setRandomSource(&draws);
         f.beforeReady = [this](MainGame& g) { g.setRandom(&draws); };
         f.net.role = role;
         installLevelLoader(f.library);
@@ -42,7 +42,7 @@ struct RealLevel {
     ~RealLevel() {
         level->queueFree();
         f.tree.frame(1.0 / 60);
-        rk::setRandomSource(nullptr);
+        f.tree.setRandomSource(nullptr);
     }
 
     Player* player() const { return dynamic_cast<Player*>(level->player1()); }

@@ -27,7 +27,6 @@ struct Game {
 
     // `fromSlideshow` 1 opens level 6 as its lead-in slideshow does.
     explicit Game(int level, int fromSlideshow = 0) {
-        installGameContent();
         ShellSetup s;
         s.args = {"rackavale"};
         s.seed = 3;

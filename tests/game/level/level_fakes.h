@@ -180,9 +180,9 @@ struct LevelFixture {
 
     rk::InputService& input = rk::InputService::of(tree);
 
-    // Every draw from the process-wide source (the loader's thinning, forks of jets) repeats from run to run.
+    // Every draw from the tree's source (outside the level scene) repeats from run to run.
     LevelFixture() {
-        rk::seedRandom(1);
+        tree.seedRandom(1);
         addStandInPlayerScene(library);
     }
 

@@ -55,14 +55,12 @@ TEST(SceneNames, AnUnknownNameIsLoggedByName) {
 }
 
 TEST(SceneNames, TheLevelScenesTableResolvesAfterStartUp) {
-    installGameContent();
-    const auto unknown = unknownScenesDuring([] { PreparedScenes scenes(SceneLibrary::global()); });
+    const auto unknown = unknownScenesDuring([] { PreparedScenes scenes(programLibrary()); });
     EXPECT_TRUE(unknown.empty()) << joined(unknown);
 }
 
 TEST(SceneNames, EveryNameWrittenInTheCodeResolvesToItsOwnClass) {
-    installGameContent();
-    const SceneLibrary& lib = SceneLibrary::global();
+    const SceneLibrary& lib = programLibrary();
     // lib.get("X"), library().get("X"), library().has("X"), library_->get("X") in the game's sources.
     const std::regex asked(R"re((?:\blib\.|library\(\)\.|library_->)(?:get|has)\("([^"]+)"\))re");
     std::set<std::string> names, missing, plain;
@@ -106,7 +104,6 @@ TEST(SceneNames, EveryNameWrittenInTheCodeResolvesToItsOwnClass) {
 }
 
 TEST(SceneNames, EverySceneTheShippedLevelFilesMakeIsRegistered) {
-    installGameContent();
     std::vector<std::string> files;
     for (const auto& e : fs::directory_iterator(levelFolder())) {
         if (e.path().extension() == ".xml") files.push_back(e.path().filename().string());

@@ -4,7 +4,6 @@
 
 #include "engine/core/scene_tree.h"
 #include "level_fakes.h"
-#include "game/game.h"
 #include "game/level/main_game.h"
 #include "game/shell/real_main.h"
 #include "game/shell/silent_voices.h"
@@ -17,7 +16,6 @@ struct Root {
     rk::SceneTree tree;
     REALMain* root = nullptr;
     Root() {
-        installGameContent();  // the program's scenes, as its start-up installs them
         ShellSetup s;
         s.args = {"rackavale"};
         s.seed = 3;

@@ -43,7 +43,6 @@ struct Window {
         s.voices = std::make_unique<SilentVoices>();
         s.display = display.get();
         s.keepWindowed = true;
-        installGameContent();
         rk::InputService::of(tree).windowEvent.connect(nullptr, [this](const rk::WindowEvent& e) {
             if (e.kind == rk::WindowEvent::Kind::Resized) display->onWindowResized();
         });

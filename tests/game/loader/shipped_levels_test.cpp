@@ -54,7 +54,6 @@ struct LogCapture {
 };
 
 TEST(ShippedLevels, EveryFileOfEveryLevelFindsItsScenesInTheProgramsLibrary) {
-    installGameContent();
     for (int n = 1; n <= 20; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
         const std::vector<std::string> files = filesOf(n);
@@ -79,13 +78,12 @@ TEST(ShippedLevels, EveryFileOfEveryLevelFindsItsScenesInTheProgramsLibrary) {
 }
 
 // The reader's draws (tree pictures, sitters, skins) come from the level scene's own source: the same level seed
-// gives the same level whatever the process-wide source does, and another seed another one.
+// gives the same level whatever its tree's source does, and another seed another one.
 TEST(ShippedLevels, TheReaderDrawsFromItsLevelScenesSource) {
-    installGameContent();
-    const auto treesOf = [](std::uint64_t levelSeed, std::uint64_t processSeed) {
-        rk::seedRandom(processSeed);
+    const auto treesOf = [](std::uint64_t levelSeed, std::uint64_t treeSeed) {
         rk::SeededRandom draws(levelSeed);
         rk::SceneTree tree;
+        tree.seedRandom(treeSeed);
         auto owned = game::testing::offlineLevel();
         owned->whatLevel = 1;
         owned->setRandom(&draws);

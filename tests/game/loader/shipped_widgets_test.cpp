@@ -20,7 +20,6 @@ struct ShippedLevel {
     rk::SceneTree tree;
     MainGame* level = nullptr;
     explicit ShippedLevel(int number) {
-        installGameContent();
         auto owned = game::testing::offlineLevel();
         owned->whatLevel = number;
         level = tree.root()->addChild(std::move(owned));

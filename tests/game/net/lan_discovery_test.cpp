@@ -26,16 +26,13 @@ struct LanFixture {
     bool hosting = true;
 
     LanFixture() {
-        rk::setGameClock(&clock);
+        tree.setClock(&clock);
         beacon = tree.root()->emplaceChild<LanBeacon>(lan);
         beacon->playerCount = [this] { return players; };
         beacon->stillHosting = [this] { return hosting; };
         listener = tree.root()->emplaceChild<LanListener>(lan.port);
         listener->print_updated_locals = [this] { ++redraws; };
         listener->startListener();
-    }
-    ~LanFixture() {
-        rk::setGameClock(nullptr);
     }
     // Steps whole seconds, moving the wall clock along.
     void seconds(int n) {

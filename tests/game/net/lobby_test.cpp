@@ -1,6 +1,5 @@
 // The lobby on the real root, stepped frame by frame and driven by clicks: the public list from the web double,
 // scrolling, joining, the LAN list, the host form and the login.
-#include "game/game.h"
 #include "game/net/lobby.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +54,6 @@ struct LobbyFixture {
     bool start(const rk::Json& script, std::string handle = {}, std::string password = {}) {
         if (!web.start()) return false;
         web.setScript(script);
-        installGameContent();  // the program's scenes, as its start-up installs them
         ShellSetup s;
         s.args = {"rackavale"};
         s.keepWindowed = true;

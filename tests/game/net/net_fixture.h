@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,21 +42,21 @@ struct Machine {
     rk::SceneTree tree;
     REALMain* root = nullptr;
 
-    // `configure` sets the machine's own parts (its network node's settings) before it starts.
+    // `configure` sets the machine's own parts (its network node's settings) before it starts. Each machine
+    // draws from its own tree's source: machines of one match take different seeds, as players' machines do.
     using Configure = std::function<void(REALMain&)>;
-    explicit Machine(std::vector<std::string> args, const Configure& configure = {}) {
+    explicit Machine(std::vector<std::string> args, const Configure& configure = {}, std::uint64_t seed = 11) {
         ShellSetup s;
         s.args = std::move(args);
         s.keepWindowed = true;
-        s.seed = 11;
-        installGameContent();
+        s.seed = seed;
         auto made = std::make_unique<REALMain>(std::move(s));
         if (configure) configure(*made);
         root = tree.root()->addChild(std::move(made));
     }
     // A player's machine: through the splash screens and the intro to the title screen, where joins start.
-    static std::unique_ptr<Machine> atTitle(const Configure& configure = {}) {
-        auto m = std::make_unique<Machine>(std::vector<std::string>{"rackavale"}, configure);
+    static std::unique_ptr<Machine> atTitle(const Configure& configure = {}, std::uint64_t seed = 11) {
+        auto m = std::make_unique<Machine>(std::vector<std::string>{"rackavale"}, configure, seed);
         for (double t = 0; t < 1.0 + 0.6 + 1.0 + 0.6 + 0.1; t += kFrame) m->tree.frame(kFrame);
         // The intro ends as a press would end it.
         if (Slideshow* show = m->root->theSlideshow.get()) show->loadlevel();
@@ -119,7 +120,7 @@ struct Match {
 
     // A client that starts a join and completes it (snapshot applied).
     Machine& join() {
-        clients.push_back(Machine::atTitle());
+        clients.push_back(Machine::atTitle({}, 12 + clients.size()));
         Machine& c = *clients.back();
         c.net().thePort = port;
         EXPECT_TRUE(c.net().start_client("127.0.0.1"));
@@ -130,7 +131,7 @@ struct Match {
 
     // A client that joins under the saved login name `name` (its match nickname).
     Machine& joinAs(const std::string& name) {
-        clients.push_back(Machine::atTitle());
+        clients.push_back(Machine::atTitle({}, 12 + clients.size()));
         Machine& c = *clients.back();
         c.root->configUsername = name;
         c.net().thePort = port;

@@ -33,7 +33,6 @@ struct ScoreFixture {
     bool start(const rk::Json& script, int whatLevel = 1) {
         if (!web.start()) return false;
         web.setScript(script);
-        installGameContent();
         ShellSetup s;
         s.args = {"rackavale"};
         s.keepWindowed = true;

@@ -298,7 +298,6 @@ namespace {
 TEST(WebPostsOnTheRoot, DedicatedServerListsNoPlayersAndPostsFinalScoresAtCompletion) {
     rk::test::WebDouble web;
     ASSERT_TRUE(web.start()) << web.error();
-    installGameContent();
     rk::SceneTree tree;
     ShellSetup s;
     s.args = {"rackavale", "--server", "LEVEL=1", "PORT=" + std::to_string(test::freeLoopbackUdpPort()), "KEY=k9"};

@@ -46,7 +46,6 @@ constexpr std::int32_t kWalkKeys[4] = {SDLK_w, SDLK_s, SDLK_a, SDLK_d};
 
 Playthrough::Playthrough(int level, int difficulty, int players) : settingsPath_(freshSettingsPath()) {
     levelNumber_ = level;
-    installGameContent();
     if (players == 2) addPad();
     ShellSetup s;
     s.args = {"rackavale"};

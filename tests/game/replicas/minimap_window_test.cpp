@@ -36,7 +36,6 @@ struct WindowedClient {
         s.voices = std::make_unique<SilentVoices>();
         s.display = display.get();
         s.keepWindowed = true;
-        installGameContent();
         root = tree.root()->addChild(std::make_unique<REALMain>(std::move(s)));
     }
     MainGame* level() const { return root->newGame.get(); }

@@ -58,6 +58,15 @@ TEST(RemoteShots, AMaskAndACrossbowVolleyFlyOnTheHostAndOnTheOtherClient) {
     testing::Machine& host = *t.match.host;
     RemoteAvatar* aOnHost = host.avatarOf(t.idA);
     ASSERT_TRUE(aOnHost);
+    // B stands above A, clear of the downward volley (where it spawned depends on the host's draws) and close
+    // enough that B keeps the bolts on its screen.
+    t.b.player()->setPosition(aOnHost->position() + rk::Vec2{0, -300});
+    ASSERT_TRUE(t.match.stepUntil(
+        [&] {
+            RemoteAvatar* bOnHost = host.avatarOf(t.idB);
+            return bOnHost && bOnHost->position().y < aOnHost->position().y - 250;
+        },
+        3));
     struct Case {
         int weapon;
         std::vector<double> angles;

@@ -13,7 +13,6 @@
 #include "engine/render/display.h"
 #include "engine/ui/label.h"
 #include "engine/video/video_player.h"
-#include "game/game.h"
 #include "game/shell/audio.h"
 #include "game/level/main_game.h"
 #include "game/shell/menu_button.h"
@@ -42,7 +41,6 @@ struct Shell {
     // Made without a root, so that the test can plug in pads or a display first.
     Shell() = default;
     void start(ShellSetup s) {
-        installGameContent();  // the program's scenes, as its start-up installs them
         s.seed = 7;
         root = tree.root()->addChild(std::make_unique<REALMain>(std::move(s)));
     }

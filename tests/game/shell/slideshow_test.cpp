@@ -9,7 +9,6 @@
 #include "engine/core/scene_tree.h"
 #include "engine/input/input_service.h"
 #include "engine/ui/label.h"
-#include "game/game.h"
 #include "game/level/main_game.h"
 #include "game/shell/real_main.h"
 #include "game/shell/slideshow.h"
@@ -24,7 +23,6 @@ struct ShellRig {
     rk::SceneTree tree;
     REALMain* root = nullptr;
     ShellRig() {
-        installGameContent();  // the program's scenes, as its start-up installs them
         ShellSetup s;
         s.args = {"rackavale"};
         s.platformName = "X11";

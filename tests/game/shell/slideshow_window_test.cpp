@@ -31,7 +31,6 @@ TEST(SlideshowOnScreen, EverySlidesTextStaysOnItsBackingFromItsFirstFrame) {
     ASSERT_TRUE(display->hasWindow());
     rk::Renderer renderer(*display);
     rk::SceneTree tree;
-    installGameContent();
     ShellSetup s;
     s.args = {"rackavale"};
     s.seed = 5;

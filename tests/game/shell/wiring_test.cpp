@@ -114,7 +114,6 @@ TEST(StartUpWiring, DedicatedServerHoldsTheProgramsOwnParts) {
 
 // A level scene whose parts nobody provides (here: no root above it) names each missing part and refuses.
 TEST(StartUpWiring, LevelSceneWithAPartMissingRefusesToStart) {
-    installGameContent();
     std::vector<std::string> lines;
     rk::setLogSink([&](std::string_view text, bool) { lines.emplace_back(text); });
     rk::SceneTree tree;

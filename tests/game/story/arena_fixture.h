@@ -31,7 +31,7 @@ struct ArenaRun {
     explicit ArenaRun(int whatLevel, int role = 0, int mode = 0, std::vector<rk::Vec2> records = {},
                       bool twoPlayers = false) {
         rk::setLogSink([this](std::string_view text, bool) { lines.emplace_back(text); });
-        rk::seedRandom(5);
+        s.f.tree.seedRandom(5);
         installLevelLoader(s.f.library);
         s.f.reader = &s.f.shippedFiles;
         installPlayer(s.f.library);

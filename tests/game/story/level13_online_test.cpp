@@ -29,8 +29,6 @@ int waveUnitsOn(MainGame& g) {
 }
 
 TEST(LevelThirteenOnline, TheServerWaitsForAClientThenItsWavesZonesAndCountdownReachIt) {
-    // The global parts that a fixture of an earlier test may have taken out.
-    installLevelLoader(SceneLibrary::global());
     Match match(13, 0);
     MainGame* host = match.host->level();
     ASSERT_NE(host, nullptr);

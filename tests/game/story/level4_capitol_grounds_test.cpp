@@ -219,12 +219,6 @@ TEST(LevelFourStages, AClientLoadsNoStageAndStartsNoStory) {
 
 // The whole game under the real shell: real loader, player, enemies, world objects and story.
 struct WholeGame {
-    struct Installed {
-        Installed() {
-            installGameContent();
-            installPlayer(SceneLibrary::global());
-        }
-    } installed;
     rk::SceneTree tree;
     REALMain* root = nullptr;
 

@@ -24,8 +24,6 @@ Enemy* marcher(MainGame& g, int type, Pick pick) {
 }
 
 TEST(LevelEightOnline, TheMarchWaitsForAClientAndEachMarcherReachesItWithItsSkinOrSign) {
-    // The global parts that a fixture of an earlier test may have taken out.
-    installLevelLoader(SceneLibrary::global());
     Match match(8, 0);
     MainGame* host = match.host->level();
     ASSERT_NE(host, nullptr);

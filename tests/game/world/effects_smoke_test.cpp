@@ -109,8 +109,8 @@ TEST(Smoker, ReleasesAboutOnePuffPerPeriodForItsLife) {
 TEST(Smoker, ShortLifeReleasesFourOrFivePuffs) {
     // Every draw at its middle: a period of exactly 0.1 s.
     rk::ScriptedRandom middle({0.5});
-    rk::setRandomSource(&middle);
     EffectsFixture w;
+    w.tree.setRandomSource(&middle);
     Smoker* s = w.add<Smoker>("Smoker", kAt, [](Smoker& e) {
         e.howLong = 0.5;
         e.howRapid = 0.1;
@@ -121,7 +121,7 @@ TEST(Smoker, ShortLifeReleasesFourOrFivePuffs) {
         w.frames(1);
         if (ref) released = ref->puffsReleased();
     }
-    rk::setRandomSource(nullptr);
+    w.tree.setRandomSource(nullptr);
     EXPECT_GE(released, 4);
     EXPECT_LE(released, 5);
 }
@@ -160,11 +160,11 @@ TEST(Fragments, ShardsNeverRiseAndSparksNeverFall) {
 TEST(Fragments, TreeChipsAndRocksPickTheirPictures) {
     EffectsFixture w;
     rk::ScriptedRandom scripted({0.55});
-    rk::setRandomSource(&scripted);
+    w.tree.setRandomSource(&scripted);
     auto* s = dynamic_cast<Shard*>(w.level->library().get("shard").instance().release());
     w.portal()->addChild(std::unique_ptr<Shard>(s));
     s->setShardKind("tree");
-    rk::setRandomSource(nullptr);
+    w.tree.setRandomSource(nullptr);
     EXPECT_EQ(s->rockType, "tree");
     EXPECT_FALSE(s->picture()->visible());
     Shard* rock = w.add<Shard>("shard", kAt, [](Shard& r) { r.rockType = "rock"; });

@@ -118,9 +118,9 @@ TEST(WaterJet, ForksOnceAndTheSideJetNeverForks) {
     EffectsFixture w;
     // Fork draw below 3 of 5, fork moment 0.1 + 0.6 x 0.1 s.
     rk::ScriptedRandom scripted({0.1, 0.1, 0.5, 0.5, 0.5, 0.5});
-    rk::setRandomSource(&scripted);
+    w.tree.setRandomSource(&scripted);
     PepperspraySmoke* jet = puff(w, {580, 0}, true, -1, -1, {0, 2000});
-    rk::setRandomSource(nullptr);
+    w.tree.setRandomSource(nullptr);
     EXPECT_NEAR(jet->extraTime, 0.16, 1e-9);
     w.seconds(0.2);
     auto jets = w.all<PepperspraySmoke>();
