@@ -16,6 +16,7 @@
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_codes.h"
 #include "game/enemies/enemy_links.h"
+#include "game/level/level_widgets.h"
 #include "game/level/main_game.h"
 #include "game/world/shell.h"
 
@@ -474,7 +475,10 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
             sign->setPosition(position());
             sign->setZIndex(-799);
             sign->setZAsRelative(false);
+            // Every sign is made as "signs"; under the portal each goes by its own id so dropped signs never clash.
+            sign->setName("signs" + std::to_string(sign->instanceId()));
             if (portal()) portal()->addChildNode(std::move(owned));
+            if (auto* s = dynamic_cast<Sign*>(sign)) s->die();
         }
         holdingSign = 0;
     }
