@@ -8,6 +8,7 @@
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
 #include "game/level/level_player.h"
+#include "game/level/level_widgets.h"
 #include "game/level/main_game.h"
 #include "game/replicas/enemy_replica.h"
 #include "game/net/network.h"
@@ -148,6 +149,19 @@ void EnemyReplica::die(std::string_view byWhat) {
             freeAfter(1.5);
             blinkAfter(0.8);
             break;
+    }
+    // A carried sign falls where the replica died, named by its own id under the portal, and plays its death.
+    if (holdingSign != 0) {
+        auto* sign = dynamic_cast<Sign*>(rk::instanceFromId(holdingSign));
+        rk::Node* portal = masternode_ ? masternode_->portal() : nullptr;
+        if (sign && sign->parent() == this && portal) {
+            std::unique_ptr<rk::Node> owned = removeChild(sign);
+            sign->setPosition(position());
+            sign->setName("signs" + std::to_string(sign->instanceId()));
+            portal->addChildNode(std::move(owned));
+            sign->die();
+        }
+        holdingSign = 0;
     }
     if (byWhat == "explode") showNode(findChild("fire"), true);
     if (byWhat == "mask" && support_) {
