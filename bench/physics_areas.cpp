@@ -14,6 +14,8 @@
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/physics/physics_body_2d.h"
 #include "engine/physics/physics_world.h"
+#include "game/world/tree.h"
+#include "level_with_bodies.h"
 
 namespace {
 
@@ -65,5 +67,40 @@ void BM_AreaPile(benchmark::State& state) {
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_AreaPile)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// The same pile made of the level's real trees in an offline level scene: a whole frame of the tree, so the trees'
+// own areas (rip, fire, alert) are what the figure measures.
+struct TreePile {
+    bench::LevelWithBodies scene{0, {0, 0}, [](game::SceneLibrary&) {}};
+    std::vector<game::Tree*> trees;
+    int frame = 0;
+
+    explicit TreePile(int count) {
+        std::mt19937 rng(99);
+        std::uniform_real_distribution<double> spot(-60.0, 60.0);
+        for (int i = 0; i < count; ++i) {
+            auto t = std::make_unique<game::Tree>();
+            t->treeType = i % 40;
+            t->setPosition({4000 + spot(rng), 4000 + spot(rng)});
+            trees.push_back(scene.level->portal()->addChild(std::move(t)));
+        }
+        step();
+    }
+
+    void step() {
+        const double dx = (frame++ % 2 == 0) ? 3.0 : -3.0;
+        const std::size_t from = trees.size() > kGliders ? trees.size() - kGliders : 0;
+        for (std::size_t i = from; i < trees.size(); ++i) trees[i]->setPosition(trees[i]->position() + Vec2{dx, 0});
+        scene.tree.frame(1.0 / 60);
+    }
+};
+
+void BM_TreePile(benchmark::State& state) {
+    TreePile pile(static_cast<int>(state.range(0)));
+    for (auto _ : state) pile.step();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["per_frame"] = benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TreePile)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -57,6 +57,7 @@ public:
     void startGameTimer(double) override {}
     void update_server_listing() override {}
     void appendEvent(const nlohmann::ordered_json&) override {}
+    void sendToTeam(int, const nlohmann::ordered_json&) override {}
     void server_send_flush() override {}
     void sendStats(int) override {}
     void sendFinalScores() override {}

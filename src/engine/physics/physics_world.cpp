@@ -425,7 +425,8 @@ void PhysicsWorld::recomputeBody(CollisionObject2D* body) {
         if (!bp.inGrid) continue;
         areaGrid_.query(bp.bounds, [&](std::uint32_t idx) {
             const Proxy& p = proxies_[idx];
-            if (bp.bounds.overlaps(p.bounds)) consider(p.object);
+            // An area whose mask misses the body's layer never holds it (one it held before is reconsidered below).
+            if ((p.object->mask_ & body->layer_) && bp.bounds.overlaps(p.bounds)) consider(p.object);
         });
     }
     // The areas it was in and the query missed: it has left them, or they were recomputed this round. Both lists

@@ -567,7 +567,10 @@ void Enemy::applyKindExtras() {
             }
             return;
         }
-        case 59: bannerOffsetX2 = 0; return;
+        case 59:
+            bannerOffsetX2 = 0;
+            setCollisionLayerBit(kRipperLayer, true);
+            return;
         case 61:
             if (master_) master_->corvath = static_cast<std::int64_t>(instanceId());
             extraMem = {"corvath1", "corvath2", "corvath3", "corvath4", "corvath5", "corvath6", "corvath7", "corvath8"};

@@ -475,6 +475,8 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
             sign->setPosition(position());
             sign->setZIndex(-799);
             sign->setZAsRelative(false);
+            // Every sign is made as "signs"; under the portal each goes by its own id so dropped signs never clash.
+            sign->setName("signs" + std::to_string(sign->instanceId()));
             if (portal()) {
                 portal()->addChildNode(std::move(owned));
                 sign->die();

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/input/input_service.h"
+#include "engine/io/json.h"
 #include "engine/ui/line_edit.h"
 #include "engine/ui/panel.h"
 #include "game/level/chat_box.h"
@@ -25,6 +26,15 @@ constexpr std::size_t kTextCap = 109;
 
 CaptionButton* addButton(rk::Node* parent, std::string_view name, std::string_view caption, const rk::Rect2& r) {
     return parent->emplaceChild<CaptionButton>(name, caption, r, 20);
+}
+
+// The host's own line: a team line goes to its team's clients alone, a line to all into the shared batch.
+void hostSays(NetworkLink& net, const LevelPlayer* me, const nlohmann::ordered_json& event) {
+    if (rk::getInt(event, "w") == 1) {
+        net.sendToTeam(me ? me->team : 0, event);
+    } else {
+        net.appendEvent(event);
+    }
 }
 
 }  // namespace
@@ -150,7 +160,7 @@ void MainGame::sendEmoji(std::string_view id) {
     NetworkLink& net = network();
     LevelPlayer* me = player1();
     if (net.connectionType() == 1) {
-        net.appendEvent(nlohmann::ordered_json{{"a", "xe"}, {"e", id}, {"i", 1}, {"w", sendToWho}});
+        hostSays(net, me, nlohmann::ordered_json{{"a", "xe"}, {"e", id}, {"i", 1}, {"w", sendToWho}});
         if (me) me->newTextBox(id, 1);
         if (Feed* f = feed.get()) {
             f->add("emoji", net.ownName() + "//" + std::string(id) + "//" + std::to_string(me ? me->team : 0));
@@ -172,7 +182,7 @@ void MainGame::_on_send_text_pressed(const rk::InputEvent* event, std::string_vi
     NetworkLink& net = network();
     LevelPlayer* me = player1();
     if (net.connectionType() == 1) {
-        net.appendEvent(nlohmann::ordered_json{{"a", "xe"}, {"t", text}, {"i", 1}, {"w", sendToWho}});
+        hostSays(net, me, nlohmann::ordered_json{{"a", "xe"}, {"t", text}, {"i", 1}, {"w", sendToWho}});
         if (Feed* f = feed.get()) {
             f->add("chat", net.ownName() + "//" + wrapped + "//" + std::to_string(me ? me->team : 0));
         }

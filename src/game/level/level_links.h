@@ -59,6 +59,8 @@ public:
     virtual void update_server_listing() = 0;
     // Appends an event record to the host's pending batch (`server_flush`).
     virtual void appendEvent(const nlohmann::ordered_json& event) = 0;
+    // The host's team chat: sent at once to the clients of `team` alone.
+    virtual void sendToTeam(int team, const nlohmann::ordered_json& event) = 0;
     virtual void server_send_flush() = 0;
     virtual void sendStats(int who) = 0;
     virtual void sendFinalScores() = 0;

@@ -44,6 +44,16 @@ void Network::appendEvent(const NetJson& event) {
     server_flush.push_back(event);
 }
 
+void Network::sendToTeam(std::int64_t team, const NetJson& event) {
+    if (connectionType != 1) return;
+    for (const NetJson& other : totalPlayers) {
+        const auto peer = netread::whole(other, "id");
+        if (peer && *peer != rk::EnetTransport::kHostId && netread::whole(other, "team") == team) {
+            sendTo(*peer, kFlush, NetJson::array({event}));
+        }
+    }
+}
+
 void Network::appendArmDown(std::int64_t peerId) {
     if (connectionType != 1) return;
     const NetJson down = {{"a", "aa"}, {"i", peerId}, {"o", 0}};

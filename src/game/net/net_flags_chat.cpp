@@ -168,13 +168,7 @@ bool Network::hostFlagChatRequest(int sender, std::string_view code, const NetJs
     }
     const auto team = netread::whole(r, "team").value_or(0);
     if (w == 1) {
-        // Team chat goes to the sender's team alone, as a call of its own to each member.
-        for (const NetJson& other : totalPlayers) {
-            const auto peer = netread::whole(other, "id");
-            if (peer && *peer != rk::EnetTransport::kHostId && netread::whole(other, "team") == team) {
-                sendTo(*peer, kFlush, NetJson::array({e}));
-            }
-        }
+        sendToTeam(team, e);
     } else {
         appendEvent(e);
     }

@@ -34,6 +34,7 @@ rk::Vec2 NetLevelLink::startPosition(int k) const { return net_.startPoint(k); }
 
 void NetLevelLink::startGameTimer(double period) { net_.startGameTimer(period); }
 void NetLevelLink::appendEvent(const nlohmann::ordered_json& event) { net_.appendEvent(event); }
+void NetLevelLink::sendToTeam(int team, const nlohmann::ordered_json& event) { net_.sendToTeam(team, event); }
 void NetLevelLink::server_send_flush() { net_.server_send_flush(); }
 void NetLevelLink::sendStats(int who) { net_.sendStats(who); }
 void NetLevelLink::clientTimeEnd() { net_.clientTimeEnd(); }

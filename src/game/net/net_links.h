@@ -28,6 +28,7 @@ public:
     rk::Vec2 startPosition(int k) const override;
     void startGameTimer(double period) override;
     void appendEvent(const nlohmann::ordered_json& event) override;
+    void sendToTeam(int team, const nlohmann::ordered_json& event) override;
     void server_send_flush() override;
     void sendStats(int who) override;
     void clientTimeEnd() override;

@@ -177,6 +177,8 @@ public:
     void client_send_request(const NetJson& request);
     // Appends to `server_flush` while hosting; nothing otherwise.
     void appendEvent(const NetJson& event);
+    // Sends an event at once to the clients of `team` alone (team chat), never into the shared batch.
+    void sendToTeam(std::int64_t team, const NetJson& event);
     // The lowering of a spray arm: into the next batch when this one already holds an "aa" of the same player.
     void appendArmDown(std::int64_t peerId);
     void server_send_flush();

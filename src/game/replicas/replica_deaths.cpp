@@ -150,17 +150,20 @@ void EnemyReplica::die(std::string_view byWhat) {
             blinkAfter(0.8);
             break;
     }
-    // A carried sign falls where the replica stood and plays its own death.
-    if (auto* sign = dynamic_cast<Sign*>(rk::instanceFromId(holdingSign)); sign && sign->parent() == this) {
-        if (rk::Node* port = parent()) {
+    // A carried sign falls where the replica died, named by its own id under the portal, and plays its death.
+    if (holdingSign != 0) {
+        auto* sign = dynamic_cast<Sign*>(rk::instanceFromId(holdingSign));
+        rk::Node* portal = masternode_ ? masternode_->portal() : nullptr;
+        if (sign && sign->parent() == this && portal) {
             std::unique_ptr<rk::Node> owned = removeChild(sign);
             sign->setPosition(position());
-            port->addChildNode(std::move(owned));
+            sign->setName("signs" + std::to_string(sign->instanceId()));
+            portal->addChildNode(std::move(owned));
             sign->setVisible(true);
             sign->die();
         }
+        holdingSign = 0;
     }
-    holdingSign = 0;
     if (byWhat == "explode") showNode(findChild("fire"), true);
     if (byWhat == "mask" && support_) {
         support_->show();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 #include <string_view>
 
 #include "engine/assets/texture.h"
@@ -509,11 +510,12 @@ void GamepadMenu::process(double) {
 
 void GamepadMenu::frame() {
     const rk::InputService& input = rk::InputService::of(*tree());
-    const int pads = std::min(input.padCount(), rk::InputService::kMaxPads - 1);
+    // Only connected pads are read: a lone pad may sit at any slot once others were unplugged.
+    const std::span<const int> pads = input.connectedPads();
     const bool levelSelect = which == "mainmenu";
     bool push = false;
     int chord = 0;
-    for (int pad = 0; pad <= pads; ++pad) {
+    for (const int pad : pads) {
         for (int b = 0; b <= kStartButton; ++b) {
             const bool down = input.isPadButtonPressed(pad, b);
             if (releaseSelect && pad == whichGamepad && b == releasedPressedButton) {
@@ -548,7 +550,7 @@ void GamepadMenu::frame() {
     }
 
     Step step;
-    for (int pad = 0; pad <= pads; ++pad) {
+    for (const int pad : pads) {
         const double x = input.padAxis(pad, rk::kPadLeftX);
         const double y = input.padAxis(pad, rk::kPadLeftY);
         bool* latch = pad == 0 ? &isPointing : pad == 1 ? &isPointing2 : nullptr;

@@ -109,6 +109,7 @@ void LevelStory::spawnAntifa18() {
                 node->addChildNode(std::move(held));
             } else {
                 rk::logLine("Level 18: the sign scene makes no sign");
+                sign = 0;  // clients are told of no sign the host lacks
             }
         }
         if (kind == Recruit::Umbrella) {

@@ -62,6 +62,8 @@ Tree::Tree() : rk::StaticBody2D("Tree") {
     firearea_ = makeArea(*this, "firearea", 90, fireShape_);
     fireShape_->setDisabled(true);
     riparea_ = makeArea(*this, "riparea", 40, ripShape);
+    riparea_->setCollisionLayer(0);
+    riparea_->setCollisionMask(1u << kRipperLayer);
     alertarea_ = makeArea(*this, "alertarea", 60, alertShape_);
     alertShape_->setDisabled(true);
     tween_ = emplaceChild<rk::Tween>("Tween");

@@ -25,6 +25,10 @@ namespace game {
 
 class Tree;
 
+// The collision layer bit a tree ripper's body carries: a tree's rip area looks for rippers alone, so trees packed
+// together never sit in each other's rip areas.
+inline constexpr int kRipperLayer = 14;
+
 // The ripper enemy's start of its cut at a tree that the tree's rip area met (its movement mode is already 161).
 struct TreeCutter {
     virtual ~TreeCutter() = default;
@@ -82,6 +86,7 @@ public:
     rk::AnimatedSprite* healthbar() const { return healthbar_; }
     rk::CollisionShape2D* blockingShape() const { return shape_; }
     rk::Area2D* alertArea() const { return alertarea_; }
+    rk::Area2D* ripArea() const { return riparea_; }
 
     void enterTree() override;
     void exitTree() override;

@@ -5,11 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 #include <string>
 
 #include "engine/assets/data_path.h"
+#include "engine/core/log.h"
+#include "engine/render/animated_sprite.h"
 #include "game/loader/level_check.h"
 #include "game/level/chat_box.h"
 #include "game/level/feed.h"
@@ -211,6 +214,36 @@ TEST(LevelContent, LevelThreesPirateDiskGoesToTheRadioStation) {
     EXPECT_EQ(tv->windowType, "PIRATE");
     ASSERT_TRUE(tv->picture());
     EXPECT_EQ(tv->picture()->animation(), "PIRATE");
+}
+
+// Level 1's sign carriers drop their signs as they fall: each sign goes under the portal by a name of its own (no
+// clash with the signs dropped before it) and plays its "_dead" look.
+TEST(LevelContent, FallenCarriersDropTheirSignsUnderThePortalEachByItsOwnName) {
+    RealLevel r(1);
+    r.f.tree.frame(1.0 / 60);
+    std::vector<rk::NodeRef<Enemy>> carriers;
+    for (const RegistryEntry& e : r.level->registry.entries()) {
+        if (Enemy* u = asEnemy(rk::instanceFromId(e.id)); u && u->holdingSign != 0) carriers.emplace_back(u);
+    }
+    ASSERT_GE(carriers.size(), 2u) << "level1.xml gives signs to its marchers";
+    std::vector<std::string> log;
+    rk::setLogSink([&](std::string_view text, bool) { log.emplace_back(text); });
+    std::vector<rk::NodeRef<Sign>> signs;
+    for (const auto& c : carriers) {
+        signs.emplace_back(dynamic_cast<Sign*>(rk::instanceFromId(c->holdingSign)));
+        for (int shot = 0; shot < 40 && c && c->deathStatus == 0; ++shot) c->gotShot("explode");
+        r.f.tree.frame(1.0 / 60);
+    }
+    rk::setLogSink({});
+    std::set<std::string> names;
+    for (const auto& s : signs) {
+        ASSERT_TRUE(s) << "a dropped sign stays in the level";
+        EXPECT_EQ(s->parent(), r.level->portal());
+        EXPECT_TRUE(s->sprite().animation().ends_with("_dead")) << s->sprite().animation();
+        names.insert(std::string(s->name()));
+    }
+    EXPECT_EQ(names.size(), signs.size());
+    for (const std::string& line : log) EXPECT_EQ(line.find("Node name clash"), std::string::npos) << line;
 }
 
 // A copy of the shipped levels with one line changed.

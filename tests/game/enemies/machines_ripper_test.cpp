@@ -82,6 +82,30 @@ TEST(MachinesRipper, SawsTheNearestTreeUntilItFallsThenMovesOn) {
     }
 }
 
+// A pile of trees (a flower bomb's landing) holds none of its neighbours in the rip areas; a ripper driving into
+// the pile is what the areas report, and it starts its cut.
+TEST(MachinesRipper, RipAreasSeeOnlyRippersNotTheTreesAroundThem) {
+    MachineFixture f;
+    f.net.role = 1;
+    f.player1()->setPosition({0, -300});
+    std::vector<rk::NodeRef<Tree>> pile;
+    for (int i = 0; i < 12; ++i) pile.emplace_back(f.plant({200 + 6.0 * (i % 4), 6.0 * (i / 4)}));
+    f.frames(2);
+    for (const auto& t : pile) EXPECT_TRUE(t->ripArea()->overlappingBodies().empty());
+    Enemy* r = ripper(f, {0, 0});
+    int frames = 0;
+    while (r->movementMode != 161 && frames++ < 300) f.frames(1);
+    EXPECT_EQ(r->movementMode, 161);
+    std::size_t seen = 0;
+    for (const auto& t : pile) {
+        for (rk::PhysicsBody2D* b : t->ripArea()->overlappingBodies()) {
+            EXPECT_EQ(b, r);
+            ++seen;
+        }
+    }
+    EXPECT_GT(seen, 0u);
+}
+
 TEST(MachinesRipper, GivesUpATreeItCannotReachInTenSeconds) {
     MachineFixture f;
     f.player1()->setPosition({0, -300});

@@ -2,6 +2,7 @@
 // story code on its own level only, one lock-on per sweep, and team chat kept inside the team.
 #include "engine/io/json.h"
 #include "game/enemies/airstrike.h"
+#include "engine/ui/line_edit.h"
 #include "game/level/chat_box.h"
 #include "game/level/level_widgets.h"
 #include "game/loader/loaded_objects.h"
@@ -216,6 +217,7 @@ TEST(HostChat, ATeamLineReachesOnlyTheTeamAndTheHostShowsItOnlyToItsOwn) {
         return host.totalPlayers.at(static_cast<std::size_t>(host.find_client_index(id)));
     };
     hostPlayer->team = 1;
+    host.totalPlayers.front()["team"] = 1;
     record(a.id)["team"] = 2;
     record(b.id)["team"] = 1;
     host.server_send_player_list();
@@ -234,6 +236,26 @@ TEST(HostChat, ATeamLineReachesOnlyTheTeamAndTheHostShowsItOnlyToItsOwn) {
     EXPECT_FALSE(hasBubble(*match.host->avatarOf(a.id)));
     EXPECT_EQ(feedTexts(b.client).size(), feedOnB) << "the other team hears nothing";
     EXPECT_FALSE(hasBubble(*b.client.avatarOf(a.id)));
+
+    // The host's own team line, typed into its chat panel: only B (team 1) gets it, and never through the batch.
+    MainGame* hostLevel = match.host->level();
+    ASSERT_TRUE(hostLevel);
+    hostLevel->_on_to_all2_pressed(nullptr, "gamepad");
+    auto* field = dynamic_cast<rk::LineEdit*>(hostLevel->getNodeOrNull("chattext/chattext"));
+    ASSERT_TRUE(field);
+    field->setText("hold the bridge");
+    const auto feedOnA = feedTexts(a.client).size();
+    hostLevel->_on_send_text_pressed(nullptr, "gamepad");
+    EXPECT_TRUE(queued(host, "xe").empty()) << "the host's team line never joins the shared batch";
+    const auto heard = [](Machine& m) {
+        const auto texts = feedTexts(m);
+        return std::any_of(texts.begin(), texts.end(),
+                           [](const std::string& t) { return t.find("hold the") != std::string::npos; });
+    };
+    ASSERT_TRUE(match.stepUntil([&] { return heard(b.client); }, 2)) << "the host's team mate hears the line";
+    match.stepFor(0.3);
+    EXPECT_EQ(feedTexts(a.client).size(), feedOnA) << "the other team hears nothing of the host's team line";
+    hostLevel->_on_to_all_pressed(nullptr, "gamepad");
 
     // A line to all: queued once, bubble and feed on the host.
     a.client.net().client_send_request({{"ac", "x_e"}, {"t", "hello everybody"}, {"w", 0}});

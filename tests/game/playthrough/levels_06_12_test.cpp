@@ -24,6 +24,7 @@
 #include "game/shell/menu_button.h"
 #include "game/shell/real_main.h"
 #include "game/shell/slideshow.h"
+#include "game/story/level_story.h"
 #include "game/shell/start_screen.h"
 #include "game/world/scenery.h"
 
@@ -258,7 +259,8 @@ void endingToTitle(Playthrough& pt) {
     EXPECT_TRUE(pt.root().startScreen().firstmenu->visible());
 }
 
-// The Mars colony through the tower's collapse, then the boss wing: the office's dialogue and the main boss.
+// The Mars colony through the tower's collapse, then the boss wing: the office's dialogue, the drone queen and
+// the main boss.
 TEST(Playthrough, Level6) {
     Playthrough pt(6, 1);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
@@ -284,6 +286,32 @@ TEST(Playthrough, Level6) {
             return firstOfType(pt, 50).get() != nullptr;
         },
         90, "the boss-room dialogue and the main boss"));
+
+    // The drone queen came with the office. The office's side door out to the avenue shows her once the screen
+    // clears, and the antechamber's way back stays shut while she lives.
+    const rk::NodeRef<Enemy> queen = firstOfType(pt, 17);
+    ASSERT_TRUE(queen.get()) << "the drone queen in the office";
+    pt.teleport({1450, 6050});
+    ASSERT_TRUE(enterDoor(pt, {1450, 6150}));
+    LevelStory& story = LevelStory::of(pt.level());
+    ASSERT_TRUE(pt.runUntil([&] { return story.lastCutScene == "dronequeen"; }, 3, "the drone queen's cut-scene"));
+    EXPECT_LT(pt.player().position().distanceTo({1320, 3050}), 80) << "the arrival on the avenue";
+    ASSERT_TRUE(pt.runUntil([&] { return !pt.tree().isPaused(); }, 4, "the end of the drone queen's cut-scene"));
+    pt.teleport({800, 7100});
+    pt.holdWalk({0, 1});
+    pt.step(1);
+    pt.holdWalk({});
+    EXPECT_FALSE(pt.player().tweenbackground->isActive()) << "the antechamber's door is shut while she lives";
+    EXPECT_LT(pt.player().position().distanceTo({800, 7200}), 150);
+
+    // Back into the office: the queen falls first, then the main boss.
+    pt.teleport({1100, 6450});
+    ASSERT_TRUE(pt.fightUntil([&] { return slot(pt, 13) == 2; }, 120, "the drone queen's fall", {17}, kWeaponMolotov));
+    EXPECT_TRUE(!queen.get() || queen->deathStatus != 0);
+    // The main boss followed the player about the wing: the fight goes to where he stands.
+    const rk::NodeRef<Enemy> boss = firstOfType(pt, 50);
+    ASSERT_TRUE(boss.get()) << "the main boss still stands";
+    pt.teleport(boss->position() + rk::Vec2{0, -200});
     ASSERT_TRUE(pt.fightUntil([&] { return pt.level().levelCompleted != 0; }, 120, "the main boss's fall", {50},
                            kWeaponMolotov));
     endingToTitle(pt);

@@ -11,6 +11,7 @@
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
 #include "game/level/level_player.h"
+#include "game/level/level_widgets.h"
 #include "game/level/main_game.h"
 #include "game/level/prepared_scenes.h"
 #include "game/net/network.h"
@@ -31,6 +32,7 @@ struct Client {
 
     Client() {
         installReplicas(library);
+        installLevelWidgets(library);
         level = tree.root()->addChild(game::testing::offlineLevel(&library));
         net->connectionType = 2;
         // The level scene without a shell takes itself for an offline game and pauses at its start.
@@ -388,6 +390,36 @@ TEST(ReplicaDeath, WalkersCryBlinkAndGoAfterTheHostsDeathWord) {
     EXPECT_TRUE(cop->bodySprite()->visible());
     c.stepFor(0.6);
     EXPECT_FALSE(portal->findChild(copName));
+}
+
+// Two carriers die on a client: each sign stays in the level under the portal, by a name of its own, playing its
+// "_dead" look after its replica is gone.
+TEST(ReplicaDeath, ACarriersSignFallsIntoThePortalAndOutlivesTheReplica) {
+    Client c;
+    std::vector<rk::NodeRef<Sign>> signs;
+    for (const double x : {0.0, 100.0}) {
+        std::unique_ptr<EnemyReplica> r = c.library.get("Clone").instanceAs<EnemyReplica>();
+        ASSERT_TRUE(r);
+        r->setName(std::to_string(c.nextId++));
+        r->enemyType = -1;
+        r->signType = -71;
+        r->timeLeft = 1;
+        r->setPosition({x, 50});
+        EnemyReplica* added = c.level->portal()->addChild(std::move(r));
+        c.tree.frame(kFrame);
+        auto* sign = dynamic_cast<Sign*>(rk::instanceFromId(added->holdingSign));
+        ASSERT_TRUE(sign) << "the replica carries its sign";
+        signs.emplace_back(sign);
+        added->die();
+    }
+    c.stepFor(2);
+    ASSERT_TRUE(signs[0] && signs[1]);
+    EXPECT_NE(signs[0]->name(), signs[1]->name());
+    for (const auto& s : signs) {
+        EXPECT_EQ(s->parent(), c.level->portal());
+        EXPECT_TRUE(s->sprite().animation().ends_with("_dead")) << s->sprite().animation();
+    }
+    EXPECT_EQ(signs[1]->position(), (rk::Vec2{100, 50 - 40})) << "where its carrier fell, at the low signs' lift";
 }
 
 TEST(ReplicaDeath, AFallenBannerLiesWithoutCollisionAndStays) {

@@ -196,6 +196,20 @@ TEST(GamepadMenu, ThirdPadPushesButNeverMoves) {
     EXPECT_EQ(rig.owner->calls[0], "_on_twoplayer_pressed");
 }
 
+// Pads are read by their connected slots: after pads 0 and 1 are unplugged, the one left at slot 2 still
+// presses, and a button still held on an unplugged pad reads as nothing.
+TEST(GamepadMenu, OnlyConnectedPadsAreReadWhereverTheySit) {
+    Rig rig(3);
+    rig.open("first");
+    rig.input.injectPadRemoved(0);
+    rig.input.injectPadRemoved(1);
+    rig.frame();
+    ASSERT_EQ(rig.input.padCount(), 1);
+    rig.press(rk::kPadBottom, 2);
+    ASSERT_EQ(rig.owner->calls.size(), 1u);
+    EXPECT_EQ(rig.owner->calls[0], "_on_singleplayer_pressed");
+}
+
 TEST(GamepadMenu, OnePressActsOnceHoweverManyButtonsTakePart) {
     Rig rig(2);
     GamepadMenu* m = rig.open("mainmenu");

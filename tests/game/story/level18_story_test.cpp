@@ -9,6 +9,7 @@
 #include "engine/core/timer.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
+#include "game/level/level_widgets.h"
 #include "game/story/final_scenes.h"
 #include "game/story/story_texts.h"
 #include "door_walk.h"
@@ -196,7 +197,7 @@ TEST(LevelEighteenWaves, TheHostWaitsForASecondPlayerAndAnnouncesEverySkin) {
     r.s.net.records.push_back({5100, 3000});
     for (int t = 0; t < 30; ++t) r.story->spawnAntifa18();
     const auto created = r.s.net.eventsOf("ce");
-    std::size_t friendly = 0;
+    std::size_t friendly = 0, signs = 0;
     for (const auto& e : created) {
         const int t = e.value("t", 0);
         if (t != -1 && t != -2) continue;
@@ -210,8 +211,17 @@ TEST(LevelEighteenWaves, TheHostWaitsForASecondPlayerAndAnnouncesEverySkin) {
             EXPECT_EQ(t, -1);
             EXPECT_GE(e["sk"].get<int>(), -74);
             EXPECT_LE(e["sk"].get<int>(), -70);
+            // The host's own comrade carries the sign the clients are told of.
+            auto* unit = dynamic_cast<CapitolUnit*>(rk::instanceFromId(e["i"].get<std::uint64_t>()));
+            ASSERT_TRUE(unit) << e.dump();
+            auto* sign = dynamic_cast<Sign*>(rk::instanceFromId(unit->c.holdingSign));
+            ASSERT_TRUE(sign) << "a comrade told of as \"sk\" holds a real sign";
+            EXPECT_EQ(sign->parent(), unit);
+            EXPECT_EQ(sign->signType, std::to_string(e["sk"].get<int>()));
+            ++signs;
         }
     }
+    EXPECT_GT(signs, 0u);
     EXPECT_EQ(friendly, arrivals(r).size());
     EXPECT_EQ(r.story->storySlot(11), 30);
 }

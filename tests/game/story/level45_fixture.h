@@ -11,6 +11,7 @@
 
 #include "support/stand_in_objects.h"
 #include "game/hits/hit_routines.h"
+#include "game/level/level_widgets.h"
 #include "game/loader/level_reader.h"
 #include "game/loader/loaded_objects.h"
 #include "game/loader/main_game_loader.h"
@@ -58,6 +59,7 @@ struct CapitolRun {
                                   "EnemyMilitia", "EnemyBikecop", "RiotTruck"}) {
             s.f.library.add(scene, [] { return std::make_unique<CapitolUnit>(); });
         }
+        s.f.library.add("signs", [] { return std::make_unique<Sign>(); });
         s.f.library.add("Window", [] { return std::make_unique<CountingWindow>(); });
         s.f.library.add("Car", [] { return std::make_unique<FakeCar>(); });
         s.open(whatLevel, role, twoPlayers);
