@@ -346,6 +346,12 @@ void Enemy::heldSprites() {
     if (enemyType == 59 && sprite_ && deathStatus == 0) {
         if (direction.x > 0) sprite_->setAnimation("right"), sprite_->setFlipH(false);
         if (direction.x < 0) sprite_->setAnimation("right"), sprite_->setFlipH(true);
+        // The saw arm follows only a clear sideways drive, never during a cut.
+        if (arm_ && movementMode != 161 && std::abs(direction.x) > 0.3 &&
+            (arm_->animation() != sprite_->animation() || arm_->flipH() != sprite_->flipH())) {
+            arm_->setAnimation(sprite_->animation());
+            arm_->setFlipH(sprite_->flipH());
+        }
     }
     // The shield comrade's umbrella or shield points at what it fights.
     if (enemyType == -2) {
