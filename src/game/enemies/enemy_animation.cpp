@@ -567,8 +567,11 @@ void Enemy::_on_AnimatedSprite_animation_finished() {
         holdLast(anim);
         if (bannerType >= 100) {
             if (auto* s = shapeNamed(*this, std::to_string(bannerType) + "COLLISION")) s->setDisabledDeferred(true);
-        } else if (auto* s = shapeNamed(*this, animation_which)) {
-            s->setDisabledDeferred(true);
+        } else {
+            if (auto* s = shapeNamed(*this, animation_which)) s->setDisabledDeferred(true);
+            if (bannerType == 6) {
+                if (auto* s = shapeNamed(*this, animation_which + "2")) s->setDisabledDeferred(true);
+            }
         }
         if (rk::Node* own = findChild("BannerCollision")) {
             const std::string key = bannerType >= 100 ? std::to_string(bannerType) : animation_which;
