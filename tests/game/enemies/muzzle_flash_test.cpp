@@ -40,7 +40,9 @@ TEST(MuzzleFlash, AShotFlashesInTwoStagesAndTheSecondFadesOutBeforeItHides) {
         ASSERT_TRUE(gunman);
         EXPECT_EQ(flash->animation(), "1");
         EXPECT_NEAR(flash->position().length(), 110, 1e-6) << "at the gun's mouth";
-        if (c.kind == 35) EXPECT_NE(gunman->sprite()->animation().find("firing"), std::string::npos);
+        if (c.kind == 35) {
+            EXPECT_NE(gunman->sprite()->animation().find("firing"), std::string::npos);
+        }
         // Stage "2" fades; its first frames are seen opaque, its last nearly clear.
         double stageTwoFrom = -1, lowestAlpha = 2;
         double t = 0;
