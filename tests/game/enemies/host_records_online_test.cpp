@@ -1,11 +1,13 @@
 // The units of a dedicated server as they meet a client over ENet on 127.0.0.1, through the server's player records:
-// a route walker waits until a client comes near, the campus camera watches and zaps a client, and a client's kills
-// of a rioter, a cop and of its own recruit go to that client's record.
+// a route walker waits until a client comes near, the campus camera watches and zaps a client, a charging
+// legionary knocks a client only where its hand shield does not face it, and a client's kills of a rioter, a cop
+// and of its own recruit go to that client's record.
 #include <gtest/gtest.h>
 
 #include "../net/net_fixture.h"
 #include "engine/core/node_ref.h"
 #include "game/enemies/enemy.h"
+#include "game/enemies/enemy_scenes.h"
 
 namespace game::testing {
 namespace {
@@ -70,6 +72,50 @@ TEST(HostRecordsOnline, TheCampusCameraWatchesAClientAndZapsIt) {
     ASSERT_TRUE(m.stepUntil([&] { return cam && cam->enemyCameraStatus > 0; }, 10)) << "it locks on";
     EXPECT_EQ(cam->theTarget.get(), j.avatar) << "onto the client's avatar";
     EXPECT_TRUE(m.stepUntil([&] { return rk::getReal(j.record, "health", 100) < 100; }, 5)) << "and zaps it";
+}
+
+// A legionary charging from the east runs into the client's avatar: the client's hand shield turned to it takes the
+// charge; turned away, or without a shield, the charge knocks the client, as the record shows.
+TEST(HostRecordsOnline, AChargingLegionaryKnocksAClientOnlyPastItsShield) {
+    struct Row {
+        const char* what;
+        int weapon;
+        double aim;
+        bool struck;
+    };
+    for (const Row& r : {Row{"shield facing the charge", 5, 0, false}, Row{"shield turned away", 5, 180, true},
+                         Row{"no shield", 1, 0, true}}) {
+        SCOPED_TRACE(r.what);
+        Match m(1, 0);
+        Match::Joined j = m.joinOne();
+        ASSERT_TRUE(j.avatar);
+        rk::NodeRef<Player> me = j.client.player();
+        walkTo(m, j, me->position() + rk::Vec2{0, 120});
+        me->weaponEquipped = r.weapon;
+        me->gunRotation = r.aim;
+        ASSERT_TRUE(m.stepUntil([&] { return j.avatar->weaponEquipped == r.weapon && j.avatar->gunRotation == r.aim; }, 3));
+        std::unique_ptr<Enemy> made = makeEnemy("EnemyLegion");
+        made->setPosition(j.avatar->position() + rk::Vec2{90, 0});
+        made->processRegardless = 1;
+        Enemy* legionary = m.host->portal()->addChild(std::move(made));
+        m.host->level()->registry.add(legionary->instanceId(), legionary->enemyType, kRuntimeSpawn);
+        legionary->setName("Enemy_" + std::to_string(legionary->instanceId()));
+        legionary->movementMode = 56;
+        legionary->theTarget = j.avatar;
+        legionary->targetType = TargetType::NPC;
+        legionary->enemyTargetting = static_cast<std::int64_t>(j.avatar->instanceId());
+        legionary->enemyDroneStatus = 2;  // the stabber of the ring, mid-charge
+        legionary->enemyCameraStatus = 2;
+        legionary->enemyDroneMovedir = {-1, 0};
+        legionary->bannerOffsetY1 = 1;
+        legionary->bannerOffsetY2 = 0;
+        bool struck = false;
+        for (int k = 0; k < 90; ++k) {
+            m.frame();
+            struck = struck || rk::getReal(m.recordOf(j.id), "health", 100) < 100;
+        }
+        EXPECT_EQ(struck, r.struck);
+    }
 }
 
 // A client's kills go to its own record: a rioter to statsTotalDead, a cop also to statsPigsOffed, and the
