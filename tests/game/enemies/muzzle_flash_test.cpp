@@ -1,6 +1,6 @@
-// The gunmen's muzzle flash on the shipped levels: a gunman sees and fires at a player level with it (the sight ray
-// ends at the player's body, below its origin), the shot shows stage "1" at the gun's mouth, then stage "2" fading
-// out over 0.2 s, then the flash hides; the agent of level 19 also lowers its gun and walks on.
+// The gunmen's muzzle flash on the shipped levels: a gunman fires at the player standing above it, the shot shows
+// stage "1" at the gun's mouth, then stage "2" fading out over 0.2 s, then the flash hides; the agent of level 19
+// also lowers its gun and walks on.
 #include <gtest/gtest.h>
 
 #include "engine/core/node_ref.h"
@@ -24,7 +24,7 @@ TEST(MuzzleFlash, AShotFlashesInTwoStagesAndTheSecondFadesOutBeforeItHides) {
         LevelId unit;
         int kind;
     };
-    for (const Case c : {Case{11, 110032, 7}, Case{19, 190008, 35}}) {
+    for (const Case c : {Case{11, 110035, 7}, Case{19, 190008, 35}}) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         RealLevel r(c.level);
         r.f.tree.frame(1.0 / 60);
@@ -32,7 +32,7 @@ TEST(MuzzleFlash, AShotFlashesInTwoStagesAndTheSecondFadesOutBeforeItHides) {
         ASSERT_TRUE(gunman);
         ASSERT_EQ(gunman->enemyType, c.kind);
         Player* p = r.player();
-        p->setPosition(gunman->position() + rk::Vec2{260, 0});
+        p->setPosition(gunman->position() + rk::Vec2{0, -170});
         auto* flash = gunman->findChildAs<rk::AnimatedSprite>("LaserFlash");
         ASSERT_NE(flash, nullptr);
         ASSERT_FALSE(flash->visible());
