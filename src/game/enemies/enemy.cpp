@@ -395,6 +395,7 @@ void Enemy::linkBanner() {
         const bool own = bannerType == 50 || bannerType == 51 || bannerType == -60 || bannerType == -61;
         sprite_->setAnimation(own ? std::to_string(bannerType) : std::to_string(bannerType) + "DC");
     }
+    addFacingShapes();
     if (bannerType == -60 || bannerType == -61) {
         if (LevelPlayer* p1 = playernode()) addCollisionExceptionWith(p1);
         if (LevelPlayer* p2 = playernode2()) addCollisionExceptionWith(p2);

@@ -346,6 +346,7 @@ private:
     void adoptFields();
     void findChildren();
     void linkBanner();
+    void addFacingShapes();  // a banner's body shape per facing (banner 6: one per pole)
     void setSkin();
     void attachRoute();
     void applyDifficulty();

@@ -346,6 +346,12 @@ void Enemy::heldSprites() {
     if (enemyType == 59 && sprite_ && deathStatus == 0) {
         if (direction.x > 0) sprite_->setAnimation("right"), sprite_->setFlipH(false);
         if (direction.x < 0) sprite_->setAnimation("right"), sprite_->setFlipH(true);
+        // The saw arm follows only a clear sideways drive, never during a cut.
+        if (arm_ && movementMode != 161 && std::abs(direction.x) > 0.3 &&
+            (arm_->animation() != sprite_->animation() || arm_->flipH() != sprite_->flipH())) {
+            arm_->setAnimation(sprite_->animation());
+            arm_->setFlipH(sprite_->flipH());
+        }
     }
     // The shield comrade's umbrella or shield points at what it fights.
     if (enemyType == -2) {
@@ -561,8 +567,11 @@ void Enemy::_on_AnimatedSprite_animation_finished() {
         holdLast(anim);
         if (bannerType >= 100) {
             if (auto* s = shapeNamed(*this, std::to_string(bannerType) + "COLLISION")) s->setDisabledDeferred(true);
-        } else if (auto* s = shapeNamed(*this, animation_which)) {
-            s->setDisabledDeferred(true);
+        } else {
+            if (auto* s = shapeNamed(*this, animation_which)) s->setDisabledDeferred(true);
+            if (bannerType == 6) {
+                if (auto* s = shapeNamed(*this, animation_which + "2")) s->setDisabledDeferred(true);
+            }
         }
         if (rk::Node* own = findChild("BannerCollision")) {
             const std::string key = bannerType >= 100 ? std::to_string(bannerType) : animation_which;

@@ -152,6 +152,7 @@ bool Enemy::contactRules(const rk::KinematicCollision& c) {
                     enemyThrowStatus = 0;
                     if (shield_) shield_->hide();
                     if (brickTimer_) brickTimer_->stop();
+                    master_->updateOrvantis();
                     attachedID = 0;
                     protectInstance = statue;
                 } else {

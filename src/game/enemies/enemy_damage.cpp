@@ -393,6 +393,16 @@ void Enemy::deathLook() {
             if (onScreen(position())) playSound("windowbreak");
             if (auto* head = dynamic_cast<rk::Node2D*>(findChild("Camera"))) head->hide();
             if (auto* cone = dynamic_cast<rk::Node2D*>(findChild("Polygon2D"))) cone->hide();
+            // A box mount falls out of its box at once; a wall camera first drops 80 px off the wall.
+            if ((support_ && support_->animation() == "box") || !camTween_ || !sprite_) {
+                cameraDie();
+            } else {
+                camTween_->removeAll();
+                const double y = sprite_->position().y;
+                camTween_->interpolatePositionY(sprite_, y, y + 80, 0.75, rk::Transition::Bounce, rk::Ease::Out);
+                camTween_->interpolateCallback(this, 0.25, "cameraDie", [this] { cameraDie(); });
+                camTween_->start();
+            }
             return;
         case 16:
             if (sprite_) sprite_->play("crying");
@@ -635,7 +645,6 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
     } else if (enemyType == 14) {
         const bool box = support_ && support_->animation() == "box";
         startTimer(deathTimer_, box ? 1.25 : 2);
-        cameraDie();
     } else if (enemyType == 15) {
         if (sprite_) sprite_->setAnimation("dead");
         startTimer(deathTimer_, 3);

@@ -170,7 +170,7 @@ void Enemy::machinesSetUp() {
         case 59: {
             audio_ = sound("audio");
             rip_ = sound("rip");
-            if (!findChild("arm")) ownSprite("arm", "ripper_arm", "saw")->play();
+            if (!findChild("arm")) ownSprite("arm", "ripper_arm", "right")->play();
             arm_ = findChildAs<rk::AnimatedSprite>("arm");
             auto* area = arm_->emplaceChild<rk::Area2D>("bullet");
             blade_ = area->emplaceChild<rk::CollisionShape2D>("CollisionShape2D", rk::CircleShape{28});

@@ -73,6 +73,25 @@ void enableShape(rk::Node* parent, const std::string& name, bool on) {
 
 }  // namespace
 
+void Enemy::addFacingShapes() {
+    const bool ownName = bannerType == 50 || bannerType == 51 || bannerType == -60 || bannerType == -61;
+    if (bannerType >= 100 || ownName) return;
+    const std::string kind = std::to_string(bannerType);
+    for (const FacingTest& t : kFacings) {
+        const Facing& f = t.facing;
+        const std::string name = kind + f.suffix;
+        if (findChild(name)) continue;
+        auto* first = emplaceChild<rk::CollisionShape2D>(name, rk::CircleShape{12});
+        first->setDisabled(true);
+        if (bannerType != 6) continue;
+        // The two-pole banner: a shape at each pole.
+        first->setPosition(f.six1);
+        auto* second = emplaceChild<rk::CollisionShape2D>(name + "2", rk::CircleShape{12});
+        second->setPosition(f.six2);
+        second->setDisabled(true);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // The stage.
 

@@ -92,8 +92,6 @@ void Enemy::treeRipper(double delta) {
         }
         direction = (node->position() - position()).normalized() * enemySpeed;
         direction.y *= 0.5;
-        // The arm is mirrored while the ripper faces left.
-        if (arm_ && direction.x != 0) arm_->setFlipH(direction.x < 0);
         if (tree->status < 0) movementMode = 59;
         if (movementMode != 161 && tree->status >= 0 && position().distanceSquaredTo(node->position()) < 2500) {
             movementMode = 161;

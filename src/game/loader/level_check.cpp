@@ -382,6 +382,26 @@ LevelCheck checkLevel(const std::filesystem::path& folder, int level) {
         }
     }
 
+    // Bosses whose fight runs only in one movement mode are placed in it: waking does not bring them there
+    // (the Dark boss is never woken into its mode, and Murdek placed in mode 1 never wakes).
+    struct BossMode {
+        std::string_view type;
+        int mode;
+        std::string_view what;
+    };
+    static constexpr BossMode kBossModes[] = {{"ENEMY_DARKCORVATH", 61, "the Dark boss"}, {"ENEMY_MURDEK", 16, "Murdek"}};
+    for (const Element& e : elements) {
+        for (const BossMode& b : kBossModes) {
+            if (e.type != b.type) continue;
+            const std::string placed = e.attr("movementmode");
+            if (!rk::isWholeNumber(placed) || rk::toInt(placed) != b.mode) {
+                check.problems.push_back(where(e) + ": " + std::string(b.what) + " fights only in movement mode " +
+                                         std::to_string(b.mode) + ", placed in " +
+                                         (placed.empty() ? std::string("none") : placed));
+            }
+        }
+    }
+
     // What the scripts need.
     if (needs) {
         for (const Placement& want : needs->placements) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/convert.h"
+#include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy_fixture.h"
 
@@ -131,6 +133,38 @@ TEST(FieldBanners, TheFacingFollowsTheAngleOfTravel) {
         EXPECT_EQ(banner->sprite()->animation(), std::string("3") + r.suffix);
         EXPECT_EQ(banner->bannerHolder1Z, r.suffix[0] == 'U' ? 4 : -4);
     }
+}
+
+// The two-pole banner carries a shape at each pole and one on its second body for the facing it shows; its fall
+// switches all three off, so nothing bumps into the banner lying on the ground.
+TEST(FieldBanners, TheTwoPoleBannersFallSwitchesOffBothPolesAndItsSecondBody) {
+    EnemyFixture f(3);
+    f.player1()->setPosition({0, 300});
+    Enemy* banner = f.spawn("EnemyBanner", {0, 0}, [](Enemy& u) {
+        u.bannerType = 6;
+        u.bannerHolders = "NONE";
+        u.movementMode = 1;
+    });
+    banner->theTarget = f.player1();
+    banner->targetType = TargetType::Player;
+    banner->enemyTargetting = -1;
+    f.frames(2);
+    ASSERT_EQ(banner->animation_which, "6DC");
+    auto* second = banner->findChild("BannerCollision");
+    ASSERT_NE(second, nullptr);
+    const std::vector<rk::CollisionShape2D*> shapes = {banner->findChildAs<rk::CollisionShape2D>("6DC"),
+                                                       banner->findChildAs<rk::CollisionShape2D>("6DC2"),
+                                                       second->findChildAs<rk::CollisionShape2D>("6DC")};
+    for (rk::CollisionShape2D* s : shapes) {
+        ASSERT_NE(s, nullptr);
+        EXPECT_FALSE(s->disabled()) << s->name();
+    }
+    EXPECT_TRUE(banner->findChildAs<rk::CollisionShape2D>("6UC2")->disabled()) << "only the shown facing's";
+    banner->enemyHealth = 1;
+    banner->gotShot("brick", {0, 0}, 1);
+    f.frames(3 * 60);
+    ASSERT_EQ(banner->deathStatus, 1);
+    for (rk::CollisionShape2D* s : shapes) EXPECT_TRUE(s->disabled()) << s->name();
 }
 
 TEST(FieldBanners, AFallFreesTheHoldersOnceAndALevelEndingBannerBlastsThirtyTwoTimes) {

@@ -275,7 +275,7 @@ struct LevelCopy {
 };
 
 TEST(LevelContent, TheValidatorRequiresTheFightsCharacters) {
-    for (int level : {3, 4, 5, 10, 12, 13}) {
+    for (int level : {2, 3, 4, 5, 8, 9, 10, 12, 13}) {
         const LevelCheck shipped = checkLevel(rk::dataRoot() / "levels", level);
         std::string problems;
         for (const std::string& p : shipped.problems) problems += p + "\n";
@@ -309,6 +309,16 @@ TEST(LevelContent, TheValidatorRequiresTheFightsCharacters) {
         {13, "level13.xml", "id=\"130053\"", "", "level13: no banner to carry to the drop"},
         {3, "level3.xml", "id=\"30076\"", "", "level3: no pirate"},
         {3, "level3.xml", "id=\"30077\"", "", "level3: no radio station"},
+        // The red-laser and Dark bosses fight only in their own movement modes.
+        {2, "level2.xml", "id=\"20024\"",
+         "  <object type=\"ENEMY_MURDEK\" id=\"20024\" x=\"4100\" y=\"3300\" movementmode=\"1\"/>",
+         "Murdek fights only in movement mode 16, placed in 1"},
+        {8, "level8corvath.xml", "id=\"89001\"",
+         "  <object type=\"ENEMY_DARKCORVATH\" id=\"89001\" x=\"3500\" y=\"1150\" movementmode=\"3\"/>",
+         "the Dark boss fights only in movement mode 61, placed in 3"},
+        {9, "level9showdown.xml", "id=\"99002\"",
+         "  <object type=\"ENEMY_DARKCORVATH\" id=\"99002\" x=\"6300\" y=\"12200\"/>",
+         "(type ENEMY_DARKCORVATH, id 99002): the Dark boss fights only in movement mode 61, placed in none"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.marker);

@@ -126,6 +126,25 @@ TEST(MachinesRipper, GivesUpATreeItCannotReachInTenSeconds) {
     EXPECT_LT(r->direction.x, 0);
 }
 
+// Driving almost straight down with a slight drift west, the saw arm stays on its side; a clear drive west turns
+// it with the body.
+TEST(MachinesRipper, TheArmFollowsTheBodyOnlyOnAClearSidewaysDrive) {
+    MachineFixture f;
+    f.player1()->setPosition({0, -300});
+    Tree* t = f.plant({-0.5, 1000});
+    Enemy* r = ripper(f, {0, 0});
+    f.frames(3);
+    ASSERT_EQ(r->movementMode, 159);
+    ASSERT_LT(r->direction.x, 0);
+    ASSERT_GT(r->direction.x, -0.3);
+    EXPECT_FALSE(arm(*r)->flipH()) << "the arm keeps its side";
+    t->setPosition(r->position() + rk::Vec2{-800, 300});
+    f.frames(2);
+    ASSERT_LT(r->direction.x, -0.3);
+    EXPECT_TRUE(arm(*r)->flipH());
+    EXPECT_EQ(arm(*r)->animation(), "right");
+}
+
 TEST(MachinesRipper, IdlesWhenOnlyFlowersOrFelledTreesAreLeft) {
     MachineFixture f;
     f.plant({200, 0}, 50);
