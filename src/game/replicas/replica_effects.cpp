@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/audio_stream_player.h"
 #include "engine/core/convert.h"
 #include "engine/core/node_ref.h"
 #include "engine/core/random.h"
@@ -67,6 +69,16 @@ rk::Vec2 jitter(double by) { return {rk::randReal(-by, by), rk::randReal(-by, by
 void EnemyReplica::kindEffects(double d) {
     rk::AnimatedSprite* body = sprite_;
     const bool alive = deathStatus == 0;
+
+    // A puller of a statue rope carries the rope's end with it.
+    if (attachedRope != 0 && masternode_) {
+        if (rk::Node* port = parent()) {
+            if (auto* target = childOf<rk::Node2D>(*port, "Rope" + std::to_string(attachedRope) + "Target")) {
+                target->setPosition(position());
+            }
+        }
+        masternode_->doNetRopePoints(attachedRope);
+    }
 
     // The police dog's wind-up ends in its attack.
     if (enemyType == 58 && alive && windingUp == 1) {
@@ -162,8 +174,14 @@ void EnemyReplica::kindEffects(double d) {
             if (network_) network_->playSoundOnScreen("laser", position());
             targetStatus = 3;
             if (beam) {
-                beam->setModulate(enemyType == 61 ? rk::Color{0, 0, 1, 1} : rk::Color{1, 0, 0, 1});
+                // Red (blue for 61) to white in 0.33 s, then the sparks and the fade.
                 beam->show();
+                if (!laserTween_) laserTween_ = emplaceChild<rk::Tween>("lasertween");
+                laserTween_->removeAll();
+                laserTween_->interpolateModulate(beam, enemyType == 61 ? rk::Color{0, 0, 1, 1} : rk::Color{1, 0, 0, 1},
+                                                 {1, 1, 1, 1}, 0.33, rk::Transition::Linear);
+                laserTween_->interpolateCallback(this, 0.33, "murdekLaserEnd", [this] { murdekLaserEnd(); });
+                laserTween_->start();
             }
             if (masternode_) LevelStory::of(*masternode_).startZap();
         }
@@ -244,6 +262,83 @@ void EnemyReplica::sprayEffects(double d) {
     }
 }
 
+void EnemyReplica::playOnAudio(std::string_view asset) {
+    if (!audio_) return;
+    audio_->stop();
+    audio_->setStream(asset);
+    audio_->play();
+}
+
+void EnemyReplica::soundEffects(double d) {
+    if (!audio_ || deathStatus != 0 || !masternode_) return;
+    const LevelPlayer* me = masternode_->player1();
+    if (!me) return;
+    const rk::Vec2 off = me->position() - position();
+    const bool silent = !audio_->playing();
+    const auto onScreen = [&] {
+        WorldLinks links;
+        links.bind(*this);
+        return links.isOnScreen(position());
+    };
+    const auto voice = [&](int last) {
+        const auto k = static_cast<std::size_t>(rk::roundHalfAway(rk::randReal(1, last)));
+        if (k < extraMem.size()) playOnAudio(extraMem[k]);
+    };
+    const bool standing = velocity.lengthSquared() < 10;
+    switch (enemyType) {
+        case 50:
+            if (silent && std::abs(off.x) <= 1200 && std::abs(off.y) <= 700) voice(12);
+            break;
+        case 12: {
+            // Heard farther to its right than to its left.
+            const double up = clientSkin == 4 ? 1100 : 700;
+            if (silent && (clientSkin == 0 || clientSkin == 4) && off.x <= 1800 && off.x >= -1200 && std::abs(off.y) <= up) {
+                voice(clientSkin == 4 ? 8 : 7);
+            }
+            break;
+        }
+        case 60:
+            if (silent && onScreen()) playOnAudio(standing ? "Sounds/ta - move 1.wav" : "Sounds/ta - move 2.wav");
+            break;
+        case 55:
+            if (silent && onScreen()) {
+                playOnAudio(weaponAmmo > 0 ? "Sounds/rt - water.wav"
+                            : standing     ? "Sounds/rt - move 1.wav"
+                                           : "Sounds/rt - move 2.wav");
+            }
+            break;
+        case 13:
+            if (silent && off.lengthSquared() < 40000) audio_->play();
+            break;
+        case 59: {
+            if (!onScreen()) break;
+            if (silent) playOnAudio("Sounds/newsounds/ripper - engine.wav");
+            if (movementMode != 161) break;
+            if (rip_ && !rip_->playing()) {
+                rip_->setStream("Sounds/newsounds/ripper - saw.wav");
+                rip_->play();
+            }
+            shardTime_ += d;
+            if (shardTime_ < 0.15) break;
+            shardTime_ = rk::randReal(-0.5, 0);
+            auto* tree = dynamic_cast<rk::Node2D*>(rk::instanceFromId(cutTree));
+            rk::Node* port = parent();
+            if (!tree || !port) break;
+            for (int n = 0; n < 2; ++n) {
+                std::unique_ptr<rk::Node> chip = masternode_->library().get("shard").instance();
+                auto* at = dynamic_cast<rk::Node2D*>(chip.get());
+                if (!at) break;
+                at->setPosition(tree->position() + jitter(25));
+                if (auto* setup = dynamic_cast<ShardSetup*>(chip.get())) setup->setShardKind("tree");
+                port->addChildNode(std::move(chip));
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
 void EnemyReplica::afterimage() {
     rk::Node* port = parent();
     if (!port || !masternode_) return;
@@ -266,6 +361,11 @@ void EnemyReplica::thrustStep(double d) {
     }
     if (lungeTime <= kThrustAt) return;
     lungeTime = 0;
+    if (audio_ && network_ && network_->portal()) {
+        WorldLinks links;
+        links.bind(*this);
+        if (links.isOnScreen(position())) playOnAudio("Sounds/newsounds/rt - lunge 1.wav");
+    }
     if (!shield_) return;
     auto* out = childOf<rk::Tween>(*this, "Thrust_tween");
     if (!out) out = emplaceChild<rk::Tween>("Thrust_tween");
