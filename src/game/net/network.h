@@ -211,6 +211,7 @@ public:
     // Applies one host update to the objects under `portal` (the receive path after its sender checks).
     void applyHostUpdate(const NetJson& entries, rk::Node2D& portal);
     void holdRope(MainGame& g, rk::Node2D& portal, RemoteReplica& r, const NetJson& entry);
+    void announceAvatar(RemoteAvatar& a, const std::string& name, bool withArrow);
     // The factory: builds the replica of one host object under the portal, named by its host id; null when the
     // type builds nothing or the name is taken.
     RemoteReplica* client_create_enemy(const ReplicaRecord& record);
