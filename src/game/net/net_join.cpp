@@ -21,6 +21,7 @@
 #include "game/net/net_read.h"
 #include "game/net/network.h"
 #include "game/net/remote_objects.h"
+#include "game/player/item_pickup.h"
 #include "game/player/party_box.h"
 #include "game/player/player.h"
 #include "game/shell/real_main.h"
@@ -161,7 +162,10 @@ void Network::client_pickup_item(std::string_view kind, std::int64_t peerId) {
     if (kind == "bannerdrop") add("ammoBanners", 1);
     else if (kind == "partybox") shareWithHostPlayer([&](Player& host) { doPartyBox(host, a->position()); });
     else if (kind == "burger" || kind == "pizza") client_update_health(50, index);
-    else if (kind == "vostrelcoin") add("statsCash", 1);
+    else if (kind == "vostrelcoin") {
+        add("statsCash", 1);
+        if (Player* host = localPlayer()) vostrelCoinRemark(*host);
+    }
     else if (kind == "riottruck") { r["isCart"] = 5; r["shieldhealth"] = 8000; vehicle(5); a->hasRiotTruckShield = 1; }
     else if (kind == "tank") { r["isCart"] = 4; r["health"] = 3200; vehicle(4); }
     else if (startsWith("cartbike")) vehicle(2);

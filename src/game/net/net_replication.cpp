@@ -576,6 +576,7 @@ void Network::applyHostUpdate(const NetJson& entries, rk::Node2D& portalNode) {
         }
         if (e.contains("q") && e.contains("e") && e.contains("r")) {
             r->cameraSpot = {netread::realOr(e, "q", 0), netread::realOr(e, "w", 0)};
+            if (auto* spot = dynamic_cast<rk::Node2D*>(r->findChild("Camera"))) spot->setPosition(r->cameraSpot);
             r->enemyCameraMovedir = {netread::realOr(e, "e", 0), netread::realOr(e, "r", 0)};
             r->enemyCameraStatus = static_cast<int>(netread::whole(e, "t").value_or(0));
         }

@@ -13,6 +13,7 @@
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/line_2d.h"
+#include "engine/render/polygon_2d.h"
 #include "game/enemies/enemy_scenes.h"
 #include "game/level/level_player.h"
 #include "game/level/level_widgets.h"
@@ -144,6 +145,21 @@ void EnemyReplica::ready() {
     shieldShown_ = shield_ && shield_->visible();
     if (enemyType == 55 || enemyType == 60) buildTakeover();
     if (enemyType == 15 || enemyType == 26) buildBossAreas();
+    // A drone's or wall camera's search spot, its view cone and its zap line.
+    if ((enemyType == 13 || enemyType == 14) && !findChild("Camera")) {
+        auto* spot = emplaceChild<rk::AnimatedSprite>("Camera");
+        spot->setFrames("camera_light");
+        spot->setAnimation("light");
+        spot->setScale(enemyType == 13 ? rk::Vec2{6, 12} : rk::Vec2{4, 8});
+        spot->frameChanged.connect(this, "spot", [this] { _on_Camera_frame_changed(); });
+        auto* cone = emplaceChild<rk::Polygon2D>("cone");
+        const rk::Vec2 points[] = {{0, 0}, {85, 0}, {-85, 0}};
+        cone->setPolygon(points);
+        cone->setModulate({1, 1, 1, 0.4});
+        auto* laser = emplaceChild<rk::Line2D>("laser");
+        laser->setWidth(3);
+        laser->hide();
+    }
     if ((enemyType == 9 || enemyType == 17 || enemyType == 61) && !findChild("beam")) {
         auto* beam = emplaceChild<rk::Line2D>("beam");
         beam->setWidth(6);

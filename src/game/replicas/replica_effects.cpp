@@ -17,6 +17,7 @@
 #include "engine/core/tween.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/line_2d.h"
+#include "engine/render/polygon_2d.h"
 #include "game/level/main_game.h"
 #include "game/net/network.h"
 #include "game/player/contact_reads.h"
@@ -123,12 +124,35 @@ void EnemyReplica::kindEffects(double d) {
         }
     }
 
-    // The search spot of a drone or wall camera drifts and stays on its circle.
+    // The search spot of a drone or wall camera drifts and stays on its circle; the view cone spans it, and a
+    // wall camera's mount keeps the spot on its side and turns the body toward it.
     if ((enemyType == 13 || enemyType == 14) && alive) {
         if (auto* spot = dynamic_cast<rk::Node2D*>(findChild("Camera"))) {
             rk::Vec2 p = spot->position() + enemyCameraMovedir * kSpotSpeed * d;
             if (p.lengthSquared() > kSpotRadius * kSpotRadius) p = p.normalized() * kSpotRadius;
             spot->setPosition(p);
+            const double w = enemyCameraStatus >= 0 ? 85.0 : enemyType == 13 ? 170.0 : 115.0;
+            if (auto* cone = dynamic_cast<rk::Polygon2D*>(findChild("cone")); cone && cone->polygon().size() >= 3) {
+                cone->setPoint(1, p + rk::Vec2{w, 0});
+                cone->setPoint(2, p - rk::Vec2{w, 0});
+            }
+            if (enemyType == 14 && support_ && body) {
+                const std::string& mount = support_->animation();
+                const double a = rk::angleDegrees(p);
+                if (mount == "right" || mount == "left") {
+                    const bool right = mount == "right";
+                    if (right ? p.x < 0 : p.x > 0) {
+                        p.x = 0;
+                        enemyCameraMovedir.x = -enemyCameraMovedir.x;
+                    }
+                    if (p.y < 0) {
+                        p.y = 0;
+                        enemyCameraMovedir.y = -enemyCameraMovedir.y;
+                    }
+                    spot->setPosition(p);
+                    body->setRotationDegrees(a - (right ? 50 : 110));
+                }
+            }
         }
     }
 

@@ -15,6 +15,7 @@
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/line_2d.h"
+#include "engine/render/polygon_2d.h"
 #include "game/player/crossbow.h"
 #include "game/replicas/enemy_replica.h"
 #include "game/shell/audio.h"
@@ -324,6 +325,41 @@ TEST(LocalVolleys, TheBoltsOfOneVolleyAreExceptedFromEachOther) {
     std::vector<rk::NodeRef<Mask>> held(bolts.begin(), bolts.end());
     t.match.stepFor(0.1);
     for (const rk::NodeRef<Mask>& b : held) EXPECT_TRUE(b.get()) << "no bolt stopped at another";
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// Drones and wall cameras: the host's update places the search spot, which drifts on by its direction with the
+// view cone spanning it; a wall camera's spot stays on its mount's side.
+TEST(ReplicaCameras, SpotsTakeTheHostsPlaceDriftAndKeepToTheirMount) {
+    testing::TwoClients t;
+    EnemyReplica* drone = create(t, 4294997601LL, 13, {100, 0});
+    EnemyReplica* wall = create(t, 4294997602LL, 14, {-200, 0}, {{"q", 2}});  // the "right" mount
+    ASSERT_TRUE(drone && wall);
+    auto spotOf = [](EnemyReplica& r) { return dynamic_cast<rk::Node2D*>(r.findChild("Camera")); };
+    auto* cone = dynamic_cast<rk::Polygon2D*>(drone->findChild("cone"));
+    ASSERT_TRUE(spotOf(*drone) && spotOf(*wall) && cone);
+    ASSERT_TRUE(wall->findChild("laser"));
+    update(t, NetJson::array({entryOf(*drone, {{"q", 50}, {"w", 60}, {"e", 10}, {"r", 0}, {"t", 0}}),
+                              entryOf(*wall, {{"q", 10}, {"w", 10}, {"e", -10}, {"r", 0}, {"t", 0}})}));
+    // 0.1 s after the update the drone's spot has gone on about 47 px to the right.
+    const rk::Vec2 p = spotOf(*drone)->position();
+    EXPECT_NEAR(p.y, 60, 1e-6);
+    EXPECT_GT(p.x, 50 + 30);
+    EXPECT_LT(p.x, 50 + 80);
+    EXPECT_LT(cone->polygon()[1].distanceTo(p + rk::Vec2{85, 0}), 1e-6);
+    EXPECT_LT(cone->polygon()[2].distanceTo(p - rk::Vec2{85, 0}), 1e-6);
+    for (int k = 0; k < 30; ++k) {
+        t.match.frame();
+        const rk::Vec2 s = spotOf(*wall)->position();
+        ASSERT_GE(s.x, 0) << "a right mount never looks left of itself";
+        ASSERT_GE(s.y, 0);
+    }
+    EXPECT_GT(wall->enemyCameraMovedir.x, 0) << "turned back at the mount's edge";
 }
 
 }  // namespace
