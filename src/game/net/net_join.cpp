@@ -431,6 +431,8 @@ void Network::announceAvatar(RemoteAvatar& a, const std::string& name, bool with
     if (std::unique_ptr<Indicate> arrow = g->scenes().indicateResource.instanceAs<Indicate>()) {
         arrow->following = a.instanceId();
         arrow->indicateType = 1;
+        // Named after the avatar it follows, so no number is drawn for it.
+        arrow->indicateID = static_cast<int>(a.instanceId() % 1000000000);
         g->addChild(std::move(arrow));
     } else {
         rk::logError("The scene library has no off-screen arrow scene Indicate");
