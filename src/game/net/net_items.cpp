@@ -235,10 +235,11 @@ void Network::requestTankShot(int sender, const NetJson& m) {
     appendEvent({{"a", "pv"}, {"t", 1}, {"i", std::to_string(sender)}, {"l", *l}, {"md", *md}});
     a->gunRotation = static_cast<double>(*l);
     a->calcAngle(a->gunRotation);
-    fireTankShell(*a, a->gunRotation, static_cast<double>(*md), animationOf(*a, "Shield"));
+    fireTankShell(*a, a->gunRotation, static_cast<double>(*md), animationOf(*a, "Shield"), "shotsfired");
 }
 
-void Network::fireTankShell(rk::Node2D& shooter, double degrees, double range, std::string_view turretFrame) {
+void Network::fireTankShell(rk::Node2D& shooter, double degrees, double range, std::string_view turretFrame,
+                            std::string_view sound) {
     rk::Node2D* port = portal();
     MainGame* g = level();
     if (!port || !g) return;
@@ -249,6 +250,9 @@ void Network::fireTankShell(rk::Node2D& shooter, double degrees, double range, s
         flash->show();
         flash->play();
     }
+    if (auto* r = dynamic_cast<RemoteReplica*>(&shooter)) r->tankRecoil(d);
+    if (auto* a = dynamic_cast<RemoteAvatar*>(&shooter)) a->tankRecoil(d);
+    playSoundOnScreen(sound, shooter.position());
     std::unique_ptr<Bullet> b = g->library().get("Bullet").instanceAs<Bullet>();
     if (!b) b = std::make_unique<Bullet>();
     b->whatType = Bullet::kShell;

@@ -12,12 +12,17 @@
 #include "engine/core/scene_tree.h"
 #include "engine/io/json.h"
 #include "engine/render/camera_2d.h"
+#include "engine/render/animated_sprite.h"
+#include "game/level/feed.h"
+#include "game/level/level_widgets.h"
 #include "game/level/main_game.h"
+#include "game/level/prepared_scenes.h"
 #include "game/loader/main_game_loader.h"
 #include "game/net/net_guard.h"
 #include "game/net/net_read.h"
 #include "game/net/network.h"
 #include "game/net/remote_objects.h"
+#include "game/player/item_pickup.h"
 #include "game/player/party_box.h"
 #include "game/player/player.h"
 #include "game/shell/real_main.h"
@@ -160,7 +165,10 @@ void Network::client_pickup_item(std::string_view kind, std::int64_t peerId) {
     if (kind == "bannerdrop") add("ammoBanners", 1);
     else if (kind == "partybox") shareWithHostPlayer([&](Player& host) { doPartyBox(host, a->position()); });
     else if (kind == "burger" || kind == "pizza") client_update_health(50, index);
-    else if (kind == "vostrelcoin") add("statsCash", 1);
+    else if (kind == "vostrelcoin") {
+        add("statsCash", 1);
+        if (Player* host = localPlayer()) vostrelCoinRemark(*host);
+    }
     else if (kind == "riottruck") { r["isCart"] = 5; r["shieldhealth"] = 8000; vehicle(5); a->hasRiotTruckShield = 1; }
     else if (kind == "tank") { r["isCart"] = 4; r["health"] = 3200; vehicle(4); }
     else if (startsWith("cartbike")) vehicle(2);
@@ -358,6 +366,7 @@ void Network::clientAssignTeam(const NetJson& m) {
             if (auto pt = rk::parsePoint(piece)) setFlagPoint(team, {pt->x, pt->y});
             from = next;
         }
+        if (MainGame* g = level()) g->updateHeartPosition();
     }
     client_send_request({{"ac", "client_joined"}});
 }
@@ -392,13 +401,48 @@ RemoteAvatar* Network::buildAvatar(const NetJson& record, bool onHost) {
         c.a = friendly ? 0.3 : 0;
         a->setModulate(c);
     }
+    const bool masked = netread::whole(record, "isHidden").value_or(0) == 1;
     RemoteAvatar* added = port->addChild(std::move(a));
     Player* me = localPlayer();
-    if (added && me && added->isCart != 4 && added->isCart != 5 &&
-        (connectionGameMode == 0 || me->team == added->team)) {
-        me->addCollisionExceptionWith(added);
+    const bool friendly = connectionGameMode == 0 || (me && added && me->team == added->team);
+    if (added && me && added->isCart != 4 && added->isCart != 5 && friendly) me->addCollisionExceptionWith(added);
+    if (!added) return nullptr;
+    if (masked) {
+        added->isHidden = 1;
+        if (friendly) {
+            if (auto* head = dynamic_cast<rk::AnimatedSprite*>(added->findChild("Head"))) head->setFrames("headmask");
+            if (auto* arms = dynamic_cast<rk::AnimatedSprite*>(added->findChild("Arms"))) arms->setFrames("armsmask");
+        }
     }
+    announceAvatar(*added, netread::nickname(rk::getText(record, "name")), me && friendly);
     return added;
+}
+
+// A newcomer's green flash in its team's tint, its feed line, and an off-screen arrow for team mates.
+void Network::announceAvatar(RemoteAvatar& a, const std::string& name, bool withArrow) {
+    MainGame* g = level();
+    rk::Node2D* port = portal();
+    if (!g || !port) return;
+    if (std::unique_ptr<rk::Node> node = g->library().has("Flash") ? g->library().get("Flash").instance() : nullptr) {
+        if (auto* flash = dynamic_cast<rk::Node2D*>(node.get())) {
+            flash->setPosition(a.position());
+            rk::Color tint = a.modulate();
+            tint.a = 1;
+            flash->setModulate(tint);
+            port->addChildNode(std::move(node));
+        }
+    }
+    if (g->feed) g->feed->add("text", name + "\njoined team " + std::to_string(a.team) + " !");
+    if (!withArrow) return;
+    if (std::unique_ptr<Indicate> arrow = g->scenes().indicateResource.instanceAs<Indicate>()) {
+        arrow->following = a.instanceId();
+        arrow->indicateType = 1;
+        // Named after the avatar it follows, so no number is drawn for it.
+        arrow->indicateID = static_cast<int>(a.instanceId() % 1000000000);
+        g->addChild(std::move(arrow));
+    } else {
+        rk::logError("The scene library has no off-screen arrow scene Indicate");
+    }
 }
 
 void Network::clientPlayerList(const NetJson& m) {
@@ -478,20 +522,16 @@ void Network::hostClientReady(int sender, const NetJson& m) {
     RemoteAvatar* a = buildAvatar(totalPlayers.back(), true);
     if (!a) return;
     a->velocity = {1, 1};
-    g->registry.add(a->instanceId(), -2, 200 + g->enemyCounter);
+    // A run-time marker, never a level id.
+    g->registry.add(a->instanceId(), -2);
     const rk::Vec2 spawn = spawnPoint(team);
     a->setPosition(spawn);
     totalPlayers.back()["position"] = NetJson::array({spawn.x, spawn.y});
     server_send_position(sender, spawn);
-    if (std::unique_ptr<rk::Node> node = g->library().has("Flash") ? g->library().get("Flash").instance() : nullptr) {
-        if (auto* flash = dynamic_cast<rk::Node2D*>(node.get())) {
-            flash->setPosition(spawn);
-            flash->setModulate(a->modulate());
-            port->addChildNode(std::move(node));
-        }
-    }
-
     const Player* host = localPlayer();
+    // A dedicated server has no player to point arrows for.
+    announceAvatar(*a, name, connectionHeadless == 0 && host && (connectionGameMode == 0 || host->team == team));
+
     if (g->whatLevel == 13 && storySlot(host, 40) != 0) {
         appendEvent({{"a", "dl"}, {"l", 10}, {"lll", storySlot(host, 40)}});
     }

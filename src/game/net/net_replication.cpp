@@ -30,6 +30,8 @@
 #include "game/net/record_slots.h"
 #include "game/net/remote_objects.h"
 #include "game/player/player.h"
+#include "game/replicas/enemy_replica.h"
+#include "game/world/boss_throwables.h"
 #include "game/world/team_flag.h"
 #include "game/world/tree.h"
 #include "game/world/vehicle_prop.h"
@@ -416,14 +418,16 @@ bool Network::writeHostUpdate(MainGame& level, const Player* me) {
         const auto id = netread::id(rec, "i");
         rk::Node2D* obj = id ? named("Senate_", static_cast<std::uint64_t>(*id)) : nullptr;
         if (!obj) continue;
+        // The live object's flight and state; the record keeps only what it was made with.
+        const auto* live = dynamic_cast<const Senate*>(obj);
         out.beginObject();
         out.member("j", 8);
         out.member("i", *id);
         out.member("x", cut(obj->position().x));
         out.member("y", cut(obj->position().y));
-        out.member("v", hundredths(rk::getReal(rec, "v")));
-        out.member("b", hundredths(rk::getReal(rec, "b")));
-        out.member("s", rk::getInt(rec, "s"));
+        out.member("v", hundredths(live ? live->direction.x : rk::getReal(rec, "v")));
+        out.member("b", hundredths(live ? live->direction.y : rk::getReal(rec, "b")));
+        out.member("s", live ? static_cast<std::int64_t>(live->status) : rk::getInt(rec, "s"));
         out.endObject();
     }
     for (const NetJson& rec : lateJoin(LateJoinList::totalCarsMoving)) {
@@ -488,7 +492,13 @@ void Network::applyHostUpdate(const NetJson& entries, rk::Node2D& portalNode) {
         const rk::Vec2 ab{netread::realOr(e, "a", 0), netread::realOr(e, "b", 0)};
         const auto j = netread::whole(e, "j");
         if (j == 8) {
-            if (auto* obj = dynamic_cast<rk::Node2D*>(port->findChild("Senate_" + std::to_string(*id)))) obj->setPosition(at);
+            auto* obj = dynamic_cast<Senate*>(port->findChild("Senate_" + std::to_string(*id)));
+            if (!obj) continue;
+            obj->setPosition(at);
+            obj->direction = {netread::realOr(e, "v", 0), netread::realOr(e, "b", 0)};
+            const auto status = netread::wholeIn(e, "s", 0, 3);
+            if (obj->status == 0 && status == 1) obj->liftShown();
+            if (status) obj->status = static_cast<int>(*status);
             continue;
         }
         if (j == 6) {
@@ -556,6 +566,7 @@ void Network::applyHostUpdate(const NetJson& entries, rk::Node2D& portalNode) {
             r->attachedID = *k;
             if (g) g->orvantisHealth = *l;
         }
+        if (g && (e.contains("o") || r->attachedRope != 0)) holdRope(*g, *port, *r, e);
         if (r->enemyType == 60) {
             if (auto q = netread::real(e, "q")) r->turretAngle = *q;
         } else if (r->enemyType == 55) {
@@ -566,6 +577,7 @@ void Network::applyHostUpdate(const NetJson& entries, rk::Node2D& portalNode) {
         }
         if (e.contains("q") && e.contains("e") && e.contains("r")) {
             r->cameraSpot = {netread::realOr(e, "q", 0), netread::realOr(e, "w", 0)};
+            if (auto* spot = dynamic_cast<rk::Node2D*>(r->findChild("Camera"))) spot->setPosition(r->cameraSpot);
             r->enemyCameraMovedir = {netread::realOr(e, "e", 0), netread::realOr(e, "r", 0)};
             r->enemyCameraStatus = static_cast<int>(netread::whole(e, "t").value_or(0));
         }
@@ -582,10 +594,33 @@ void Network::applyHostUpdate(const NetJson& entries, rk::Node2D& portalNode) {
             if (r->serverAnimationCode == 0 && *s == 2 && (r->enemyType == 1 || r->enemyType == 10)) {
                 playSoundOnScreen("chud_wake", r->position());
             }
+            if (r->enemyType == 15 && r->serverAnimationCode == 5 && *s == 0) {
+                if (auto* boss = dynamic_cast<EnemyReplica*>(r)) boss->swingFlag();
+            }
             r->serverAnimationCode = static_cast<int>(*s);
             r->calcAngle(angle, true);
         }
     }
+}
+
+// A puller's rope of the level-2 statue: taken while its entries carry "o", let go when one comes without.
+void Network::holdRope(MainGame& g, rk::Node2D& port, RemoteReplica& r, const NetJson& e) {
+    if (e.contains("o")) {
+        const auto o = netread::wholeIn(e, "o", 1, 4);
+        if (!o) return rk::logLine("Dropped a rope number out of range");
+        if (r.attachedRope != 0) return;  // another number while one is held changes nothing
+        r.attachedRope = static_cast<int>(*o);
+        g.ropeHolder[static_cast<std::size_t>(*o - 1)] = static_cast<std::int64_t>(r.instanceId());
+        if (rk::Node* target = port.findChild("Rope" + std::to_string(*o) + "Target")) r.addCollisionExceptionWith(target);
+        return;
+    }
+    const int n = r.attachedRope;
+    if (auto* target = dynamic_cast<rk::Node2D*>(port.findChild("Rope" + std::to_string(n) + "Target"))) {
+        target->setPosition(target->position() - rk::Vec2{30, 0});
+    }
+    g.doNetRopePoints(-n);
+    g.ropeHolder[static_cast<std::size_t>(n - 1)] = -1;
+    r.attachedRope = 0;
 }
 
 // --- join snapshot ---

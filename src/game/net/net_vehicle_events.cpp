@@ -21,6 +21,7 @@
 #include "game/net/remote_objects.h"
 #include "game/player/item_pickup.h"
 #include "game/player/player.h"
+#include "game/replicas/enemy_replica.h"
 #include "game/world/item.h"
 #include "game/world/shell.h"
 #include "game/world/world_links.h"
@@ -215,7 +216,7 @@ bool Network::applyVehicleEvent(std::string_view code, const NetJson& e) {
         if (!a || netread::whole(e, "t") != 1 || !l || !md) return true;
         a->gunRotation = static_cast<double>(*l);
         a->calcAngle(a->gunRotation);
-        fireTankShell(*a, a->gunRotation, static_cast<double>(*md), animationOf(*a, "Turret"));
+        fireTankShell(*a, a->gunRotation, static_cast<double>(*md), animationOf(*a, "Turret"), "shotsfired");
         return true;
     }
 
@@ -234,7 +235,7 @@ bool Network::applyVehicleEvent(std::string_view code, const NetJson& e) {
             if (!l || !md) return true;
             r->turretAngle = static_cast<double>(*l);
             r->calcAngle(r->turretAngle);
-            fireTankShell(*r, r->turretAngle, static_cast<double>(*md), animationOf(*r, "Shield"));
+            fireTankShell(*r, r->turretAngle, static_cast<double>(*md), animationOf(*r, "Shield"), "tankshoot");
         } else if (t == 11) {
             const auto w = netread::id(e, "w");
             if (!w || (r->enemyType != 55 && r->enemyType != 60)) return true;
@@ -300,6 +301,10 @@ bool Network::applyVehicleEvent(std::string_view code, const NetJson& e) {
         } else if (*t == 2 || *t == 3) {
             r->weaponAmmo = *t == 2 ? 1 : 0;
             setShown(r->findChild("Hose"), *t == 2);
+            WorldLinks links;
+            links.bind(*port);
+            auto* truck = dynamic_cast<EnemyReplica*>(r);
+            if (*t == 2 && truck && links.isOnScreen(r->position())) truck->playOnAudio("Sounds/rt - water.wav");
         }
         return true;
     }

@@ -212,6 +212,8 @@ public:
     std::string buildHostUpdate(MainGame& level, const Player* me);
     // Applies one host update to the objects under `portal` (the receive path after its sender checks).
     void applyHostUpdate(const NetJson& entries, rk::Node2D& portal);
+    void holdRope(MainGame& g, rk::Node2D& portal, RemoteReplica& r, const NetJson& entry);
+    void announceAvatar(RemoteAvatar& a, const std::string& name, bool withArrow);
     // The factory: builds the replica of one host object under the portal, named by its host id; null when the
     // type builds nothing or the name is taken.
     RemoteReplica* client_create_enemy(const ReplicaRecord& record);
@@ -328,7 +330,9 @@ private:
     // The carried loot as the hand-over text: nine counts joined by commas.
     static std::string mutualAidText(const NetJson& record);
     // A tank's shell from `shooter` along `degrees`, with its muzzle flash at the turret frame's offset.
-    void fireTankShell(rk::Node2D& shooter, double degrees, double range, std::string_view turretFrame);
+    // A tank's shot from `shooter` (an avatar or a replica): muzzle flash, turret recoil, `sound` on screen, shell.
+    void fireTankShell(rk::Node2D& shooter, double degrees, double range, std::string_view turretFrame,
+                       std::string_view sound);
     // The muzzle-flash offset of a tank shot for the turret frame "1" to "16"; zero for any other.
     static rk::Vec2 tankFlashOffset(std::string_view turretFrame);
 

@@ -73,6 +73,8 @@ public:
     int& talkStatus() override { return talk; }
     // Turns the body, arms and head toward `degrees`.
     virtual void calcAngle(double degrees) = 0;
+    // The tank turret's kick against a shot along the unit vector `d`, and its return to rest.
+    virtual void tankRecoil(rk::Vec2 d) = 0;
 
     // Shootable
     void gotShot(std::string_view byWhat, rk::Vec2 pushDir = {}, AttackerCode byWho = 0) override;
@@ -128,6 +130,7 @@ public:
     int umbrellaKind = 0;
     int cameraMount = 0;
     double attachedID = 0;
+    int attachedRope = 0;  // the statue rope 1 to 4 the host's object pulls, 0 for none
     std::string lastHitKind;
     int hitsTaken = 0;
 
@@ -145,6 +148,8 @@ public:
     virtual void throwingLook() = 0;
     // A hit on the riot truck's shield flashes it white.
     virtual void shieldFlash() = 0;
+    // The tank turret's kick against a shot along the unit vector `d`, and its return to rest.
+    virtual void tankRecoil(rk::Vec2 d) = 0;
     virtual void delete_enemy() { queueFree(); }
 
     void gotShot(std::string_view byWhat, rk::Vec2 pushDir = {}, AttackerCode byWho = 0) override;

@@ -2,12 +2,14 @@
 #include "game/player/crossbow.h"
 
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/convert.h"
 #include "engine/core/timer.h"
 #include "engine/core/tween.h"
+#include "engine/physics/physics_body_2d.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/ui/label.h"
 #include "game/level/main_game.h"
@@ -25,8 +27,8 @@ constexpr double kSideAngle = 15.0;
 bool laserMode(const Player& p) { return p.network().connectionGameMode() == 2 || p.forceLaser == 1; }
 
 // One bolt (the `Mask` scene) along `d`, released `out` px from the player; the player and the bolt stop
-// colliding from the end of the frame.
-void addBolt(Player& p, rk::Vec2 d, double out, bool laser) {
+// colliding from the end of the frame, and the bolts of one volley never meet each other.
+void addBolt(Player& p, rk::Vec2 d, double out, bool laser, std::vector<rk::PhysicsBody2D*>& volley) {
     MainGame* g = MainGame::above(p);
     rk::Node2D* portal = p.level().portal();
     if (!g || !portal) return;
@@ -42,6 +44,13 @@ void addBolt(Player& p, rk::Vec2 d, double out, bool laser) {
     rk::Node* added = portal->addChildNode(std::move(bolt));
     if (setup && laser) setup->setColor(p.team);
     if (!added) return;
+    if (auto* body = dynamic_cast<rk::PhysicsBody2D*>(added)) {
+        for (rk::PhysicsBody2D* other : volley) {
+            body->addCollisionExceptionWith(other);
+            other->addCollisionExceptionWith(body);
+        }
+        volley.push_back(body);
+    }
     const rk::NodeRef<rk::Node> ref(added);
     p.callDeferred([&p, ref] {
         if (rk::Node* b = ref.get()) p.addCollisionExceptionWith(b);
@@ -69,7 +78,8 @@ void fireCrossbow(Player& p, int rapidFire) {
     // On level 16 outside capture the flag each bolt steps the colour cycle; the volley steps it back so that
     // its three bolts share one colour.
     const bool colourCycle = p.forceLaser == 1 && p.network().connectionGameMode() != 2;
-    addBolt(p, d, laser && rapidFire == 0 ? 50 : 25, laser);
+    std::vector<rk::PhysicsBody2D*> volley;
+    addBolt(p, d, laser && rapidFire == 0 ? 50 : 25, laser, volley);
     if (laser) {
         p.LaserFlash->setModulate({1, 1, 1, 1});
         p.LaserFlash->setPosition(d * 110);
@@ -80,9 +90,9 @@ void fireCrossbow(Player& p, int rapidFire) {
         p.shell().playSound("shoot_crossbow");
     }
     if (colourCycle) --p.currentLaserColor;
-    addBolt(p, d.rotated(rk::degToRad(kSideAngle)), laser ? 50 : 25, laser);
+    addBolt(p, d.rotated(rk::degToRad(kSideAngle)), laser ? 50 : 25, laser, volley);
     if (colourCycle) --p.currentLaserColor;
-    addBolt(p, d.rotated(rk::degToRad(-kSideAngle)), laser ? 50 : 25, laser);
+    addBolt(p, d.rotated(rk::degToRad(-kSideAngle)), laser ? 50 : 25, laser, volley);
 }
 
 void rapidFire(Player& p) { fireCrossbow(p, 1); }

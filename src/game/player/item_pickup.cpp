@@ -218,6 +218,8 @@ bool isRemarkedLoot(std::string_view kind) {
 
 }  // namespace
 
+void vostrelCoinRemark(Player& p) { coinRemark(p); }
+
 std::string_view pickupKindOf(rk::Node& item) {
     if (auto* v = dynamic_cast<PickupView*>(&item)) return v->itemKind();
     return itemTypeOf(item);

@@ -15,6 +15,9 @@ namespace game {
 
 class Player;
 
+// The remark on the boss's hoard that the first coin after its fall makes (story slot 21 from 1 to 2).
+void vostrelCoinRemark(Player& p);
+
 // What a pickup shows the player; the world's item implements it (bodies without it are read through the
 // level loader's prop fields).
 struct PickupView {

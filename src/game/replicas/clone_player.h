@@ -91,6 +91,7 @@ public:
     // On the host: eight comrades around the avatar that follow it, announced to the clients.
     void doNetMegaphone() override;
     void endMegaphone();
+    void tankRecoil(rk::Vec2 d) override;
     void tankEndRecoil(rk::Vec2 thePos);
     // The peer id in the avatar's name; 0 when the name holds none.
     std::int64_t peerId() const;

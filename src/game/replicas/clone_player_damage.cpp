@@ -210,6 +210,16 @@ void ClonePlayer::shieldtween_Start() {
     thrust_->start();
 }
 
+void ClonePlayer::tankRecoil(rk::Vec2 d) {
+    rk::AnimatedSprite* turret = part("Turret");
+    const rk::Vec2 back = d * -15;
+    thrust_->removeAll();
+    thrust_->interpolate(
+        turret, "offset", [turret](rk::Vec2 o) { turret->setOffset(o); }, rk::Vec2{0, 0}, back, 0.075);
+    thrust_->interpolateCallback(this, 0.075, "tankEndRecoil", [this, back] { tankEndRecoil(back); });
+    thrust_->start();
+}
+
 void ClonePlayer::tankEndRecoil(rk::Vec2 thePos) {
     rk::AnimatedSprite* turret = part("Turret");
     thrust_->removeAll();

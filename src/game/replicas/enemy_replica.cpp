@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/audio/audio_stream_player.h"
 #include "engine/core/random.h"
 #include "engine/core/timer.h"
 #include "engine/core/tween.h"
@@ -13,6 +14,7 @@
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/line_2d.h"
+#include "engine/render/polygon_2d.h"
 #include "game/enemies/enemy_scenes.h"
 #include "game/level/level_player.h"
 #include "game/level/level_widgets.h"
@@ -143,6 +145,58 @@ void EnemyReplica::ready() {
     }
     shieldShown_ = shield_ && shield_->visible();
     if (enemyType == 55 || enemyType == 60) buildTakeover();
+    if (enemyType == 15 || enemyType == 26) buildBossAreas();
+    // A drone's or wall camera's search spot, its view cone and its zap line.
+    if ((enemyType == 13 || enemyType == 14) && !findChild("Camera")) {
+        auto* spot = emplaceChild<rk::AnimatedSprite>("Camera");
+        spot->setFrames("camera_light");
+        spot->setAnimation("light");
+        spot->setScale(enemyType == 13 ? rk::Vec2{6, 12} : rk::Vec2{4, 8});
+        spot->frameChanged.connect(this, "spot", [this] { _on_Camera_frame_changed(); });
+        auto* cone = emplaceChild<rk::Polygon2D>("cone");
+        const rk::Vec2 points[] = {{0, 0}, {85, 0}, {-85, 0}};
+        cone->setPolygon(points);
+        cone->setModulate({1, 1, 1, 0.4});
+        auto* laser = emplaceChild<rk::Line2D>("laser");
+        laser->setWidth(3);
+        laser->hide();
+    }
+    if ((enemyType == 9 || enemyType == 17 || enemyType == 61) && !findChild("beam")) {
+        auto* beam = emplaceChild<rk::Line2D>("beam");
+        beam->setWidth(6);
+        beam->hide();
+    }
+    // The kinds' sound streams and voice clips.
+    const auto stream = [this](std::string_view name) {
+        auto* a = childOf<rk::AudioStreamPlayer>(*this, name);
+        return a ? a : emplaceChild<rk::AudioStreamPlayer>(name);
+    };
+    if (enemyType == 12 || enemyType == 50 || enemyType == 55 || enemyType == 60 || enemyType == 59 ||
+        enemyType == 13) {
+        audio_ = stream("audio");
+    }
+    if (enemyType == 59) rip_ = stream("rip");
+    if (enemyType == 13 && audio_) audio_->setStream("Sounds/drone.wav");
+    const auto voices = [](std::string_view who, int n) {
+        std::vector<std::string> v;
+        for (int k = 1; k <= n; ++k) v.push_back("Sounds/voices/" + std::string(who) + std::to_string(k) + ".ogg");
+        return v;
+    };
+    if (enemyType == 50) {
+        extraMem = voices("vostrel", 14);
+        extraMem.insert(extraMem.begin(), "Sounds/voices/vostrelhurt.ogg");
+    } else if (enemyType == 12 && clientSkin == 0) {
+        extraMem = voices("pelko", 8);
+    } else if (enemyType == 12 && clientSkin == 4) {
+        extraMem = voices("bramwick", 8);
+        extraMem.push_back(extraMem.front());
+    }
+    if (enemyType == 58) {
+        if (!(soundTimer_ = childOf<rk::Timer>(*this, "soundTimer"))) soundTimer_ = emplaceChild<rk::Timer>("soundTimer");
+        soundTimer_->setOneShot(true);
+        soundTimer_->timeout.connect(this, "_on_soundtimer_timeout", [this] { _on_soundtimer_timeout(); });
+        soundTimer_->start(rk::randReal(3, 6));
+    }
 }
 
 void EnemyReplica::setUpKind() {
@@ -360,6 +414,7 @@ void EnemyReplica::process(double d) {
         return;
     }
     kindEffects(d);
+    soundEffects(d);
     // 6. Movement by the host's velocity.
     if (isRiding == 0 && enemyType != 100 && velocity != rk::Vec2{}) moveAndSlide(velocity);
     if (enemyType == 55 || enemyType == 50 || enemyType == 60) playerContacts();

@@ -4,12 +4,14 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "game/net/remote_objects.h"
 
 namespace rk {
 class AnimatedSprite;
+class AudioStreamPlayer;
 class CollisionShape2D;
 class Timer;
 class Tween;
@@ -28,7 +30,6 @@ public:
     // Defaults the factory overwrites before the set-up.
     int enemyHealth = 100;
     int zindex = 0;
-    int attachedRope = 0;
     int glowStatus = 0;
     int stabState = 0;
     int attacking = 0;
@@ -103,6 +104,12 @@ public:
     void growBig();
     void shrinkAway();
     void flagtweenEnableBig();
+    // Boss 15's flag swing when it leaves its attack: toward the local player's side, hidden again at 0.6 s.
+    void swingFlag();
+    void flagtweenCallback();
+    // The contact area and the swung flag of bosses 15 and 26 hit the local player on this client only.
+    void _on_col_body_entered(rk::Node* body);
+    void _on_flag_body_entered(rk::Node* body);
     // The Dark boss's summon flash.
     void summonFlash();
     // A boss loses its glasses: hidden, and a fallen pair left on the ground.
@@ -112,12 +119,17 @@ public:
     void _on_Camera_frame_changed();
     void zapTo(rk::Vec2 target);
     void laserEnd();
+    // The end of a laser boss's beam: sparks at `targetPosition`, and the beam fades.
+    void murdekLaserEnd();
+    void _on_soundtimer_timeout();
     // A shot the host reports at `degrees`: the replica faces it, its muzzle flashes, the agent raises its laser
     // gun. The bullet is the event's.
     void showShot(double degrees) override;
     void throwingLook() override;
     void shieldFlash() override;
     void shieldtween_End();
+    void tankRecoil(rk::Vec2 d) override;
+    void tankEndRecoil(rk::Vec2 thePos);
     // The riot truck's shield thrust: out along the hose's aim, then back by `riottruckReturnShield`.
     void thrustStep(double d);
     void riottruckReturnShield(rk::Vec2 thrust, rk::Vec2 start);
@@ -129,6 +141,7 @@ public:
     void playerContacts();
     // The hijack area and its timers, for the kinds that can be taken over.
     void buildTakeover();
+    void buildBossAreas();
     void fallingDrone(double d);
     // A contact's exception and the player's immunity end this long after it unless a hit ended them before.
     static constexpr double kContactGrace = 1.0;
@@ -137,6 +150,15 @@ public:
     void kindEffects(double d);
     // The riot truck's water jets, a sprayer's pepper puffs and a damaged tank's smoke.
     void sprayEffects(double d);
+    // Voices of bosses 12 and 50, engines of the tank, the riot truck and the ripper, the drone's hum, and the
+    // ripper's saw with its wood chips.
+    void soundEffects(double d);
+    // The kind's voice clips (bosses 12 and 50), by their sound asset names.
+    std::vector<std::string> extraMem;
+    rk::AudioStreamPlayer* audio() const { return audio_; }
+    rk::AudioStreamPlayer* ripAudio() const { return rip_; }
+    // Plays `asset` on the kind's `audio` stream from its start.
+    void playOnAudio(std::string_view asset);
 
     // The turn to the idle pose when the staleness clock runs out with animation code 0.
     void idleOnStop();
@@ -201,6 +223,10 @@ private:
     double afterimageTime_ = 0;
     bool weaponShooting_ = false;
     rk::Timer* sprayTimer_ = nullptr;
+    rk::Timer* soundTimer_ = nullptr;
+    rk::AudioStreamPlayer* audio_ = nullptr;
+    rk::AudioStreamPlayer* rip_ = nullptr;
+    double shardTime_ = 0;
 };
 
 // Registers the replica scenes ("Clone" and "ClonePlayer") in the library.

@@ -16,14 +16,17 @@
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/line_2d.h"
+#include "engine/render/particles_2d.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/label.h"
 #include "game/level/level_random.h"
 #include "game/level/level_widgets.h"
 #include "game/level/main_game.h"
 #include "game/net/network.h"
+#include "game/player/player.h"
 #include "game/replicas/enemy_replica.h"
 #include "game/replicas/replica_facing.h"
+#include "game/world/spray_paint.h"
 
 namespace game {
 
@@ -274,6 +277,74 @@ void EnemyReplica::flagtweenEnableBig() {
     setShapeOf(this, "big", true);
 }
 
+void EnemyReplica::buildBossAreas() {
+    auto area = [this](std::string_view name) {
+        auto* a = childOf<rk::Area2D>(*this, name);
+        if (!a) a = emplaceChild<rk::Area2D>(name);
+        a->setCollisionLayer(0);
+        a->setCollisionMask(rk::kAllLayers);
+        return a;
+    };
+    auto shape = [](rk::Node& owner, std::string_view name, rk::Shape2D s, rk::Vec2 at, bool off) {
+        auto* c = childOf<rk::CollisionShape2D>(owner, name);
+        if (!c) c = owner.emplaceChild<rk::CollisionShape2D>(name, std::move(s));
+        c->setPosition(at);
+        c->setDisabled(off);
+    };
+    rk::Area2D* col = area("col");
+    shape(*col, "CollisionShape2D", rk::CircleShape{28}, {}, enemyType != 15);
+    shape(*col, "small", rk::CircleShape{14}, {}, enemyType != 26);
+    shape(*col, "big", rk::CircleShape{110}, {}, true);
+    col->bodyEntered.connect(this, "col", [this](rk::Node* b) { _on_col_body_entered(b); });
+    if (enemyType != 15) return;
+    shape(*this, "big", rk::CircleShape{88}, {}, true);
+    // The pole points along -x at rotation 0.
+    rk::Area2D* flag = area("flag");
+    flag->hide();
+    shape(*flag, "CollisionShape2D", rk::RectangleShape{{70, 8}}, {-70, 0}, true);
+    shape(*flag, "small", rk::RectangleShape{{35, 4}}, {-35, 0}, true);
+    flag->bodyEntered.connect(this, "flag", [this](rk::Node* b) { _on_flag_body_entered(b); });
+}
+
+void EnemyReplica::swingFlag() {
+    auto* flag = childOf<rk::Area2D>(*this, "flag");
+    if (!flag) return;
+    flag->show();
+    setShapeOf(flag, "CollisionShape2D", true);
+    if (!flagtween_) flagtween_ = emplaceChild<rk::Tween>("flagtween");
+    flagtween_->stop(flag, "rotation_degrees");
+    flagtween_->stop(this, "flagtweenCallback");
+    const LevelPlayer* me = masternode_ ? masternode_->player1() : nullptr;
+    const bool leftOfPlayer = me && position().x < me->position().x;
+    flagtween_->interpolateRotationDegrees(flag, leftOfPlayer ? 130 : 50, leftOfPlayer ? 260 : -80, 0.6,
+                                           rk::Transition::Linear, rk::Ease::Out);
+    flagtween_->interpolateCallback(this, 0.6, "flagtweenCallback", [this] { flagtweenCallback(); });
+    flagtween_->start();
+    if (sprite_) sprite_->setSpeedScale(2);
+}
+
+void EnemyReplica::flagtweenCallback() {
+    auto* flag = childOf<rk::Area2D>(*this, "flag");
+    if (!flag) return;
+    flag->hide();
+    setShapeOf(flag, "CollisionShape2D", false);
+    setShapeOf(flag, "small", false);
+}
+
+void EnemyReplica::_on_col_body_entered(rk::Node* body) {
+    if (!body || deathStatus != 0) return;
+    if (body->name() != "Player" && body->name() != "Player2") return;
+    if (auto* p = dynamic_cast<Player*>(body)) p->gotHit("car", HitSource{this, static_cast<AttackerCode>(instanceId())});
+}
+
+void EnemyReplica::_on_flag_body_entered(rk::Node* body) {
+    if (!body || deathStatus != 0) return;
+    if (body->name() == "Player" || body->name() == "Player2") return _on_col_body_entered(body);
+    auto* hit = dynamic_cast<Shootable*>(body);
+    auto* at = dynamic_cast<rk::Node2D*>(body);
+    if (hit && at && body->name().starts_with("NPC")) hit->gotShot("car", position() - at->position());
+}
+
 void EnemyReplica::summonFlash() {
     auto* flash = childOf<rk::AnimatedSprite>(*this, "summonflash");
     if (!flash) return;
@@ -426,6 +497,34 @@ void EnemyReplica::laserEnd() {
     laserTween_->start();
 }
 
+// A laser boss's beam ends in sparks at its target, which touch the local player; the beam fades out.
+void EnemyReplica::murdekLaserEnd() {
+    rk::Node* port = parent();
+    if (port && masternode_) {
+        std::unique_ptr<LaserSparks> sparks = masternode_->library().get("Particles").instanceAs<LaserSparks>();
+        if (!sparks) {
+            rk::logLine("No scene for laser sparks");
+        } else {
+            if (enemyType == 61 && sparks->particles()) sparks->particles()->setColor({0.05, 0.05, 1, 0.45});
+            sparks->setPosition(targetPosition);
+            port->addChildNode(std::move(sparks));
+        }
+    }
+    auto* beam = childOf<rk::Line2D>(*this, "beam");
+    if (!beam) return;
+    if (!laserTween_) laserTween_ = emplaceChild<rk::Tween>("lasertween");
+    laserTween_->removeAll();
+    laserTween_->interpolateModulate(beam, {1, 1, 1, 1}, {1, 1, 1, 0}, 0.33, rk::Transition::Linear);
+    laserTween_->start();
+}
+
+// The police dog barks now and then while on screen.
+void EnemyReplica::_on_soundtimer_timeout() {
+    if (enemyType != 58) return;
+    if (network_) network_->playSoundOnScreen(rk::randReal(0, 10) < 5 ? "copdog_wake1" : "copdog_wake2", position());
+    if (soundTimer_) soundTimer_->start(rk::randReal(3, 6));
+}
+
 // --- shots ---
 
 void EnemyReplica::showShot(double z) {
@@ -486,6 +585,34 @@ void EnemyReplica::shieldtween_End() {
     if (!t || !shield_) return;
     t->stopAll();
     t->interpolateModulate(shield_, {10, 10, 10, 1}, {1, 1, 1, 1}, 0.04, rk::Transition::Linear);
+    t->start();
+}
+
+// The tank's turret (`Shield`) kicks 15 px back in 0.075 s and returns in 0.15 s.
+void EnemyReplica::tankRecoil(rk::Vec2 d) {
+    if (!shield_) return;
+    auto* t = childOf<rk::Tween>(*this, "Thrust_tween");
+    if (!t) t = emplaceChild<rk::Tween>("Thrust_tween");
+    const rk::Vec2 back = d * -15;
+    rk::AnimatedSprite* turret = shield_;
+    t->stopAll();
+    t->removeAll();
+    t->interpolate(
+        turret, "offset", [turret](rk::Vec2 v) { turret->setOffset(v); }, rk::Vec2{}, back, 0.075,
+        rk::Transition::Linear);
+    t->interpolateCallback(this, 0.075, "tankEndRecoil", [this, back] { tankEndRecoil(back); });
+    t->start();
+}
+
+void EnemyReplica::tankEndRecoil(rk::Vec2 thePos) {
+    auto* t = childOf<rk::Tween>(*this, "Thrust_tween");
+    if (!t || !shield_) return;
+    rk::AnimatedSprite* turret = shield_;
+    t->stopAll();
+    t->removeAll();
+    t->interpolate(
+        turret, "offset", [turret](rk::Vec2 v) { turret->setOffset(v); }, thePos, rk::Vec2{}, 0.15,
+        rk::Transition::Linear);
     t->start();
 }
 

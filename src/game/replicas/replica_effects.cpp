@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/audio_stream_player.h"
 #include "engine/core/convert.h"
 #include "engine/core/node_ref.h"
 #include "engine/core/random.h"
@@ -15,6 +17,7 @@
 #include "engine/core/tween.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/line_2d.h"
+#include "engine/render/polygon_2d.h"
 #include "game/level/level_random.h"
 #include "game/level/main_game.h"
 #include "game/net/network.h"
@@ -69,6 +72,16 @@ void EnemyReplica::kindEffects(double d) {
     rk::AnimatedSprite* body = sprite_;
     const bool alive = deathStatus == 0;
 
+    // A puller of a statue rope carries the rope's end with it.
+    if (attachedRope != 0 && masternode_) {
+        if (rk::Node* port = parent()) {
+            if (auto* target = childOf<rk::Node2D>(*port, "Rope" + std::to_string(attachedRope) + "Target")) {
+                target->setPosition(position());
+            }
+        }
+        masternode_->doNetRopePoints(attachedRope);
+    }
+
     // The police dog's wind-up ends in its attack.
     if (enemyType == 58 && alive && windingUp == 1) {
         if (body) body->setOffset(jitter(levelRandom(*this), kWindupJitter));
@@ -112,12 +125,35 @@ void EnemyReplica::kindEffects(double d) {
         }
     }
 
-    // The search spot of a drone or wall camera drifts and stays on its circle.
+    // The search spot of a drone or wall camera drifts and stays on its circle; the view cone spans it, and a
+    // wall camera's mount keeps the spot on its side and turns the body toward it.
     if ((enemyType == 13 || enemyType == 14) && alive) {
         if (auto* spot = dynamic_cast<rk::Node2D*>(findChild("Camera"))) {
             rk::Vec2 p = spot->position() + enemyCameraMovedir * kSpotSpeed * d;
             if (p.lengthSquared() > kSpotRadius * kSpotRadius) p = p.normalized() * kSpotRadius;
             spot->setPosition(p);
+            const double w = enemyCameraStatus >= 0 ? 85.0 : enemyType == 13 ? 170.0 : 115.0;
+            if (auto* cone = dynamic_cast<rk::Polygon2D*>(findChild("cone")); cone && cone->polygon().size() >= 3) {
+                cone->setPoint(1, p + rk::Vec2{w, 0});
+                cone->setPoint(2, p - rk::Vec2{w, 0});
+            }
+            if (enemyType == 14 && support_ && body) {
+                const std::string& mount = support_->animation();
+                const double a = rk::angleDegrees(p);
+                if (mount == "right" || mount == "left") {
+                    const bool right = mount == "right";
+                    if (right ? p.x < 0 : p.x > 0) {
+                        p.x = 0;
+                        enemyCameraMovedir.x = -enemyCameraMovedir.x;
+                    }
+                    if (p.y < 0) {
+                        p.y = 0;
+                        enemyCameraMovedir.y = -enemyCameraMovedir.y;
+                    }
+                    spot->setPosition(p);
+                    body->setRotationDegrees(a - (right ? 50 : 110));
+                }
+            }
         }
     }
 
@@ -163,8 +199,14 @@ void EnemyReplica::kindEffects(double d) {
             if (network_) network_->playSoundOnScreen("laser", position());
             targetStatus = 3;
             if (beam) {
-                beam->setModulate(enemyType == 61 ? rk::Color{0, 0, 1, 1} : rk::Color{1, 0, 0, 1});
+                // Red (blue for 61) to white in 0.33 s, then the sparks and the fade.
                 beam->show();
+                if (!laserTween_) laserTween_ = emplaceChild<rk::Tween>("lasertween");
+                laserTween_->removeAll();
+                laserTween_->interpolateModulate(beam, enemyType == 61 ? rk::Color{0, 0, 1, 1} : rk::Color{1, 0, 0, 1},
+                                                 {1, 1, 1, 1}, 0.33, rk::Transition::Linear);
+                laserTween_->interpolateCallback(this, 0.33, "murdekLaserEnd", [this] { murdekLaserEnd(); });
+                laserTween_->start();
             }
             if (masternode_) LevelStory::of(*masternode_).startZap();
         }
@@ -245,6 +287,83 @@ void EnemyReplica::sprayEffects(double d) {
     }
 }
 
+void EnemyReplica::playOnAudio(std::string_view asset) {
+    if (!audio_) return;
+    audio_->stop();
+    audio_->setStream(asset);
+    audio_->play();
+}
+
+void EnemyReplica::soundEffects(double d) {
+    if (!audio_ || deathStatus != 0 || !masternode_) return;
+    const LevelPlayer* me = masternode_->player1();
+    if (!me) return;
+    const rk::Vec2 off = me->position() - position();
+    const bool silent = !audio_->playing();
+    const auto onScreen = [&] {
+        WorldLinks links;
+        links.bind(*this);
+        return links.isOnScreen(position());
+    };
+    const auto voice = [&](int last) {
+        const auto k = static_cast<std::size_t>(rk::roundHalfAway(rk::randReal(1, last)));
+        if (k < extraMem.size()) playOnAudio(extraMem[k]);
+    };
+    const bool standing = velocity.lengthSquared() < 10;
+    switch (enemyType) {
+        case 50:
+            if (silent && std::abs(off.x) <= 1200 && std::abs(off.y) <= 700) voice(12);
+            break;
+        case 12: {
+            // Heard farther to its right than to its left.
+            const double up = clientSkin == 4 ? 1100 : 700;
+            if (silent && (clientSkin == 0 || clientSkin == 4) && off.x <= 1800 && off.x >= -1200 && std::abs(off.y) <= up) {
+                voice(clientSkin == 4 ? 8 : 7);
+            }
+            break;
+        }
+        case 60:
+            if (silent && onScreen()) playOnAudio(standing ? "Sounds/ta - move 1.wav" : "Sounds/ta - move 2.wav");
+            break;
+        case 55:
+            if (silent && onScreen()) {
+                playOnAudio(weaponAmmo > 0 ? "Sounds/rt - water.wav"
+                            : standing     ? "Sounds/rt - move 1.wav"
+                                           : "Sounds/rt - move 2.wav");
+            }
+            break;
+        case 13:
+            if (silent && off.lengthSquared() < 40000) audio_->play();
+            break;
+        case 59: {
+            if (!onScreen()) break;
+            if (silent) playOnAudio("Sounds/newsounds/ripper - engine.wav");
+            if (movementMode != 161) break;
+            if (rip_ && !rip_->playing()) {
+                rip_->setStream("Sounds/newsounds/ripper - saw.wav");
+                rip_->play();
+            }
+            shardTime_ += d;
+            if (shardTime_ < 0.15) break;
+            shardTime_ = rk::randReal(-0.5, 0);
+            auto* tree = dynamic_cast<rk::Node2D*>(rk::instanceFromId(cutTree));
+            rk::Node* port = parent();
+            if (!tree || !port) break;
+            for (int n = 0; n < 2; ++n) {
+                std::unique_ptr<rk::Node> chip = masternode_->library().get("shard").instance();
+                auto* at = dynamic_cast<rk::Node2D*>(chip.get());
+                if (!at) break;
+                at->setPosition(tree->position() + jitter(25));
+                if (auto* setup = dynamic_cast<ShardSetup*>(chip.get())) setup->setShardKind("tree");
+                port->addChildNode(std::move(chip));
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
 void EnemyReplica::afterimage() {
     rk::Node* port = parent();
     if (!port || !masternode_) return;
@@ -267,6 +386,11 @@ void EnemyReplica::thrustStep(double d) {
     }
     if (lungeTime <= kThrustAt) return;
     lungeTime = 0;
+    if (audio_ && network_ && network_->portal()) {
+        WorldLinks links;
+        links.bind(*this);
+        if (links.isOnScreen(position())) playOnAudio("Sounds/newsounds/rt - lunge 1.wav");
+    }
     if (!shield_) return;
     auto* out = childOf<rk::Tween>(*this, "Thrust_tween");
     if (!out) out = emplaceChild<rk::Tween>("Thrust_tween");

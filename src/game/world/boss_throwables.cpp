@@ -178,6 +178,19 @@ void Senate::startRotation() {
     rk::after(*this, 2.0, this, [this] { startLaunch(); });
 }
 
+void Senate::liftShown() {
+    if (isSenateKind()) {
+        tween_->stop(picture_, "modulate");
+        tween_->interpolateModulate(picture_, kWhite, kGreen, 0.5, rk::Transition::Linear, rk::Ease::Out);
+        tween_->interpolateCallback(this, 0.5, "pulse", [this] { changeColors(1); });
+    }
+    status = 1;
+    shadow_->show();
+    tween_->interpolate(this, "shadow", [this](double v) { shadow_->setPosition({shadow_->position().x, v}); }, 0,
+                        80, 1.0, rk::Transition::Linear, rk::Ease::Out);
+    tween_->start();
+}
+
 void Senate::changeColors(int phase) {
     if (phase == 1) {
         tween_->interpolateModulate(picture_, kGreen, kWhite, 0.5);

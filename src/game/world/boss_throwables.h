@@ -70,6 +70,9 @@ public:
     PropFields& propFields() override { return fields_; }
 
     void startRotation();
+    // On a client, the host's word that the boss picked it up: the senate kinds' green pulse and the shadow
+    // dropping away; the lift itself comes with the host's positions.
+    void liftShown();
     void startLaunch();
     void touched(rk::Node* body);
     void explode();

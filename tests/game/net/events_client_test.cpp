@@ -14,6 +14,7 @@
 #include "game/enemies/enemy_scenes.h"
 #include "game/replicas/enemy_replica.h"
 #include "net_fixture.h"
+#include "engine/assets/sprite_frames.h"
 
 namespace game {
 namespace {
@@ -76,11 +77,16 @@ TEST(PlayerEvents, TakeoversDoorsAndMasksMoveAndShowTheAvatar) {
                        [&] { return t.aOnB->position().distanceTo({1500, 1600}) < 40; }));
     EXPECT_LT(me->position().distanceTo(mine), 50) << "the own client moved itself already";
 
-    t.aOnB->isHidden = 1;
-    t.aOnB->setModulate({1, 1, 1, 0.3});
+    t.aOnB->startAnonMask();
+    auto* head = dynamic_cast<rk::AnimatedSprite*>(t.aOnB->findChild("Head"));
+    auto* arms = dynamic_cast<rk::AnimatedSprite*>(t.aOnB->findChild("Arms"));
+    ASSERT_TRUE(head && arms && head->frames() && arms->frames());
+    EXPECT_EQ(head->frames()->name(), "headmask");
     ASSERT_TRUE(t.send({{"a", "mr"}, {"w", ",-" + std::to_string(t.idA) + ",,abc,"}},
                        [&] { return t.aOnB->isHidden == 0; }));
     EXPECT_EQ(t.aOnB->modulate().a, 1);
+    EXPECT_EQ(head->frames()->name(), "head") << "the masked sets come off";
+    EXPECT_EQ(arms->frames()->name(), "arms");
 }
 
 TEST(PlayerEvents, ADeathHandingOverAComradeThisClientLacksIsTakenOverWhereThePlayerStands) {

@@ -104,6 +104,24 @@ TEST(Records, ItemsChangeTheRecordAndTheAvatar) {
     host.client_pickup_item("bricks", 777777);  // nobody: nothing
 }
 
+// The first coin a client takes after the boss's fall makes the host's player remark on the hoard, once.
+TEST(Records, AClientsFirstCoinAfterTheBossMakesTheHostsRemarkOnce) {
+    Match match(Match::PlayingHost{1, 0});
+    auto [a, id, av, r] = match.joinOne();
+    ASSERT_TRUE(av);
+    Player* host = match.host->player();
+    ASSERT_TRUE(host);
+    Network& net = match.host->net();
+    net.client_pickup_item("vostrelcoin", id);
+    EXPECT_EQ(host->storyCompleted[21].value, 0) << "no remark before the boss's fall";
+    host->storyCompleted[21].setValue(1);
+    net.client_pickup_item("vostrelcoin", id);
+    EXPECT_EQ(host->storyCompleted[21].value, 2);
+    net.client_pickup_item("vostrelcoin", id);
+    EXPECT_EQ(host->storyCompleted[21].value, 2);
+    EXPECT_EQ(rk::getInt(r, "statsCash"), 3);
+}
+
 TEST(Results, RankingsAndTeamTablesOfTheWholeMatch) {
     Network net;
     net.connectionType = 1;

@@ -12,10 +12,11 @@ namespace {
 
 using testing::Match;
 
-// The comrades the story spawned on the host (runtime ids, friendly types).
+// The comrades the story spawned on the host (runtime ids, friendly types; the players' avatars are no comrades).
 std::vector<InstanceId> spawnedComrades(MainGame& level) {
     std::vector<InstanceId> out;
     for (const RegistryEntry& e : level.registry.entries()) {
+        if (dynamic_cast<RemoteAvatar*>(rk::instanceFromId(e.id))) continue;
         if ((e.enemyType == -1 || e.enemyType == -2) && e.mapId < 0) out.push_back(e.id);
     }
     return out;
