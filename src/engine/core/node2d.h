@@ -78,6 +78,14 @@ public:
         onTransformChanged();
     }
 
+    // Both at once, with a single transform change (one refresh of a body's world state).
+    void setPositionAndScale(Vec2 p, Vec2 s) {
+        position_ = p;
+        scale_ = s;
+        updateBasis();
+        onTransformChanged();
+    }
+
     // The local transform, kept up to date by the setters (no trigonometry per read).
     const Transform2D& transform() const { return local_; }
     // In this node's canvas: the local transforms of the Node2D and screen-space ancestors (controls) composed,

@@ -28,6 +28,10 @@ constexpr std::size_t kEnetLimitOnClient = 2 * EnetTransport::kMaxCallFromHost;
 // Bytes a peer may hold in packets not yet handed to us; ENet stops acknowledging beyond it.
 constexpr std::size_t kWaitingDataOnHost = 1024 * 1024;
 constexpr std::size_t kWaitingDataOnClient = 4 * EnetTransport::kMaxCallFromHost;
+// A peer that has acknowledged nothing for this long is pinged (ENet's default is 500 ms). Both ends stream
+// unreliable updates several times a second, so the pings only keep the round-trip time and notice a silent peer;
+// each costs a datagram and its acknowledgement per peer.
+constexpr enet_uint32 kPingIntervalMs = 1500;
 
 void consoleLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void consoleLine(const char* format, ...) {
@@ -231,6 +235,7 @@ NetError EnetTransport::createClient(std::string_view address, std::uint16_t por
         consoleLine("cannot start connecting to the host");
         return NetError::ConnectFailed;
     }
+    enet_peer_ping_interval(hostPeer_, kPingIntervalMs);
     server_ = false;
     status_ = NetStatus::Connecting;
     uniqueId_ = 0;
@@ -410,7 +415,9 @@ void EnetTransport::poll() {
     const std::uint64_t generation = generation_;
     ENetEvent event;
     for (int handled = 0; handled < kMaxEventsPerPoll; ++handled) {
-        const int result = enet_host_service(host_, &event, 0);
+        // The socket is read once a frame: that pass reads every waiting datagram, and the later events of the
+        // frame are the ones it queued. What arrives meanwhile waits for the next frame.
+        const int result = handled == 0 ? enet_host_service(host_, &event, 0) : enet_host_check_events(host_, &event);
         if (result < 0) {
             consoleLine("service error");
             break;
@@ -436,6 +443,7 @@ void EnetTransport::handleServerEvent(int type, ENetPeer* peer, ENetPacket* pack
             const std::int32_t id = drawPeerId();
             slotIds_[slot] = id;
             keepUnreliableFlowing(peer);
+            enet_peer_ping_interval(peer, kPingIntervalMs);
             sendNotice(peer, int(wire::Kind::Welcome), id);
             for (std::size_t i = 0; i < slotIds_.size(); ++i) {
                 if (int(i) == slot || slotIds_[i] == 0) continue;

@@ -217,8 +217,11 @@ void PhysicsWorld::placeShape(std::uint32_t idx) {
 void PhysicsWorld::refreshObject(CollisionObject2D* object) {
     object->global_ = object == translating_ ? translatedTo_ : object->globalTransform();
     for (std::size_t i = 0; i < object->shapeProxies_.size(); ++i) {
-        placeShape(object->shapeProxies_[i]);
-        updateProxyAt(object->shapeProxies_[i]);
+        const std::uint32_t idx = object->shapeProxies_[i];
+        // A switched-off shape outside the grid is placed again when it is switched on (updateProxy).
+        if (!forms_[idx].active && !proxies_[idx].inGrid) continue;
+        placeShape(idx);
+        updateProxyAt(idx);
     }
     refreshBounds(*object);
     for (std::size_t i = 0; i < object->followers_.size(); ++i) object->followers_[i]->followTransform();
@@ -234,6 +237,7 @@ void PhysicsWorld::refreshShape(CollisionShape2D* shape, bool localChanged) {
 void PhysicsWorld::updateProxy(CollisionShape2D* shape) {
     auto idx = static_cast<std::uint32_t>(shape->proxy_);
     forms_[idx].active = shape->isActive();
+    if (forms_[idx].active && !proxies_[idx].inGrid) placeShape(idx);  // its form may date from before it was off
     updateProxyAt(idx);
     refreshBounds(*shape->object_);
 }

@@ -61,19 +61,23 @@ void Smoke::process(double dt) {
     if (lifeLeft_ <= 0) return queueFree();
     rk::Color c = modulate();
     rk::Vec2 s = scale();
+    rk::Vec2 at;
     if (isGas()) {
-        setPosition(position() + theDirection * (40.0 * dt));
+        at = position() + theDirection * (40.0 * dt);
         s *= 1.0 + 1.15 * dt;
         c.a -= 0.18 * dt;
-        if (c.a < 0) return queueFree();
+        if (c.a < 0) {
+            setPosition(at);
+            return queueFree();
+        }
         if (c.a < 0.3 && !shape_->disabled()) shape_->setDisabled(true);
     } else {
-        setPosition(position() + theDirection * (200.0 * dt));
+        at = position() + theDirection * (200.0 * dt);
         const double grow = (whatType == 3 ? 1.005 : 1.05) * dt;
         s += rk::Vec2{grow, grow};
         c.a = std::max(0.0, c.a - 0.8 * dt);
     }
-    setScale(s);
+    setPositionAndScale(at, s);
     setModulate(c);
 }
 

@@ -68,6 +68,36 @@ TEST_F(AreaTest, EnablingOverABodyEntersItAndDisablingReportsItLeaving) {
     EXPECT_EQ(log, (Log{"in Mover", "out Mover"}));
 }
 
+// A switched-off shape is not placed while its object moves; switching it on places it where the object is now.
+TEST_F(AreaTest, AnAreaMovedWhileSwitchedOffMeetsWhatLiesWhereItIsWhenSwitchedOn) {
+    Area2D* a = watched("Zone", {100, -50, 100, 100});
+    CollisionShape2D* zone = shapeOf(a, "Zone");
+    body("Near", {150, 0}, CircleShape{10});
+    step();
+    ASSERT_EQ(log, (Log{"in Near"}));
+    zone->setDisabled(true);
+    step();
+    ASSERT_EQ(log, (Log{"in Near", "out Near"}));
+    body("Far", {1000, 0}, CircleShape{10});
+    for (int k = 1; k <= 5; ++k) a->setPositionAndScale({150.0 + 170 * k, 0}, {0.5, 0.5});  // ends on Far
+    step(2);
+    EXPECT_EQ(log, (Log{"in Near", "out Near"}));
+    zone->setDisabled(false);
+    step();
+    EXPECT_EQ(log, (Log{"in Near", "out Near", "in Far"}));
+}
+
+TEST_F(AreaTest, ABodyMovedWhileSwitchedOffBlocksWhereItIsWhenSwitchedOn) {
+    StaticBody2D* w = wall("Wall", {-500, -50, 20, 100});
+    shapeOf(w, "Shape")->setDisabled(true);
+    w->setPosition({100, 0});
+    shapeOf(w, "Shape")->setDisabled(false);
+    Mover* m = body("Mover", {0, 0});
+    m->velocity = {600, 0};
+    step(30);
+    EXPECT_NEAR(m->position().x, 80, 1);  // its circle stopped by the wall's left face at x = 90
+}
+
 TEST_F(AreaTest, DisabledBodyShapesNeverOverlap) {
     watched("Zone", {100, -50, 100, 100});
     Mover* m = body("Ghost", {0, 0});
