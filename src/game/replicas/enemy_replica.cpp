@@ -195,7 +195,7 @@ void EnemyReplica::ready() {
         if (!(soundTimer_ = childOf<rk::Timer>(*this, "soundTimer"))) soundTimer_ = emplaceChild<rk::Timer>("soundTimer");
         soundTimer_->setOneShot(true);
         soundTimer_->timeout.connect(this, "_on_soundtimer_timeout", [this] { _on_soundtimer_timeout(); });
-        soundTimer_->start(rk::randReal(3, 6));
+        soundTimer_->start(rk::randReal(levelRandom(*this), 3, 6));
     }
 }
 

@@ -521,8 +521,9 @@ void EnemyReplica::murdekLaserEnd() {
 // The police dog barks now and then while on screen.
 void EnemyReplica::_on_soundtimer_timeout() {
     if (enemyType != 58) return;
-    if (network_) network_->playSoundOnScreen(rk::randReal(0, 10) < 5 ? "copdog_wake1" : "copdog_wake2", position());
-    if (soundTimer_) soundTimer_->start(rk::randReal(3, 6));
+    const bool first = rk::randReal(levelRandom(*this), 0, 10) < 5;
+    if (network_) network_->playSoundOnScreen(first ? "copdog_wake1" : "copdog_wake2", position());
+    if (soundTimer_) soundTimer_->start(rk::randReal(levelRandom(*this), 3, 6));
 }
 
 // --- shots ---

@@ -306,7 +306,7 @@ void EnemyReplica::soundEffects(double d) {
         return links.isOnScreen(position());
     };
     const auto voice = [&](int last) {
-        const auto k = static_cast<std::size_t>(rk::roundHalfAway(rk::randReal(1, last)));
+        const auto k = static_cast<std::size_t>(rk::roundHalfAway(rk::randReal(levelRandom(*this), 1, last)));
         if (k < extraMem.size()) playOnAudio(extraMem[k]);
     };
     const bool standing = velocity.lengthSquared() < 10;
@@ -345,7 +345,7 @@ void EnemyReplica::soundEffects(double d) {
             }
             shardTime_ += d;
             if (shardTime_ < 0.15) break;
-            shardTime_ = rk::randReal(-0.5, 0);
+            shardTime_ = rk::randReal(levelRandom(*this), -0.5, 0);
             auto* tree = dynamic_cast<rk::Node2D*>(rk::instanceFromId(cutTree));
             rk::Node* port = parent();
             if (!tree || !port) break;
@@ -353,7 +353,7 @@ void EnemyReplica::soundEffects(double d) {
                 std::unique_ptr<rk::Node> chip = masternode_->library().get("shard").instance();
                 auto* at = dynamic_cast<rk::Node2D*>(chip.get());
                 if (!at) break;
-                at->setPosition(tree->position() + jitter(25));
+                at->setPosition(tree->position() + jitter(levelRandom(*this), 25));
                 if (auto* setup = dynamic_cast<ShardSetup*>(chip.get())) setup->setShardKind("tree");
                 port->addChildNode(std::move(chip));
             }

@@ -109,10 +109,14 @@ TEST(HostRecordsOnline, AChargingLegionaryKnocksAClientOnlyPastItsShield) {
         legionary->enemyDroneMovedir = {-1, 0};
         legionary->bannerOffsetY1 = 1;
         legionary->bannerOffsetY2 = 0;
+        // Only the blows of the charge from the front count: pressing on, the charger slides round the avatar's
+        // body, and from its side the shield no longer covers it.
+        rk::NodeRef<Enemy> charger(legionary);
         bool struck = false;
         for (int k = 0; k < 90; ++k) {
             m.frame();
             struck = struck || rk::getReal(m.recordOf(j.id), "health", 100) < 100;
+            if (!charger || (charger->position() - j.avatar->position()).normalized().dot(rk::Vec2{1, 0}) < 0.5) break;
         }
         EXPECT_EQ(struck, r.struck);
     }
