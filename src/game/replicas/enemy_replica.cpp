@@ -166,6 +166,19 @@ void EnemyReplica::ready() {
         beam->setWidth(6);
         beam->hide();
     }
+    // Boss 50's face, kept upright over its spinning body.
+    if (enemyType == 50 && sprite_ && !sprite_->findChild("face")) {
+        auto* face = sprite_->emplaceChild<rk::AnimatedSprite>("face");
+        face->setFrames("boss_vostrel_face");
+        face->setAnimation("smile");
+    }
+    // Murdek's and the drone queen's glow overlay for their shots; the Dark boss fires without one.
+    if ((enemyType == 9 || enemyType == 17) && sprite_ && !findChild("glow")) {
+        auto* glow = emplaceChild<rk::AnimatedSprite>("glow");
+        glow->setFrames((sprite_->frames() ? std::string(sprite_->frames()->name()) : std::string()) + "_glow");
+        glow->setAnimation("walking_down_punching");
+        glow->hide();
+    }
     // The kinds' sound streams and voice clips.
     const auto stream = [this](std::string_view name) {
         auto* a = childOf<rk::AudioStreamPlayer>(*this, name);

@@ -194,11 +194,11 @@ void EnemyReplica::vostrelHurt() {
         rk::logLine("WTF not vostrel got hurt");
         return;
     }
-    if (network_) {
-        const LevelPlayer* me = masternode_ ? masternode_->player1() : nullptr;
-        if (me && std::abs(me->position().x - position().x) <= 1200 && std::abs(me->position().y - position().y) <= 700) {
-            network_->playSound("vostrel_hurt");
-        }
+    // Its hurt cry, the first of its voice clips, on its own voice stream.
+    const LevelPlayer* me = masternode_ ? masternode_->player1() : nullptr;
+    if (me && !extraMem.empty() && std::abs(me->position().x - position().x) <= 1200 &&
+        std::abs(me->position().y - position().y) <= 700) {
+        playOnAudio(extraMem.front());
     }
     rk::AnimatedSprite* face = sprite_ ? childOf<rk::AnimatedSprite>(*sprite_, "face") : nullptr;
     if (face) faceAt(*face, "hurt");

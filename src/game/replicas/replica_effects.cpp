@@ -209,8 +209,25 @@ void EnemyReplica::kindEffects(double d) {
                 laserTween_->start();
             }
             if (masternode_) LevelStory::of(*masternode_).startZap();
+            // Murdek and the drone queen glow in the body's firing pose for the beam's growth.
+            auto* glow = childOf<rk::AnimatedSprite>(*this, "glow");
+            if (glow && sprite_ && !glow->visible()) {
+                std::string pose = sprite_->animation();
+                for (std::string_view part : {std::string_view("_idle"), std::string_view("_punching")}) {
+                    for (std::size_t at = pose.find(part); at != std::string::npos; at = pose.find(part)) {
+                        pose.erase(at, part.size());
+                    }
+                }
+                glow->setAnimation(pose + "_punching");
+                glow->setFlipH(sprite_->flipH());
+                glow->setZIndex(zindex + 30);
+                glow->show();
+            }
         }
         targetStatus += d;
+        if (targetStatus - 3 > kBeamGrow) {
+            if (auto* glow = childOf<rk::AnimatedSprite>(*this, "glow")) glow->hide();
+        }
         const rk::Vec2 from = position() + rk::Vec2{0, enemyType == 61 ? -50.0 : 0.0};
         const double grown = (targetStatus - 3) / kBeamGrow;
         const double r = std::min(grown, 1.0);

@@ -142,6 +142,78 @@ TEST(ReplicaLasers, ABeamEndsInSparksAtItsTargetAndFades) {
     EXPECT_LT(beam->modulate().a, 0.9) << "the beam fades";
 }
 
+// Murdek and the drone queen glow in the body's firing pose while the beam grows (a third of a second), mirrored
+// with the body and drawn over it; the Dark boss fires without a glow; a second shot glows again.
+TEST(ReplicaLasers, MurdekAndTheQueenGlowWhileTheBeamGrows) {
+    testing::TwoClients t;
+    struct Case {
+        int type;
+        double dx;  // the boss's place relative to the player
+        bool glows;
+    };
+    std::int64_t id = 4294997110LL;
+    for (const Case c : {Case{9, -300, true}, Case{17, 300, true}, Case{61, -300, false}}) {
+        SCOPED_TRACE(c.type);
+        EnemyReplica* made = create(t, ++id, c.type, {c.dx, 0});
+        ASSERT_TRUE(made && made->bodySprite());
+        const rk::NodeRef<EnemyReplica> boss(made);
+        auto* glow = dynamic_cast<rk::AnimatedSprite*>(boss->findChild("glow"));
+        if (!c.glows) {
+            EXPECT_EQ(glow, nullptr);
+            const rk::Vec2 target = t.b.player()->position();
+            ASSERT_TRUE(t.send({{"a", "go"}, {"i", id}, {"x", target.x}, {"y", target.y}},
+                               [&] { return boss->targetStatus >= 3; }));
+            EXPECT_EQ(boss->findChild("glow"), nullptr);
+            boss->queueFree();
+            continue;
+        }
+        ASSERT_TRUE(glow);
+        EXPECT_FALSE(glow->visible());
+        for (int shot = 0; shot < 2; ++shot) {
+            SCOPED_TRACE(shot);
+            const rk::Vec2 target = t.b.player()->position() + rk::Vec2{0, 150};
+            ASSERT_TRUE(t.send({{"a", "go"}, {"i", id}, {"x", target.x}, {"y", target.y}},
+                               [&] { return glow->visible(); }));
+            const std::string pose = glow->animation();
+            EXPECT_TRUE(pose.ends_with("_punching")) << pose;
+            EXPECT_EQ(pose.find("_idle"), std::string::npos) << pose;
+            EXPECT_EQ(pose.find("_punching"), pose.size() - 9) << "one firing suffix: " << pose;
+            EXPECT_EQ(glow->flipH(), boss->bodySprite()->flipH());
+            EXPECT_EQ(glow->zIndex(), boss->zindex + 30);
+            const double shown = boss->targetStatus - 3;
+            ASSERT_TRUE(t.match.stepUntil([&] { return !glow->visible(); }, 1));
+            EXPECT_NEAR(boss->targetStatus - 3 - shown, 1.0 / 3, 0.05) << "hidden once the beam has grown";
+            ASSERT_TRUE(t.match.stepUntil([&] { return boss->targetStatus == 0; }, 1));
+        }
+        boss->queueFree();
+    }
+}
+
+// Boss 50's hurt event: its hurt cry, the first of its voice clips, plays on its own voice stream for a player
+// within 1200 x 700 px, and it shows the hurt face either way.
+TEST(ReplicaSounds, TheMainBossCriesOutWhenHurtNearThePlayer) {
+    testing::TwoClients t;
+    struct Case {
+        rk::Vec2 offset;
+        bool cries;
+    };
+    std::int64_t id = 4294997120LL;
+    for (const Case c : {Case{{1200, 700}, true}, Case{{-300, 0}, true}, Case{{1201, 0}, false}, Case{{0, -701}, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.offset.x << "," << c.offset.y);
+        EnemyReplica* made = create(t, ++id, 50, c.offset);
+        ASSERT_TRUE(made && made->audio() && !made->extraMem.empty());
+        const rk::NodeRef<EnemyReplica> boss(made);
+        ASSERT_EQ(t.b.net().theBoss(), static_cast<std::int64_t>(boss->instanceId()));
+        auto* face = dynamic_cast<rk::AnimatedSprite*>(boss->bodySprite()->findChild("face"));
+        ASSERT_TRUE(face);
+        ASSERT_TRUE(t.send({{"a", "tr"}, {"t", 0}}, [&] { return face->animation() == "hurt"; }));
+        EXPECT_EQ(streamPlays(boss->audio(), boss->extraMem.front()), c.cries);
+        EXPECT_FALSE(bankPlays(t.b, "hurt")) << "the cry is the boss's own, not the bank's";
+        boss->queueFree();
+        t.match.stepFor(2 * testing::kFrame);
+    }
+}
+
 // Sounds of the host's enemies on the client: a dog barks every 3 to 6 s, boss 12 talks to a player to its right
 // but not as far to its left, a standing tank runs its standing engine.
 TEST(ReplicaSounds, DogsBarkBossesTalkAndEnginesRun) {
