@@ -99,7 +99,10 @@ void EnemyReplica::kindEffects(double d) {
     // Boss 50 spins with an upright face and shakes, turns angry, then smiles.
     if (enemyType == 50 && alive && body) {
         auto* face = dynamic_cast<rk::AnimatedSprite*>(body->findChild("face"));
+        // It shows fixed frames: the spin and the face's expressions are its only motion.
         body->show();
+        if (body->isPlaying()) body->stop();
+        if (face && face->isPlaying()) face->stop();
         body->setRotationDegrees(body->rotationDegrees() + kSpin * d);
         if (face && face->animation() != "angry") face->setRotationDegrees(-body->rotationDegrees());
         afterimageTime_ += d;
@@ -200,11 +203,12 @@ void EnemyReplica::kindEffects(double d) {
             targetStatus = 3;
             if (beam) {
                 // Red (blue for 61) to white in 0.33 s, then the sparks and the fade.
+                const rk::Color from = enemyType == 61 ? rk::Color{0, 0, 1, 1} : rk::Color{1, 0, 0, 1};
+                beam->setModulate(from);
                 beam->show();
                 if (!laserTween_) laserTween_ = emplaceChild<rk::Tween>("lasertween");
                 laserTween_->removeAll();
-                laserTween_->interpolateModulate(beam, enemyType == 61 ? rk::Color{0, 0, 1, 1} : rk::Color{1, 0, 0, 1},
-                                                 {1, 1, 1, 1}, 0.33, rk::Transition::Linear);
+                laserTween_->interpolateModulate(beam, from, {1, 1, 1, 1}, 0.33, rk::Transition::Linear);
                 laserTween_->interpolateCallback(this, 0.33, "murdekLaserEnd", [this] { murdekLaserEnd(); });
                 laserTween_->start();
             }

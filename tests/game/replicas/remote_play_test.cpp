@@ -575,12 +575,23 @@ TEST(ReplicaBoss, TheSpinningBossLeavesAfterimagesAndIsTheClientsBoss) {
     const std::int64_t id = 4294996001LL;
     ASSERT_TRUE(t.send({{"a", "ce"}, {"i", id}, {"t", 50}, {"s", 0}, {"x", 900}, {"y", 500}},
                        [&] { return b.onPortal(std::to_string(id)) != nullptr; }));
-    rk::Node* boss = b.onPortal(std::to_string(id));
+    auto* boss = dynamic_cast<EnemyReplica*>(b.onPortal(std::to_string(id)));
+    ASSERT_TRUE(boss && boss->bodySprite());
     EXPECT_EQ(b.net().theBoss(), static_cast<std::int64_t>(boss->instanceId()));
     EXPECT_EQ(b.player()->storyCompleted[21].value, 1);
+    rk::AnimatedSprite* body = boss->bodySprite();
+    auto* face = dynamic_cast<rk::AnimatedSprite*>(body->findChild("face"));
+    ASSERT_TRUE(face);
+    body->play();
+    face->play();
     const std::size_t before = onPortal<VostrelBlack>(b).size();
+    const double turned = body->rotationDegrees();
     t.match.stepFor(0.5);
     EXPECT_GE(onPortal<VostrelBlack>(b).size(), before + 2) << "an afterimage about every 0.18 s";
+    EXPECT_NEAR(body->rotationDegrees() - turned, 50, 2) << "100 degrees a second";
+    EXPECT_NEAR(face->rotationDegrees(), -body->rotationDegrees(), 1e-9) << "the face stays upright";
+    EXPECT_FALSE(body->isPlaying());
+    EXPECT_FALSE(face->isPlaying()) << "fixed frames";
 }
 
 }  // namespace
