@@ -71,6 +71,18 @@ struct Machine {
     RemoteAvatar* avatarOf(std::int64_t peer) { return net().avatar(peer); }
 };
 
+// The machine's live objects of type T directly under its level's portal.
+template <class T>
+std::vector<T*> onPortal(Machine& m) {
+    std::vector<T*> out;
+    if (rk::Node2D* port = m.portal()) {
+        for (std::size_t i = 0; i < port->childCount(); ++i) {
+            if (auto* n = dynamic_cast<T*>(port->child(i)); n && !n->isQueuedForDeletion()) out.push_back(n);
+        }
+    }
+    return out;
+}
+
 // A dedicated server on a free port, and clients that join it.
 struct Match {
     int port = freePort();

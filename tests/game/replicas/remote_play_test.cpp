@@ -32,17 +32,6 @@
 namespace game {
 namespace {
 
-template <class T>
-std::vector<T*> onPortal(testing::Machine& m) {
-    std::vector<T*> out;
-    if (rk::Node2D* port = m.portal()) {
-        for (std::size_t i = 0; i < port->childCount(); ++i) {
-            if (auto* n = dynamic_cast<T*>(port->child(i)); n && !n->isQueuedForDeletion()) out.push_back(n);
-        }
-    }
-    return out;
-}
-
 std::vector<double> headings(const std::vector<Mask*>& masks) {
     std::vector<double> out;
     for (const Mask* m : masks) out.push_back(std::round(std::atan2(m->theDirection.y, m->theDirection.x) * 180 / M_PI));

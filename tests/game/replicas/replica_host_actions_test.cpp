@@ -29,17 +29,6 @@
 namespace game {
 namespace {
 
-template <class T>
-std::vector<T*> onPortal(testing::Machine& m) {
-    std::vector<T*> out;
-    if (rk::Node2D* port = m.portal()) {
-        for (std::size_t i = 0; i < port->childCount(); ++i) {
-            if (auto* n = dynamic_cast<T*>(port->child(i)); n && !n->isQueuedForDeletion()) out.push_back(n);
-        }
-    }
-    return out;
-}
-
 // Whether the machine's sound bank plays a stream whose name holds `part`.
 bool bankPlays(testing::Machine& m, std::string_view part) {
     for (const rk::AudioStreamPlayer* p : m.root->soundCode().theBus()) {
@@ -364,7 +353,9 @@ TEST(ReplicaSenate, ALiftedPieceLiftsAndFliesOnTheHostsCourse) {
     EXPECT_TRUE(shadow->visible());
     m.stepFor(0.3);
     ASSERT_TRUE(piece.get());
-    if (piece->isSenateKind()) EXPECT_GT(piece->picture()->modulate().g, 2) << "the green pulse";
+    if (piece->isSenateKind()) {
+        EXPECT_GT(piece->picture()->modulate().g, 2) << "the green pulse";
+    }
     EXPECT_GT(dynamic_cast<rk::Node2D*>(shadow)->position().y, 10) << "the shadow drops away";
     ASSERT_TRUE(m.stepUntil([&] { return hostPiece.get() && hostPiece->status == 2; }, 3));
     ASSERT_TRUE(m.stepUntil([&] { return piece.get() && piece->status == 2; }, 1));
@@ -391,7 +382,9 @@ TEST(LocalVolleys, TheBoltsOfOneVolleyAreExceptedFromEachOther) {
     ASSERT_EQ(bolts.size(), 3u);
     for (Mask* x : bolts) {
         for (Mask* y : bolts) {
-            if (x != y) EXPECT_TRUE(x->hasCollisionExceptionWith(y));
+            if (x != y) {
+                EXPECT_TRUE(x->hasCollisionExceptionWith(y));
+            }
         }
     }
     std::vector<rk::NodeRef<Mask>> held(bolts.begin(), bolts.end());
