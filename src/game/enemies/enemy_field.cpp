@@ -9,6 +9,7 @@
 #include "engine/core/convert.h"
 #include "engine/core/random.h"
 #include "engine/core/tween.h"
+#include "engine/physics/collision_shape_2d.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/sprite.h"
@@ -247,8 +248,14 @@ bool Enemy::targetInSight(bool rideExceptions) const {
             }
         }
     }
+    // The ray ends at the target's body, which may sit off its origin (the player's is 14 px below it, less
+    // than its radius): a ray to the origin would pass beside a target level with the unit.
+    rk::Vec2 to = t->globalPosition();
+    if (auto* body = dynamic_cast<const rk::CollisionShape2D*>(t->findChild("CollisionShape2D")); body && !body->disabled()) {
+        to = body->globalPosition();
+    }
     const std::optional<rk::RayHit> hit =
-        world->intersectRay(globalPosition(), t->globalPosition(), std::span<rk::Node* const>(skip.data(), n), 3);
+        world->intersectRay(globalPosition(), to, std::span<rk::Node* const>(skip.data(), n), 3);
     if (!hit || !hit->collider) return false;
     const std::string& name = hit->collider->name();
     return startsWith(name, targetTypeName(targetType)) || startsWith(name, "Player_");
