@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/log.h"
+
 #include "game/level/level_links.h"
 #include "game/level/level_session.h"
 #include "game/level/main_game.h"
@@ -98,8 +100,30 @@ private:
     mutable NetworkLink* bound_ = nullptr;
 };
 
-// The level's view of the player alone, for a level scene whose scene library has no "player".
-class StandInPlayer final : public LevelPlayer {};
+// The level's view of the player alone, for a level scene whose scene library has no "player": a vehicle is only
+// its counters, and narrator lines are kept (`lastChatBox`) and logged.
+class StandInPlayer : public LevelPlayer {
+public:
+    // The tank as vehicle code and as weapon code, and the riot truck's weapon code.
+    static constexpr int kTankVehicle = 4, kTankWeapon = 15, kRiotTruckWeapon = 16;
+
+    void becomeTank(std::string_view, std::string_view) override {
+        previousWeapon = weaponEquipped;
+        health = 3200;
+        isCart = kTankVehicle;
+        weaponEquipped = kTankWeapon;
+    }
+    void chatBox(std::string_view text, int) override {
+        lastChatBox = text;
+        rk::logLine(std::string(text));
+    }
+    void exitVehicle() override {
+        if (isCart == 0) return;
+        isCart = 0;
+        if (weaponEquipped == kTankWeapon || weaponEquipped == kRiotTruckWeapon) weaponEquipped = previousWeapon;
+    }
+    std::string lastChatBox;
+};
 
 // Registers the stand-in as the library's "player" where it has none (a fixture's own library).
 inline void addStandInPlayerScene(SceneLibrary& library) {

@@ -67,25 +67,6 @@ void LevelPlayer::updateAmmo() {
     }
 }
 
-void LevelPlayer::becomeTank(std::string_view, std::string_view) {
-    previousWeapon = weaponEquipped;
-    tankHealthKept = health;
-    health = 3200;
-    isCart = 4;
-    weaponEquipped = kTank;
-}
-
-void LevelPlayer::chatBox(std::string_view text, int) {
-    lastChatBox_ = text;
-    rk::logLine(std::string(text));
-}
-
-void LevelPlayer::exitVehicle() {
-    if (isCart == 0) return;
-    isCart = 0;
-    if (weaponEquipped == kTank || weaponEquipped == kRiotTruck) weaponEquipped = previousWeapon;
-}
-
 void LevelPlayer::snapCamera() {
     if (rk::Node2D* holder = cameraPosition()) {
         holder->setPosition({});

@@ -1,5 +1,5 @@
 // LevelPlayer: the player fields and routines that the level scene reads, writes and calls. The player character
-// builds on it (a body, so that it moves and collides); until then it stands in for `Player` and `Player2`.
+// (`Player`) builds on it and implements the routines that only it can run.
 #pragma once
 
 #include <array>
@@ -56,7 +56,6 @@ public:
     int isDead = 0;
     int isCart = 0;
     int isHidden = 0;
-    double tankHealthKept = 0;
 
     // Counters.
     int statsMasksDistributed = 0, statsVostrelCarsTorched = 0, statsNonVostrelCarsTorched = 0,
@@ -106,24 +105,23 @@ public:
     // --- routines the level scene calls ---
     // Writes the equipped weapon's count into this player's ammunition label.
     virtual void updateAmmo();
-    virtual void becomeTank(std::string_view turret = "5", std::string_view hull = "7");
-    virtual void chatBox(std::string_view text, int speaker = 1);
+    virtual void becomeTank(std::string_view turret = "5", std::string_view hull = "7") = 0;
+    // A narrator line for this player; `speaker` goes with it to the peers.
+    virtual void chatBox(std::string_view text, int speaker = 1) = 0;
     // A speech bubble over the player (0 speech, 1 emoji id, 2 chat text), unless one shows; true when made.
     virtual bool newTextBox(std::string_view text, int isEmoji = 0);
     int talkStatus = 0;
     // Snaps the camera to its target without smoothing, the holder back at (0, 0).
     virtual void snapCamera();
-    // Leaves the vehicle; this view only puts the player back on foot with the weapon held before.
-    virtual void exitVehicle();
+    // Leaves the vehicle, back on foot with the weapon held before.
+    virtual void exitVehicle() = 0;
     std::uint64_t cameraSnaps() const { return cameraSnaps_; }
-    const std::string& lastChatBox() const { return lastChatBox_; }
 
 protected:
     std::string_view nameHint() const override { return "Player"; }
 
 private:
     std::uint64_t cameraSnaps_ = 0;
-    std::string lastChatBox_;
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/physics/area_2d.h"
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/boss_fixture.h"
+#include "support/offline_parts.h"
 #include "game/enemies/boss_rig.h"
 
 namespace game::testing {
@@ -191,7 +192,7 @@ TEST(BossTharvel, TheFlagPushesAFriendlyUnitTowardTheBoss) {
     EXPECT_LT(comrade->enemyHealth, health);
     EXPECT_LT(comrade->setDirection.x, 0);
     const std::size_t hits = f.links.playerHits.size();
-    auto avatarNode = std::make_unique<LevelPlayer>();
+    auto avatarNode = std::make_unique<StandInPlayer>();
     avatarNode->setName("Player_5");
     LevelPlayer* avatar = f.level->portal()->addChild(std::move(avatarNode));
     boss->_on_flag_body_entered(avatar);

@@ -8,6 +8,7 @@
 #include "engine/core/timer.h"
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy_fixture.h"
+#include "support/quiet_story.h"
 
 namespace game::testing {
 namespace {
@@ -190,7 +191,7 @@ TEST(EnemyDeath, TheLastNurseOfLevelOneEndsTheGameUnlessTheLevelIsDone) {
         f.level->levelCompleted = completed ? 1 : 0;
         f.spawn("Nurse", {300, 0})->gotShot("explode", {}, -99);
         EXPECT_EQ(f.player1()->storyCompleted[1].value, 1);
-        EXPECT_EQ(f.player1()->lastChatBox(), "There's only a couple\nnurses left!");
+        EXPECT_EQ(game::testing::lastChatBox(*f.player1()), "There's only a couple\nnurses left!");
         EXPECT_EQ(f.level->alreadyOnScreen, 0);
         f.spawn("Nurse", {-300, 0})->gotShot("explode", {}, -99);
         EXPECT_EQ(f.player1()->storyCompleted[1].value, 0);

@@ -9,6 +9,7 @@
 #include "engine/physics/area_2d.h"
 #include "game/enemies/airstrike.h"
 #include "game/enemies/enemy_fixture.h"
+#include "support/quiet_story.h"
 
 namespace game::testing {
 namespace {
@@ -105,7 +106,7 @@ TEST(FieldAirstrike, TheHostStrikesOncePerSweepForCatchesOnClientsAndClientsBoun
     f.frames(1);
     EXPECT_EQ(f.strikes(), 1) << "the second catch of the sweep is dropped";
     EXPECT_EQ(f.events("bo", 2), 1);
-    EXPECT_EQ(f.player1()->lastChatBox(), "Watch out a bomber!");
+    EXPECT_EQ(game::testing::lastChatBox(*f.player1()), "Watch out a bomber!");
 
     AirstrikeFixture client;
     client.net.role = 2;

@@ -10,6 +10,7 @@
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy_fixture.h"
+#include "support/quiet_story.h"
 
 namespace game::testing {
 namespace {
@@ -42,7 +43,7 @@ TEST(FieldStatues, TheStatueTiltsByTheRopesHeldAndRightsItselfWhenLetGo) {
         EXPECT_NEAR(frames / 60.0, r.seconds, 0.1);
         EXPECT_EQ(s->enemyHealth, 100) << "tilted, it can be broken";
         EXPECT_EQ(f.player1()->storyCompleted[3].value, 1);
-        EXPECT_NE(f.player1()->lastChatBox().find("Orvantis"), std::string::npos);
+        EXPECT_NE(game::testing::lastChatBox(*f.player1()).find("Orvantis"), std::string::npos);
         // Let go: it rights itself at one unit a second and stops glowing at 10.
         f.level->ropeHolder = {-1, -1, -1, -1};
         s->enemyHealth = 50;

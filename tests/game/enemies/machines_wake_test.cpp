@@ -6,6 +6,7 @@
 
 #include "engine/core/timer.h"
 #include "game/enemies/machines_fixture.h"
+#include "support/quiet_story.h"
 
 namespace game::testing {
 namespace {
@@ -34,7 +35,7 @@ TEST(MachinesWake, EachHintIsShownOnceAndItsKeyKept) {
         a->awaken();
         EXPECT_EQ(a->movementMode, r.mode);
         if (r.key) {
-            EXPECT_EQ(f.player1()->lastChatBox(), r.hint);
+            EXPECT_EQ(game::testing::lastChatBox(*f.player1()), r.hint);
             EXPECT_EQ(count(f.links.markers, r.key), 1);
         }
         b->awaken();

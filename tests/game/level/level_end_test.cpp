@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "level_fakes.h"
+#include "support/quiet_story.h"
 
 namespace game {
 namespace {
@@ -70,11 +71,11 @@ TEST(Completion, Level2WaitsForBothGoalsAndPointsToTheOther) {
     story[5].setValue(1);
     level->completeLevel();
     EXPECT_EQ(level->levelCompleted, 0);
-    EXPECT_NE(level->player1()->lastChatBox().find("main plaza"), std::string::npos);
+    EXPECT_NE(game::testing::lastChatBox(*level->player1()).find("main plaza"), std::string::npos);
     story[5].setValue(0);
     story[6].setValue(1);
     level->completeLevel();
-    EXPECT_NE(level->player1()->lastChatBox().find("north-east"), std::string::npos);
+    EXPECT_NE(game::testing::lastChatBox(*level->player1()).find("north-east"), std::string::npos);
     EXPECT_TRUE(f.net.events.empty());  // no event until both goals are met
     story[5].setValue(1);
     level->completeLevel();

@@ -169,7 +169,7 @@ TEST(LevelStart, CaptureTheFlagPlacesAtTheTeamsStartPoint) {
     f.net.mode = 2;
     f.net.starts = {{1, {11, 11}}, {3, {33, 33}}};
     f.library.add("player", [] {
-        auto p = std::make_unique<LevelPlayer>();
+        auto p = std::make_unique<testing::StandInPlayer>();
         p->team = 3;
         return p;
     });

@@ -25,7 +25,7 @@ class WeaponShift : public ::testing::TestWithParam<ShiftCase> {};
 
 TEST_P(WeaponShift, LandsOnTheNextCarriedWeapon) {
     const ShiftCase& c = GetParam();
-    LevelPlayer p;
+    testing::StandInPlayer p;
     kit(p, c.everything);
     if (c.setup) c.setup(p);
     EXPECT_EQ(weaponAfterShift(p, c.from, c.dir), c.to);
@@ -50,11 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ShiftCase>& info) { return std::string(info.param.name); });
 
 TEST(WeaponChange, CascadePassesEmptyWeaponsInOnePress) {
-    LevelPlayer p;
+    testing::StandInPlayer p;
     p.ammoSoups = p.ammoSpraypaint = 1;
     EXPECT_EQ(weaponAfterChange(p, 10), 11);
     EXPECT_EQ(weaponAfterChange(p, 11), 1);
-    LevelPlayer q;
+    testing::StandInPlayer q;
     q.ammoSpraypaint = 1;
     EXPECT_EQ(weaponAfterChange(q, 7), 10);  // no megaphone
     q.ammoFlowers = 4;

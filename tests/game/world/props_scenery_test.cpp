@@ -8,6 +8,7 @@
 #include "engine/render/camera_2d.h"
 #include "game/world/scenery.h"
 #include "props_level.h"
+#include "support/quiet_story.h"
 
 namespace game::testing {
 namespace {
@@ -78,9 +79,9 @@ TEST(PropsScenery, TheThroneDropsInLoadsItsWaveOnceAndBlinksOutAfterTheChat) {
         EXPECT_EQ(loader.files, role == 0 ? std::vector<std::string>{"level8corvath.xml +announce"}
                                           : std::vector<std::string>{})
             << role;
-        const std::string chat = L.p->lastChatBox();
+        const std::string chat = game::testing::lastChatBox(*L.p);
         L.seconds(1);
-        EXPECT_EQ(L.p->lastChatBox() != chat, role == 0);
+        EXPECT_EQ(game::testing::lastChatBox(*L.p) != chat, role == 0);
         L.seconds(1.8);
         EXPECT_TRUE(rk::isInstanceIdValid(id));
         L.seconds(0.2);

@@ -7,6 +7,7 @@
 #include "engine/render/sprite.h"
 #include "game/world/tree.h"
 #include "props_level.h"
+#include "support/quiet_story.h"
 
 namespace game::testing {
 namespace {
@@ -127,11 +128,11 @@ TEST(PropsTrees, TheHundredthAndHundredFortyFifthFelledTreesWarnAndTheHundredFif
     for (const Case c : {Case{99, true, false}, Case{144, true, false}, Case{120, false, false}, Case{149, false, true}}) {
         PropsLevel L;
         L.p->statsTreesKilled = c.before;
-        const std::string chatBefore = L.p->lastChatBox();
+        const std::string chatBefore = game::testing::lastChatBox(*L.p);
         tree(L, L.p->position() + rk::Vec2{300, 0})->cutDown();
         L.seconds(2.5);
         EXPECT_EQ(L.p->statsTreesKilled, c.before + 1);
-        EXPECT_EQ(L.p->lastChatBox() != chatBefore, c.chat) << c.before;
+        EXPECT_EQ(game::testing::lastChatBox(*L.p) != chatBefore, c.chat) << c.before;
         EXPECT_EQ(L.level->alreadyOnScreen == 3, c.over) << c.before;
     }
 }

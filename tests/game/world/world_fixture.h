@@ -164,7 +164,7 @@ public:
 };
 
 // The level scene's player 1 (and 2), recording the police alerts and zaps that world objects raise.
-class TestPlayer : public LevelPlayer {};
+class TestPlayer : public StandInPlayer {};
 
 // A police unit as the level's police alert sees it: it records each time the alert turns it on the player.
 class PoliceProbe : public rk::Node2D, public StoryUnit {
