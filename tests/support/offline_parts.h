@@ -117,6 +117,7 @@ public:
         lastChatBox = text;
         rk::logLine(std::string(text));
     }
+    void updateAmmo() override;
     void exitVehicle() override {
         if (isCart == 0) return;
         isCart = 0;

@@ -104,7 +104,7 @@ public:
 
     // --- routines the level scene calls ---
     // Writes the equipped weapon's count into this player's ammunition label.
-    virtual void updateAmmo();
+    virtual void updateAmmo() = 0;
     virtual void becomeTank(std::string_view turret = "5", std::string_view hull = "7") = 0;
     // A narrator line for this player; `speaker` goes with it to the peers.
     virtual void chatBox(std::string_view text, int speaker = 1) = 0;
