@@ -169,10 +169,10 @@ TEST(LevelContent, LevelThirteensBannerIsCarriedToTheForestCampAndUnfurled) {
 // Level 3's pirate hands over its disk with its line, and the radio station takes the disk: the station goes, the
 // feed shows the pirate's cry and the TV shop's screen shows the pirate broadcast. Without the disk it is a wall.
 TEST(LevelContent, LevelThreesPirateDiskGoesToTheRadioStation) {
+    ScriptedController pad;  // outlives the level, whose last frames still read it
     RealLevel r(3);
     r.f.tree.frame(1.0 / 60);
     Player* p = r.player();
-    ScriptedController pad;
     p->setController(&pad);
     const auto walkInto = [&](rk::Vec2 at, const std::function<bool()>& done) {
         p->setPosition(at - rk::Vec2{120, 0});
