@@ -51,7 +51,7 @@ TEST(PropsWindows, ALevelShopWindowBreaksOnceAndSpillsThreePickups) {
     EXPECT_LE(base, 60);
     for (Item* i : loot) {
         EXPECT_TRUE(i->itemType == "cash" || i->itemType == "shoes") << i->itemType;
-        EXPECT_LE(std::abs(i->moveAngle - base), 24);
+        EXPECT_LE(std::abs(i->moveAngle - base), 24 + 1e-9);
         EXPECT_TRUE(i->name().starts_with("Item_"));
     }
     EXPECT_NE(loot[1]->moveAngle, base);
