@@ -356,9 +356,10 @@ TEST(Lobby, AJoinThatFailsStopsWaitingAndShowsWhy) {
                           Case{silent.c_str(), "Error joining server. No answer from 127.0.0.1", ServerBrowser::kJoinWait + 1}}) {
         SCOPED_TRACE(c.port);
         LobbyFixture f;
-        ASSERT_TRUE(f.start({})) << f.web.error();
+        ASSERT_TRUE(f.start({{"servers", servers(1)}})) << f.web.error();
         ServerBrowser* lobby = f.open();
         ASSERT_TRUE(lobby);
+        f.awaitList();  // the list's answer would otherwise overwrite the join's
         f.click("Control/joinip");
         f.type(lobby->ipField(), "127.0.0.1");
         f.type(lobby->portField(), c.port);
