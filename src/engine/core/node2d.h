@@ -1,6 +1,8 @@
 // Node2D: a node with a 2D transform and the visual state every drawn node shares (visibility, tint, depth).
 #pragma once
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/math.h"
@@ -106,12 +108,24 @@ protected:
     virtual void onTransformChanged() {}
 
 private:
-    void updateBasis() { local_ = Transform2D::make(position_, rotation_, scale_); }
+    // The sine and cosine are kept for the rotation they belong to, so a move or a scale change costs no
+    // trigonometry.
+    void updateBasis() {
+        if (std::bit_cast<std::uint64_t>(rotation_) != std::bit_cast<std::uint64_t>(trigRotation_)) {
+            trigRotation_ = rotation_;
+            cos_ = std::cos(rotation_);
+            sin_ = std::sin(rotation_);
+        }
+        local_ = {Vec2{cos_, sin_} * scale_.x, Vec2{-sin_, cos_} * scale_.y, position_};
+    }
 
     Vec2 position_{};
     double rotation_ = 0.0;
     Vec2 scale_{1, 1};
     Transform2D local_{};
+    double trigRotation_ = 0.0;
+    double cos_ = 1.0;
+    double sin_ = 0.0;
 };
 
 // A canvas item placed by a rectangle of its own in screen space (controls, viewport containers). It and its

@@ -216,14 +216,17 @@ void PhysicsWorld::placeShape(std::uint32_t idx) {
 
 void PhysicsWorld::refreshObject(CollisionObject2D* object) {
     object->global_ = object == translating_ ? translatedTo_ : object->globalTransform();
-    for (std::size_t i = 0; i < object->shapeProxies_.size(); ++i) {
-        const std::uint32_t idx = object->shapeProxies_[i];
-        // A switched-off shape outside the grid is placed again when it is switched on (updateProxy).
-        if (!forms_[idx].active && !proxies_[idx].inGrid) continue;
-        placeShape(idx);
-        updateProxyAt(idx);
+    // A shape is in the grid exactly while it is switched on. With none on there is nothing to place: a shape
+    // switched on later is placed from global_ then (updateProxy).
+    if (object->hasActiveShape_) {
+        for (std::size_t i = 0; i < object->shapeProxies_.size(); ++i) {
+            const std::uint32_t idx = object->shapeProxies_[i];
+            if (!forms_[idx].active && !proxies_[idx].inGrid) continue;
+            placeShape(idx);
+            updateProxyAt(idx);
+        }
+        refreshBounds(*object);
     }
-    refreshBounds(*object);
     for (std::size_t i = 0; i < object->followers_.size(); ++i) object->followers_[i]->followTransform();
 }
 
@@ -344,8 +347,9 @@ void PhysicsWorld::unlinkFollower(TransformFollower* follower) {
 void PhysicsWorld::checkAnchors() {
     for (std::size_t i = 0; i < anchors_.size(); ++i) {
         Anchor& a = anchors_[i];
-        auto* node = dynamic_cast<Node2D*>(instanceFromId(a.id));
-        if (!node) continue;  // freed: its dependents left with it or unlink themselves
+        Node* found = instanceFromId(a.id);
+        if (!found || !found->isNode2D()) continue;  // freed: its dependents left with it or unlink themselves
+        auto* node = static_cast<Node2D*>(found);
         if (node->position() == a.position && node->rotation() == a.rotation && node->scale() == a.scale) continue;
         a.position = node->position();
         a.rotation = node->rotation();

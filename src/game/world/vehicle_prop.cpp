@@ -293,9 +293,10 @@ void Car::process(double dt) {
     const LevelPlayer* p = links_.player(1);
     sortNearPlayer(*this, p);
     if (isStunned != 0) return;
-    if (p && !audio_->stream().name().empty() && !audio_->playing()) {
+    if (p) {
         const rk::Vec2 d = position() - p->position();
-        if (std::abs(d.x) <= 1200 && std::abs(d.y) <= 700) audio_->play();
+        const bool near = std::abs(d.x) <= 1200 && std::abs(d.y) <= 700;
+        if (near && !audio_->stream().name().empty() && !audio_->playing()) audio_->play();
     }
     if (health <= 0 || isMover.empty()) return;
     if (links_.role() == NetRole::Client) return clientFrame(dt);
