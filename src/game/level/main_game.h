@@ -94,6 +94,8 @@ public:
     void setLevelLoader(LevelLoaderLink* loader) { levelLoader_.set(loader); }
     void setLevelLoader(std::unique_ptr<LevelLoaderLink> loader) { levelLoader_.own(std::move(loader)); }
     int connectionType() const { return network().connectionType(); }
+    // A dedicated server: it runs the level and draws nothing.
+    bool headless() const { return network_.filled() && network().connectionHeadless() == 1; }
 
     // --- set by the shell before the scene enters the tree ---
     int whatLevel = 1;

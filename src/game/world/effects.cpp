@@ -12,6 +12,7 @@
 #include "engine/render/sprite.h"
 #include "game/enemies/enemy.h"
 #include "game/level/level_random.h"
+#include "game/level/main_game.h"
 #include "game/player/player.h"
 
 namespace game {
@@ -103,11 +104,13 @@ void Smoker::ready() {
     if (whatType == 4) howRapid = 3;
     lifeLeft_ = howLong;
     nextPuff_ = 0.1;
+    const MainGame* level = MainGame::above(*this);
+    unseen_ = whatType != 2 && whatType != 4 && level && level->headless();
 }
 
 void Smoker::process(double dt) {
     nextPuff_ -= dt;
-    if (nextPuff_ <= 0) {
+    if (nextPuff_ <= 0 && !unseen_) {
         emit();
         nextPuff_ += rk::randReal(levelRandom(*this), howRapid / 2, 3 * howRapid / 2);
     }
@@ -120,10 +123,11 @@ void Smoker::process(double dt) {
 void Smoker::emit() {
     rk::Node* into = parent();
     if (!into) return;
+    rk::RandomSource& rnd = levelRandom(*this);
     auto puff = std::make_unique<Smoke>();
-    puff->howLong = rk::randReal(levelRandom(*this), 3, 6);
+    puff->howLong = rk::randReal(rnd, 3, 6);
     puff->whatType = whatType;
-    const double a = rk::randReal(levelRandom(*this), -30, 30), b = rk::randReal(levelRandom(*this), -30, 30);
+    const double a = rk::randReal(rnd, -30, 30), b = rk::randReal(rnd, -30, 30);
     puff->theDirection = {std::cos(rk::degToRad(theAngle + a)), std::sin(rk::degToRad(theAngle + b))};
     puff->setPosition(position());
     into->addChild(std::move(puff));

@@ -76,6 +76,7 @@ private:
     double lifeLeft_ = 0;
     double nextPuff_ = 0.1;
     int released_ = 0;
+    bool unseen_ = false;  // a drift kind on a headless server: its puffs would be pictures nobody sees
 };
 
 // A one-shot flash that frees itself when its animation ends.
