@@ -19,9 +19,12 @@ inline constexpr std::size_t kMaxLiteralRun = 32;
 constexpr std::size_t worstCase(std::size_t size) { return size + (size + kMaxLiteralRun - 1) / kMaxLiteralRun; }
 
 // Scratch space of the compressor; reused from call to call, so a caller compressing often owns one.
+// `head` holds the last position of each hash, `prev` the position before it of the same hash: a chain
+// through the window that the compressor searches for the longest match.
 struct Workspace {
     static constexpr int kHashBits = 12;
-    std::array<std::uint32_t, std::size_t{1} << kHashBits> table{};
+    std::array<std::uint32_t, std::size_t{1} << kHashBits> head{};
+    std::array<std::uint32_t, kMaxDistance> prev{};
 };
 
 // Compresses `in` into `out`. Returns the bytes written, or 0 when `in` is empty or `out` is too small.

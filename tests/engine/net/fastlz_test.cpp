@@ -107,6 +107,25 @@ TEST(FastLz, WritesTheLevelOneInstructions) {
     EXPECT_EQ(std::string(out.begin(), out.begin() + 8), "abababab");
 }
 
+// The newest earlier "abc" is followed by "Z"; an older one runs on for ten bytes, and that one is copied.
+TEST(FastLz, TakesTheLongestOfTheEarlierMatches) {
+    const Bytes in = bytesOf("abcdefghijabcZabcdefghij");
+    Bytes z(64);
+    // Ten literals, "abc" from ten back, the literal "Z", then all ten bytes in one match: the newest "abc"
+    // alone would give two matches and a byte more.
+    ASSERT_EQ(fastlz::compress(in, z), 18u);
+    EXPECT_EQ(z[0], 9);
+    EXPECT_EQ(z[11], 1 << 5);  // three bytes
+    EXPECT_EQ(z[12], 10 - 1);
+    EXPECT_EQ(z[13], 0);
+    EXPECT_EQ(z[15], 7 << 5);  // a long match
+    EXPECT_EQ(z[16], 10 - 9);  // of ten bytes
+    EXPECT_EQ(z[17], 14 - 1);  // from fourteen back
+    Bytes out(in.size());
+    EXPECT_EQ(fastlz::decompress(std::span(z.data(), 18), out), in.size());
+    EXPECT_EQ(out, in);
+}
+
 TEST(FastLz, TheCompressorStaysWithinItsOutput) {
     const Bytes in = randomBytes(500, 7);
     Bytes room(fastlz::worstCase(500));
