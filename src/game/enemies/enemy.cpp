@@ -614,7 +614,7 @@ void Enemy::finishZombieTween(int way) {
 void Enemy::ready() {
     findChildren();
     adoptFields();
-    // 1. Handles: the level scene sits three levels up (Portal, GamePortal, level).
+    // Handles: the level scene sits three levels up (Portal, GamePortal, level).
     master_ = dynamic_cast<MainGame*>(ancestor(3));
     if (!master_) {
         rk::logLine("Enemy " + name() + " is not inside a level; it stays still");
@@ -625,7 +625,7 @@ void Enemy::ready() {
     connectTimers();
     setUpBossRig();
 
-    // 2. Tweens and the quest marker; the speech bubble is made now too, so that talking changes no tree
+    // Tweens and the quest marker; the speech bubble is made now too, so that talking changes no tree
     // structure.
     ensureTween1();
     {
@@ -637,54 +637,54 @@ void Enemy::ready() {
         tween2 = emplaceChild<rk::Tween>("tween2");
         showTriangle();
     }
-    // 3. The team tint is applied by the online layer (changeNetColor).
-    // 4. Statue sizes.
+    // The team tint is applied by the online layer (changeNetColor).
+    // Statue sizes.
     if (sprite_) {
         if (bannerType == 104) sprite_->setScale({2, 2});
         if (bannerType == 103 || bannerType == 105) sprite_->setScale({1.5, 1.5});
     }
-    // 5. Banner linking.
+    // Banner linking.
     if (!bannerHolders.empty()) linkBanner();
-    // 6. Naming: a generated name becomes the kind prefix and the unit's own instance id.
+    // Naming: a generated name becomes the kind prefix and the unit's own instance id.
     if (startsWith(name(), "@")) setName((enemyType < 0 ? "NPC_" : "Enemy_") + std::to_string(instanceId()));
-    // 7 to 10. Skins and camera mounts.
+    // Skins and camera mounts.
     setSkin();
-    // 11. The stuck timer is a stamp the frame polls (notTravelTimer).
-    // 12, 13. Route names and the route.
+    // The stuck timer is a stamp the frame polls (notTravelTimer).
+    // Route names and the route.
     attachRoute();
-    // 14. The heading wobble's clock is a stamp (directionModTimer).
-    // 15, 16. Difficulty and the kind's extras.
+    // The heading wobble's clock is a stamp (directionModTimer).
+    // Difficulty and the kind's extras.
     applyDifficulty();
     applyKindExtras();
     machinesSetUp();
-    // 17. Speed jitter, from -14 to 14.
+    // Speed jitter, from -14 to 14.
     enemySpeed += static_cast<double>(rk::cutDraw(random(), -15, 15));
-    // 18. Zombies.
+    // Zombies.
     if (isZombie != 0) startZombie();
-    // 19. Friendly units show their health bar.
+    // Friendly units show their health bar.
     if (enemyType < 0 && healthbar_) {
         healthbar_->setAnimation("green");
         healthbar_->show();
     }
-    // 20. The pause between melee blows is a stamp (punchTimer).
-    // 21. The first decision in 3 to 5 s, repeating with that period.
+    // The pause between melee blows is a stamp (punchTimer).
+    // The first decision in 3 to 5 s, repeating with that period.
     if (aiTimer_) aiTimer_->start(rk::randReal(random(), 3, 5));
-    // 22. Units that run regardless of the players lose their notifier.
+    // Units that run regardless of the players lose their notifier.
     if (tintBeforeSetup_ != 0) changeComradeColor(tintBeforeSetup_);
     if (processRegardless == 1 && !enemy::isBanner(enemyType) && notifier_) {
         notifier_->queueFree();
         notifier_ = nullptr;
     }
     if (enemyType == 26) processRegardless = 1;
-    // 23. Guards.
+    // Guards.
     if (protectID != 0 && ((enemyType > 0 && enemyType != 41 && enemyType != 42) || enemyType == -2 || enemyType == -3)) {
         movementMode = 11;
     }
-    // 24. The start values.
+    // The start values.
     enemyMaxHealth = enemyHealth;
     oldMovementMode = movementMode;
     fieldSetUp();
-    // 25. Appearing units flicker without collision.
+    // Appearing units flicker without collision.
     if (isAppearing == 1 || isAppearing == 2) {
         startTimer(flickerTimer_, 0.1);
         if (bodyShape_) bodyShape_->setDisabled(true);

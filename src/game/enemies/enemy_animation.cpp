@@ -503,10 +503,9 @@ void Enemy::_on_AnimatedSprite_animation_finished() {
         sprite_->setAnimation(name);
         sprite_->setFrame(sprite_->frameCount());
     };
-    // 1.
     if (deathStatus != 0 && enemyType == 16) return holdLast("crying");
     if (deathStatus != 0 && enemyType == 59) return holdLast("right_dead");
-    // 2. The legion leader's lance leaves its hand.
+    // The legion leader's lance leaves its hand.
     if (enemyType == 57 && contains(anim, "stabbing")) {
         replaceFirst(anim, "stabbing", "walking");
         setBoth(anim);
@@ -515,12 +514,11 @@ void Enemy::_on_AnimatedSprite_animation_finished() {
         throwLance();
         if (onScreen(position())) playSound("legion_throw");
     }
-    // 3.
     if (enemyType == 61) {
         if (anim == "spawn") var6 = -5;
         if (anim == "spawn2") var6 = 0, setBoth("walking");
     }
-    // 4. The legionary's wind-up becomes its stab run.
+    // The legionary's wind-up becomes its stab run.
     if (enemyType == 56 && (enemyCameraStatus == 1 || enemyCameraStatus == 7)) {
         enemyCameraStatus = enemyCameraStatus == 1 ? 2 : 8;
         sprite_->setSpeedScale(1);
@@ -535,7 +533,6 @@ void Enemy::_on_AnimatedSprite_animation_finished() {
         }
         return;
     }
-    // 5 to 8.
     if (enemyType == 35 && contains(anim, "firing_")) replaceFirst(anim, "firing_", "walking_"), setBoth(anim);
     if (enemyType == 26) {
         if (contains(anim, "attack")) {
@@ -559,7 +556,7 @@ void Enemy::_on_AnimatedSprite_animation_finished() {
         }
     }
     if ((enemyType == 10 || enemyType == 9) && contains(anim, "crying")) holdLast("crying");
-    // 9. A fallen banner settles.
+    // A fallen banner settles.
     if (contains(anim, "fall")) {
         deathStatus = 1;
         enemyHealth = -1;
@@ -585,7 +582,7 @@ void Enemy::_on_AnimatedSprite_animation_finished() {
             master_->completeLevel();
         }
     }
-    // 10. The end of a throw.
+    // The end of a throw.
     if (contains(anim, "throwing")) {
         dropLast(anim, 9);
         setBoth(anim);
@@ -594,7 +591,7 @@ void Enemy::_on_AnimatedSprite_animation_finished() {
         animation_playing = false;
         sprite_->setSpeedScale(1);
     }
-    // 11. A melee blow lands.
+    // A melee blow lands.
     const bool punching = contains(anim, "punching");
     const bool blow = (punching && enemyType != -5) || (enemy::isBystander(enemyType) && isZombie != 0 && punching) ||
                       (enemyType == 58 && enemyActivity == 1);

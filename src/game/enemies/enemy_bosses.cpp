@@ -241,12 +241,12 @@ void Enemy::laserManoeuvre(int variant) {
 
 void Enemy::darkBossExtras(double delta) {
     LevelPlayer* p1 = playernode();
-    // 1. The level-8 clear-out, once per level.
+    // The level-8 clear-out, once per level.
     if (level() == 8 && story(36) == 0 && master_) {
         LevelStory::of(*master_).deleteAllEnemies(61);
         setStory(36, 1);
     }
-    // 2. Voice.
+    // Voice.
     if (rig_ && rig_->audio && !rig_->audio->playing() && !extraMem.empty()) {
         auto near = [&](const LevelPlayer* p) {
             if (!p) return false;
@@ -259,7 +259,6 @@ void Enemy::darkBossExtras(double delta) {
             rig_->audio->play();
         }
     }
-    // 3, 4.
     animation_which = "walking";
     if (var7.x == 0 && enemyHealth < enemyMaxHealth / 2) {
         if (support_) support_->hide();
@@ -274,7 +273,7 @@ void Enemy::darkBossExtras(double delta) {
         }
         sendEvent(Json{{"a", "gg"}, {"i", instanceId()}});
     }
-    // 5. The spell state.
+    // The spell state.
     if (var6 > 0) return;
     if (var6 == -5) {
         enemyDroneStatus += delta;
@@ -346,16 +345,13 @@ void Enemy::postQuote(std::string_view speaker, std::string_view text) {
 
 void Enemy::tharvelBoss(double delta) {
     if (enemyType != 15 || connectionType() == 2 || !rig_) return;
-    // 1.
     if (level() == 18) {
         delete_enemy();
         return;
     }
-    // 2.
     movementMode = 999;
     bannerHolder2Z = enemyHealth > 3000 ? 0 : enemyHealth > 2000 ? 1 : enemyHealth > 1000 ? 2 : 3;
     const int phase = static_cast<int>(bannerHolder2Z);
-    // 3 to 7.
     if (phase == 0 && story(8) == 0 && target() && distanceToPlayer < 100000) tharvelIntro();
     if (phase == 2) {
         if (currentPathPointOldMM != -200) tharvelGrow();
@@ -369,7 +365,7 @@ void Enemy::tharvelBoss(double delta) {
     }
     if (phase == 1) tharvelRoam(delta);
     if (phase == 0) tharvelPace(delta);
-    // 8. Glow.
+    // Glow.
     if (sprite_) {
         for (rk::AnimatedSprite* g : {rig_->glow1, rig_->glow2}) g->setZIndex(sprite_->zIndex() - 10);
     }
@@ -377,7 +373,7 @@ void Enemy::tharvelBoss(double delta) {
         bannerHolder1Z = 1;
         glowtween1end();
     }
-    // 9. Horn.
+    // Horn.
     if ((phase == 0 || phase == 1) && rig_->hornTimer->isStopped()) {
         rig_->hornTimer->start(rk::randReal(random(), 8, 12));
         animation_which = "horn";
@@ -385,9 +381,9 @@ void Enemy::tharvelBoss(double delta) {
         enemyDroneStatus = 2;
         doQMegaphone();
     }
-    // 10. Roar.
+    // Roar.
     if (phase == 0 && bannerOffsetY1 < 0 && rig_->roarTimer->isStopped()) tharvelRoar();
-    // 11. Tile trigger.
+    // Tile trigger.
     if (phase == 1 && bannerHolder1Z != 0 && story(7) == 0) tharvelTileTrigger();
 }
 

@@ -76,12 +76,12 @@ bool Enemy::contactRules(const rk::KinematicCollision& c) {
         setPosition(position() + c.remainder);
     };
 
-    // 1. On the host comrades pass through the players of their side.
+    // On the host comrades pass through the players of their side.
     if (connectionType() == 1 && enemy::isComrade(enemyType) && (name == "Player" || avatarName)) {
         const int mode = master_->network().connectionGameMode();
         if (mode == 0 || (player && player->team == team)) addCollisionExceptionWith(col);
     }
-    // 2. Slow pushes spread through a crowd.
+    // Slow pushes spread through a crowd.
     if (alive && setDirection != rk::Vec2{} && unitName && other) {
         const double left = deathTimer_ ? deathTimer_->timeLeft() : 0;
         if (other->setDirection == rk::Vec2{}) {
@@ -93,7 +93,7 @@ bool Enemy::contactRules(const rk::KinematicCollision& c) {
     // The rules below act only for a living mover.
     if (!alive) return true;
 
-    // 3, 4. Bosses plough through.
+    // Bosses plough through.
     if (enemyType == 15 && startsWith(name, "Senate")) addCollisionExceptionWith(col);
     if (enemyType == 50) {
         if (unitName) {
@@ -105,7 +105,7 @@ bool Enemy::contactRules(const rk::KinematicCollision& c) {
             links.setVulnerable(*player, false);
         }
     }
-    // 5. Gators bite what is ahead of them.
+    // Gators bite what is ahead of them.
     if (movementMode == 31) {
         const bool left = bannerHolder1Z == 1;
         if (startsWith(name, "tilemap")) {
@@ -129,7 +129,7 @@ bool Enemy::contactRules(const rk::KinematicCollision& c) {
             }
         }
     }
-    // 6. Comrades take the ropes of the level-2 statue.
+    // Comrades take the ropes of the level-2 statue.
     if (enemyType < 0 && !enemy::isBystander(enemyType) && movementMode != 13 && level() == 2 && startsWith(name, "Rope")) {
         Enemy* statue = asEnemy(master_->orvantis.get());
         if (statue && statue->enemyHealth > 0) {
@@ -161,7 +161,7 @@ bool Enemy::contactRules(const rk::KinematicCollision& c) {
             }
         }
     }
-    // 7. A tank or riot truck runs a tree over, falling away from it, and handles no further contact this frame;
+    // A tank or riot truck runs a tree over, falling away from it, and handles no further contact this frame;
     // a ripper that bumps into a standing tree saws it.
     if (startsWith(name, "Tree")) {
         if (auto* tree = dynamic_cast<Tree*>(col)) {
@@ -173,7 +173,7 @@ bool Enemy::contactRules(const rk::KinematicCollision& c) {
             }
         }
     }
-    // 8. Props are shoved along.
+    // Props are shoved along.
     if (startsWith(name, "Movable") && setDirection == rk::Vec2{}) {
         if (auto* prop = dynamic_cast<rk::KinematicBody2D*>(col)) {
             prop->moveAndSlide(direction * 0.5);
@@ -186,7 +186,7 @@ bool Enemy::contactRules(const rk::KinematicCollision& c) {
             }
         }
     }
-    // 9. The patriot bowls over comrades and bystanders.
+    // The patriot bowls over comrades and bystanders.
     if (enemyType == 10) {
         if (player) {
             links.gotHit(*player, "1776", this);
@@ -207,7 +207,7 @@ bool Enemy::contactRules(const rk::KinematicCollision& c) {
         Enemy* banner = asEnemy(col->parent());
         return banner && (banner->bannerType == 50 || banner->bannerType == 51 || banner->bannerType == 6);
     };
-    // 10. The tank and the tree ripper.
+    // The tank and the tree ripper.
     if (enemyType == 60 || enemyType == 59) {
         if (player && (player->position() - position()).dot(direction) > 0) {
             links.gotHit(*player, "punch", this);
@@ -222,7 +222,7 @@ bool Enemy::contactRules(const rk::KinematicCollision& c) {
             pushCollider(col, away, 0.08, 270);
         }
     }
-    // 11. The riot truck.
+    // The riot truck.
     if (enemyType == 55) {
         if (player && (player->position() - position()).dot(direction) > 0) {
             links.gotHit(*player, "riottruck", this);
@@ -233,7 +233,7 @@ bool Enemy::contactRules(const rk::KinematicCollision& c) {
             pushCollider(col, away, 0.08, 270);
         }
     }
-    // 12, 13. Legionaries shove, or strike while they charge.
+    // Legionaries shove, or strike while they charge.
     if (enemyType == 56) {
         const bool charging = enemyCameraStatus == 2 || enemyCameraStatus == 4 || enemyCameraStatus == 8;
         if (!charging) {
@@ -265,7 +265,7 @@ bool Enemy::contactRules(const rk::KinematicCollision& c) {
             knock(col, away * 5, false);
         }
     }
-    // 14. A charging or latched dog.
+    // A charging or latched dog.
     const bool dogCharging = enemyType == 58 && (enemyDroneStatus == 2 || enemyDroneStatus == 4);
     if (dogCharging) {
         if (player) {
@@ -294,9 +294,9 @@ bool Enemy::contactRules(const rk::KinematicCollision& c) {
             }
         }
     }
-    // 15. Banners with bodies of their own are walked through.
+    // Banners with bodies of their own are walked through.
     if (enemyType != 56 && !dogCharging && bannerBody()) addCollisionExceptionWith(col);
-    // 16. Shield bearers and the enemy vehicles shove.
+    // Shield bearers and the enemy vehicles shove.
     if (enemyType == 4 || enemyType == -2 || enemyType == 40 || enemyType == 41 || enemyType == 42) {
         const bool cop = enemyType == 4 || enemyType == -2;
         auto shove = [&] {

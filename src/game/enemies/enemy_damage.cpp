@@ -53,29 +53,27 @@ void Enemy::gotShot(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
     const bool host = connectionType() == 1;
     const auto id = static_cast<std::int64_t>(instanceId());
 
-    // 1. Late and stray hits change nothing.
+    // Late and stray hits change nothing.
     if (!master_ || enemyHealth <= 0 || deathStatus != 0 || movementMode == -1) return;
     // The split Tharvel shrinks away untouchable: only its copies count toward the end of the fight.
     if (tharvelShrinking()) return;
     if (enemyType == 11 && !enemy::boatCounts(hit)) return;
-    // 2, 3.
     if (enemyType == 13 && onScreen(position())) playSound("shieldhit");
     if (movementMode == 13) callDeferred([this] { unattachRope(); });
-    // 4. Banners and statues.
+    // Banners and statues.
     if (enemy::isBanner(enemyType)) {
         if (!enemy::bannerCounts(hit)) return;
         if (bannerType >= 100 && onScreen(position())) playSound("shieldhit");
         if (bannerType == 102 && attachedID >= 10) return;
     }
-    // 5.
     lastShotByWhat = hit == Hit::Bite && (byWho == -4 || byWho == -5) ? "liberalbite" : std::string(byWhat);
-    // 6. A dog lets go of its victim.
+    // A dog lets go of its victim.
     if (enemyType == 58 && enemyDroneStatus == 4) {
         enemyDroneStatus = 0;
         bannerHolder2Z = 0;
         if (host) net->appendEvent(Json{{"a", "dx"}, {"i", id}, {"t", 6}});
     }
-    // 7. Reactions of some kinds before the damage.
+    // Reactions of some kinds before the damage.
     if (enemyType == 12 && clientSkin == 4 && !extraMem.empty() && playerNear(1200, 700)) playSound(extraMem.front());
     if (enemy::isMachine(enemyType)) {
         if (!enemy::machineCounts(hit)) return;
@@ -99,7 +97,7 @@ void Enemy::gotShot(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
         if (pick >= 2 && pick <= 5 && playerNear(1200, 700)) newTextBox(kScreams[pick - 2]);
     }
 
-    // 8. Damage by kind.
+    // Damage by kind.
     switch (hit) {
         case Hit::Gas: {
             if (enemy::isComrade(enemyType)) {
@@ -180,7 +178,7 @@ void Enemy::gotShot(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
         }
     }
 
-    // 9. Health bars.
+    // Health bars.
     if (enemyType < 0 && enemyHealth > 0 && hit != Hit::Watercannon) {
         set_health_bar();
         if (healthbar_) healthbar_->show();
@@ -188,13 +186,13 @@ void Enemy::gotShot(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
     } else if (enemyType == 15 || enemyType == 50 || enemyType == 61) {
         bossBar();
     }
-    // 10. Banners and statues count down and tilt.
+    // Banners and statues count down and tilt.
     if (enemyType == 100 && (bannerType == 100 || bannerType == 101 || bannerType == 102 || enemy::isStatue(bannerType))) {
         enemyHealth = std::max(0.0, enemyHealth);
         if (host) net->appendEvent(Json{{"a", "bh"}, {"i", id}, {"e", enemyHealth}, {"w", byWho}});
         if (enemy::isStatue(bannerType) && sprite_) sprite_->setRotationDegrees(44 - enemyHealth / 13.64);
     }
-    // 11. The first hit on a nurse of level 1 starts the nurses' flight.
+    // The first hit on a nurse of level 1 starts the nurses' flight.
     if (enemyType == -3 && level() == 1 && p1) {
         if (story(2) == 1) {
             setStory(4, 1);
@@ -215,10 +213,9 @@ void Enemy::gotShot(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
             }
         }
     }
-    // 12.
     if (enemy::isBanner(enemyType) && enemyHealth > 0) doTween("banner");
 
-    // 13. Outcome.
+    // Outcome.
     if (enemyHealth > 0 && movementMode == 3) {
         awaken();
     } else if (enemyHealth <= 0) {
@@ -227,7 +224,7 @@ void Enemy::gotShot(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
         startTimer(deathTimer_, 0.1);
     }
 
-    // 14. Push.
+    // Push.
     const bool strong = hit == Hit::Pepperspray || hit == Hit::Explode || hit == Hit::Laser || hit == Hit::Stun;
     if (strong) {
         if (!enemy::isBanner(enemyType) && enemyType != 55 && enemyType != 59) setDirection = pushDir * 10;
@@ -241,7 +238,7 @@ void Enemy::gotShot(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
                              enemyType == 61 || (enemyType == 12 && clientSkin == 4) || isSitting != -1;
     if (neverPushed) setDirection = {};
 
-    // 15. A unit that survives a blow or a bite decides again at once.
+    // A unit that survives a blow or a bite decides again at once.
     if (deathStatus == 0 && (hit == Hit::Punch || hit == Hit::Bite)) _on_AITimer_timeout();
 }
 
@@ -468,7 +465,7 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
     const bool bramwick = enemyType == 12 && clientSkin == 4;
     const bool secondLife = bramwick && story(15) == 0 && (connectionType() == 0 || net.connectionGameMode() == 0);
 
-    // 1. The host's death event (not for the death that gives the Bramwick variant its second life).
+    // The host's death event (not for the death that gives the Bramwick variant its second life).
     if (host && !secondLife) {
         Json e{{"a", enemy::isBystander(enemyType) && lastShotByWhat == "bite" ? "zm" : "die"}, {"i", id}};
         if (enemyHealth < -500) {
@@ -478,7 +475,7 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
         }
         net.appendEvent(e);
     }
-    // 2. A carried sign falls where the unit stood and plays its own death.
+    // A carried sign falls where the unit stood and plays its own death.
     if (holdingSign != 0) {
         if (auto* sign = dynamic_cast<Sign*>(rk::instanceFromId(holdingSign)); sign && sign->parent() == this) {
             std::unique_ptr<rk::Node> owned = removeChild(sign);
@@ -494,30 +491,29 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
         }
         holdingSign = 0;
     }
-    // 3. A destroyed machine raises the airstrike alert on levels 13 and 14.
+    // A destroyed machine raises the airstrike alert on levels 13 and 14.
     if ((level() == 13 || level() == 14) && enemy::isMachine(enemyType) && p1) {
         p1->highAlert = 3;
         if (host) net.appendEvent(Json{{"a", "ha"}, {"m", 3}});
         master_->updateHUD();
     }
-    // 4. The kind's death look.
+    // The kind's death look.
     deathLook();
-    // 5. A banner holder brings its banner down.
+    // A banner holder brings its banner down.
     if (holdingBanner != -1) {
         if (Enemy* banner = asEnemy(rk::instanceFromId(static_cast<std::uint64_t>(holdingBannerInstance)))) {
             banner->bannerFall();
         }
     }
-    // 6.
     if (enemyType > 0 && enemyType != 100 && onScreen(position())) playSound("chuddie");
-    // 7. The level-1 rally's first casualty brings the police.
+    // The level-1 rally's first casualty brings the police.
     if (level() == 1 && storyStatus == "1" && story(11) == 0 && p1) {
         links().illegal(*p1, position());
         setStory(11, 1);
         raisePoliceStatus();
         master_->loadXML("level1stage2.xml", host);
     }
-    // 8. The Bramwick variant's second life.
+    // The Bramwick variant's second life.
     if (enemyType == 12) {
         if (bramwick && (connectionType() == 0 || net.connectionGameMode() == 0)) {
             if (story(15) == 1) {
@@ -539,7 +535,7 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
             p1->chatBox("LOL! Got that washed up creep!");
         }
     }
-    // 9. Police escalation.
+    // Police escalation.
     if (enemy::raisesPoliceStatus(enemyType) && p1) {
         EnemyLinks& links = this->links();
         if (!links.hasMarker(*this, "copkilled")) {
@@ -555,13 +551,13 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
         }
         if (p1->policeStatus != before) links.startPigTimer(*p1);
     }
-    // 10. The nurses of level 1.
+    // The nurses of level 1.
     if (enemyType == -3 && level() == 1 && p1) {
         if (story(1) == 2) p1->chatBox("There's only a couple\nnurses left!");
         setStory(1, story(1) - 1);
         if (story(1) == 0 && master_->levelCompleted == 0) master_->titleScreen("gameover");
     }
-    // 11 to 13. Banners and statues.
+    // Banners and statues.
     if (enemyType == 100 && master_->TwoPlayerMode == 0 && bannerType >= 100 && bannerType <= 102 && p1) {
         ++p1->statsActions;
     }
@@ -600,13 +596,13 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
             if (story(24) == 12) master_->completeLevel();
         }
     }
-    // 14. Masked units lie with their mask on.
+    // Masked units lie with their mask on.
     if (byWhat == "mask" && enemyType >= 1 && enemyType <= 3 && net.connectionGameMode() != 2 &&
         !(p1 && links().forceLaser(*p1) == 1) && support_) {
         support_->setAnimation("mask");
         support_->show();
     }
-    // 15, 16. Comrades lost; kills credited.
+    // Comrades lost; kills credited.
     if (enemyType < 0 && !enemy::isBystander(enemyType)) {
         links().feedAdd(*this, "text", "Lost a Comrade!");
         if (master_->TwoPlayerMode != 0) {
@@ -620,7 +616,7 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
     } else {
         creditKill(byWhat, byWho);
     }
-    // 17. The death animation and timers.
+    // The death animation and timers.
     const bool lasting = enemyType == 26 || enemyType == 59 || enemyType == 16 || enemyType == 11 ||
                          enemyType == 40 || enemyType == 41 || enemyType == 50;
     if (enemy::isBanner(enemyType)) {
@@ -659,12 +655,11 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
         startTimer(deathTimer_, 1.5);
         startTimer(flickerTimer_, 0.8);
     }
-    // 18, 19.
     deathStatus = 1;
     if ((enemyType == 4 || enemyType == 6 || enemyType == 7 || enemyType == 29 || enemyType == -2) && shield_) {
         shield_->hide();
     }
-    // 20. Loot.
+    // Loot.
     dropLoot(byWhat, pushDir);
 }
 

@@ -222,7 +222,6 @@ void Enemy::_on_AITimer_timeout() {
     LevelPlayer* p2 = playernode2();
     const bool host = connectionType() == 1;
 
-    // 1, 2, 3.
     shout();
     if (decideForAimer()) return;
     if (movementMode == 13 || movementMode == 14) {
@@ -235,7 +234,6 @@ void Enemy::_on_AITimer_timeout() {
         return;
     }
 
-    // 4.
     double bestDistance = 300.0 * 300.0;
     Candidate best, second, third;
     auto improve = [&](Candidate c) {
@@ -244,7 +242,7 @@ void Enemy::_on_AITimer_timeout() {
         best = c;
     };
 
-    // 5. Nearness.
+    // Nearness.
     bool near = false;
     if (host) {
         for (const PlayerRecordView& r : links().playerRecords()) near = near || within(r.position, position(), 600, 350);
@@ -265,7 +263,7 @@ void Enemy::_on_AITimer_timeout() {
         }
     }
 
-    // 6. Story hooks: the talking bosses' lines; a sleeping friendly banner wakes when player 1 comes within 200 px.
+    // Story hooks: the talking bosses' lines; a sleeping friendly banner wakes when player 1 comes within 200 px.
     if (enemyType == 8 || enemyType == 12) machines().checkForChatbox(*this);
     if (holdingBanner != -1 && enemyType < 0 && !enemyNPCActivated && p1 &&
         p1->position().distanceSquaredTo(position()) < 40000) {
@@ -281,7 +279,7 @@ void Enemy::_on_AITimer_timeout() {
         if (onScreen(position())) playSound("get_item");
     }
 
-    // 7. Neutral route walkers.
+    // Neutral route walkers.
     if (enemy::isNeutral(enemyType)) {
         bestDistance = enemyType == -5 && level() == 8 && story(14) == 1 ? 100000 : 20000;
         if (oldMovementMode == 3) {
@@ -291,7 +289,7 @@ void Enemy::_on_AITimer_timeout() {
         }
     }
 
-    // 8. Nearby units in registry order: only units within the search radius can ever improve on it, so the
+    // Nearby units in registry order: only units within the search radius can ever improve on it, so the
     // result is that of walking the whole registry.
     static thread_local std::vector<Near> nearby;
     nearby.clear();
@@ -319,7 +317,7 @@ void Enemy::_on_AITimer_timeout() {
         }
     }
 
-    // 9. Players as candidates.
+    // Players as candidates.
     const int gameMode = master_->network().connectionGameMode();
     const bool wantsPlayers = (enemy::isBystander(enemyType) && isZombie != 0) || enemyType > 0 ||
                               (enemyType == -5 && localPoliceStatus == 1) || (enemy::isComrade(enemyType) && gameMode != 0);
@@ -363,7 +361,7 @@ void Enemy::_on_AITimer_timeout() {
         }
     }
 
-    // 10. The statue ropes of level 2.
+    // The statue ropes of level 2.
     if (level() == 2 && story(5) == 0 && enemyNPCActivated && enemyType < 0 && !enemy::isBystander(enemyType) &&
         movementMode != 13 && portal()) {
         for (int n = 1; n <= 4; ++n) {
@@ -381,7 +379,7 @@ void Enemy::_on_AITimer_timeout() {
         }
     }
 
-    // 11. Now and then the second or third choice.
+    // Now and then the second or third choice.
     if (rk::randReal(rnd, 0, 100) < 33) {
         if (second.some() && !third.some()) {
             best = second;
@@ -392,7 +390,7 @@ void Enemy::_on_AITimer_timeout() {
         }
     }
 
-    // 12. Apply.
+    // Apply.
     Enemy* unit = best.kind == Candidate::Unit ? asEnemy(rk::instanceFromId(best.id)) : nullptr;
     if (best.kind == Candidate::Player2 && p2) {
         targetPlayer2();
@@ -405,7 +403,7 @@ void Enemy::_on_AITimer_timeout() {
         targetPlayer1();
     }
 
-    // 13. The nurses of level 1 flee to the tents once the attack has begun.
+    // The nurses of level 1 flee to the tents once the attack has begun.
     if (enemyType == -3 && level() == 1) {
         if (!isPlayerTarget()) {
             setStory(4, 1);

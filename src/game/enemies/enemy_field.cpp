@@ -133,7 +133,7 @@ void Enemy::throwers(double /*delta*/) {
     const rk::Vec2 to = targetPosition() - position();
     const rk::Vec2 unit = to.normalized();
     const int s = enemyThrowStatus;
-    // 1 to 3. Approach, back off, sidestep.
+    // Approach, back off, sidestep.
     if ((s == 0 || s == 2) && distanceToPlayer > 60000 && (distanceToPlayer < 450000 || level() == 1)) {
         direction = unit * enemySpeed;
     }
@@ -142,7 +142,7 @@ void Enemy::throwers(double /*delta*/) {
         const double a = rk::angleDegrees(to) + (s == 3 ? 90 : -90);
         direction = rk::fromAngleDegrees(a) * enemySpeed;
     }
-    // 4. The cycle, each state moving on at most once per run-out.
+    // The cycle, each state moving on at most once per run-out.
     const bool ranOut = !gasTimer_.running(*this);
     if (ranOut) {
         if (enemyThrowStatus == 0) {
@@ -161,10 +161,10 @@ void Enemy::throwers(double /*delta*/) {
             gasTimer_.start(*this, 1);
         }
     }
-    // 5. Facing.
+    // Facing.
     const int now = enemyThrowStatus;
     facing = now == -1 || now == 1 || now == 2 || enemyActivity == 1 ? to : direction;
-    // 6. Release (the aim begun this frame waits for its own second).
+    // Release (the aim begun this frame waits for its own second).
     if (now == -1 && !gasTimer_.running(*this)) {
         enemyThrowStatus = 1;
         if (shield_) shield_->hide();
@@ -300,14 +300,14 @@ void Enemy::gunStage(double delta) {
     if (!portal() || !isGunman(enemyType) || !(distanceToPlayer < 1.5 * enemySprayRange)) return;
     const bool mode = movementMode == 1 || movementMode == 6 || movementMode == 36 || (enemyType == 35 && movementMode == 11);
     if (!mode || !target() || targetHidden()) return;
-    // 2. A dead avatar or comrade target is replaced before the sight test.
+    // A dead avatar or comrade target is replaced before the sight test.
     if ((startsWith(target()->name(), "Player_") || targetType == TargetType::NPC) && !targetAlive()) {
         _on_AITimer_timeout();
         if (!target()) return;
     }
-    // 3. Sight.
+    // Sight.
     if (!targetInSight(true)) return;
-    // 4. One shot.
+    // One shot.
     if (weaponStatusStatus == 0) {
         const double shot = deg + static_cast<double>(rk::roundDraw(random(), -8, 8));
         const rk::Vec2 along = rk::fromAngleDegrees(deg);
@@ -364,13 +364,13 @@ void Enemy::gunStage(double delta) {
         weaponCooling_ = true;
         weaponStatusStatus = 1;
     }
-    // 5. A first wait.
+    // A first wait.
     if (weaponStatusStatus == -1) {
         weaponCooldown_.start(*this, 1);
         weaponCooling_ = true;
         weaponStatusStatus = 1;
     }
-    // 6. Cooling down.
+    // Cooling down.
     if (weaponStatusStatus != 1) return;
     if (enemyType != 35) {
         direction = {};

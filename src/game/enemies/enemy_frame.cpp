@@ -69,19 +69,18 @@ void Enemy::process(double delta) {
         fields_.holdingSign = 0;
     }
     if (index_) index_->update(*this);
-    // 1. Idle route walkers far from every player do nothing at all.
+    // Idle route walkers far from every player do nothing at all.
     if (cullIdleRoute()) return;
     // A comrade a player took over is an inert body.
     if (movementMode == -1) return;
-    // 2.
     direction = {};
     facing = {};
     animation_playing = true;
-    // 3 to 5. Gas, the nurse's escort and the route.
+    // Gas, the nurse's escort and the route.
     if (smokeValue != 0) gasStage(delta);
     nurseEscort();
     if ((movementMode == 3 || movementMode == 4) && deathStatus == 0 && pathOverride == 0) routeStep();
-    // 6. The living unit's decisions.
+    // The living unit's decisions.
     if (deathStatus == 0) {
         targetUpkeep();
         movementModes(delta);
@@ -115,14 +114,14 @@ void Enemy::process(double delta) {
         facingAnimation();
         gunfire(delta);
     }
-    // 7, 8. The dead crash or stagger.
+    // The dead crash or stagger.
     deathMotion(delta);
     if (isQueuedForDeletion()) return;
-    // 9. A push overrides every chosen velocity.
+    // A push overrides every chosen velocity.
     if (deathStatus == 0 && setDirection != rk::Vec2{}) direction = setDirection.normalized() * pushRate;
-    // 10 to 12. Streamed fields, the stun and the move.
+    // Streamed fields, the stun and the move.
     moveStep();
-    // 13 to 16. Suffixes, draw order, held sprites and the commit.
+    // Suffixes, draw order, held sprites and the commit.
     animationSuffixes();
     drawOrder();
     heldSprites();

@@ -245,24 +245,24 @@ void Enemy::vostrelBoss(double delta) {
     rk::AnimatedSprite* face = face_;
     // The boss moves only as this stage says (no generic chase).
     direction = {};
-    // 1. Frames are chosen, never animated.
+    // Frames are chosen, never animated.
     animation_playing = false;
     if (sprite_ && sprite_->playing()) sprite_->stop();
     if (face && face->playing()) face->stop();
-    // 2. The arena.
+    // The arena.
     if (arena) {
         rk::Vec2 p = position();
         p.x = std::clamp(p.x, arena->clamp.x0, arena->clamp.x1);
         p.y = std::clamp(p.y, arena->clamp.y0, arena->clamp.y1);
         if (p != position()) setPosition(p);
     }
-    // 3. Voice.
+    // Voice.
     LevelPlayer* p1 = playernode();
     if (p1 && audio_ && !audio_->playing() && within(p1->position(), position(), 1200, 700)) {
         const auto k = static_cast<std::size_t>(rk::roundDraw(rnd, 1, 12));
         if (k < extraMem.size()) playOn(audio_, voiceAsset(extraMem[k]));
     }
-    // 4. Start.
+    // Start.
     if (bannerHolder2Z == 0) {
         bannerHolder2Z = 1;
         bannerOffsetY2 = 0;
@@ -270,10 +270,10 @@ void Enemy::vostrelBoss(double delta) {
         bannerOffsetY1 = static_cast<double>(rk::roundDraw(rnd, 0, 1));
         links.vostrelSmile(*this);
     }
-    // 5. The phase clock and the spin.
+    // The phase clock and the spin.
     bannerOffsetY2 += delta;
     vostrelFace(delta);
-    // 6. Spin-shooting: the clock runs at double speed; 1 s of paired volleys sweeping in, then 1 s of spin.
+    // Spin-shooting: the clock runs at double speed; 1 s of paired volleys sweeping in, then 1 s of spin.
     if (bannerHolder2Z == 2) {
         bannerOffsetY2 += delta;
         bannerOffsetX2 += delta;
@@ -292,7 +292,7 @@ void Enemy::vostrelBoss(double delta) {
             bannerOffsetY1 = static_cast<double>(rk::roundDraw(rnd, 0, 1));
         }
     }
-    // 7. Roaming.
+    // Roaming.
     if (bannerHolder2Z == 1) vostrelRoam(delta);
 }
 
@@ -303,7 +303,7 @@ void Enemy::vostrelRoam(double delta) {
     rk::AnimatedSprite* face = face_;
     auto faceIs = [&](std::string_view a) { return face && face->animation() == a; };
     const rk::Vec2 toTarget = target() ? (targetPosition() - position()).normalized() : rk::Vec2{};
-    // 1. The end of a spell: a spin-shoot (inside the start box, one time in two) or a dash.
+    // The end of a spell: a spin-shoot (inside the start box, one time in two) or a dash.
     if (bannerOffsetY2 > bannerOffsetX2) {
         if (rk::randChance(rnd, 0.5) && arena && arena->start.holds(position())) {
             bannerHolder2Z = 2;
@@ -319,7 +319,7 @@ void Enemy::vostrelRoam(double delta) {
     }
     const double clock = bannerOffsetY2;
     if (clock < 0) {
-        // 2. A dash: shaking, the charge, the back-off.
+        // A dash: shaking, the charge, the back-off.
         if (clock <= -1.95) {
             direction = {};
             if (sprite_) sprite_->setOffset({rk::randReal(rnd, -15, 15), rk::randReal(rnd, -15, 15)});
@@ -339,7 +339,7 @@ void Enemy::vostrelRoam(double delta) {
         }
         return;
     }
-    // 3. Circling at a distance, with bursts and afterimages.
+    // Circling at a distance, with bursts and afterimages.
     if (distanceToPlayer > 260000) {
         direction = toTarget * enemySpeed;
     } else if (distanceToPlayer < 130000) {
@@ -404,7 +404,7 @@ void Enemy::lanceLeader(double delta) {
     rk::RandomSource& rnd = random();
     const bool hidden = targetHidden();
     const rk::Vec2 toTarget = target() ? (targetPosition() - position()).normalized() : rk::Vec2{};
-    // 1. A new plan.
+    // A new plan.
     if (enemyDroneStatus == 0 && !hidden && target()) {
         bannerOffsetX1 = 0;
         if (rk::randReal(rnd, 0, 10) < 7) {
@@ -418,7 +418,7 @@ void Enemy::lanceLeader(double delta) {
         }
     }
     if (movementMode == 57 && enemyDroneStatus == 2) {
-        // 2. Aim, pose, throw.
+        // Aim, pose, throw.
         direction = {};
         facing = toTarget;
         bannerOffsetX1 += delta;
@@ -441,7 +441,7 @@ void Enemy::lanceLeader(double delta) {
             }
         }
     } else if (movementMode == 57 && enemyDroneStatus == 1) {
-        // 3. Strafing steps.
+        // Strafing steps.
         bannerOffsetX1 += delta;
         facing = toTarget;
         if (bannerOffsetX1 > bannerOffsetX2) {
@@ -461,9 +461,8 @@ void Enemy::lanceLeader(double delta) {
             direction += rk::fromAngleDegrees(rk::angleDegrees(toTarget) + side) * (enemySpeed / 2);
         }
     }
-    // 4.
     if (movementMode == 1) movementMode = 57;
-    // 5. The look.
+    // The look.
     facing = target() ? targetPosition() - position() : facing;
     if (facing != rk::Vec2{}) deg = rk::angleDegrees(facing);
     if (!sprite_) return;
@@ -523,16 +522,15 @@ void Enemy::legionary(double delta) {
         sprite_->setSpeedScale(speedScale);
         sprite_->play();
     };
-    // 1. The role, drawn once.
+    // The role, drawn once.
     if (enemyDroneStatus == 0) {
         bannerOffsetX1 = 0;
         bannerOffsetX2 = rk::randReal(rnd, 7, 10);
         enemyDroneStatus = static_cast<double>(rk::roundDraw(rnd, 1, 4));
         enemyCameraStatus = 0;
     }
-    // 2.
     if (movementMode == 1) movementMode = 56;
-    // 3. Formation, stabs and the charge.
+    // Formation, stabs and the charge.
     if (movementMode == 56) {
         const bool free = isStunned == 0;
         if (free && !hidden && target() && enemyCameraStatus != 7 && enemyCameraStatus != 8 &&
@@ -595,9 +593,8 @@ void Enemy::legionary(double delta) {
             facing = direction;
         }
     }
-    // 4.
     if (movementMode == 3 || movementMode == 4) facing = direction;
-    // 5. The look.
+    // The look.
     if (facing != rk::Vec2{}) deg = rk::angleDegrees(facing);
     if (!sprite_ || isStunned != 0) return;
     std::string suffix;
@@ -714,7 +711,7 @@ void Enemy::policeDog(double delta) {
     const bool hidden = targetHidden();
     LevelPlayer* p1 = playernode();
     LevelPlayer* p2 = playernode2();
-    // 1. Barks near the players.
+    // Barks near the players.
     auto bark = [&](LevelPlayer* p) {
         if (p && within(p->position(), position(), 600, 350) && rk::randReal(rnd, 0, 90) < 2) {
             playSound(rk::randChance(rnd, 0.5) ? "copdog_wake1" : "copdog_wake2");
@@ -722,7 +719,6 @@ void Enemy::policeDog(double delta) {
     };
     bark(p1);
     if (!hidden && p2 && connectionType() == 0) bark(p2);
-    // 2, 3.
     if (enemyDroneStatus == 0) {
         bannerHolder1Z = 0;
         enemyDroneStatus = 1;
@@ -734,9 +730,8 @@ void Enemy::policeDog(double delta) {
         const rk::Vec2 toTarget = to.normalized();
         const double d = distanceToPlayer;
         auto send = [&](int t) { hostEvent(*this, Json{{"a", "dx"}, {"i", idOf(*this)}, {"t", t}}); };
-        // 4. Latched.
+        // Latched.
         if (enemyDroneStatus == 4) dogLatched(delta);
-        // 5.
         const int state = static_cast<int>(enemyDroneStatus);
         if (state == 2) {
             if (hidden) {
@@ -804,10 +799,10 @@ void Enemy::policeDog(double delta) {
             }
         }
     }
-    // 6. Facing.
+    // Facing.
     facing = movementMode == 58 ? targetPosition() - position() : direction;
     if (facing != rk::Vec2{}) deg = rk::angleDegrees(facing);
-    // 7. The look.
+    // The look.
     if (!sprite_) return;
     const bool mirrored = !(deg >= 90 || deg < -90);
     const int state = static_cast<int>(enemyDroneStatus);

@@ -98,18 +98,18 @@ void Enemy::addFacingShapes() {
 void Enemy::bannersAndStatues(double delta) {
     if (!enemy::isBanner(enemyType)) return;
     const std::string kind = std::to_string(bannerType);
-    // 1. No holders.
+    // No holders.
     if (equalsNoCase(bannerHolders, "NONE")) {
         bannerHolders.clear();
         if (sprite_) sprite_->setAnimation(kind);
         enableShape(this, kind + "COLLISION", true);
         if (bannerType == 102) attachedID = 44;
     }
-    // 2. The rope-pulled statue.
+    // The rope-pulled statue.
     if (bannerType == 102 && enemyHealth > 0) statueTilt(delta);
-    // 3. Holders, bound once.
+    // Holders, bound once.
     if (!bannerHolders.empty()) bindHolders();
-    // 4. Facing, shapes and the holders at the poles.
+    // Facing, shapes and the holders at the poles.
     if (sprite_ && contains(sprite_->animation(), "fall")) return;
     bannerFacing();
 }

@@ -213,7 +213,7 @@ void Enemy::spotStage(double delta, double reach, bool drone) {
     const std::int64_t id = static_cast<std::int64_t>(instanceId());
     rk::Vec2 off = spot_->position();
     const rk::Vec2 spotAt = position() + off;
-    // 1 to 3. Start a sweep, search, or follow the locked target.
+    // Start a sweep, search, or follow the locked target.
     if (enemyCameraStatus == 0) {
         if (!camTween_->isActive()) {
             if (drone) camTween_->removeAll();
@@ -258,14 +258,14 @@ void Enemy::spotStage(double delta, double reach, bool drone) {
             camTween_->setSpeedScale(1);
         }
     }
-    // 4. Move the spot within its reach.
+    // Move the spot within its reach.
     off += enemyCameraMovedir * (delta * enemySpeed / 3);
     if (off.lengthSquared() > kSpotReach * kSpotReach) {
         off = off.normalized() * kSpotReach;
         if (enemyCameraStatus < 0) enemyCameraMovedir = -enemyCameraMovedir;
     }
     spot_->setPosition(off);
-    // 5. The cone.
+    // The cone.
     if (auto* cone = dynamic_cast<rk::Polygon2D*>(cone_)) {
         const double w = enemyCameraStatus < 0 ? kind.searchWidth : 85;
         if (cone->polygon().size() >= 3) {
@@ -273,7 +273,7 @@ void Enemy::spotStage(double delta, double reach, bool drone) {
             cone->setPoint(2, off - rk::Vec2{w, 0});
         }
     }
-    // 6. Lock on.
+    // Lock on.
     if (!scaleTween_->isActive() && reach < kind.lockAt && enemyCameraStatus != 1) {
         enemyCameraStatus = 1;
         _on_Camera_frame_changed();

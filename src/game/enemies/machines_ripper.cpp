@@ -72,13 +72,13 @@ void Enemy::ripperChoose() {
 void Enemy::treeRipper(double delta) {
     if (enemyType != 59 || isStunned != 0) return;
     const int startMode = movementMode;
-    // 1. The engine drones near its target.
+    // The engine drones near its target.
     if (target() && distanceToPlayer < 80000 && audio_ && !audio_->playing()) {
         playOn(audio_, "Sounds/newsounds/ripper - engine.wav");
     }
     rk::Node2D* node = ripperTree.get();
     auto* tree = dynamic_cast<Tree*>(node);
-    // 2. Driving to the tree.
+    // Driving to the tree.
     if (movementMode == 159 && tree) {
         ripperStuckClock += delta;
         if (ripperStuckClock > 10) {
@@ -98,7 +98,7 @@ void Enemy::treeRipper(double delta) {
             startCutting();
         }
     }
-    // 3. Sawing.
+    // Sawing.
     if (movementMode == 161 && tree) {
         if (tree->status < 0) {
             stopCutting();
@@ -113,9 +113,9 @@ void Enemy::treeRipper(double delta) {
             }
         }
     }
-    // 4. A tree that is gone ends the errand.
+    // A tree that is gone ends the errand.
     if ((movementMode == 159 || movementMode == 161) && !tree) stopCutting();
-    // 5. Choosing, in a frame that began choosing.
+    // Choosing, in a frame that began choosing.
     if (startMode == 59 && movementMode == 59 && master_) ripperChoose();
 }
 

@@ -70,16 +70,16 @@ void Enemy::riotTruck(double delta) {
     const bool near = target() && distanceToPlayer < 80000;
     const bool hoseNear = p1 && within(p1->position(), position(), 600, 350);
     int state = static_cast<int>(bannerHolder1Z);
-    // 2. The engine.
+    // The engine.
     if (state != 2 && state != 4 && near && audio_ && audio_->stream().valid() && !audio_->playing()) audio_->play();
-    // 3. Start.
+    // Start.
     if (state == 0) {
         bannerHolder1Z = state = 1;
         bannerOffsetY2 = 8000;
         bannerOffsetX2 = 1;
         enemyDroneStatus = 1;
     }
-    // 4. Decide.
+    // Decide.
     if (state == 1) {
         if (near) {
             state = static_cast<int>(rk::roundHalfAway(rk::randReal(rnd, 0, 2))) + 2;
@@ -105,13 +105,13 @@ void Enemy::riotTruck(double delta) {
         }
         bannerOffsetY1 = 0;
     }
-    // 5. The water cannon.
+    // The water cannon.
     if (state == 4) {
         animation_playing = false;
         truckCannon(delta);
         state = static_cast<int>(bannerHolder1Z);
     }
-    // 6. Wait, then a second of wind-up before the lunge.
+    // Wait, then a second of wind-up before the lunge.
     if (state == 2) {
         if (audio_ && audio_->playing()) audio_->stop();
         bannerOffsetY1 += delta;
@@ -125,12 +125,12 @@ void Enemy::riotTruck(double delta) {
             playOn(audio_, "Sounds/newsounds/rt - lunge 1.wav");
         }
     }
-    // 7. The lunge.
+    // The lunge.
     if (state == 5) {
         truckLunge(delta);
         state = static_cast<int>(bannerHolder1Z);
     }
-    // 8. Drive.
+    // Drive.
     if (state == 3) {
         if (audio_ && !audio_->playing()) playOn(audio_, "Sounds/rt - move 2.wav");
         bannerOffsetY1 += delta;
@@ -143,11 +143,10 @@ void Enemy::riotTruck(double delta) {
 void Enemy::truckCannon(double delta) {
     rk::RandomSource& rnd = random();
     LevelPlayer* p1 = playernode();
-    // 1.
     if (audio_ && !audio_->playing() && p1 && within(p1->position(), position(), 600, 350)) {
         playOn(audio_, "Sounds/rt - water.wav");
     }
-    // 2 to 4. The jet swings toward the target like a pendulum.
+    // The jet swings toward the target like a pendulum.
     const double a = rk::angleDegrees(targetPosition() - (position() + enemyDroneMovedir));
     const double angle = enemyCameraStatus;
     double s = 3;
@@ -166,7 +165,7 @@ void Enemy::truckCannon(double delta) {
     enemyCameraStatus += enemyDroneStatus;
     if (truckAimMode == 2) enemyCameraStatus = a;
     enemyCameraStatus = wrap180(enemyCameraStatus);
-    // 5. After its period the spray goes on until a stop is drawn.
+    // After its period the spray goes on until a stop is drawn.
     bannerOffsetY1 += delta;
     if (bannerOffsetY1 > machineStateLength) {
         truckAimMode = static_cast<int>(rk::roundDraw(rnd, 0, 3));
@@ -178,14 +177,14 @@ void Enemy::truckCannon(double delta) {
             animation_playing = true;
         }
     }
-    // 6. The hose.
+    // The hose.
     const rk::Vec2 jet = rk::fromAngleDegrees(enemyCameraStatus);
     if (auto* line = dynamic_cast<rk::Line2D*>(hose_)) {
         line->setPosition(enemyDroneMovedir);
         const rk::Vec2 points[] = {{}, jet * 20};
         line->setPoints(points);
     }
-    // 7. A water puff every 0.045 s.
+    // A water puff every 0.045 s.
     truckPuffClock += delta;
     if (truckPuffClock > 0.045 && portal()) {
         truckPuffClock = 0;
@@ -284,7 +283,7 @@ void Enemy::bikeCop(double delta) {
     if (movementMode != 42 && movementMode != 43 && movementMode != 44 && movementMode != 46) return;
     const double d = distanceToPlayer;
     const bool visible = target() && !targetHidden();
-    // 1. The guard post.
+    // The guard post.
     if (movementMode == 44) {
         direction = {};
         static constexpr double kWatch[] = {-90, -45, 0, 45, 90, 135, 180, -135};
@@ -305,7 +304,7 @@ void Enemy::bikeCop(double delta) {
             animation_playing = false;
         }
     }
-    // 2. The escort finds its unit by level-file id, then creeps toward it.
+    // The escort finds its unit by level-file id, then creeps toward it.
     double e = 0;
     bool found = false;
     if (movementMode == 46) {
@@ -330,7 +329,7 @@ void Enemy::bikeCop(double delta) {
             }
         }
     }
-    // 3. Steer or coast.
+    // Steer or coast.
     bool steer = false;
     rk::Vec2 goal = targetPosition();
     if (movementMode == 42) steer = visible && d > 30000 && d < 2250000;
@@ -368,14 +367,14 @@ void Enemy::tankTurret(double delta) {
 
 void Enemy::tankFire() {
     const rk::Vec2 u = rk::fromAngleDegrees(tankShotAngle);
-    // 1. Muzzle flash.
+    // Muzzle flash.
     if (flash_) {
         flash_->setPosition(byFrame(kMuzzle, shield_));
         flash_->setModulate({7, 7, 1, 1});
         flash_->show();
         flash_->play("1");
     }
-    // 2. Recoil.
+    // Recoil.
     if (thrust1_ && shield_) {
         thrust1_->stopAll();
         thrust1_->removeAll();
@@ -386,7 +385,7 @@ void Enemy::tankFire() {
         thrust1_->interpolateCallback(this, 0.075, "recoil", [this, back] { tankEndRecoil(back); });
         thrust1_->start();
     }
-    // 3, 4. The sound and the shell.
+    // The sound and the shell.
     if (onScreen(position())) playSound("tankshoot");
     if (portal()) {
         if (std::unique_ptr<Bullet> shell = master_->library().get("Bullet").instanceAs<Bullet>()) {
@@ -473,7 +472,7 @@ void Enemy::tankStage(double delta) {
     if (movementMode != 60 || isStunned != 0 || enemyType != 60) return;
     rk::RandomSource& rnd = random();
     const double d = distanceToPlayer;
-    // 1. Badly damaged, it smokes near the player.
+    // Badly damaged, it smokes near the player.
     if (target() && d < 80000 && enemyHealth < enemyMaxHealth / 4) {
         if (weaponStatus == 0) {
             hostEvent(*this, Json{{"a", "tk"}, {"t", 3}, {"i", idOf(*this)}});
@@ -492,12 +491,12 @@ void Enemy::tankStage(double delta) {
         }
     }
     int state = static_cast<int>(bannerHolder1Z);
-    // 2. Start.
+    // Start.
     if (state == 0) {
         bannerHolder1Z = state = 1;
         tankFireStep = 0;
     }
-    // 3. Decide: a pause, a drive or an aim, while the target is within about 894 px.
+    // Decide: a pause, a drive or an aim, while the target is within about 894 px.
     if (state == 1 && target() && d < 800000) {
         state = static_cast<int>(rk::roundHalfAway(rk::randReal(rnd, 0, 2))) + 2;
         if (state == 3) machineStateLength = rk::randReal(rnd, 1, 3);
@@ -505,9 +504,9 @@ void Enemy::tankStage(double delta) {
         if (state == 2) machineStateLength = rk::randReal(rnd, 1, 2);
         bannerHolder1Z = state;
     }
-    // 4. Aim and fire.
+    // Aim and fire.
     if (state == 4) tankAim(delta);
-    // 6. Pause and drive.
+    // Pause and drive.
     if (state == 2) {
         bannerOffsetY1 += delta;
         if (bannerOffsetY1 < machineStateLength / 2) tankTurret(delta);
@@ -520,7 +519,7 @@ void Enemy::tankStage(double delta) {
         bannerHolder2Z = vehicleHeadingStep(bannerHolder2Z, rk::angleDegrees(targetPosition() - position()), 40 * delta);
         direction = rk::fromAngleDegrees(bannerHolder2Z) * (enemySpeed + 10 * std::sin(clock));
     }
-    // 8. The engine.
+    // The engine.
     if (target() && d < 80000 && audio_ && !audio_->playing()) {
         playOn(audio_, direction == rk::Vec2{} ? "Sounds/ta - move 1.wav" : "Sounds/ta - move 2.wav");
     }

@@ -119,13 +119,13 @@ void MainGame::enterTree() {
 void MainGame::ready() {
     NetworkLink& net = network();
 
-    // 1. Platform.
+    // Platform.
     isMobile = shell() && shell()->isMobile();
     if (!isMobile) {
         setShown("UI/JoystickLeft", false);
         setShown("UI/JoystickRight", false);
     }
-    // 2. Handles.
+    // Handles.
     playernode = portal_->findChildAs<LevelPlayer>("Player");
     if (shell()) {
         isArcade = shell()->isArcade();
@@ -133,18 +133,18 @@ void MainGame::ready() {
     }
     if (LevelPlayer* p1 = player1()) p1->connectionType = net.connectionType();
 
-    startTwoPlayers();   // 3.
-    startOnlineHud();    // 4.
-    startRopes();        // 5.
-    startCaptureTheFlag();  // 6.
-    startLevelFiles();   // 7.
-    copyCarriedCounters();  // 8.
-    updateHUD();         // 9.
-    placePlayers();      // 10.
-    setMapPicture();     // 11.
-    if (net.connectionType() == 1) net.update_server_listing();  // 12.
-    if (net.connectionHeadless() != 1) revealStartCells();       // 13.
-    createFeed();        // 14.
+    startTwoPlayers();
+    startOnlineHud();
+    startRopes();
+    startCaptureTheFlag();
+    startLevelFiles();
+    copyCarriedCounters();
+    updateHUD();
+    placePlayers();
+    setMapPicture();
+    if (net.connectionType() == 1) net.update_server_listing();
+    if (net.connectionHeadless() != 1) revealStartCells();
+    createFeed();
 }
 
 void MainGame::startTwoPlayers() {

@@ -281,9 +281,7 @@ std::uint64_t spillItem(Player& p, std::string_view kind, rk::Vec2 at, std::opti
 
 void pickUpItem(Player& p, rk::Node& item) {
     const std::string kind(pickupKindOf(item));
-    // 1.
     p.shell().playSound(kind == "partybox" ? "partybox" : kind == "tea" ? "nyan" : "get_item");
-    // 2.
     if (p.connectionType == kHost) {
         p.network().appendEvent(Json{{"a", "pi"}, {"i", item.instanceId()}, {"t", kind}, {"w", 1}});
         p.network().removeItemRecord(item.instanceId());
@@ -297,18 +295,15 @@ void pickUpItem(Player& p, rk::Node& item) {
         item.setName("tilemap5");
         return;
     }
-    // 3.
     PlayerShell& shell = p.shell();
     if (!shell.hasMarker(kind)) {
         shell.addMarker(kind);
         if (kind == "molotov" || kind == "mace") p.level().itemPause(kind);
     }
-    // 4.
     if (isRemarkedLoot(kind) && !shell.hasMarker("looteditems")) {
         p.chatBox("They have stolen more from us\nthen we could ever loot");
         shell.addMarker("looteditems");
     }
-    // 5. and 6.
     Pick pick{kind, {}, false};
     const Row* row = rowOf(kind, &pick.suffix);
     if (!row) return;

@@ -49,7 +49,6 @@ void setMaskLook(Player& p, bool masked) {
 }
 
 void startAnonMask(Player& p) {
-    // 1. and 2.
     const double anon = p.network().anonTime();
     p.timer("MaskTimer")->start(anon);
     p.timer("MaskTimer2")->start(anon - 5);
@@ -57,7 +56,6 @@ void startAnonMask(Player& p) {
     setMaskLook(p, true);
     p.level().updateHUD();
     setOpacity(p, 0.3);
-    // 3. to 5.
     if (p.connectionType == kClient) return;
     std::string list;
     forComrades(p, false, [&](Enemy& unit, std::uint64_t id) {
@@ -84,14 +82,12 @@ void _on_MaskTimer2_timeout(Player& p, int what) {
 }
 
 void _on_MaskTimer_timeout(Player& p) {
-    // 1.
     p.timer("MaskTimer")->stop();
     p.isHidden = 0;
     if (auto* t = p.findChildAs<rk::Tween>("MaskTween")) t->removeAll();
     setOpacity(p, 1);
     setMaskLook(p, false);
     p.level().updateHUD();
-    // 2. and 3.
     if (p.connectionType == kClient || (p.connectionType == kHost && p.connectionHeadless == 1)) return;
     std::string list;
     forComrades(p, p.connectionType == kOffline, [&](Enemy& unit, std::uint64_t id) {

@@ -35,20 +35,17 @@ void feedAround(Player& p, rk::Vec2 centre, int team, bool announce) {
         if (!unit && !avatar) return;
         if ((unit ? unit->deathStatus : avatar->deathStatus) != 0) return;
         if (body->position().distanceSquaredTo(centre) >= kRangeSquared) return;
-        // 1.
         const char* line = spoken == 0 ? "Yum!!" : spoken == 1 ? "Feed the people!" : nullptr;
         ++spoken;
         if (line) unit ? unit->newTextBox(line) : avatar->newTextBox(line);
-        // 2.
         const int theirTeam = unit ? unit->team : avatar->team;
         if (ctf && theirTeam != team) return;
-        // 3. Avatars go by minus their peer id.
+        // Avatars go by minus their peer id.
         const std::optional<std::int64_t> peer = numberAfter(body->name(), "Player_");
         if (announce) {
             const std::int64_t i = peer ? -*peer : static_cast<std::int64_t>(id);
             p.network().appendEvent(Json{{"a", "tw"}, {"t", "pizza"}, {"i", i}});
         }
-        // 4. and 5.
         if (avatar) {
             avatar->enemyHealth = std::min(100.0, avatar->enemyHealth + 50);
             if (peer && p.connectionType == kHost) p.network().healRecord(*peer, 50);
@@ -66,12 +63,10 @@ void feedAround(Player& p, rk::Vec2 centre, int team, bool announce) {
 }  // namespace
 
 void doPizza(Player& p) {
-    // 1.
     if (p.level().TwoPlayerMode() != 0) {
         Player* other = p.whichPlayer == 2 ? p.level().playernode() : p.level().playernode2();
         if (other && other != &p) other->updateHealth(50);
     }
-    // 2.
     feedAround(p, p.position(), p.team, p.connectionType == kHost);
 }
 

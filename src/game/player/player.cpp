@@ -296,7 +296,7 @@ void Player::ready() {
     PlayerNetwork& net = network();
     const int lvl = lv.whatLevel();
 
-    // 1. Only player 1 has a camera and the level timers.
+    // Only player 1 has a camera and the level timers.
     if (whichPlayer == 2) {
         if (rk::Node2D* holder = cameraPosition()) removeChild(holder).reset();
         camera_.reset();
@@ -306,7 +306,7 @@ void Player::ready() {
     } else if (rk::Camera2D* cam = camera()) {
         cam->makeCurrent();
     }
-    // 2. Gamepads in two-player mode: two pads or more, one each; fewer, player 1 on keyboard and mouse.
+    // Gamepads in two-player mode: two pads or more, one each; fewer, player 1 on keyboard and mouse.
     if (shell().TwoPlayerMode() != 0) {
         int pads = 0;
         if (rk::SceneTree* t = tree()) pads = rk::InputService::of(*t).padCount();
@@ -316,7 +316,7 @@ void Player::ready() {
             whichGamepad = whichPlayer == 2 ? 0 : -1;
         }
     }
-    // 3. Two players: a 4 s check that restarts a down player's death tick.
+    // Two players: a 4 s check that restarts a down player's death tick.
     const bool two = shell().TwoPlayerMode() != 0 || lv.TwoPlayerMode() != 0;
     if (two) {
         auto* check = emplaceChild<rk::Timer>("SanityTimer");
@@ -324,16 +324,13 @@ void Player::ready() {
         check->timeout.connect(this, "sanity", [this] { story().twoplayerSanityCheck(*this); });
         check->start();
     }
-    // 4. The role.
+    // The role.
     connectionStatus = net.connectionStatus();
     connectionType = net.connectionType();
-    // 5.
     if (lvl == 16) forceLaser = 1;
-    // 6.
     if (net.connectionGameMode() != 0 && connectionType == kHost) PortalTimer->start(5);
-    // 7.
     if (lvl == 17 && isPlayerOne() && connectionType != kClient) LevelTimer->start(60);
-    // 8. Ground circles: player 1 green, player 2 reddish.
+    // Ground circles: player 1 green, player 2 reddish.
     if (two) {
         if (whichPlayer == 2) {
             respawncircle->setModulate({4, 1, 2, 0.5});
@@ -346,26 +343,24 @@ void Player::ready() {
         }
         respawncircle->show();
     }
-    // 9. A dedicated server parks its player off the map.
+    // A dedicated server parks its player off the map.
     connectionHeadless = net.connectionHeadless();
     dedicated_ = connectionType == kHost && connectionHeadless == 1;
     if (dedicated_) {
         setPosition({-99999, 0});
     } else if (connectionType == kHost) {
-        // 10. The host takes its team and colour from its own record.
+        // The host takes its team and colour from its own record.
         team = net.hostRecordTeam();
         if (std::optional<rk::Color> c = net.colorTeam(team)) setModulate(*c);
     }
-    // 11.
     if (connectionType == kHost || connectionType == kClient) {
         connectionTimeMax = net.connectionTimeMax();
         connectionClientTimeMax = net.connectionClientTimeMax();
         if (connectionType == kClient) net.client_loaded();
     }
-    // 12.
     if (lvl == 13 && net.connectionGameMode() == 0 && isPlayerOne()) Timer13->start(480);
-    // 13. Gamepad connection changes leave the assignment as it is.
-    // 14. The mouse centre: half the real window when fullscreen.
+    // Gamepad connection changes leave the assignment as it is.
+    // The mouse centre: half the real window when fullscreen.
     if (shell().isFullScreen()) {
         const rk::Vec2 size = shell().windowSize();
         mouseCenterX = size.x / 2;
@@ -374,31 +369,23 @@ void Player::ready() {
         mouseCenterX = 667;
         mouseCenterY = 375;
     }
-    // 15.
     for (const char* t : {"tween1", "tween2", "tween3", "tween4", "tweenbackground"}) {
         if (!findChild(t)) emplaceChild<rk::Tween>(t);
     }
     tweenbackground = findChildAs<rk::Tween>("tweenbackground");
-    // 16.
     if ((lvl == 6 || lvl == 15) && net.newFireX() != -1) fireX = net.newFireX();
-    // 17.
     if (isPlayerOne()) startLevelTimers();
-    // 18.
     defaultAmmo();
     lv.updateHUD();
-    // 19.
     const std::string_view os = shell().platformName();
     if (os == "OSX" || os == "Windows" || os == "X11" || os == "WinRT") isMobile = false;
-    // 20. The fire pools of the burning levels, moved along the fire front by the level scripting.
+    // The fire pools of the burning levels, moved along the fire front by the level scripting.
     if ((lvl == 6 || lvl == 15) && net.connectionGameMode() == 0) {
         buildFirePool();
         if ((lvl == 15 && connectionType == kOffline) || lvl == 6) buildFirePool();
     }
-    // 21.
     buildFogGrid(lvl);
-    // 22.
     if (connectionType != kClient) ItemRespawn->start(90);
-    // 23.
     speedFactor = 1;
 
     // Player 1 draws among the world at the depth the others measure from.
@@ -497,10 +484,10 @@ void Player::startLevelTimers() {
 // The frame.
 
 void Player::process(double dt) {
-    // 1. Network tick; a dedicated server's frame ends with it.
+    // Network tick; a dedicated server's frame ends with it.
     if (connectionType != kOffline && !networkTick(dt)) return;
 
-    // 2. Frame reset, and this frame's input.
+    // Frame reset, and this frame's input.
     mousePressed = 0;
     velocity = {};
     deg = 0;

@@ -55,14 +55,13 @@ void Player::aimAndFire(double dt) {
         return;
     }
 
-    // 1. The last present source wins.
+    // The last present source wins.
     jR = {};
     if (right.working) jR = right.output;
     if (rightStick) jR = {xAxis2, yAxis2};
     if (mouseClicked) jR = mouseClickVector;
     if (keyClicked) jR = keyClickVector;
 
-    // 2.
     const int w = weaponEquipped;
     if (jR != rk::Vec2{}) {
         gunRotation = jR.angleDegrees();
@@ -70,10 +69,8 @@ void Player::aimAndFire(double dt) {
         isFiring = 1;
         if (isSprayWeapon(w)) SupportImage->setPosition(jR.normalized() * 20);
     }
-    // 3.
     if (std::lround(jR.length()) == 0) weaponChanged = 0;
 
-    // 4.
     if (!((jR != rk::Vec2{} && gunStatus == 0) || (w == kWeaponWaterCannon && waterCannonV != 0))) return;
     if (w == kWeaponWaterCannon) waterCannon(dt);
     if (w == kWeaponTank) tankTurret(dt);
@@ -241,7 +238,6 @@ void Player::sprayWeapon() {
 }
 
 void Player::waterCannon(double dt) {
-    // 1.
     if (!Hose->visible()) {
         Hose->show();
         startAim = 1;
@@ -249,14 +245,13 @@ void Player::waterCannon(double dt) {
         vehiclesound2->play();
         if (online()) announce(Json{{"a", "rt"}, {"t", "8"}, {"i", 1}}, Json{{"ac", "r_t"}, {"t", 8}});
     }
-    // 2. and 3.
     const rk::Vec2 coords = nozzleOffset(Cart->animation());
     if (mouseClicked) {
         const rk::Node2D* holder = cameraPosition();
         const rk::Vec2 lead = holder ? holder->position() : rk::Vec2{};
         jR = input_.mouse - rk::Vec2{mouseCenterX - lead.x, mouseCenterY - lead.y} - coords;
     }
-    // 4. The sweep value follows the aim across the seam and is kept for the level.
+    // The sweep value follows the aim across the seam and is kept for the level.
     const double a = jR.angleDegrees();
     const double p = tankAngle;
     const double step = 7 * dt;
@@ -271,11 +266,9 @@ void Player::waterCannon(double dt) {
     }
     waterCannonV = std::clamp(waterCannonV, -12.0, 12.0);
     tankAngle = a;
-    // 5.
     const rk::Vec2 along = unitAt(tankAngle);
     const std::array<rk::Vec2, 2> line{coords, coords + along * 20};
     Hose->setPoints(line);
-    // 6.
     SprayPuff jet;
     jet.kind = SprayPuff::Kind::WaterCannon;
     jet.byWho = -1;
@@ -284,7 +277,6 @@ void Player::waterCannon(double dt) {
     jet.position = globalPosition() + rk::Vec2{0, 8} + coords + along * 20;
     jet.addNow = true;
     arsenal().spray(*this, jet);
-    // 7.
     gunStatus = 1;
     GunTimer->start(0.045);
 }
@@ -310,7 +302,7 @@ void Player::tankTurret(double dt) {
 
 void Player::releaseBranch() {
     const int w = weaponEquipped;
-    // 1. The spray arm goes down; a host that raised it in this batch lowers it in the next.
+    // The spray arm goes down; a host that raised it in this batch lowers it in the next.
     if (isSprayWeapon(w) && ArmPepperspray->visible()) {
         ArmPepperspray->hide();
         SupportImage->hide();
@@ -326,7 +318,6 @@ void Player::releaseBranch() {
             }
         }
     }
-    // 2.
     if (startAim != 1) return;
     PlayerArsenal& arms = arsenal();
     if (w == kWeaponTank) {

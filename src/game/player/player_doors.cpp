@@ -49,12 +49,11 @@ bool Player::doorContact(rk::Node& door) {
 
     const rk::Vec2 D = d->destination;
     tweenbackgrounddestination = D;
-    // 1.
     if (D == rk::Vec2{2800, 2400}) {
         if (offline) story().deleteAllEnemies(*this, -1000);
         story().startDarkCorvath(*this, 0);
     }
-    // 2. The showdown, once.
+    // The showdown, once.
     if (D == rk::Vec2{5992, 11760} && storySlot(31).value == 0) {
         storySlot(31).setValue(1);
         if (connectionType == kClient) network().client_send_request(Json{{"ac", "d_l"}, {"l", 10}});
@@ -64,7 +63,7 @@ bool Player::doorContact(rk::Node& door) {
             chatBox(kShowdownText);
         }
     }
-    // 3. The "boss" sound sounds once per contact.
+    // The "boss" sound sounds once per contact.
     if (D == rk::Vec2{1120, 5100}) {
         storySlot(5).setValue(1);
         if (newContact) playSound("boss");
@@ -73,27 +72,26 @@ bool Player::doorContact(rk::Node& door) {
             level().feedAdd("quote", kBramwickQuote);
         }
     }
-    // 4. Passed over once the touching player's own slot 9 is set.
+    // Passed over once the touching player's own slot 9 is set.
     if (D == rk::Vec2{4384, 9563} && storyCompleted[9].value == 1) {
         addCollisionExceptionWith(&door);
         return true;
     }
-    // 5. Shut until slot 15 is 2 on level 6; elsewhere (level 19's final door) the same point opens.
+    // Shut until slot 15 is 2 on level 6; elsewhere (level 19's final door) the same point opens.
     if (D == rk::Vec2{4361, 7179} && level().whatLevel() == 6 && storySlot(15).value != 2) return true;
-    // 6. Exits.
+    // Exits.
     if (D == rk::Vec2{3360, 4464} || D == rk::Vec2{5000, 5200} || D == rk::Vec2{7770, 3696}) {
         if (levelExit(D, true)) return true;
     }
-    // 7. Taken once with slot 9 set, then passed over.
+    // Taken once with slot 9 set, then passed over.
     if (D == rk::Vec2{970, 8500} || D == rk::Vec2{1017, 8489}) {
         if (storySlot(9).value != 1) return true;
         addCollisionExceptionWith(&door);
     }
-    // 8. Every door of level 4 ends it.
+    // Every door of level 4 ends it.
     if (level().whatLevel() == 4) {
         if (levelExit(D, false)) return true;
     }
-    // 9.
     if (!tweenbackground->isActive()) fade(door, D);
     return false;
 }

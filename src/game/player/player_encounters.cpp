@@ -106,7 +106,6 @@ void levelOneAlarm(Player& p) {
 }
 
 void recruit(Player& p, Enemy& c) {
-    // 1. to 3.
     p.level().feedAdd("text", "Recruited a\nComrade!");
     p.addCollisionExceptionWith(&c);
     c.hideTriangle();
@@ -116,24 +115,21 @@ void recruit(Player& p, Enemy& c) {
     c.team = p.team;
     c.teamleader = 1;
     const auto id = static_cast<std::int64_t>(c.instanceId());
-    // 4.
     if (p.isHidden == 1) {
         c.isHidden = 1;
         setOpacity(c, 0.3);
         if (p.connectionType == kHost) p.network().appendEvent(Json{{"a", "mg"}, {"w", id}});
     }
-    // 5.
     if (p.connectionType == kHost) {
         c.changeNetColor(p.team);
         c.movementMode = c.oldMovementMode = 5;
         p.network().appendEvent(Json{{"a", "ct"}, {"i", id}, {"t", p.team}});
     }
-    // 6. A downed player gets its takeover tick the moment a comrade joins.
+    // A downed player gets its takeover tick the moment a comrade joins.
     for (Player* one : {p.level().playernode(), p.level().TwoPlayerMode() != 0 ? p.level().playernode2() : nullptr}) {
         if (!one || one->isDead == 0) continue;
         if (rk::Timer* t = one->timer("TimerCoffee"); t && t->isStopped()) t->start(1);
     }
-    // 7.
     const bool two = p.level().TwoPlayerMode() != 0;
     if (p.whichPlayer == 2) {
         c.protectID = 2;
@@ -147,7 +143,7 @@ void recruit(Player& p, Enemy& c) {
         c.protectID = 1;
     }
     c.protectInstance = &p;
-    // 8. A banner and its holders join together.
+    // A banner and its holders join together.
     if (c.holdingBanner != -1) {
         if (auto* banner = dynamic_cast<Enemy*>(rk::instanceFromId(static_cast<std::uint64_t>(c.holdingBannerInstance)))) {
             banner->enemyNPCActivated = true;
@@ -159,7 +155,6 @@ void recruit(Player& p, Enemy& c) {
             }
         }
     }
-    // 9.
     if (c.whichPortal != -1) {
         p.level().crossOutPortalUnit(c.whichPortal, c.instanceId());
         c.whichPortal = 0;
@@ -213,12 +208,11 @@ void rammingReplica(Player& p, rk::Node2D& body, ReplicaFields& r, std::int64_t 
 void npcContact(Player& p, rk::Node& body, const rk::KinematicCollision& c) {
     auto* npc = dynamic_cast<Enemy*>(&body);
     if (!npc) return;
-    // 1.
     if (npc->isSitting != -1) {
         p.addCollisionExceptionWith(npc);
         return;
     }
-    // 2. On foot a shove; a driven vehicle carries the character along, and a tank hits other teams.
+    // On foot a shove; a driven vehicle carries the character along, and a tank hits other teams.
     const rk::Vec2 away = npc->position() - p.position();
     if (p.isCart == 0) {
         npc->pushBack(away * 5, 0.05, 200);
@@ -231,11 +225,8 @@ void npcContact(Player& p, rk::Node& body, const rk::KinematicCollision& c) {
         }
     }
     const int lvl = p.level().whatLevel();
-    // 3.
     if (npc->storyStatus == "1" && lvl == 1 && p.storySlot(11).value == 0) levelOneAlarm(p);
-    // 4.
     if (!npc->talkText.empty()) npc->newTextBox(npc->talkText);
-    // 5. and 6.
     if (isComradeType(npc->enemyType) && npc->movementMode != 10) {
         if (p.connectionType == kOffline) npc->movementMode = npc->oldMovementMode = 5;
         if (npc->enemyNPCActivated && !triangleShows(*npc)) {
@@ -247,12 +238,10 @@ void npcContact(Player& p, rk::Node& body, const rk::KinematicCollision& c) {
         if (p.connectionType == kHost) serverSendMutualAid(p, npc->instanceId());
         npc->doMutualAid(p.whichPlayer);
     }
-    // 7.
     if (npc->enemyType == -3 && lvl == 1) {
         p.storyMode1 = 1;
         if (LevelStory* story = StoryForPlayer::storyOf(p)) story->doStory(0);
     }
-    // 8.
     npc->setTarget("Player", &p, -1);
 }
 
@@ -260,19 +249,17 @@ void enemyContact(Player& p, rk::Node& body, const rk::KinematicCollision& c) {
     auto* e = dynamic_cast<Enemy*>(&body);
     if (!e || e->friendly || p.isCart == 0) return;
     const rk::Vec2 toEnemy = e->position() - p.position();
-    // 1. Riot trucks and tanks only when they lie ahead.
+    // Riot trucks and tanks only when they lie ahead.
     if ((e->enemyType == 55 || e->enemyType == 60) &&
         rk::fromAngleDegrees(p.gunRotation).dot(toEnemy.normalized()) < 0) {
         return;
     }
-    // 2.
     if (p.isCart == kGolfCart) {
         e->gotShot("car", -toEnemy, ramCredit(p));
     } else if (p.isCart == kTank || p.isCart == kCybersuck) {
         p.addCollisionExceptionWith(e);
         e->gotShot("bullet", -toEnemy, ramCredit(p));
     }
-    // 3.
     static constexpr int kUnshoved[] = {42, 59, 60, 55, 100, -100};
     for (int t : kUnshoved) {
         if (e->enemyType == t) return;
@@ -314,21 +301,18 @@ void replicaContact(Player& p, rk::Node& body) {
     const std::optional<std::int64_t> id = replicaNumber(body);
     if (!id) return;
     const bool comrade = isComradeType(r->enemyType);
-    // 1. A mutual-aid station, marked busy at once so that one request goes out.
+    // A mutual-aid station, marked busy at once so that one request goes out.
     if (comrade && r->movementMode == 10) {
         if (r->doingMutualAid == 0) {
             r->doingMutualAid = 1;
             p.network().client_send_request(Json{{"ac", "m_a"}, {"i", std::string(body.name())}});
         }
     }
-    // 2.
     if (r->enemyType == -3 && p.level().whatLevel() == 1 && p.storyCompleted[10].value == 0) {
         p.network().client_send_request(Json{{"ac", "d_l"}, {"l", 1}});
         p.storyCompleted[10].setValue(1);
     }
-    // 3.
     rammingReplica(p, *at, *r, *id);
-    // 4.
     if (!comrade || r->enemyNPCActivated || r->movementMode == 10) return;
     if (r->var9 == -11) {
         rk::logLine("Ran into a tree ssitter!? adding exception.");
@@ -358,11 +342,10 @@ bool trophyContact(Player& p, rk::Node& body) {
     PlayerNetwork& net = p.network();
     const bool host = p.connectionType == kHost;
     const std::int64_t me = net.myNetworkID();
-    // 1. and 2.
     if (p.isDead != 0) return false;
     if (flag->carriedBy == me || (host && flag->carriedBy == 1)) p.addCollisionExceptionWith(&body);
     rk::Node* own = teamFlag(p, p.team);
-    // 3. An enemy team's free flag.
+    // An enemy team's free flag.
     if (t != p.team) {
         if (flag->carriedBy > 0) return false;
         if (host) {
@@ -381,7 +364,7 @@ bool trophyContact(Player& p, rk::Node& body) {
         if (own) p.removeCollisionExceptionWith(own);
         return false;
     }
-    // 4. The own flag lying dropped goes home.
+    // The own flag lying dropped goes home.
     if (flag->flagAnimation() == "dead") {
         if (p.connectionType == kClient) {
             net.client_send_request(Json{{"ac", "f_r"}, {"f", t}});
@@ -398,7 +381,7 @@ bool trophyContact(Player& p, rk::Node& body) {
         }
         return false;
     }
-    // 5. The own flag standing: a carried flag scores.
+    // The own flag standing: a carried flag scores.
     p.speedFactor = 1;
     for (int u = 1; u <= 4; ++u) {
         int& carrying = p.carryingFlag[static_cast<std::size_t>(u)];

@@ -443,38 +443,32 @@ void PlayerHealth::gotHit(Player& p, std::string_view byWhat, const HitSource& b
 
 void PlayerHealth::updateHealth(Player& p, double change, std::int64_t realByWho) {
     MainGame* g = MainGame::above(p);
-    // 1. The hidden slot's cheat makes a driven vehicle ignore every change.
+    // The hidden slot's cheat makes a driven vehicle ignore every change.
     if (p.isCart != 0 && g && g->enteredPassword != 0) return;
-    // 2.
     p.health = clampedHealth(p.health + change, p.isCart);
-    // 3. No death while the level-complete panel shows.
+    // No death while the level-complete panel shows.
     const auto* complete = g ? dynamic_cast<rk::CanvasItem*>(g->getNodeOrNull("complete")) : nullptr;
     if (p.health <= 0 && !(complete && complete->visible())) {
-        // 4. The host decides a client's death.
+        // The host decides a client's death.
         if (p.connectionType == kClient) {
             p.level().updateHUD();
             return;
         }
-        // 5. Level 11's hold-out must begin again.
+        // Level 11's hold-out must begin again.
         if (p.level().whatLevel() == 11) {
             p.storySlot(31).setValue(0);
             if (rk::Node* holdout = p.storyHandles[2].get()) holdout->queueFree();
         }
-        // 6.
         if (p.isCart != 0) disableVehicleShapes(p);
-        // 7.
         if (p.connectionType == kHost && realByWho != attacker::kShowOnly && g) {
             if (auto* kills = dynamic_cast<KillAccounting*>(&g->network())) kills->pk(1, realByWho);
         }
-        // 8.
         p.startAim = 0;
         p.weaponTarget->hide();
         if (p.isHidden == 1) _on_MaskTimer_timeout(p);
         p.isHidden = 0;
         p.speedFactor = 1;
-        // 9.
         if (p.isCart != 0) wreckVehicle(p);
-        // 10. and 11.
         if (p.isDead == kAlive) {
             p.level().joystickHide();
             p.setDirection = {};
@@ -483,7 +477,6 @@ void PlayerHealth::updateHealth(Player& p, double change, std::int64_t realByWho
             atDeath(p);
         }
     }
-    // 12.
     p.level().updateHUD();
 }
 

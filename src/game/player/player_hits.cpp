@@ -130,16 +130,15 @@ void breakRiotTruckShield(Player& p) {
 
 void applyPlayerHit(Player& p, std::string_view byWhat, const HitSource& byWho, rk::Vec2 netPushDir,
                     AttackerCode realByWho) {
-    // 1. A push origin from the network stands in for the attacker.
+    // A push origin from the network stands in for the attacker.
     std::string_view kind = byWhat;
     std::optional<rk::Vec2> attacker = hitOrigin(byWho);
     if (netPushDir != rk::Vec2{}) {
         attacker = netPushDir;
         if (kind == hit::kBite) kind = hit::kPunch;
     }
-    // 2.
     if (p.isDead != 0 || p.teaMode) return;
-    // 3. Armoured vehicles take only some kinds; the riot truck's front shield takes them first.
+    // Armoured vehicles take only some kinds; the riot truck's front shield takes them first.
     if (p.isCart == kTank || p.isCart == kRiotTruck || p.isCart == kCybersuck) {
         if (kind != hit::kBullet && kind != hit::kExplode && kind != hit::kBrick && kind != hit::kLaser &&
             kind != hit::kExla) {
@@ -161,7 +160,6 @@ void applyPlayerHit(Player& p, std::string_view byWhat, const HitSource& byWho, 
             }
         }
     }
-    // 4. to 6.
     if (!p.VulnTimer->isStopped()) return;
     if (kind == hit::kRiottruck && !p.isVulnerable) return;
     if (kind == hit::k1776) {
@@ -173,7 +171,6 @@ void applyPlayerHit(Player& p, std::string_view byWhat, const HitSource& byWho, 
         kind = hit::kPunch;
         p.isVulnerable = false;
     }
-    // 7.
     if (kind == hit::kShield) {
         if (carriesHandShield(p.weaponEquipped) && fromTheFront(p, attacker)) p.shell().playSound("shieldclash");
         return;

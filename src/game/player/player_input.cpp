@@ -75,19 +75,17 @@ void Player::mouseAndFireKeys() {
 
 void Player::gamepad() {
     PlayerLevel& lv = level();
-    // 1.
     xAxis = input_.axis(rk::kPadLeftX);
     yAxis = input_.axis(rk::kPadLeftY);
     xAxis2 = input_.axis(rk::kPadRightX);
     yAxis2 = input_.axis(rk::kPadRightY);
     deadZone = 0.05;
-    // 2. A stick let go while a throw is aimed: one second to throw before the aim is cancelled.
+    // A stick let go while a throw is aimed: one second to throw before the aim is cancelled.
     const bool rightStick = beyond(xAxis2, deadZone) || beyond(yAxis2, deadZone);
     if (!rightStick && startAim == 1 && weaponEquipped != kWeaponTearGas && weaponEquipped != kWeaponMolotov &&
         gamepadMode && gamepadWeaponTargetTimer->isStopped()) {
         gamepadWeaponTargetTimer->start(1);
     }
-    // 3.
     if ((beyond(xAxis, deadZone) || beyond(yAxis, deadZone)) && isDead == 0) {
         mousePressed = 1;
         wasGamepadPressed = true;
@@ -103,19 +101,18 @@ void Player::gamepad() {
             wasGamepadPressed = false;
         }
     }
-    // 4.
     bool heldBefore = false;
     for (bool b : button) heldBefore = heldBefore || b;
     for (int b = 0; b < 10; ++b) button[static_cast<std::size_t>(b)] = input_.button(b);
     bool anyHeld = false;
     for (bool b : button) anyHeld = anyHeld || b;
-    // 5. Once per press, not every frame it is held: the check prints a console line each time.
+    // Once per press, not every frame it is held: the check prints a console line each time.
     if (lv.TwoPlayerMode() != 0 && anyHeld && !heldBefore) {
         const Player* one = lv.playernode();
         const Player* two = lv.playernode2();
         if ((one && one->isDead != 0) || (two && two->isDead != 0)) story().twoplayerSanityCheck(*this);
     }
-    // 6. and 7. Start opens the pause menu with the map and the help; the right stick press with the help.
+    // Start opens the pause menu with the map and the help; the right stick press with the help.
     const bool start = input_.button(rk::kPadStart);
     if (start && !releasePressed2) {
         lv.showMenu(3, 0);
@@ -128,7 +125,7 @@ void Player::gamepad() {
         lv.showHelpMenu();
     }
     releasePressed = helpButton;
-    // 8. The cheat chord, offline.
+    // The cheat chord, offline.
     if (connectionType == kOffline && cheatChordHeld(button)) {
         lv.setEnteredPasswordReal(1);
         health = 999999;
@@ -149,16 +146,14 @@ void Player::gamepad() {
         lv.updateHUD();
         playSound("explode");
     }
-    // 9. The latch frees once buttons 0 to 8 are all up; each action below then acts once.
+    // The latch frees once buttons 0 to 8 are all up; each action below then acts once.
     bool anyUp0to8 = false;
     for (int b = 0; b <= 8; ++b) anyUp0to8 = anyUp0to8 || button[static_cast<std::size_t>(b)];
     if (!anyUp0to8) gamePadButtonPressed = 0;
-    // 10.
     if (gamePadButtonPressed == 0 && (button[rk::kPadLeftTrigger] || button[rk::kPadLeft])) {
         lv.exitVehicle(whichPlayer);
         gamePadButtonPressed = 1;
     }
-    // 11.
     if (gamePadButtonPressed == 0 && startAim == 0 && weaponEquipped != kWeaponTearGas) {
         if (button[rk::kPadLeftShoulder]) {
             lv.weaponShift(-1, whichPlayer);

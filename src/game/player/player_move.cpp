@@ -116,7 +116,6 @@ bool Player::contacts() {
 void Player::pickUpTearGas(rk::Node& canister) {
     TearGasFields* gas = tearGasOf(canister);
     if (!gas || gas->brickStatus != 1) return;
-    // 1. to 3.
     gas->brickStatus = 2;
     previousWeapon = weaponEquipped;
     weaponEquipped = kWeaponTearGas;
@@ -131,20 +130,18 @@ void Player::pickUpTearGas(rk::Node& canister) {
         if (rk::Node* thrower = rk::instanceFromId(gas->originalThrower)) body->removeCollisionExceptionWith(thrower);
     }
     gas->whoThrew = static_cast<std::int64_t>(instanceId());
-    // 4. and 5. The throw pose, announced with the canister's number.
+    // The throw pose, announced with the canister's number.
     throwOverride = -1;
     const std::int64_t number = numberAfter(canister.name(), "Teargas_").value_or(0);
     if (online()) {
         announce(Json{{"a", "at"}, {"i", 1}, {"w", 1}, {"s", 3}, {"z", number}},
                  Json{{"ac", "a_t"}, {"i", network().myNetworkID()}, {"w", 1}, {"s", 3}, {"z", number}});
     }
-    // 6.
     Head->hide();
     lastArmsFrame.clear();
     SupportImage->setScale({0.5, 0.5});
     SupportImage->setAnimation("teargas");
     SupportImage->show();
-    // 7.
     setCollisionLayerBit(13, false);
     setCollisionMaskBit(13, false);
 }

@@ -37,7 +37,7 @@ void Player::sprites() {
     const bool aimStep = isGunWeapon(w) || (isSprayWeapon(w) && isFiring != 0) || isShieldWeapon(w);
     if (aimStep && gunRotation != 0) deg = gunRotation;
 
-    // 1. Mask gun and crossbow.
+    // Mask gun and crossbow.
     if (isGunWeapon(w)) {
         if (LaserFlash->visible()) LaserFlash->setPosition(rk::Vec2::fromAngle(rk::degToRad(deg)) * 110);
         SpritePose pose = maskGunPose(deg);
@@ -49,7 +49,7 @@ void Player::sprites() {
         MaskGun->setRotationDegrees(pose.rotation);
         MaskGun->setZIndex(pose.z);
     }
-    // 2. The spray can while spraying.
+    // The spray can while spraying.
     if (isSprayWeapon(w) && isFiring != 0) {
         const SpritePose can = sprayCan(deg);
         SupportImage->setFlipH(can.mirrored);
@@ -58,7 +58,7 @@ void Player::sprites() {
         ArmPepperspray->setAnimation("down");
         ArmPepperspray->setRotationDegrees(deg - 90);
     }
-    // 3. Shield.
+    // Shield.
     if (isShieldWeapon(w)) {
         const SpritePose pose = shieldPose(deg, w == kWeaponShield ? ammoAntifaShields : 0);
         whatshield = pose.animation;
@@ -66,7 +66,7 @@ void Player::sprites() {
         ShieldSprite->setFlipH(pose.mirrored);
         ShieldSprite->setZIndex(pose.z);
     }
-    // 4. Arms.
+    // Arms.
     if (isGunWeapon(w) || isShieldWeapon(w)) {
         arms_what = gunArms(deg);
         arms_flip_h = false;
@@ -75,13 +75,13 @@ void Player::sprites() {
         arms_what = arms.animation;
         arms_flip_h = arms.mirrored;
     }
-    // 5. Head, by the aim itself.
+    // Head, by the aim itself.
     if (isFiring != 0 || w == kWeaponTearGas || (throwOverride == -1 && wasGamepadPressed)) {
         const SpritePose head = aimHead(gunRotation);
         head_animation = head.animation;
         head_flip_h = head.mirrored;
     }
-    // 6. Apply.
+    // Apply.
     if (!legs_animation.empty()) {
         Legs->setAnimation(legs_animation);
         Legs->setFlipH(legs_flip_h);
@@ -113,7 +113,7 @@ void Player::sprites() {
 }
 
 void Player::walkAnimation(double dt) {
-    // 1. Footsteps, counted before the speed factor.
+    // Footsteps, counted before the speed factor.
     if (isDead == 0) {
         footSteps += velocity.length() * dt;
         if (footSteps > footStepThreshold) {
@@ -122,7 +122,6 @@ void Player::walkAnimation(double dt) {
             footStepLR = 1 - footStepLR;
         }
     }
-    // 2.
     const double s = velocity.length() / speed + 0.3;
     Legs->setSpeedScale(s);
     Legs->play();

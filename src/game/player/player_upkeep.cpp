@@ -101,7 +101,6 @@ void _on_PortalTimer_timeout(Player& p) {
         Portal& portal = g->portals[k];
         const std::optional<std::size_t> slot = portal.freeSlot();
         if (!slot) continue;
-        // 1.
         ++g->enemyCounter;
         const int type = rk::randChance(rnd, 0.25) ? -2 : -1;
         std::unique_ptr<Enemy> c = makeComrade(*g, type);
@@ -112,7 +111,6 @@ void _on_PortalTimer_timeout(Player& p) {
         c->whichPortal = static_cast<int>(k);
         const rk::Vec2 at = portal.position + rk::Vec2{rk::randReal(rnd, -60, 60), rk::randReal(rnd, -60, 60)};
         c->setPosition(at);
-        // 2.
         const bool guards = ctf && portal.team != 0;
         if (guards) {
             c->team = portal.team;
@@ -123,12 +121,10 @@ void _on_PortalTimer_timeout(Player& p) {
             c->enemyNPCActivated = false;
             c->showTriangle();
         }
-        // 3.
         c->clientSkin = drawSkin(rnd);
         if (c->clientSkin == 3) c->isAntifa = true;
         c->talkText.clear();
         c->objMapID = -1;
-        // 4.
         showFlash(*g, at, kPortalFlash);
         const std::uint64_t id = c->instanceId();
         const int skin = c->clientSkin;
@@ -136,7 +132,6 @@ void _on_PortalTimer_timeout(Player& p) {
         if (!g->portal()->addChildNodeDeferred(std::move(c))) continue;
         g->registry.add(id, type, 200 + g->enemyCounter);
         portal.ids[*slot] = static_cast<std::int64_t>(id);
-        // 5.
         if (p.connectionType == kHost) {
             p.network().appendEvent(Json{{"a", "ce"},
                                          {"t", type},
@@ -165,7 +160,6 @@ void startPrisonerRelease(Player& p, rk::Vec2 at, double seconds) {
 void _on_SpawnTimer_timeout(Player& p) {
     rk::RandomSource& rnd = levelRandom(p);
     rk::Timer* t = p.timer("SpawnTimer");
-    // 1.
     if (p.totalSpawned >= kPrisonersPerRelease) {
         p.totalSpawned = 0;
         if (t) t->stop();
@@ -179,7 +173,6 @@ void _on_SpawnTimer_timeout(Player& p) {
         records = hostRecords(*g);
         if (records.empty()) return;
     }
-    // 2.
     ++g->enemyCounter;
     std::unique_ptr<Enemy> c = makeComrade(*g, -1);
     if (!c) return;
@@ -188,7 +181,7 @@ void _on_SpawnTimer_timeout(Player& p) {
     c->setPosition(at);
     c->addCollisionExceptionWith(&p);
     c->movementMode = 5;
-    // 3. The rounded draw gives the first and last records half the weight of the others.
+    // The rounded draw gives the first and last records half the weight of the others.
     const PlayerRecordView* leader = nullptr;
     if (host) {
         const auto last = static_cast<std::int64_t>(records.size()) - 1;
@@ -211,12 +204,10 @@ void _on_SpawnTimer_timeout(Player& p) {
                                      {"k", skin},
                                      {"p", 1}});
     }
-    // 4.
     g->registry.add(id, -1, 200 + g->enemyCounter);
     ++p.totalSpawned;
     if (p.totalSpawned == 3) added->newTextBox("We're free!!");
     if (p.totalSpawned == 9) added->newTextBox("Hell yea!!");
-    // 5.
     if (t) t->start(0.2);
 }
 
@@ -225,7 +216,6 @@ void _on_SpawnTimer_timeout(Player& p) {
 
 void doMegaphone(Player& p) {
     if (p.ammoMegaphones <= 0) return;
-    // 1.
     p.shell().playSound("megaphone");
     p.SupportImage->setAnimation("megaphone");
     p.SupportImage->setScale({1, 1});
@@ -235,17 +225,14 @@ void doMegaphone(Player& p) {
         rk::Ease::Out);
     p.megaphoneTween->interpolateCallback(&p, 1.3, "endMegaphone", [&p] { endMegaphone(p); });
     p.megaphoneTween->start();
-    // 2.
     p.gunStatus = 1;
     p.GunTimer->start(2);
     --p.ammoMegaphones;
     p.updateAmmo();
-    // 3.
     if (p.connectionType == kClient) {
         p.network().client_send_request(Json{{"ac", "d_m"}});
         return;
     }
-    // 4.
     MainGame* g = MainGame::above(p);
     if (!g || !g->portal()) return;
     const bool two = p.level().TwoPlayerMode() != 0;
@@ -308,9 +295,7 @@ void _on_ItemRespawn_timeout(Player& p) {
     MainGame* g = MainGame::above(p);
     if (!g || !g->portal()) return;
     for (RespawnItem& r : g->respawnItems) {
-        // 1.
         if (r.id != 0 && rk::instanceFromId(r.id)) continue;
-        // 2.
         std::unique_ptr<rk::Node> node = g->scenes().itemResource0.instance();
         auto* item = dynamic_cast<rk::Node2D*>(node.get());
         if (!item) {
@@ -323,7 +308,7 @@ void _on_ItemRespawn_timeout(Player& p) {
         item->setPosition(r.position);
         item->setName("Item_" + std::to_string(id));
         g->portal()->addChildNodeDeferred(std::move(node));
-        // 3. No flight field: the peers' copies rest where the host's does.
+        // No flight field: the peers' copies rest where the host's does.
         if (p.connectionType == kHost) {
             const std::int64_t x = whole(r.position.x), y = whole(r.position.y);
             p.network().appendEvent(Json{{"a", "ci"}, {"i", id}, {"t", r.itemtype}, {"x", x}, {"y", y}});

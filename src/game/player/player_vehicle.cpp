@@ -88,28 +88,24 @@ void Player::boardVehicle(int kind, std::string_view direction) {
         return;
     }
     const VehicleNames& n = names();
-    // 1. to 3.
     isCart = kind;
     if (alwaysShowCircle) respawncircle->hide();
     Cart->setPosition({0, 10});
     Cart->setScale(kind == kBike ? rk::Vec2{1.1, 1.1} : rk::Vec2{1, 1});
-    // 4. Air and bike use the picking player's own half of a two-player screen.
+    // Air and bike use the picking player's own half of a two-player screen.
     static constexpr std::string_view kIcons[] = {"", "cart", "bike", "zeppelin"};
     const std::string_view icon = kind == kCybersuck ? "cybersuck" : kIcons[kind];
     level().showExitVehicleButton(whichPlayer, icon, 1, twoPlayers() && (kind == kAir || kind == kBike));
-    // 5.
     if (kind == kCybersuck) {
         tankHealth = health;
         health = 1500;
     }
-    // 6. and 7.
     hideForCart();
     if (team != 0 || (twoPlayers() && (kind == kAir || kind == kBike))) {
         const rk::Color m = modulate();
         Cart->setModulate({m.r != 0 ? 1 / m.r : 1, m.g != 0 ? 1 / m.g : 1, m.b != 0 ? 1 / m.b : 1,
                            m.a != 0 ? 1 / m.a : 1});
     }
-    // 8.
     const std::string* picture = &n.cart[dir];
     const std::string* shape = &n.cartShape[dir];
     if (kind == kBike) picture = &n.bike[dir], shape = nullptr;
@@ -119,7 +115,6 @@ void Player::boardVehicle(int kind, std::string_view direction) {
     Cart->show();
     // The boarded picture's own shape, so a first heading that keeps the picture still collides.
     switchShape(vehicleShape_, shape ? std::string_view(*shape) : std::string_view{});
-    // 9. and 10.
     speedFactor = vehicleSpec(kind).speedFactor;
     if (kind == kCybersuck) {
         Legs->hide();
@@ -164,7 +159,6 @@ void Player::becomeTank(std::string_view tt, std::string_view ta) {
 void Player::becomeRiotTruck(std::string_view tt) {
     const int k = frameNumber(tt, "riottruck");
     const VehicleNames& n = names();
-    // 1.
     hasRiotTruckShield = 1;
     hasRiotTruckShieldHealth = 300;
     tankHealth = health;
@@ -172,11 +166,9 @@ void Player::becomeRiotTruck(std::string_view tt) {
     speedFactor = vehicleSpec(kRiotTruck).speedFactor;
     isCart = kRiotTruck;
     respawncircle->hide();
-    // 2.
     Cart->setPosition({});
     Cart->setScale({1, 1});
     level().showExitVehicleButton(whichPlayer, "riottruck", 0.3, false);
-    // 3.
     Legs->hide();
     Cart->setAnimation(n.truck[static_cast<std::size_t>(k)]);
     RiotTruckShield->setAnimation(n.frame[static_cast<std::size_t>(k)]);
@@ -186,7 +178,6 @@ void Player::becomeRiotTruck(std::string_view tt) {
     setShapeEnabled(shieldShape_, false);
     shieldShape_ = n.shieldShape[static_cast<std::size_t>(k)];
     setShapeEnabled(shieldShape_, true);
-    // 4.
     if (isSprayWeapon(weaponEquipped)) ArmPepperspray->hide();
     if (weaponEquipped != kWeaponWaterCannon) previousWeapon = weaponEquipped;
     weaponEquipped = kWeaponWaterCannon;
@@ -221,13 +212,11 @@ void Player::leftVehicle() {
 }
 
 void Player::vehicleFacing() {
-    // 1.
     deg = velocity == rk::Vec2{} ? cartDeg : velocity.angleDegrees();
     const VehicleNames& n = names();
     const std::string* picture = nullptr;
     const std::string* shape = nullptr;
     int frame = 0;
-    // 2. and 3.
     if (isCart == kTank || isCart == kRiotTruck) {
         frame = sixteenFrame(cartDeg);
         const auto k = static_cast<std::size_t>(frame);
@@ -243,7 +232,7 @@ void Player::vehicleFacing() {
             default: return;
         }
     }
-    // 4. Only on a change of picture.
+    // Only on a change of picture.
     if (*picture == Cart->animation()) return;
     if (isCart == kCybersuck || isCart == kTank || isCart == kRiotTruck) Arms->hide();
     if (isCart == kRiotTruck) {

@@ -61,14 +61,13 @@ void Player::stun() {
 }
 
 void Player::facing() {
-    // 1. The arms follow the walk unless firing; a throw held on the gamepad keeps facing the reticle.
+    // The arms follow the walk unless firing; a throw held on the gamepad keeps facing the reticle.
     if (isFiring == 0) {
         gunRotation = velocity.angleDegrees();
         if (throwOverride == -1 && wasGamepadPressed && isReticleThrow(weaponEquipped)) {
             gunRotation = weaponTarget->position().angleDegrees();
         }
     }
-    // 2. and 3.
     WalkPose pose;
     if (mousePressed == 1) {
         deg = velocity.angleDegrees();
@@ -82,7 +81,6 @@ void Player::facing() {
     legs_flip_h = pose.flipped;
     head_animation = pose.head;
     head_flip_h = pose.flipped;
-    // 4.
     velocity *= speed;
     lastVelocity = velocity;
 }

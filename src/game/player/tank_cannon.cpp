@@ -41,25 +41,23 @@ void setTurretOffset(Player& p, rk::Vec2 v) { p.Turret->setOffset(v); }
 }  // namespace
 
 void shootTank(Player& p) {
-    // 1.
     p.level().setTouchDeadZone(TouchSide::Right, 0.2);
     p.GunTimer->start(0.5);
     p.gunStatus = 1;
     p.startAim = 0;
     p.weaponTarget->hide();
-    // 2. Always along the turret; the range is the aim marker's distance less 50 px.
+    // Always along the turret; the range is the aim marker's distance less 50 px.
     const int n = turretFrame(p);
     const double a = sixteenFrameAngle(n);
     const rk::Vec2 d = rk::fromAngleDegrees(a);
     const double range = p.globalPosition().distanceTo(p.weaponTarget->globalPosition()) - 50;
-    // 3.
     const auto whole = static_cast<std::int64_t>(a);
     if (p.connectionType == kHost) {
         p.network().appendEvent(Json{{"a", "pv"}, {"t", 1}, {"i", 1}, {"l", whole}, {"md", range}});
     } else if (p.connectionType == kClient) {
         p.network().client_send_request(Json{{"ac", "p_v"}, {"t", 2}, {"l", whole}, {"md", range}});
     }
-    // 4. Recoil: 15 px back in 0.075 s, then home in 0.4 s.
+    // Recoil: 15 px back in 0.075 s, then home in 0.4 s.
     p.megaphoneTween->stopAll();
     p.megaphoneTween->removeAll();
     p.megaphoneTween->interpolate(
@@ -67,7 +65,6 @@ void shootTank(Player& p) {
         rk::Transition::Linear, rk::Ease::InOut);
     p.megaphoneTween->interpolateCallback(&p, 0.075, "tankEndRecoil", [&p] { tankEndRecoil(p); });
     p.megaphoneTween->start();
-    // 5.
     p.LaserFlash->setScale({1, 1});
     p.LaserFlash->setZIndex(12);
     p.LaserFlash->setModulate({7, 7, 1, 1});
@@ -75,7 +72,6 @@ void shootTank(Player& p) {
     p.LaserFlash->show();
     p.LaserFlash->setFrame(0);
     p.LaserFlash->play();
-    // 6. and 7.
     p.shell().playSound("tankshoot");
     rk::Node2D* portal = p.level().portal();
     if (!portal) return;

@@ -34,14 +34,12 @@ rk::CollisionShape2D* auraShape(Player& p) {
 }  // namespace
 
 void startTeaAura(Player& p) {
-    // 1. to 3.
     if (rk::AnimatedSprite* s = sparks(p)) {
         s->show();
         s->play();
     }
     if (rk::CollisionShape2D* shape = auraShape(p)) shape->setDisabledDeferred(false);
     sparktween(p);
-    // 4. to 6.
     if (rk::Area2D* a = aura(p)) a->show();
     p.TimerTea->start(10);
     if (!p.teaMode) p.level().feedAdd("video", "tea");
@@ -89,7 +87,7 @@ void _on_tea_body_entered(Player& p, rk::Node* body) {
     const std::string_view name = body->name();
     const int mode = p.network().connectionGameMode();
     auto* at = dynamic_cast<rk::Node2D*>(body);
-    // 1. An enemy with health left, offline or on the host.
+    // An enemy with health left, offline or on the host.
     if (name.substr(0, 5) == "Enemy") {
         auto* unit = dynamic_cast<Enemy*>(body);
         if (!unit || unit->enemyType <= 0 || unit->enemyHealth <= 0) return;
@@ -97,7 +95,7 @@ void _on_tea_body_entered(Player& p, rk::Node* body) {
         p.shell().playSound("twistedtea");
         return;
     }
-    // 2. A remote player of another team, in capture the flag.
+    // A remote player of another team, in capture the flag.
     if (const std::optional<std::int64_t> peer = numberAfter(name, "Player_")) {
         auto* avatar = dynamic_cast<AvatarFields*>(body);
         if (mode != 2 || !avatar || avatar->team == p.team) return;
@@ -111,7 +109,7 @@ void _on_tea_body_entered(Player& p, rk::Node* body) {
         }
         return;
     }
-    // 3. A client's replica of a host's character, named by the host's instance id.
+    // A client's replica of a host's character, named by the host's instance id.
     if (p.connectionType != kClient || name.find('_') != std::string_view::npos || !at) return;
     auto* replica = dynamic_cast<ReplicaFields*>(body);
     const std::optional<std::int64_t> id = numberAfter(name, "");

@@ -89,10 +89,9 @@ void endThrowPose(Player& p) {
 }
 
 void commonStart(Player& p, int& count, bool brick, bool fuse) {
-    // 1.
     --count;
     p.updateAmmo();
-    // 2. The throwing pose.
+    // The throwing pose.
     p.throwOverride = 1;
     if (p.Arms->animation().find("throw") == std::string::npos) {
         std::string head = p.Head->animation();

@@ -36,17 +36,14 @@ std::string facingOf(const std::string& animation, std::string_view prefix) {
 }  // namespace
 
 void Player::exitVehicle() {
-    // 1.
     if (isCart == 0) return;
     const int kind = isCart;
     const bool host = connectionType == 1;
     const bool client = connectionType == 2;
     const bool recordsOwn = host && isPlayerOne();
-    // 2.
     if (recordsOwn) network().setHostRecordVehicle(0);
     const std::string body = Cart->animation();
     const std::string turret = Turret->animation();
-    // 3.
     if (kind == kTank || kind == kRiotTruck || kind == kCybersuck) {
         health = tankHealth;
         weaponEquipped = previousWeapon;
@@ -59,7 +56,7 @@ void Player::exitVehicle() {
             setShapeEnabled(shieldShape_, false);
         }
     }
-    // 4. The vehicle's own shape goes with it (the golf cart's "Cart_<dir>", the hulls, the cybersuck's).
+    // The vehicle's own shape goes with it (the golf cart's "Cart_<dir>", the hulls, the cybersuck's).
     waitingToClick = true;
     Cart->hide();
     switchShape(vehicleShape_, {});
@@ -68,13 +65,11 @@ void Player::exitVehicle() {
     level().hideExitVehicleButton(whichPlayer);
     rk::after(*this, kRecentlySeconds, this, [this] { unsetRecently(); });
     Legs->show();
-    // 5.
     if (client && isPlayerOne()) {
         network().client_send_request(Json{{"ac", "e_c"}});
     } else {
         leaveBehind(kind, body, turret, recordsOwn);
     }
-    // 6.
     isCart = 0;
     leftVehicle();
     if (alwaysShowCircle) respawncircle->show();

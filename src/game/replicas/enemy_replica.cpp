@@ -117,27 +117,27 @@ void EnemyReplica::ready() {
     if (death_) death_->timeout.connect(this, "death", [this] { _on_deathTimer_timeout(); });
     if (sprite_) sprite_->animationFinished.connect(this, "end", [this] { _on_bodySprite_animation_finished(); });
 
-    // 1. Handles.
+    // Handles.
     if (!masternode_) masternode_ = MainGame::above(*this);
     for (rk::Node* n = parent(); n && !network_; n = n->parent()) network_ = childOf<Network>(*n, "Network");
     tween1_ = emplaceChild<rk::Tween>("tween1");
-    // 3. A replica makes no decisions.
+    // A replica makes no decisions.
     if (auto* ai = childOf<rk::Timer>(*this, "AITimer")) ai->stop();
     tween2_ = emplaceChild<rk::Tween>("tween2");
-    // 5. The held shield.
+    // The held shield.
     if (shield_ && (enemyType == -2 || enemyType == 6 || enemyType == 7 || enemyType == 29)) {
         shield_->show();
         if (umbrella_) shield_->hide();
     }
     setUpKind();
     applyLook();
-    // 7. Zombies pulse green.
+    // Zombies pulse green.
     if (isZombie != 0) startZombiePulse();
-    // 8. Comrades in the team modes.
+    // Comrades in the team modes.
     if ((enemyType == -1 || enemyType == -2) && network_ && network_->connectionGameMode != 0) {
         setCollisionLayerBit(19, true);
     }
-    // 9. Appearing: the flicker and its end run on the timers.
+    // Appearing: the flicker and its end run on the timers.
     if (isAppearing == 1) {
         if (auto* t = childOf<rk::Timer>(*this, "flickerTimer")) t->start(0.1);
         if (shape_) shape_->setDisabled(true);
@@ -404,10 +404,10 @@ void EnemyReplica::reappear() {
 
 void EnemyReplica::process(double d) {
     const double T = period();
-    // 1. Depth relative to the local player.
+    // Depth relative to the local player.
     const LevelPlayer* me = masternode_ ? masternode_->player1() : nullptr;
     zindex = static_cast<int>(std::trunc(position().y - (me ? me->position().y : 0)));
-    // 3. Staleness.
+    // Staleness.
     if (timeLeft > 0) {
         timeLeft -= d;
         if (timeLeft < 6 * T) velocity = velocity * 0.9;
@@ -428,10 +428,10 @@ void EnemyReplica::process(double d) {
     }
     kindEffects(d);
     soundEffects(d);
-    // 6. Movement by the host's velocity.
+    // Movement by the host's velocity.
     if (isRiding == 0 && enemyType != 100 && velocity != rk::Vec2{}) moveAndSlide(velocity);
     if (enemyType == 55 || enemyType == 50 || enemyType == 60) playerContacts();
-    // 8. Draw order near the local player.
+    // Draw order near the local player.
     depthOrder();
 }
 

@@ -156,7 +156,7 @@ bool Window::broken() const { return hidden_ || contains(picture_->animation(), 
 
 void Window::ready() {
     rk::RandomSource& rnd = levelRandom(*this);
-    // 1. Draw order, aliases and the kind's row.
+    // Draw order, aliases and the kind's row.
     setZIndex(802);
     if (windowType == "VELK") windowType = "CAPITOL";
     if (windowType == "QANON") windowType = "Q";
@@ -199,7 +199,7 @@ void Window::ready() {
         family_ == WindowFamily::Upright || family_ == WindowFamily::Screen || family_ == WindowFamily::Vostrel;
     if (screen && links_.level()) links_.level()->tvList.add(instanceId());
 
-    // 2. The starting picture.
+    // The starting picture.
     picture_->setAnimation(setAnimation.empty() ? windowType : setAnimation);
     picture_->play();
     if (screen && family_ != WindowFamily::Vostrel) {
@@ -209,7 +209,7 @@ void Window::ready() {
         disableAll();
         rk::logLine("Disabling window...");
     }
-    // 3. A friendly store's sticker.
+    // A friendly store's sticker.
     if (friendly == "true") {
         sticker_->setPosition(
             {static_cast<double>(rk::roundDraw(rnd, -30, 30)), static_cast<double>(rk::roundDraw(rnd, -4, 10))});
@@ -231,21 +231,18 @@ void Window::redFlash() {
 }
 
 void Window::gotShot(AttackerCode whoThrew) {
-    // 1. to 4.
     if (broken()) return;
     if (isFlyingScreen()) startFadeOut();
     sticker_->hide();
     hitStage();
-    // 5.
     links_.playSoundOnScreen("windowbreak", position());
-    // 6. The host keeps the late-join record current; a flying screen has none and sends nothing.
+    // The host keeps the late-join record current; a flying screen has none and sends nothing.
     if (links_.role() == NetRole::Host) {
         if (Json* r = findRecord(links_.level(), LateJoinList::totalWindows, static_cast<std::int64_t>(instanceId()))) {
             (*r)["b"] = picture_->animation();
             links_.appendEvent({{"a", "wb"}, {"i", instanceId()}, {"b", picture_->animation()}, {"w", whoThrew}});
         }
     }
-    // 7. to 11.
     for (std::string_view s : kHitShapes) setShapeOn(s, false);
     links_.illegal(position());
     credit(whoThrew);

@@ -51,14 +51,12 @@ void Tag::ready() {
 
 void Tag::gotHit(AttackerCode byWho) {
     if (++totalSpray != kSprays) return;
-    // 1.
     const NetRole role = links_.role();
     if (role == NetRole::Host) {
         links_.appendEvent({{"a", "ta"}, {"i", instanceId()}, {"w", 1}});
     } else if (role == NetRole::Client) {
         requestHost(links_, *this, "Tag_", "t_a");
     }
-    // 2. to 4.
     picture_->show();
     if (role == NetRole::Host) {
         if (WorldNetwork* net = links_.network()) net->creditRecord(attacker::kHostPeerId, "statsGraffiti");
@@ -66,7 +64,6 @@ void Tag::gotHit(AttackerCode byWho) {
     const AttackerCode a = std::llabs(byWho);
     const int who = !links_.twoPlayerMode() ? 1 : a == 1 ? 1 : a == 2 ? 2 : 0;
     if (LevelPlayer* p = who == 0 ? nullptr : links_.player(who)) ++p->statsGraffiti;
-    // 5. to 7.
     links_.illegal(position());
     tween_->interpolateModulate(picture_, {10, 1, 1, 1}, {1, 1, 1, 1}, 0.2, rk::Transition::Quad, rk::Ease::Out);
     tween_->start();

@@ -52,13 +52,11 @@ void Item::exitTree() {
 
 void Item::ready() {
     if (!name().starts_with("Item_")) setName("Item_" + std::to_string(instanceId()));
-    // 1. and 2.
     if (startDisabled) shape_->setDisabled(true);
     if (flying()) {
         timer_->start(howLong);
         hop();
     }
-    // 3. and 4.
     itemType = pickupAlias(itemType);
     picture_->setAnimation(itemType);
     picture_->play();

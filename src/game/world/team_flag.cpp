@@ -48,14 +48,14 @@ rk::Vec2 Trophy::home() const {
 }
 
 void Trophy::ready() {
-    // 1. The team's colour at half strength, fully opaque; the picture offset by team.
+    // The team's colour at half strength, fully opaque; the picture offset by team.
     const std::size_t t = team >= 1 && team <= 4 ? static_cast<std::size_t>(team) : 0;
     const rk::Color c = colours.colour[t];
     picture_->setModulate({c.r / 2, c.g / 2, c.b / 2, 1});
     static constexpr std::array<rk::Vec2, 5> kOffsets{rk::Vec2{0, 0}, rk::Vec2{-3, -3}, rk::Vec2{3, -3},
                                                       rk::Vec2{3, 3}, rk::Vec2{-3, 3}};
     picture_->setPosition(kOffsets[t]);
-    // 2. The team's own flag gets an arrow at the screen's edge.
+    // The team's own flag gets an arrow at the screen's edge.
     MainGame* level = links_.level();
     const LevelPlayer* p = links_.player(1);
     if (level && p && links_.connectionGameMode() == 2 && p->team == team) {

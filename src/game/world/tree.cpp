@@ -99,11 +99,9 @@ rk::Node2D* Tree::sitter() const {
 bool Tree::burning() const { return fire_->visible(); }
 
 void Tree::ready() {
-    // 1. and 2.
     if (links_.role() != NetRole::Client) setName("Tree_" + std::to_string(instanceId()));
     picture_->setTexture(treeTexture(treeType));
     picture_->setOffset({0, -picture_->pictureSize().y / 2});
-    // 3. to 5.
     scale_ = rk::randReal(levelRandom(*this), 0.8, 1.2);
     if (isThrown == 0) {
         picture_->setScale({scale_, scale_});
@@ -154,11 +152,10 @@ void Tree::knockDown(int whichDirr) {
 
 void Tree::cutDown(int doAnyway) {
     const NetRole role = links_.role();
-    // 1. and 2.
     if (status < 0 && !(role == NetRole::Client && doAnyway == 1)) return;
     status = -1;
     healthbar_->hide();
-    // 3. A client acting alone only drops the blocking shape; the fall waits for the host's word.
+    // A client acting alone only drops the blocking shape; the fall waits for the host's word.
     if (!(role == NetRole::Client && doAnyway == -1)) {
         tween_->stopAll();
         if (auto* seat = dynamic_cast<rk::CanvasItem*>(sitObj.get())) seat->hide();
@@ -166,7 +163,6 @@ void Tree::cutDown(int doAnyway) {
         tween_->start();
         timer_->start(0.5);
     }
-    // 4. and 5.
     if (role == NetRole::Host) links_.appendEvent({{"a", "tra"}, {"w", 2}, {"f", attackedFrom}, {"i", instanceId()}});
     if (rk::Node2D* npc = sitter()) {
         if (auto* s = dynamic_cast<Shootable*>(npc)) s->gotShot(hit::kBullet, {}, 0);
@@ -174,7 +170,6 @@ void Tree::cutDown(int doAnyway) {
                                      rk::Ease::Out);
         tween_->start();
     }
-    // 6.
     addStump();
     shape_->setDisabledDeferred(true);
 }
@@ -201,13 +196,12 @@ void Tree::removalStep() {
 }
 
 void Tree::explode() {
-    // 1. to 3.
     if (burning()) return;
     const NetRole role = links_.role();
     if (role == NetRole::Host) links_.appendEvent({{"a", "tra"}, {"w", 1}, {"i", instanceId()}});
     firearea_->setCollisionLayerBit(kFireLayer, true);
     firearea_->setCollisionMaskBit(kFireLayer, true);
-    // 4. White smoke drifting from the tree for 6 s.
+    // White smoke drifting from the tree for 6 s.
     if (MainGame* level = links_.level()) {
         std::unique_ptr<rk::Node> smoke = level->library().get("Smoker").instance();
         if (auto* n2 = dynamic_cast<rk::Node2D*>(smoke.get())) n2->setPosition(position());
@@ -217,11 +211,9 @@ void Tree::explode() {
         }
         links_.addToPortal(std::move(smoke));
     }
-    // 5.
     if (role == NetRole::Host) {
         if (auto* s = dynamic_cast<Shootable*>(sitter())) s->gotShot(hit::kExplode, {}, attacker::kGasOrFire);
     }
-    // 6.
     fire_->show();
     fire_->play();
     rk::after(*this, rk::randReal(levelRandom(*this), 0.8, 1.2), this, [this] {

@@ -21,7 +21,6 @@ constexpr int kHitDamage = 50;
 }  // namespace
 
 void Car::gotShot(std::string_view byWhat, bool shouldSend, AttackerCode byWho) {
-    // 1. and 2.
     if (burnt()) return;
     const NetRole role = links_.role();
     if (byWhat == hit::kExplode) {
@@ -34,7 +33,6 @@ void Car::gotShot(std::string_view byWhat, bool shouldSend, AttackerCode byWho) 
     } else {
         health -= kHitDamage;
     }
-    // 3.
     const int dead = burnt() ? 1 : 0;
     if (shouldSend) {
         if (role == NetRole::Client) {
@@ -44,7 +42,6 @@ void Car::gotShot(std::string_view byWhat, bool shouldSend, AttackerCode byWho) 
                 {{"a", "hc"}, {"i", instanceId()}, {"b", std::string(byWhat)}, {"d", dead}, {"w", byWho}});
         }
     }
-    // 4. and 5.
     if (burnt()) {
         // Only the machine whose player did it credits the burn: a client its own hits (the host's word on
         // another's comes unsent), the host all but a client's (credited to that client's record).
@@ -56,7 +53,6 @@ void Car::gotShot(std::string_view byWhat, bool shouldSend, AttackerCode byWho) 
         flash({10, 10, 10, 1});
         links_.playSoundOnScreen("shieldhit", position());
     }
-    // 6.
     if (isStunned != 0) return;
     tween_->interpolateModulate(sprite_, restColour_, flashColour_, 0.05, rk::Transition::Quad, rk::Ease::Out);
     tween_->interpolateCallback(this, 0.05, "flashBack", [this] {

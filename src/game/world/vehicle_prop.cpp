@@ -144,12 +144,12 @@ void Car::ready() {
 
 void Car::setUp() {
     setUp_ = true;
-    // 1. The kind's picture and row.
+    // The kind's picture and row.
     if (carType != kWreck) sprite_->setAnimation(std::to_string(carType));
     sprite_->play();
     health = 100;
     applyKind();
-    // 2. and 3. The facing.
+    // The facing.
     facingRight_ = lower(flip_h) == "right";
     lastHeadingLeft_ = !facingRight_;
     moveStatus = facingRight_ ? 1 : 0;
@@ -161,12 +161,9 @@ void Car::setUp() {
         sprite_->setAnimation(std::to_string(carType) + "R");
         sprite_->setFlipH(false);
     }
-    // 4.
     if (isVostrelVehicle()) showSticker();
-    // 5. and 6.
     if (isMoverStart == "NOW") startNow();
     if (alreadyStarted != 0) moveStatus = 1;
-    // 7.
     if (carType == kWreck) {
         sprite_->setPosition({2, 10});
         sprite_->setAnimation("9_dead");
