@@ -55,6 +55,9 @@ public:
     bool isViewportContainer() const { return (kind_ & kKindViewportContainer) != 0; }
     // Draws through a recording that is replayed until it asks to be redrawn (a CustomDraw).
     bool isCustomDraw() const { return (kind_ & kKindCustomDraw) != 0; }
+    // A tag a game gives its own classes for casts on its hot paths (0: none). The tagged class sets it in its
+    // constructor and clears it in its destructor, so it holds exactly while that part of the object is whole.
+    std::uint8_t gameKind() const { return gameKind_; }
 
     // --- hierarchy ---
     Node* parent() const { return parent_; }
@@ -155,6 +158,7 @@ protected:
     static constexpr std::uint8_t kKindViewportContainer = 1u << 4;
     static constexpr std::uint8_t kKindCustomDraw = 1u << 5;
     void addKind(std::uint8_t kind) { kind_ |= kind; }
+    void setGameKind(std::uint8_t kind) { gameKind_ = kind; }
 
 private:
     friend class SceneTree;
@@ -178,6 +182,7 @@ private:
     std::int32_t orderSlot_ = -1;
     PauseMode pauseMode_ = PauseMode::Inherit;
     std::uint8_t kind_ = 0;
+    std::uint8_t gameKind_ = 0;
     bool processing_ = true;
     bool readyDone_ = false;
     bool queuedForDeletion_ = false;

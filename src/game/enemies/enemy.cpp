@@ -46,13 +46,14 @@ std::string_view targetTypeName(TargetType t) {
 }
 
 Enemy::Enemy(int type) : rk::KinematicBody2D(std::string_view{}), enemyType(type) {
+    setGameKind(node_kind::kEnemy);
     alertTexts = {"YOU'RE GOING DOWN!", "GET THEM!", "HEY YOU!"};
     // Every frame reads and rewrites these names: their buffers are taken now, next to the unit.
     animation_which.reserve(31);
     animation_which_old.reserve(31);
 }
 
-Enemy::~Enemy() = default;
+Enemy::~Enemy() { setGameKind(0); }
 
 rk::RandomSource& Enemy::random() const {
     if (master_) return master_->random();

@@ -16,6 +16,7 @@
 #include "engine/physics/spatial_grid.h"
 #include "game/hits/hit_routines.h"
 #include "game/level/level_objects.h"
+#include "game/level/node_kinds.h"
 #include "game/loader/loaded_objects.h"
 #include "game/player/player_health.h"
 #include "game/story/story_links.h"
@@ -717,6 +718,8 @@ private:
 };
 
 // The unit behind a node, when it is one.
-inline Enemy* asEnemy(rk::Node* node) { return dynamic_cast<Enemy*>(node); }
+inline Enemy* asEnemy(rk::Node* node) {
+    return node && node->gameKind() == node_kind::kEnemy ? static_cast<Enemy*>(node) : nullptr;
+}
 
 }  // namespace game

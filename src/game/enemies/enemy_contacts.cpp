@@ -19,8 +19,8 @@ bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.s
 
 // The local player a contact touched: the player node or a body directly under it.
 LevelPlayer* localPlayer(rk::Node* n) {
-    if (auto* p = dynamic_cast<LevelPlayer*>(n)) return p;
-    return n ? dynamic_cast<LevelPlayer*>(n->parent()) : nullptr;
+    if (LevelPlayer* p = asLevelPlayer(n)) return p;
+    return n ? asLevelPlayer(n->parent()) : nullptr;
 }
 
 // A bearer facing `facingDeg` is hit from behind by `attacker` when it faces away from it.
@@ -45,7 +45,7 @@ void Enemy::pushCollider(rk::Node* collider, rk::Vec2 v, double t, double r) {
 bool Enemy::contactRules(const rk::KinematicCollision& c) {
     rk::Node* col = c.collider;
     const std::string& name = col->name();
-    auto* colNode = dynamic_cast<rk::Node2D*>(col);
+    auto* colNode = col->isNode2D() ? static_cast<rk::Node2D*>(col) : nullptr;
     Enemy* other = asEnemy(col);
     LevelPlayer* player = localPlayer(col);
     const bool unitName = startsWith(name, "Enemy") || startsWith(name, "NPC");

@@ -10,6 +10,7 @@
 namespace game {
 
 LevelPlayer::LevelPlayer() : rk::KinematicBody2D("Player") {
+    setGameKind(node_kind::kLevelPlayer);
     for (const char* sprite : {"MaskGun", "Shield", "SupportImage", "ArmPepperspray"}) {
         auto* s = emplaceChild<rk::Node2D>(sprite);
         s->setVisible(std::string_view(sprite) == "MaskGun");
@@ -18,6 +19,8 @@ LevelPlayer::LevelPlayer() : rk::KinematicBody2D("Player") {
     emplaceChild<rk::Node2D>("CameraPosition")->emplaceChild<rk::Camera2D>("Camera2D")->makeCurrent();
     setFogGrid(50, 50, 160, 160);
 }
+
+LevelPlayer::~LevelPlayer() { setGameKind(0); }
 
 void LevelPlayer::setFogGrid(int rows, int cols, double ratioX, double ratioY) {
     maxRows = rows;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/physics/physics_body_2d.h"
+#include "game/level/node_kinds.h"
 
 namespace game {
 
@@ -44,6 +45,7 @@ struct StorySlot {
 class LevelPlayer : public rk::KinematicBody2D {
 public:
     LevelPlayer();
+    ~LevelPlayer() override;
 
     int whichPlayer = 1;
     int connectionType = 0;
@@ -123,5 +125,10 @@ protected:
 private:
     std::uint64_t cameraSnaps_ = 0;
 };
+
+// The level player `node` is, or null: a cheap dynamic_cast<LevelPlayer*>.
+inline LevelPlayer* asLevelPlayer(rk::Node* node) {
+    return node && node->gameKind() == node_kind::kLevelPlayer ? static_cast<LevelPlayer*>(node) : nullptr;
+}
 
 }  // namespace game

@@ -102,7 +102,7 @@ std::int64_t Network::findComrade(RemoteAvatar& theplayer) {
     Enemy* chosen = nullptr;
     for (const RegistryEntry& e : g->registry.entries()) {
         if (e.enemyType != -1 && e.enemyType != -2) continue;
-        auto* c = dynamic_cast<Enemy*>(rk::instanceFromId(e.id));
+        auto* c = asEnemy(rk::instanceFromId(e.id));
         if (!c || c->movementMode == 10 || c->movementMode == -1 || !c->enemyNPCActivated || c->isAppearing != 0 ||
             c->deathStatus != 0 || c->name().find("Player_") != std::string::npos) {
             continue;
@@ -183,7 +183,7 @@ void Network::playerDied(RemoteAvatar& a) {
 
     if (comrade >= 0) {
         appendEvent({{"a", "pd"}, {"i", P}, {"w", comrade}});
-        if (auto* c = dynamic_cast<Enemy*>(rk::instanceFromId(static_cast<std::uint64_t>(comrade)))) c->becomePlayer();
+        if (auto* c = asEnemy(rk::instanceFromId(static_cast<std::uint64_t>(comrade)))) c->becomePlayer();
     } else {
         const rk::Vec2 at = respawnPoint(a.team, a.position());
         appendEvent({{"a", "pd"}, {"i", P}, {"x", at.x}, {"y", at.y}});
@@ -264,7 +264,7 @@ void Network::relocateComrades(std::int64_t id, rk::Vec2 pos, rk::Vec2 des) {
     if (!g) return;
     for (const RegistryEntry& e : g->registry.entries()) {
         if (e.enemyType != -1 && e.enemyType != -2) continue;
-        auto* c = dynamic_cast<Enemy*>(rk::instanceFromId(e.id));
+        auto* c = asEnemy(rk::instanceFromId(e.id));
         if (!c || c->teamleader != id || c->deathStatus != 0 || c->position().distanceSquaredTo(pos) >= 90000) continue;
         c->forceRefresh = 1;
         c->setPosition({rk::randReal(rnd, des.x - 60, des.x + 60), rk::randReal(rnd, des.y - 60, des.y + 60)});

@@ -56,7 +56,7 @@ rk::Node* portalObject(rk::Node2D& port, std::string_view prefix, std::int64_t i
 // A registered unit (enemy, NPC or comrade) by instance id, never a remote player's avatar.
 Enemy* registeredUnit(MainGame& g, std::int64_t id) {
     if (id <= 0 || !g.registry.contains(static_cast<InstanceId>(id))) return nullptr;
-    auto* e = dynamic_cast<Enemy*>(rk::instanceFromId(static_cast<std::uint64_t>(id)));
+    auto* e = asEnemy(rk::instanceFromId(static_cast<std::uint64_t>(id)));
     return e && !e->isQueuedForDeletion() ? e : nullptr;
 }
 

@@ -402,7 +402,7 @@ bool Network::writeHostUpdate(MainGame& level, const Player* me) {
         return false;
     };
     for (const RegistryEntry& entry : g->registry.entries()) {
-        auto* unit = dynamic_cast<Enemy*>(rk::instanceFromId(entry.id));
+        auto* unit = asEnemy(rk::instanceFromId(entry.id));
         if (!unit || !nearAny(unit->position())) continue;
         periodicEntry(out, *unit, *g, true);
     }
@@ -634,14 +634,14 @@ void Network::server_send_full_objects(std::int64_t toWho, bool secondTime) {
         std::string text;
         JsonText refresh(text);
         for (const RegistryEntry& entry : g->registry.entries()) {
-            if (auto* unit = dynamic_cast<Enemy*>(rk::instanceFromId(entry.id))) periodicEntry(refresh, *unit, *g, false);
+            if (auto* unit = asEnemy(rk::instanceFromId(entry.id))) periodicEntry(refresh, *unit, *g, false);
         }
         refresh.finish();
         if (net->isOpen()) net->send(static_cast<int>(toWho), kPositions, text, rk::Delivery::Reliable);
         return;
     }
     for (const RegistryEntry& entry : g->registry.entries()) {
-        auto* unit = dynamic_cast<Enemy*>(rk::instanceFromId(entry.id));
+        auto* unit = asEnemy(rk::instanceFromId(entry.id));
         if (!unit) continue;
         NetJson e = {{"i", entry.id},
                      {"x", cut(unit->position().x)},

@@ -290,7 +290,7 @@ void Network::peer_disconnected(int peer) {
         // Comrades led by the leaver become free bystanders again.
         for (const RegistryEntry& e : g->registry.entries()) {
             if (e.enemyType != -1 && e.enemyType != -2) continue;
-            auto* unit = dynamic_cast<Enemy*>(rk::instanceFromId(e.id));
+            auto* unit = asEnemy(rk::instanceFromId(e.id));
             if (!unit || unit->teamleader != peer) continue;
             releaseComrade(*unit);
             appendEvent({{"a", "ct"}, {"i", e.id}, {"t", 0}});

@@ -105,7 +105,7 @@ void ClonePlayer::startAnonMask() {
     if (g) {
         for (const RegistryEntry& e : g->registry.entries()) {
             if (e.enemyType != -1 && e.enemyType != -2) continue;
-            auto* unit = dynamic_cast<Enemy*>(rk::instanceFromId(e.id));
+            auto* unit = asEnemy(rk::instanceFromId(e.id));
             if (!unit || !unit->enemyNPCActivated || unit->movementMode != 5 || unit->team != team ||
                 unit->teamleader != peer) {
                 continue;
@@ -134,7 +134,7 @@ void ClonePlayer::_on_MaskTimer_timeout() {
     if (MainGame* g = MainGame::above(*this)) {
         for (const RegistryEntry& e : g->registry.entries()) {
             if (e.enemyType != -1 && e.enemyType != -2) continue;
-            auto* unit = dynamic_cast<Enemy*>(rk::instanceFromId(e.id));
+            auto* unit = asEnemy(rk::instanceFromId(e.id));
             if (!unit || unit->isHidden != 1 || unit->team != team || unit->teamleader != peer) continue;
             unit->isHidden = 0;
             rk::Color u = unit->modulate();
