@@ -5,7 +5,9 @@
 // Every machine runs in real time, as it does in play (ENet's pings and acknowledgements keep the wall clock); one
 // benchmark iteration is three seconds of the match (a longer run for a profile: --benchmark_min_time counts the
 // runner's CPU, a few percent of the wall time). The runs of a level share one match that gains clients from run to
-// run; the joins and a settling second are not measured.
+// run; the joins and a settling second are not measured. Level 15's chase starts with the first client and
+// gains bike bombers up to the host's bound within seconds: its runs begin after 15 s of it, so that each of
+// them measures the chase at its full size and not the moment the benchmark happens to reach.
 // The host's CPU is its own thread's (CLOCK_THREAD_CPUTIME_ID) around its frames only, pacing sleeps excluded; the
 // clients are processes forked before the host is built, so they share none of its pages and the host pays for
 // no copy-on-write of them.
@@ -82,7 +84,7 @@ struct Machine {
 
 class Match {
 public:
-    explicit Match(int level) {
+    explicit Match(int level) : chaseSettle_(level == 15 ? 15.0 : 0.0) {
         rk::EnetTransport probe{"probe"};
         if (probe.createServer(0, 1, "127.0.0.1") != rk::NetError::Ok) return;
         const int port = probe.localPort();
@@ -120,6 +122,7 @@ public:
             joined = host_->net().totalPlayers.size() >= count;
         }
         for (int k = 0; k < 60; ++k) pacedTick();
+        for (; chaseSettle_ > 0; chaseSettle_ -= kFrame) pacedTick();
         return joined;
     }
 
@@ -190,6 +193,7 @@ private:
     std::vector<Waiting> waiting_;
     std::vector<pid_t> clients_;
     int port_ = 0;
+    double chaseSettle_;  // seconds of play before the first measured run
     Clock::time_point next_;
 };
 
