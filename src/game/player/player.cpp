@@ -499,12 +499,12 @@ void Player::process(double dt) {
         input_ = ControllerState{};
     }
 
-    if (whichPlayer == 2) drawOrderOfPlayer2();                   // 3
-    if (smokeValue != 0 && haveGasmask == 0 && isDead == 0) gasExposure(dt);  // 4
-    keys();                                                      // 5
-    mouseAndFireKeys();                                          // 6
+    if (whichPlayer == 2) drawOrderOfPlayer2();
+    if (smokeValue != 0 && haveGasmask == 0 && isDead == 0) gasExposure(dt);
+    keys();
+    mouseAndFireKeys();
     if (!level().isMobile() && input_.anyPad && whichGamepad != -1) {
-        gamepad();                                               // 7
+        gamepad();
     } else {
         // No pad read this frame: its sticks and buttons read as centred and released, so a pad unplugged
         // mid-move does not keep the player walking or aiming.
@@ -512,34 +512,34 @@ void Player::process(double dt) {
         GamepadVelocity = {};
         button.fill(false);
     }
-    if (teaMode) teaSpin(dt);                                    // 8
-    story().doLevelTriggers(*this, dt);                          // 9
-    if (isPlayerOne()) {                                         // 10
+    if (teaMode) teaSpin(dt);
+    story().doLevelTriggers(*this, dt);
+    if (isPlayerOne()) {
         fogReveal();
         shootKeys();
     }
-    aimAndFire(dt);                                              // 11
-    gamepadFireButtons();                                        // 12
-    walkingInput();                                              // 13
+    aimAndFire(dt);
+    gamepadFireButtons();
+    walkingInput();
     frameVelocityInput_ = velocity;
-    cameraLead();                                                // 14
-    if (isDead != 0) {                                           // 15
+    cameraLead();
+    if (isDead != 0) {
         velocity = {};
         life().deathWalk(*this, dt);
     }
-    if (isStunned != 0) stun();                                  // 16
-    if (velocity != rk::Vec2{}) facing();                        // 17
-    if (!PushTimer->isStopped() && isDead == 0) push();          // 18
-    if (megaphoneTween->isActive()) megaphonePose();             // 19
+    if (isStunned != 0) stun();
+    if (velocity != rk::Vec2{}) facing();
+    if (!PushTimer->isStopped() && isDead == 0) push();
+    if (megaphoneTween->isActive()) megaphonePose();
     if (drivenLastFrame_ != 0 && isCart == 0) leftVehicle();
     drivenLastFrame_ = isCart;
-    if (isCart != 0) vehicleFacing();                            // 20
-    sprites();                                                   // 21
-    if (isCart != 0) engineSounds();                             // 22
-    if (velocity != rk::Vec2{}) {                                // 23
+    if (isCart != 0) vehicleFacing();
+    sprites();
+    if (isCart != 0) engineSounds();
+    if (velocity != rk::Vec2{}) {
         moving(dt);
     } else {
-        standing();                                              // 24
+        standing();
     }
 }
 
