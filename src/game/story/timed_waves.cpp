@@ -15,7 +15,7 @@ bool LevelStory::waveGateOpen() {
     StoryNetwork* net = storyNetwork();
     const std::size_t records = net ? net->playerRecordCount() : 0;
     // A playing host's list holds its own record too.
-    const std::size_t needed = level_->network().connectionHeadless() == 1 ? 1 : 2;
+    const std::size_t needed = level_->headless() ? 1 : 2;
     return records >= needed;
 }
 

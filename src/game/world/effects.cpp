@@ -105,7 +105,7 @@ void Smoker::ready() {
     lifeLeft_ = howLong;
     nextPuff_ = 0.1;
     const MainGame* level = MainGame::above(*this);
-    unseen_ = whatType != 2 && whatType != 4 && level && level->headless();
+    unseen_ = !Smoke::isGasKind(whatType) && level && level->headless();
 }
 
 void Smoker::process(double dt) {

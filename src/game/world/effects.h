@@ -33,7 +33,9 @@ public:
 
     static constexpr double kGasRadius = 40.0;
 
-    bool isGas() const { return whatType == 2 || whatType == 4; }
+    // Kinds 2 (tear gas) and 4 (violet gas) gas whoever stands in them; 1 and 3 only drift.
+    static bool isGasKind(int kind) { return kind == 2 || kind == 4; }
+    bool isGas() const { return isGasKind(whatType); }
     double opacity() const { return modulate().a; }
     double lifeLeft() const { return lifeLeft_; }
     // Whether the gas collider still adds exposure.

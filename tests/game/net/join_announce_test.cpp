@@ -53,7 +53,9 @@ TEST(Join, ANewcomerShowsItsFlashFeedLineAndArrowToTheHostAndThePlayersIn) {
     EXPECT_EQ(arrowsFor(*m.host, *aOnHost), m.host->player()->team == aOnHost->team ? 1 : 0);
     // The avatar carries a run-time marker, never a level id.
     for (const RegistryEntry& e : m.host->level()->registry.entries()) {
-        if (e.id == aOnHost->instanceId()) EXPECT_LT(e.mapId, 0);
+        if (e.id == aOnHost->instanceId()) {
+            EXPECT_LT(e.mapId, 0);
+        }
     }
 
     testing::Machine& b = m.join();
