@@ -63,8 +63,14 @@ void readMember(const rk::Json& m, const std::string& key) {
 
 void checkReaders(const std::uint8_t* data, std::size_t size) {
     rk::wire::Message message;
-    const auto error = rk::wire::decode(std::span<const std::uint8_t>(data, size), 5, message);
+    auto error = rk::wire::decode(std::span<const std::uint8_t>(data, size), 5, message);
     checkPlain(std::string_view(reinterpret_cast<const char*>(data), size), netread::kTextCap);
+    if (error == rk::wire::DecodeError::None && message.kind == rk::wire::Kind::PackedCall) {
+        constexpr std::size_t kLimit = 1 << 16;
+        static std::vector<std::uint8_t> unpacked;
+        error = rk::wire::unpack(message, unpacked, kLimit);
+        if (error == rk::wire::DecodeError::None && message.text.size() > kLimit) __builtin_trap();
+    }
     if (error != rk::wire::DecodeError::None || message.kind != rk::wire::Kind::Call) return;
     if (message.callIndex >= 5) __builtin_trap();
     auto m = netread::object(message.text, "fuzzed");

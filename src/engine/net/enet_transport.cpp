@@ -81,54 +81,7 @@ private:
     ENetHost* host_;
 };
 
-// ENet's compressor hook around FastLZ, one per ENet host; ENet destroys it with the host or on a change.
-// A datagram is compressed in one piece: ENet hands it over in several buffers, gathered here first.
-struct FastLzCompressor {
-    std::array<std::uint8_t, ENET_PROTOCOL_MAXIMUM_MTU> gathered;
-    fastlz::Workspace work;
-    std::uint64_t refused = 0;
-
-    static std::size_t ENET_CALLBACK compress(void* context, const ENetBuffer* buffers, std::size_t bufferCount,
-                                              std::size_t inLimit, enet_uint8* outData, std::size_t outLimit) {
-        auto& self = *static_cast<FastLzCompressor*>(context);
-        const std::span<std::uint8_t> out(outData, outLimit);
-        if (bufferCount == 1 && buffers[0].dataLength == inLimit)
-            return fastlz::compress({static_cast<const std::uint8_t*>(buffers[0].data), inLimit}, out, self.work);
-        if (inLimit > self.gathered.size()) return 0;  // sent uncompressed
-        std::size_t size = 0;
-        for (std::size_t i = 0; i < bufferCount && size < inLimit; ++i) {
-            const std::size_t part = std::min(buffers[i].dataLength, inLimit - size);
-            std::memcpy(self.gathered.data() + size, buffers[i].data, part);
-            size += part;
-        }
-        return fastlz::compress({self.gathered.data(), size}, out, self.work);
-    }
-
-    // 0 makes ENet drop the datagram.
-    static std::size_t ENET_CALLBACK decompress(void* context, const enet_uint8* inData, std::size_t inLimit,
-                                                enet_uint8* outData, std::size_t outLimit) {
-        auto& self = *static_cast<FastLzCompressor*>(context);
-        const auto size = fastlz::decompress({inData, inLimit}, {outData, outLimit});
-        if (size && *size > 0) return *size;
-        ++self.refused;
-        if ((self.refused & (self.refused - 1)) == 0)  // 1st, 2nd, 4th, ... so a flood cannot fill the console
-            consoleLine("dropped a datagram that does not decompress (%llu so far)",
-                        static_cast<unsigned long long>(self.refused));
-        return 0;
-    }
-
-    static void ENET_CALLBACK destroy(void* context) { delete static_cast<FastLzCompressor*>(context); }
-};
-
 }  // namespace
-
-bool compressWithFastLz(ENetHost* host) {
-    if (!host) return false;
-    const ENetCompressor compressor{new FastLzCompressor{}, &FastLzCompressor::compress,
-                                    &FastLzCompressor::decompress, &FastLzCompressor::destroy};
-    enet_host_compress(host, &compressor);
-    return true;
-}
 
 struct EnetTransport::Signals {
     Signal<int> peerConnected;
@@ -148,7 +101,7 @@ Signal<>& EnetTransport::serverDisconnected() { return signals_->serverDisconnec
 Signal<int, int, std::string_view>& EnetTransport::callReceived() { return signals_->callReceived; }
 
 EnetTransport::EnetTransport(std::span<const std::string_view> callNames)
-    : rng_(std::random_device{}()), signals_(std::make_shared<Signals>()) {
+    : packWork_(std::make_unique<fastlz::Workspace>()), signals_(std::make_shared<Signals>()) {
     assert(callNames.size() <= wire::kMaxCalls);
     const std::size_t count = std::min(callNames.size(), wire::kMaxCalls);
     callNames_.reserve(count);
@@ -199,7 +152,6 @@ NetError EnetTransport::createServer(std::uint16_t port, int maxClients, std::st
     status_ = NetStatus::Connected;
     uniqueId_ = kHostId;
     applyLimits();
-    applyCompression();
     return NetError::Ok;
 }
 
@@ -240,7 +192,6 @@ NetError EnetTransport::createClient(std::string_view address, std::uint16_t por
     status_ = NetStatus::Connecting;
     uniqueId_ = 0;
     applyLimits();
-    applyCompression();
     return NetError::Ok;
 }
 
@@ -267,19 +218,7 @@ void EnetTransport::resetState() {
     otherPeers_.clear();
 }
 
-void EnetTransport::setCompression(bool on) {
-    compression_ = on;
-    applyCompression();
-}
-
-void EnetTransport::applyCompression() {
-    if (!host_) return;
-    if (compression_) {
-        compressWithFastLz(host_);
-    } else {
-        enet_host_compress(host_, nullptr);
-    }
-}
+void EnetTransport::setCompression(bool on) { compression_ = on; }
 
 void EnetTransport::applyLimits() {
     host_->maximumPacketSize = server_ ? kEnetLimitOnHost : kEnetLimitOnClient;
@@ -299,12 +238,9 @@ int EnetTransport::callIndex(std::string_view name) const {
     return -1;
 }
 
-std::int32_t EnetTransport::drawPeerId() {
-    std::uniform_int_distribution<std::int32_t> draw(wire::kFirstClientId, wire::kLastClientId);
-    for (;;) {
-        const std::int32_t id = draw(rng_);
-        if (usedIds_.insert(id).second) return id;
-    }
+std::optional<std::int32_t> EnetTransport::nextPeerId() {
+    if (nextId_ > wire::kLastClientId) return std::nullopt;
+    return static_cast<std::int32_t>(nextId_++);
 }
 
 int EnetTransport::slotOf(const ENetPeer* peer) const {
@@ -368,7 +304,15 @@ bool EnetTransport::send(int peer, int call, std::string_view text, Delivery del
     }
     ENetPacket* packet = enet_packet_create(nullptr, size, flags);
     if (!packet) return false;
-    wire::encodeCall({packet->data, size}, static_cast<std::uint8_t>(call), text);
+    const std::size_t packed = compression_ && text.size() >= kPackFrom
+                                   ? wire::encodePackedCall({packet->data, size}, static_cast<std::uint8_t>(call),
+                                                            text, *packWork_)
+                                   : 0;
+    if (packed > 0) {
+        enet_packet_resize(packet, packed);  // shrinking keeps the buffer
+    } else {
+        wire::encodeCall({packet->data, size}, static_cast<std::uint8_t>(call), text);
+    }
 
     SendLimit raised(host_, server_);
     if (target) return sendPacket(target, channel, packet);
@@ -440,7 +384,13 @@ void EnetTransport::handleServerEvent(int type, ENetPeer* peer, ENetPacket* pack
     if (slot < 0) return;
     switch (type) {
         case ENET_EVENT_TYPE_CONNECT: {
-            const std::int32_t id = drawPeerId();
+            const std::optional<std::int32_t> fresh = nextPeerId();
+            if (!fresh) {
+                consoleLine("turned a connection away: no peer ids are left");
+                enet_peer_reset(peer);
+                return;
+            }
+            const std::int32_t id = *fresh;
             slotIds_[slot] = id;
             keepUnreliableFlowing(peer);
             enet_peer_ping_interval(peer, kPingIntervalMs);
@@ -471,8 +421,14 @@ void EnetTransport::handleServerEvent(int type, ENetPeer* peer, ENetPacket* pack
                 return;
             }
             wire::Message message;
-            const wire::DecodeError error =
-                wire::decode({packet->data, packet->dataLength}, callNames_.size(), message);
+            wire::DecodeError error = wire::decode({packet->data, packet->dataLength}, callNames_.size(), message);
+            if (error == wire::DecodeError::None && message.kind == wire::Kind::PackedCall) {
+                if (!compression_) {
+                    consoleLine("dropped a packed call from peer %d: compression is off", int(id));
+                    return;
+                }
+                error = wire::unpack(message, unpacked_, kMaxCallFromClient - wire::kCallHeaderSize);
+            }
             if (error != wire::DecodeError::None) {
                 consoleLine("dropped a packet from peer %d: %s", int(id), wire::describe(error));
                 return;
@@ -515,7 +471,14 @@ void EnetTransport::handleClientEvent(int type, ENetPeer* peer, ENetPacket* pack
         return;
     }
     wire::Message message;
-    const wire::DecodeError error = wire::decode({packet->data, packet->dataLength}, callNames_.size(), message);
+    wire::DecodeError error = wire::decode({packet->data, packet->dataLength}, callNames_.size(), message);
+    if (error == wire::DecodeError::None && message.kind == wire::Kind::PackedCall) {
+        if (!compression_) {
+            consoleLine("dropped a packed call from the host: compression is off");
+            return;
+        }
+        error = wire::unpack(message, unpacked_, kMaxCallFromHost - wire::kCallHeaderSize);
+    }
     if (error != wire::DecodeError::None) {
         consoleLine("dropped a packet from the host: %s", wire::describe(error));
         return;
@@ -549,6 +512,8 @@ void EnetTransport::handleClientEvent(int type, ENetPeer* peer, ENetPacket* pack
             signals_->peerConnected.emit(int(message.peerId));
             return;
         }
+        case wire::Kind::PackedCall:
+            return;  // unpacked above
         case wire::Kind::PeerLeft: {
             const auto known = std::find(otherPeers_.begin(), otherPeers_.end(), message.peerId);
             if (!connected || known == otherPeers_.end()) {

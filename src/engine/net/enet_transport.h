@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
-#include <random>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/signal.h"
+#include "engine/net/net_wire.h"
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
@@ -35,10 +35,6 @@ enum class Delivery { Reliable, Unreliable };
 
 enum class NetStatus { Disconnected, Connecting, Connected };
 
-// Installs the transport's FastLZ datagram compression on a bare ENet host (for speaking to a transport
-// directly); false for a null host.
-bool compressWithFastLz(ENetHost* host);
-
 // One transport is either a host (peer id 1, up to 16 clients) or a client of one host.
 // All events are raised from poll(), on the caller's thread. A handler may close() the transport or
 // destroy it; poll() then returns at once and raises nothing more.
@@ -52,6 +48,8 @@ public:
     // Largest call packet accepted from a client and from the host.
     static constexpr std::size_t kMaxCallFromClient = 16 * 1024;
     static constexpr std::size_t kMaxCallFromHost = 8 * 1024 * 1024;
+    // Shorter texts are sent plain: a packed call has a longer header and FastLZ gains little on them.
+    static constexpr std::size_t kPackFrom = 24;
     // Events delivered by one poll(); the rest wait for the next, so a flood cannot stall a frame.
     static constexpr int kMaxEventsPerPoll = 4096;
 
@@ -74,7 +72,8 @@ public:
     // Services ENet and raises every waiting event. Call once per frame, paused or not.
     void poll();
 
-    // FastLZ compression of every datagram; both ends must agree. Kept across close and reopen.
+    // FastLZ compression of every call that it makes smaller; both ends must agree (a transport without it
+    // drops packed calls). Kept across close and reopen.
     void setCompression(bool on);
     bool compression() const { return compression_; }
 
@@ -102,8 +101,8 @@ public:
     // Host only. Starts a graceful disconnect; peerDisconnected follows once it completes.
     bool disconnectPeer(int peer);
 
-    // Peer ids are drawn at random from [100000, 2^31 - 1], never twice in this object's life.
-    void seedPeerIds(std::uint64_t seed) { rng_.seed(seed); }
+    // Peer ids are handed out in order from 100000, never twice in this object's life: short ids keep the
+    // messages that name players small. A host that has used them all up turns further connections away.
 
     // Events. On a client, peerConnected and peerDisconnected report the other clients the host announces.
     Signal<int>& peerConnected();     // (peer id)
@@ -119,9 +118,8 @@ private:
     void handleServerEvent(int type, ENetPeer* peer, ENetPacket* packet);
     void handleClientEvent(int type, ENetPeer* peer, ENetPacket* packet);
     void resetState();
-    void applyCompression();
     void applyLimits();
-    std::int32_t drawPeerId();
+    std::optional<std::int32_t> nextPeerId();
     int slotOf(const ENetPeer* peer) const;
     ENetPeer* peerById(int peer) const;
     bool sendPacket(ENetPeer* peer, std::uint8_t channel, ENetPacket* packet);
@@ -140,8 +138,9 @@ private:
     std::uint64_t generation_ = 0;                     // bumped by close(); poll() stops when it changes
     std::array<std::int32_t, kMaxClients> slotIds_{};  // host: peer id per ENet peer slot, 0 when free
     std::vector<std::int32_t> otherPeers_;             // client: other clients the host announced
-    std::unordered_set<std::int32_t> usedIds_;
-    std::mt19937_64 rng_;
+    std::int64_t nextId_ = wire::kFirstClientId;
+    std::unique_ptr<fastlz::Workspace> packWork_;
+    std::vector<std::uint8_t> unpacked_;  // the text of the packed call being handled
     // Kept alive by poll() while it emits, so a handler may destroy this transport.
     std::shared_ptr<Signals> signals_;
 };

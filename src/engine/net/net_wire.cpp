@@ -12,6 +12,20 @@ std::size_t encodeCall(std::span<std::uint8_t> out, std::uint8_t callIndex, std:
     return kCallHeaderSize + text.size();
 }
 
+std::size_t encodePackedCall(std::span<std::uint8_t> out, std::uint8_t callIndex, std::string_view text,
+                             fastlz::Workspace& work) {
+    const std::size_t plain = callPacketSize(text.size());
+    if (out.size() < plain || plain <= kPackedHeaderSize + 1 || text.size() > 0xffffffffu) return 0;
+    const auto size = static_cast<std::uint32_t>(text.size());
+    out[0] = static_cast<std::uint8_t>(Kind::PackedCall);
+    out[1] = callIndex;
+    for (int k = 0; k < 4; ++k) out[2 + k] = static_cast<std::uint8_t>(size >> (8 * k));
+    // Room for one byte less than the plain call: the compressor gives up when the block does not fit.
+    const std::size_t block = fastlz::compress({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+                                               out.subspan(kPackedHeaderSize, plain - 1 - kPackedHeaderSize), work);
+    return block == 0 ? 0 : kPackedHeaderSize + block;
+}
+
 std::size_t encodeNotice(std::span<std::uint8_t> out, Kind kind, std::int32_t peerId) {
     const auto id = static_cast<std::uint32_t>(peerId);
     out[0] = static_cast<std::uint8_t>(kind);
@@ -36,6 +50,8 @@ const char* describe(DecodeError error) {
             return "unknown call";
         case DecodeError::BadPeerId:
             return "peer id out of range";
+        case DecodeError::BadBlock:
+            return "packed text that does not unpack";
     }
     return "?";
 }
@@ -51,6 +67,21 @@ DecodeError decode(std::span<const std::uint8_t> bytes, std::size_t callCount, M
             out.peerId = 0;
             out.text = std::string_view(reinterpret_cast<const char*>(bytes.data()) + kCallHeaderSize,
                                         bytes.size() - kCallHeaderSize);
+            out.packedSize = 0;
+            return DecodeError::None;
+        }
+        case static_cast<std::uint8_t>(Kind::PackedCall): {
+            if (bytes.size() <= kPackedHeaderSize) return DecodeError::BadLength;
+            if (bytes[1] >= callCount) return DecodeError::UnknownCall;
+            std::size_t size = 0;
+            for (int k = 3; k >= 0; --k) size = size << 8 | bytes[2 + static_cast<std::size_t>(k)];
+            if (size == 0) return DecodeError::BadLength;
+            out.kind = Kind::PackedCall;
+            out.callIndex = bytes[1];
+            out.peerId = 0;
+            out.text = std::string_view(reinterpret_cast<const char*>(bytes.data()) + kPackedHeaderSize,
+                                        bytes.size() - kPackedHeaderSize);
+            out.packedSize = size;
             return DecodeError::None;
         }
         case static_cast<std::uint8_t>(Kind::Welcome):
@@ -64,11 +95,26 @@ DecodeError decode(std::span<const std::uint8_t> bytes, std::size_t callCount, M
             out.callIndex = 0;
             out.peerId = static_cast<std::int32_t>(id);
             out.text = {};
+            out.packedSize = 0;
             return DecodeError::None;
         }
         default:
             return DecodeError::UnknownKind;
     }
+}
+
+DecodeError unpack(Message& message, std::vector<std::uint8_t>& buffer, std::size_t limit) {
+    if (message.kind != Kind::PackedCall) return DecodeError::None;
+    if (message.packedSize > limit) return DecodeError::BadLength;
+    if (buffer.size() < message.packedSize) buffer.resize(message.packedSize);
+    const auto got = fastlz::decompress(
+        {reinterpret_cast<const std::uint8_t*>(message.text.data()), message.text.size()},
+        {buffer.data(), message.packedSize});
+    if (!got || *got != message.packedSize) return DecodeError::BadBlock;
+    message.kind = Kind::Call;
+    message.text = std::string_view(reinterpret_cast<const char*>(buffer.data()), message.packedSize);
+    message.packedSize = 0;
+    return DecodeError::None;
 }
 
 }  // namespace rk::wire

@@ -51,6 +51,9 @@ constexpr std::size_t kMaxSnapshotRecords = 65536;
 // A real number of the update, to the hundredth: still a real number, printed in a few characters rather than
 // seventeen digits, which every client's datagram carries and compresses.
 double hundredths(double v) { return std::isfinite(v) ? std::round(v * 100) / 100 : 0.0; }
+// A velocity in pixels per second, to the tenth: what a client needs of a unit's or a car's move, and about
+// twenty bytes less an update in a crowd.
+double tenths(double v) { return std::isfinite(v) ? std::round(v * 10) / 10 : 0.0; }
 
 // A record's pair ("position", "velocity") rewritten in place: a report a client sends every period allocates nothing.
 void setPair(NetJson& member, std::int64_t a, std::int64_t b) {
@@ -201,8 +204,8 @@ void periodicEntry(JsonText& out, Enemy& unit, const MainGame& g, bool advance) 
     out.member("i", unit.instanceId());
     out.member("x", cut(unit.position().x));
     out.member("y", cut(unit.position().y));
-    out.member("a", hundredths(unit.clientDirection.x));
-    out.member("b", hundredths(unit.clientDirection.y));
+    out.member("a", tenths(unit.clientDirection.x));
+    out.member("b", tenths(unit.clientDirection.y));
     if (unit.forceRefresh == 1 || unit.forceRefresh == 2) {
         out.member("p", 1);
         if (advance) unit.forceRefresh = unit.forceRefresh == 2 ? 0 : 2;
@@ -439,8 +442,8 @@ bool Network::writeHostUpdate(MainGame& level, const Player* me) {
         out.member("i", *id);
         out.member("x", cut(car->position().x));
         out.member("y", cut(car->position().y));
-        out.member("a", hundredths(car->clientDirection.x));
-        out.member("b", hundredths(car->clientDirection.y));
+        out.member("a", tenths(car->clientDirection.x));
+        out.member("b", tenths(car->clientDirection.y));
         out.endObject();
     }
     out.finish();

@@ -51,6 +51,14 @@ struct Session {
     }
 };
 
+// A packed call as a raw peer would send it.
+std::vector<std::uint8_t> packedBytes(std::uint8_t index, std::string_view text) {
+    fastlz::Workspace work;
+    std::vector<std::uint8_t> bytes(wire::callPacketSize(text.size()));
+    bytes.resize(wire::encodePackedCall(bytes, index, text, work));
+    return bytes;
+}
+
 TEST(EnetTransport, HostWithThreeClientsGivesDistinctIdsKnownAtConnected) {
     Session s;
     EXPECT_EQ(s.host.net->uniqueId(), EnetTransport::kHostId);
@@ -274,6 +282,7 @@ TEST(EnetTransport, ClientDropsMalformedPacketsFromTheHost) {
         noticeBytes(2, 100000),  // join notice for ourselves
         noticeBytes(3, 555555),  // leave notice for a peer never announced
         callBytes(7, "{}"),      // unknown call
+        packedBytes(1, std::string(100, 'b')),  // packed, to a client that does not compress
         {},
         callBytes(1, "[1]"),
     };
@@ -283,7 +292,7 @@ TEST(EnetTransport, ClientDropsMalformedPacketsFromTheHost) {
     EXPECT_EQ(client.log->events, (std::vector<Event>{{Event::ConnectedToServer}, {Event::Call, 1, 1, "[1]"}}));
     EXPECT_EQ(client.net->uniqueId(), 100000);
     for (const char* expected : {"before the welcome", "peer id out of range", "second welcome", "join notice",
-                                 "leave notice", "unknown call", "empty packet"})
+                                 "leave notice", "unknown call", "compression is off", "empty packet"})
         EXPECT_TRUE(console.has(expected)) << expected << "\n" << console.text;
 }
 
@@ -409,51 +418,73 @@ TEST(EnetTransport, CompressionOnBothEnds) {
     EXPECT_EQ(c.log->calls().front().text, record);
     EXPECT_EQ(s.host.log->calls().front().text, record.substr(0, 16000));
 
-    // The bytes on the wire really are compressed: a raw FastLZ client counts them.
+    // On the wire a call to every peer is one packed call, much smaller; a short one goes plain.
     RawHost raw;
-    openRawClient(raw, s.port, true);
+    openRawClient(raw, s.port);
     // Its welcome and the notice of the other client come first.
     ASSERT_TRUE(pumpUntil([&] { return raw.count(ENET_EVENT_TYPE_RECEIVE) == 2; }, {raw.pump(), pumpOf(*s.host.net)}));
-    raw.host->totalReceivedData = 0;
-    ASSERT_TRUE(s.host.net->send(s.host.log->events.back().peer, kFlush, record));
-    ASSERT_TRUE(pumpUntil([&] { return raw.count(ENET_EVENT_TYPE_RECEIVE) == 3; }, {raw.pump(), pumpOf(*s.host.net)}));
-    EXPECT_EQ(raw.received.back().packet->dataLength, wire::callPacketSize(record.size()));
-    EXPECT_LT(raw.host->totalReceivedData, record.size() / 2) << raw.host->totalReceivedData << " of " << record.size();
+    ASSERT_TRUE(s.host.net->send(EnetTransport::kAllPeers, kFlush, record));
+    ASSERT_TRUE(s.host.net->send(EnetTransport::kAllPeers, kFlush, "[]"));
+    ASSERT_TRUE(pumpUntil([&] { return raw.count(ENET_EVENT_TYPE_RECEIVE) == 4 && c.log->count(Event::Call) == 3; },
+                          {raw.pump(), pumpOf(*s.host.net), pumpOf(*c.net)}));
+    std::vector<const ENetPacket*> got;
+    for (const ENetEvent& e : raw.received)
+        if (e.type == ENET_EVENT_TYPE_RECEIVE) got.push_back(e.packet);
+    const ENetPacket* packed = got[2];
+    EXPECT_LT(packed->dataLength, record.size() / 10) << packed->dataLength << " of " << record.size();
+    wire::Message m;
+    ASSERT_EQ(wire::decode({packed->data, packed->dataLength}, kCalls.size(), m), wire::DecodeError::None);
+    EXPECT_EQ(m.kind, wire::Kind::PackedCall);
+    std::vector<std::uint8_t> buffer;
+    ASSERT_EQ(wire::unpack(m, buffer, record.size()), wire::DecodeError::None);
+    EXPECT_TRUE(m.text == record);
+    EXPECT_TRUE(c.log->calls()[1].text == record);
+    const ENetPacket* plain = got[3];
+    EXPECT_EQ(std::vector<std::uint8_t>(plain->data, plain->data + plain->dataLength), callBytes(kFlush, "[]"));
 
     s.host.net->setCompression(false);
     EXPECT_FALSE(s.host.net->compression());
 }
 
-TEST(EnetTransport, ADatagramThatDoesNotDecompressIsDroppedWithAConsoleLine) {
-    ConsoleCapture console;
-    Session s(true);
-    Peer& c = s.connect();
-    // ENet headers of an unconnected sender (peer 0xfff) with the compressed flag, then blocks our decoder
-    // refuses: a level-2 tag, a match before the start, a literal run past the end.
-    UdpSocket raw;
-    ASSERT_TRUE(raw.setDestination("127.0.0.1", s.port));
-    for (std::string body : {std::string("\x20zz", 3), std::string("\x40\x00", 2), std::string("\x1f" "ab", 3)})
-        ASSERT_TRUE(raw.send(std::string("\x4f\xff", 2) + body));
-    ASSERT_TRUE(pumpUntil([&] { return console.has("dropped a datagram that does not decompress (2 so far)"); },
-                          s.pumps()));
-    // The link itself carries on.
-    ASSERT_TRUE(c.net->send(1, kReceive, "still here"));
-    ASSERT_TRUE(pumpUntil([&] { return s.host.log->count(Event::Call) == 1; }, s.pumps()));
-    EXPECT_EQ(s.host.log->calls().front().text, "still here");
+// A packed call is taken only by a transport that compresses, and only when its block is exactly its text;
+// plain calls pass either way.
+TEST(EnetTransport, PackedCallsThatDoNotUnpackOrAreNotExpectedAreDropped) {
+    const std::string text(300, 'a');
+    std::vector<std::uint8_t> bad = packedBytes(kReceive, text);
+    bad[2] += 1;  // the text size, one more than the block gives
+    for (bool compress : {true, false}) {
+        SCOPED_TRACE(compress);
+        ConsoleCapture console;
+        Session s(compress);
+        RawHost raw;
+        openRawClient(raw, s.port);
+        ASSERT_TRUE(
+            pumpUntil([&] { return raw.count(ENET_EVENT_TYPE_RECEIVE) >= 1; }, {raw.pump(), pumpOf(*s.host.net)}));
+        for (const auto& bytes : {bad, packedBytes(kReceive, text), callBytes(kReceive, "{\"ok\":1}")})
+            sendRaw(raw.peer, 0, bytes, ENET_PACKET_FLAG_RELIABLE);
+        ASSERT_TRUE(pumpUntil([&] { return !s.host.log->calls().empty() && s.host.log->calls().back().text.size() == 8; },
+                              {raw.pump(), pumpOf(*s.host.net)}));
+        std::vector<std::string> texts;
+        for (const Event& e : s.host.log->calls()) texts.push_back(e.text);
+        if (compress) {
+            EXPECT_EQ(texts, (std::vector<std::string>{text, "{\"ok\":1}"}));
+            EXPECT_TRUE(console.has("packed text that does not unpack")) << console.text;
+        } else {
+            EXPECT_EQ(texts, (std::vector<std::string>{"{\"ok\":1}"}));
+            EXPECT_TRUE(console.has("packed call from peer 100000: compression is off")) << console.text;
+        }
+    }
 }
 
-TEST(EnetTransport, IdsFollowTheSeed) {
-    std::vector<int> first;
-    for (int round = 0; round < 2; ++round) {
-        Session s;
-        s.host.net->seedPeerIds(7);
-        std::vector<int> ids;
-        for (int i = 0; i < 2; ++i) ids.push_back(s.connect().net->uniqueId());
-        if (round == 0)
-            first = ids;
-        else
-            EXPECT_EQ(ids, first);
-    }
+TEST(EnetTransport, IdsAreHandedOutInOrderAndNeverTwice) {
+    Session s;
+    Peer& a = s.connect();
+    Peer& b = s.connect();
+    EXPECT_EQ(a.net->uniqueId(), 100000);
+    EXPECT_EQ(b.net->uniqueId(), 100001);
+    a.net->close();
+    ASSERT_TRUE(pumpUntil([&] { return s.host.log->has(Event::PeerDisconnected, 100000); }, s.pumps()));
+    EXPECT_EQ(s.connect().net->uniqueId(), 100002);
 }
 
 }  // namespace

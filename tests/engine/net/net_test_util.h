@@ -133,10 +133,9 @@ struct RawHost {
 };
 
 // A raw client connecting to 127.0.0.1:port with our two channels.
-inline void openRawClient(RawHost& raw, std::uint16_t port, bool compress = false) {
+inline void openRawClient(RawHost& raw, std::uint16_t port) {
     enet_initialize();
     raw.host = enet_host_create(nullptr, 1, 2, 0, 0);
-    if (compress) compressWithFastLz(raw.host);
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
     address.port = port;

@@ -32,7 +32,6 @@ struct SilentPeers {
         local.port = 0;
         host = enet_host_create(&local, static_cast<std::size_t>(count), 2, 0, 0);
         if (!host) return;
-        rk::compressWithFastLz(host);
         ENetAddress to{};
         enet_address_set_host_ip(&to, "127.0.0.1");
         to.port = static_cast<enet_uint16>(port);
