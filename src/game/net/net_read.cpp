@@ -144,6 +144,15 @@ const rk::Json* RecordKey::in(const rk::Json& record) const {
     return nullptr;
 }
 
+void RecordKey::prefetch(const rk::Json& record) const {
+    if (!record.is_object()) return;
+    const auto& members = record.get_ref<const rk::Json::object_t&>();
+    if (slot_ >= members.size()) return;
+    const auto* member = &members.begin()[static_cast<std::ptrdiff_t>(slot_)];
+    __builtin_prefetch(member);
+    __builtin_prefetch(reinterpret_cast<const char*>(member) + sizeof *member - 1);  // a member may straddle two lines
+}
+
 rk::Json& RecordKey::at(rk::Json& record) const {
     if (rk::Json* m = in(record)) return *m;
     return record[std::string(key_)];

@@ -55,6 +55,9 @@ public:
     rk::Json& at(rk::Json& record) const;
     std::int64_t intIn(const rk::Json& record, std::int64_t def = 0) const;
     double realIn(const rk::Json& record, double def = 0.0) const;
+    // Starts fetching the member at the remembered slot into the cache (the record's member table should be on
+    // its way already): lets a pass over many cold records wait for its memory once rather than record by record.
+    void prefetch(const rk::Json& record) const;
 
 private:
     std::string_view key_;

@@ -28,6 +28,9 @@ class Timer;
 }  // namespace rk
 
 namespace game {
+namespace netread {
+class RecordKey;
+}
 
 class MainGame;
 class NetGuard;
@@ -368,6 +371,9 @@ private:
     bool writeHostUpdate(MainGame& level, const Player* me);
     struct RecordSlots;
     std::unique_ptr<RecordSlots> slots_;
+    // Fetches the members `keys` of every player record into the cache, and the elements of those of `pairs`.
+    void prefetchRecords(std::initializer_list<const netread::RecordKey*> keys,
+                         std::initializer_list<const netread::RecordKey*> pairs) const;
 };
 
 }  // namespace game
