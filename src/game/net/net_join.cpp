@@ -83,8 +83,16 @@ void Network::add_defaults(NetJson& r) {
 }
 
 int Network::find_client_index(std::int64_t peerId) const {
+    for (const RecordHint& h : recordHints_) {
+        if (h.peer == peerId && h.index < totalPlayers.size() && rk::getInt(totalPlayers[h.index], "id") == peerId) {
+            return static_cast<int>(h.index);
+        }
+    }
     for (std::size_t k = 0; k < totalPlayers.size(); ++k) {
-        if (rk::getInt(totalPlayers[k], "id") == peerId) return static_cast<int>(k);
+        if (rk::getInt(totalPlayers[k], "id") != peerId) continue;
+        recordHints_[nextHint_] = {peerId, k};
+        nextHint_ = (nextHint_ + 1) % recordHints_.size();
+        return static_cast<int>(k);
     }
     return -1;
 }

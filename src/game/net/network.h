@@ -371,6 +371,14 @@ private:
     bool writeHostUpdate(MainGame& level, const Player* me);
     struct RecordSlots;
     std::unique_ptr<RecordSlots> slots_;
+    // Where a peer's record was found last (peer id, index), checked before the records are searched: with the
+    // records out of cache every lookup of a report would otherwise touch half of them. Always verified.
+    struct RecordHint {
+        std::int64_t peer = 0;
+        std::size_t index = 0;
+    };
+    mutable std::array<RecordHint, 24> recordHints_{};
+    mutable std::size_t nextHint_ = 0;
     // Fetches the members `keys` of every player record into the cache, and the elements of those of `pairs`.
     void prefetchRecords(std::initializer_list<const netread::RecordKey*> keys,
                          std::initializer_list<const netread::RecordKey*> pairs) const;
