@@ -95,6 +95,48 @@ void BM_MoveAndSlide(benchmark::State& state) {
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// A crowd at one spot: `count` units walk at a ring of 16 standing bodies (players' avatars) and keep pushing into
+// it, so most moves meet a body, slide and meet another. A frame is every unit's move towards the middle plus the
+// world's after-process step.
+struct Crowd {
+    SceneTree tree;
+    std::vector<KinematicBody2D*> units;
+
+    explicit Crowd(int count) {
+        Node2D* portal = tree.root()->emplaceChild<Node2D>("Portal");
+        for (int i = 0; i < 16; ++i) {
+            auto b = std::make_unique<KinematicBody2D>("Player_" + std::to_string(i));
+            b->setPosition(Vec2{500, 500} + Vec2::fromAngle(i * kPi / 8) * (i % 2 ? 30.0 : 55.0));
+            b->emplaceChild<CollisionShape2D>("CollisionShape2D", CircleShape{11});
+            portal->addChild(std::move(b));
+        }
+        for (int i = 0; i < count; ++i) {
+            auto b = std::make_unique<KinematicBody2D>("Enemy_" + std::to_string(i));
+            b->setPosition(Vec2{500, 500} + Vec2::fromAngle(i * 2 * kPi / count) * (120.0 + 25.0 * (i % 3)));
+            b->emplaceChild<CollisionShape2D>("CollisionShape2D", CircleShape{10});
+            units.push_back(portal->addChild(std::move(b)));
+        }
+    }
+
+    void step() {
+        PhysicsWorld& world = tree.service<PhysicsWorld>();
+        world.poll();
+        for (KinematicBody2D* u : units) u->moveAndSlide((Vec2{500, 500} - u->position()).normalized() * 150.0);
+        world.afterProcess(kDt);
+    }
+};
+
+void BM_MoveAndSlideCrowd(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Crowd crowd(count);
+    for (int i = 0; i < 120; ++i) crowd.step();  // the units reach the ring and pack around it
+    for (auto _ : state) crowd.step();
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["per_body"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
 BENCHMARK(BM_MoveAndSlide)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveAndSlideCrowd)->Arg(20)->Arg(60)->Unit(benchmark::kMicrosecond);
