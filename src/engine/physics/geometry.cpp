@@ -178,11 +178,7 @@ int minkowskiDifference(const ConvexCore& p, const ConvexCore& q, Vec2* out) {
 
 Distance signedDistance(Vec2 p, const Vec2* v, int n) {
     if (n == 0) return {kInf, Vec2{0, -1}};
-    if (n == 1) {
-        Vec2 d = p - v[0];
-        double l = d.length();
-        return {l, l > 0.0 ? d / l : Vec2{0, -1}};
-    }
+    if (n == 1) return pointDistance(p, v[0]);
     bool inside = n >= 3;
     double maxS = -kInf;
     Vec2 maxN{0, -1};
@@ -213,6 +209,7 @@ Distance signedDistance(Vec2 p, const Vec2* v, int n) {
 }
 
 RayCast castRay(Vec2 o, Vec2 d, const Vec2* v, int n, double radius) {
+    if (n == 1) return castRayPoint(o, d, v[0], radius);
     RayCast out;
     double best = kInf;
     if (n >= 2) {

@@ -1,6 +1,7 @@
 // Narrow-phase geometry on rounded convex cores: Minkowski sums, signed distance, swept ray casts.
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -63,6 +64,36 @@ struct RayCast {
 };
 // First entry of the ray o + t d, t in [0, 1], into the core grown by `radius`. `o` must lie outside it.
 RayCast castRay(Vec2 o, Vec2 d, const Vec2* v, int n, double radius);
+
+// The one-point cases of signedDistance and castRay (two circles reduce to a point), inline for the move's inner
+// loop; the general functions give the same results for n = 1.
+inline Distance pointDistance(Vec2 p, Vec2 v) {
+    Vec2 d = p - v;
+    double l = d.length();
+    return {l, l > 0.0 ? d / l : Vec2{0, -1}};
+}
+inline RayCast castRayPoint(Vec2 o, Vec2 d, Vec2 v, double radius) {
+    RayCast out;
+    if (!(radius > 0.0)) return out;
+    const double dd = d.lengthSquared();
+    Vec2 m = o - v;
+    double b = m.dot(d);
+    double c = m.lengthSquared() - radius * radius;
+    if (b >= 0.0 || dd <= 0.0) return out;
+    double t;
+    if (c <= 0.0) {
+        t = 0.0;
+    } else {
+        double disc = b * b - dd * c;
+        if (disc < 0.0) return out;
+        t = (-b - std::sqrt(disc)) / dd;
+    }
+    if (!(t <= 1.0)) return out;
+    out.hit = true;
+    out.t = t;
+    out.normal = (m + d * t).normalized();
+    return out;
+}
 
 // The gap between two rounded cores (negative when they overlap) and the unit normal pointing from `b` to `a`.
 Distance shapeGap(const ConvexCore& a, const ConvexCore& b);

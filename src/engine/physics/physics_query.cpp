@@ -135,11 +135,22 @@ PhysicsWorld::Sweep PhysicsWorld::sweep(KinematicBody2D& body, Vec2 motion) {
         for (std::uint32_t idx : candidates_) {
             if (!reach.overlaps(proxies_[idx].bounds)) continue;
             const ConvexCore b = core(idx);
-            const int n = geom::minkowskiDifference(b, a, sum.data());
+            // Two circles, the crowd's case, differ by one point.
+            const bool points = a.n == 1 && b.n == 1;
+            int n;
+            if (points) {
+                sum[0] = b.v[0] - a.v[0];
+                n = 1;
+            } else {
+                n = geom::minkowskiDifference(b, a, sum.data());
+            }
             const double r = a.radius + b.radius;
-            const geom::Distance start = geom::signedDistance(Vec2{}, sum.data(), n);
+            const geom::Distance start =
+                points ? geom::pointDistance(Vec2{}, sum[0]) : geom::signedDistance(Vec2{}, sum.data(), n);
             const double gap = start.distance - r;
             if (gap < -kOverlapTolerance) best.overlapping = true;
+            // Farther than the move reaches, margin and all: it neither enters the shape nor ends in its margin.
+            if (gap > len + 2 * kSafeMargin) continue;
             double tSafe, tReal;
             Vec2 normal;
             if (gap < 0.0) {
@@ -150,14 +161,19 @@ PhysicsWorld::Sweep PhysicsWorld::sweep(KinematicBody2D& body, Vec2 motion) {
             } else {
                 // Blocked when the move would enter the real shape, or end well inside the margin (deeper than
                 // it started). A move that only grazes the margin, as along a wall of tiles, goes on unblocked.
-                geom::RayCast real = geom::castRay(Vec2{}, motion, sum.data(), n, r);
+                auto cast = [&](double radius) {
+                    return points ? geom::castRayPoint(Vec2{}, motion, sum[0], radius)
+                                  : geom::castRay(Vec2{}, motion, sum.data(), n, radius);
+                };
+                geom::RayCast real = cast(r);
                 const bool entersShape = real.hit && motion.dot(real.normal) < 0.0;
                 if (!entersShape) {
-                    const double endGap = geom::signedDistance(motion, sum.data(), n).distance - r;
-                    if (endGap >= std::min(gap, kSafeMargin) - kMarginSlack) continue;
+                    const geom::Distance end =
+                        points ? geom::pointDistance(motion, sum[0]) : geom::signedDistance(motion, sum.data(), n);
+                    if (end.distance - r >= std::min(gap, kSafeMargin) - kMarginSlack) continue;
                 }
                 geom::RayCast safe;
-                if (gap >= kSafeMargin) safe = geom::castRay(Vec2{}, motion, sum.data(), n, r + kSafeMargin);
+                if (gap >= kSafeMargin) safe = cast(r + kSafeMargin);
                 if (entersShape) {
                     tReal = real.t;
                     normal = real.normal;

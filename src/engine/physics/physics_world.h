@@ -97,9 +97,12 @@ private:
         SpatialGrid::CellRange cells;
         std::vector<Vec2> localMore;  // polygons with more corners than kInline
         std::vector<Vec2> worldMore;
-        const Vec2* localVerts() const { return localMore.empty() ? localInline.data() : localMore.data(); }
-        Vec2* worldVerts() { return worldMore.empty() ? worldInline.data() : worldMore.data(); }
-        ConvexCore core() const { return {worldMore.empty() ? worldInline.data() : worldMore.data(), count, radius}; }
+        // The lists live apart exactly when the shape has more corners than kInline; telling so by localCount
+        // reads the line the count and radius are on, not the vectors at the end.
+        bool inlined() const { return localCount <= kInline; }
+        const Vec2* localVerts() const { return inlined() ? localInline.data() : localMore.data(); }
+        Vec2* worldVerts() { return inlined() ? worldInline.data() : worldMore.data(); }
+        ConvexCore core() const { return {inlined() ? worldInline.data() : worldMore.data(), count, radius}; }
     };
     ConvexCore core(std::uint32_t idx) const { return forms_[idx].core(); }
 
