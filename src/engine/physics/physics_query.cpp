@@ -40,8 +40,12 @@ void PhysicsWorld::syncSelf(CollisionObject2D& object) {
 void PhysicsWorld::translate(KinematicBody2D& body, Vec2 by) {
     translatedTo_ = body.global_;
     translatedTo_.origin += by;
+    if (!moveParentKnown_) {
+        moveParentInverse_ = parentGlobalTransform(&body).affineInverse();
+        moveParentKnown_ = true;
+    }
     translating_ = &body;
-    body.setGlobalPosition(translatedTo_.origin);
+    body.setPosition(moveParentInverse_.xform(translatedTo_.origin));  // as setGlobalPosition places it
     translating_ = nullptr;
 }
 
@@ -229,6 +233,7 @@ std::optional<KinematicCollision> PhysicsWorld::finishMove(KinematicBody2D& body
 
 Vec2 PhysicsWorld::moveAndSlide(KinematicBody2D& body, Vec2 velocity, std::vector<KinematicCollision>& out) {
     Vec2 motion = velocity * stepDelta_;
+    beginMove();
     syncSelf(body);
     Sweep s = sweep(body, motion);
     // A contact found by pushing out of an overlap comes first, unless the move meets the same shape anyway.
@@ -257,6 +262,7 @@ Vec2 PhysicsWorld::moveAndSlide(KinematicBody2D& body, Vec2 velocity, std::vecto
 }
 
 std::optional<KinematicCollision> PhysicsWorld::moveAndCollide(KinematicBody2D& body, Vec2 motion) {
+    beginMove();
     syncSelf(body);
     Sweep s = sweep(body, motion);
     KinematicCollision start;

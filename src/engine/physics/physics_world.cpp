@@ -310,7 +310,7 @@ void PhysicsWorld::linkFollower(Node2D* node, TransformFollower* follower) {
 void PhysicsWorld::addAnchor(Node2D* node, TransformFollower* follower) {
     std::uint64_t id = node->instanceId();
     auto [it, fresh] = anchorIndex_.try_emplace(id, static_cast<std::uint32_t>(anchors_.size()));
-    if (fresh) anchors_.push_back(Anchor{id, node->position(), node->rotation(), node->scale(), {}});
+    if (fresh) anchors_.push_back(Anchor{id, node, node->position(), node->rotation(), node->scale(), {}});
     auto& dependents = anchors_[it->second].dependents;
     follower->followAnchors_.push_back({id, static_cast<std::uint32_t>(dependents.size())});
     dependents.push_back(follower);
@@ -347,9 +347,8 @@ void PhysicsWorld::unlinkFollower(TransformFollower* follower) {
 void PhysicsWorld::checkAnchors() {
     for (std::size_t i = 0; i < anchors_.size(); ++i) {
         Anchor& a = anchors_[i];
-        Node* found = instanceFromId(a.id);
-        if (!found || !found->isNode2D()) continue;  // freed: its dependents left with it or unlink themselves
-        auto* node = static_cast<Node2D*>(found);
+        Node2D* node = a.node.get();
+        if (!node) continue;  // freed: its dependents left with it or unlink themselves
         if (node->position() == a.position && node->rotation() == a.rotation && node->scale() == a.scale) continue;
         a.position = node->position();
         a.rotation = node->rotation();

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/node_ref.h"
 #include "engine/core/scene_tree.h"
 #include "engine/physics/physics_body_2d.h"
 #include "engine/physics/spatial_grid.h"
@@ -108,6 +109,7 @@ private:
 
     struct Anchor {
         std::uint64_t id = 0;
+        NodeRef<Node2D> node;  // checked every frame: a liveness read instead of a lookup by id
         Vec2 position;
         double rotation = 0.0;
         Vec2 scale;
@@ -169,6 +171,7 @@ private:
     void gatherObstacles(KinematicBody2D& body, const Aabb& box, Vec2 motion);
     bool blocks(const KinematicBody2D& body, const Proxy& p) const;
     void translate(KinematicBody2D& body, Vec2 by);
+    void beginMove() { moveParentKnown_ = false; }
 
     // --- areas and enablers (physics_world.cpp) ---
     void updateAreas();
@@ -184,6 +187,10 @@ private:
     // Set while translate() moves a body, whose new global transform is then known without recomputing it.
     const CollisionObject2D* translating_ = nullptr;
     Transform2D translatedTo_;
+    // The inverse of the moving body's parent's global transform, found at the move's first translate: nothing
+    // a move does changes the body's ancestors.
+    bool moveParentKnown_ = false;
+    Transform2D moveParentInverse_;
     double stepDelta_ = 1.0 / 60.0;
     double lastTime_ = 0.0;
 
