@@ -142,13 +142,16 @@ PhysicsWorld::Sweep PhysicsWorld::sweep(KinematicBody2D& body, Vec2 motion) {
             // Two circles, the crowd's case, differ by one point.
             const bool points = a.n == 1 && b.n == 1;
             int n;
+            const double r = a.radius + b.radius;
             if (points) {
                 sum[0] = b.v[0] - a.v[0];
                 n = 1;
+                // Beyond the move's reach (the test below, without its square root).
+                const double far = len + 2 * kSafeMargin + r;
+                if (sum[0].lengthSquared() > far * far) continue;
             } else {
                 n = geom::minkowskiDifference(b, a, sum.data());
             }
-            const double r = a.radius + b.radius;
             const geom::Distance start =
                 points ? geom::pointDistance(Vec2{}, sum[0]) : geom::signedDistance(Vec2{}, sum.data(), n);
             const double gap = start.distance - r;
@@ -165,11 +168,8 @@ PhysicsWorld::Sweep PhysicsWorld::sweep(KinematicBody2D& body, Vec2 motion) {
             } else {
                 // Blocked when the move would enter the real shape, or end well inside the margin (deeper than
                 // it started). A move that only grazes the margin, as along a wall of tiles, goes on unblocked.
-                auto cast = [&](double radius) {
-                    return points ? geom::castRayPoint(Vec2{}, motion, sum[0], radius)
-                                  : geom::castRay(Vec2{}, motion, sum.data(), n, radius);
-                };
-                geom::RayCast real = cast(r);
+                geom::RayCast real = points ? geom::castRayPoint(Vec2{}, motion, sum[0], r)
+                                            : geom::castRay(Vec2{}, motion, sum.data(), n, r);
                 const bool entersShape = real.hit && motion.dot(real.normal) < 0.0;
                 if (!entersShape) {
                     const geom::Distance end =
@@ -177,7 +177,10 @@ PhysicsWorld::Sweep PhysicsWorld::sweep(KinematicBody2D& body, Vec2 motion) {
                     if (end.distance - r >= std::min(gap, kSafeMargin) - kMarginSlack) continue;
                 }
                 geom::RayCast safe;
-                if (gap >= kSafeMargin) safe = cast(r + kSafeMargin);
+                if (gap >= kSafeMargin) {
+                    safe = points ? geom::castRayPoint(Vec2{}, motion, sum[0], r + kSafeMargin)
+                                  : geom::castRay(Vec2{}, motion, sum.data(), n, r + kSafeMargin);
+                }
                 if (entersShape) {
                     tReal = real.t;
                     normal = real.normal;
