@@ -261,15 +261,15 @@ void PhysicsWorld::updateProxyAt(std::uint32_t idx) {
     SpatialGrid& grid = gridFor(p);
     if (f.active) {
         // The grid keeps a loose box, so that most small moves leave it untouched.
-        const bool inside = p.fat.min.x <= p.bounds.min.x && p.fat.min.y <= p.bounds.min.y &&
-                            p.bounds.max.x <= p.fat.max.x && p.bounds.max.y <= p.fat.max.y;
+        const bool inside = f.fat.min.x <= p.bounds.min.x && f.fat.min.y <= p.bounds.min.y &&
+                            p.bounds.max.x <= f.fat.max.x && p.bounds.max.y <= f.fat.max.y;
         if (!p.inGrid || !inside) {
-            p.fat = p.loose ? p.bounds.grown(kLooseMargin) : p.bounds;
+            f.fat = p.loose ? p.bounds.grown(kLooseMargin) : p.bounds;
             if (p.inGrid) {
-                f.cells = grid.move(idx, p.fat, f.cells);
+                f.cells = grid.move(idx, f.fat, f.cells);
             } else {
-                f.cells = grid.rangeOf(p.fat);
-                grid.insert(idx, p.fat, f.cells);
+                f.cells = grid.rangeOf(f.fat);
+                grid.insert(idx, f.fat, f.cells);
             }
         }
         p.inGrid = true;

@@ -69,10 +69,9 @@ private:
     friend class KinematicBody2D;
     friend class VisibilityEnabler2D;
 
-    // A shape in the broad phase: the part every visit reads, kept small so that a query touches few lines.
-    struct Proxy {
+    // A shape in the broad phase: the part every visit reads, one cache line.
+    struct alignas(64) Proxy {
         Aabb bounds;
-        Aabb fat;  // the box the grid holds: `bounds` grown for moving objects
         CollisionObject2D* object = nullptr;
         std::uint64_t objectId = 0;
         std::uint32_t layer = 0;
@@ -82,6 +81,7 @@ private:
         bool carried = false;  // the owner sits under another body or area
         bool loose = false;    // the owner moves often: the grid holds a grown box
     };
+    static_assert(sizeof(Proxy) == 64);
     // The rest of a proxy: the shape's local form (copied from the node) and its world form.
     struct ShapeForm {
         static constexpr int kInline = 4;  // circles, capsules and rectangles
@@ -92,6 +92,7 @@ private:
         std::uint8_t radiusScale = 0;
         bool active = false;  // the shape's isActive(), cached for the move path
         std::array<Vec2, kInline> worldInline{};
+        Aabb fat;  // the box the grid holds: the proxy's bounds grown for moving objects
         Transform2D local;
         std::array<Vec2, kInline> localInline{};
         CollisionShape2D* shape = nullptr;
