@@ -222,12 +222,18 @@ std::optional<KinematicCollision> PhysicsWorld::finishMove(KinematicBody2D& body
     c.collider = proxies_[s.proxy].object;
     c.colliderShape = forms_[s.proxy].shape;
     c.normal = s.normal;
-    // The contact point where the shapes meet, before the margin is kept.
-    const ConvexCore a = core(s.moverProxy);
-    std::array<Vec2, geom::kMaxPolygonPoints> moved;
-    const Vec2 shift = motion * s.tReal;
-    for (int i = 0; i < a.n; ++i) moved[static_cast<std::size_t>(i)] = a.v[i] + shift;
-    c.position = geom::contactPoint(ConvexCore{moved.data(), a.n, a.radius}, core(s.proxy), s.normal);
+    // The contact point where the shapes meet, before the margin is kept. On a circle it is the point the normal
+    // leaves from, wherever the mover is.
+    const ConvexCore b = core(s.proxy);
+    if (b.n == 1) {
+        c.position = b.v[0] + s.normal * b.radius;
+    } else {
+        const ConvexCore a = core(s.moverProxy);
+        std::array<Vec2, geom::kMaxPolygonPoints> moved;
+        const Vec2 shift = motion * s.tReal;
+        for (int i = 0; i < a.n; ++i) moved[static_cast<std::size_t>(i)] = a.v[i] + shift;
+        c.position = geom::contactPoint(ConvexCore{moved.data(), a.n, a.radius}, b, s.normal);
+    }
     c.travel = motion * s.tSafe;
     c.remainder = motion - c.travel;
     translate(body, c.travel);
