@@ -143,7 +143,8 @@ int minkowskiDifference(const ConvexCore& p, const ConvexCore& q, Vec2* out) {
         return p.n;
     }
     // -Q keeps the orientation of Q (a half turn).
-    std::array<Vec2, kMaxPolygonPoints> neg;
+    // Scratch that outlives the call: a local array of Vec2 would be zeroed each time.
+    thread_local std::array<Vec2, kMaxPolygonPoints> neg;
     for (int i = 0; i < q.n; ++i) neg[i] = -q.v[i];
     if (p.n == 1) {
         for (int i = 0; i < q.n; ++i) out[i] = p.v[0] + neg[i];
@@ -259,7 +260,7 @@ RayCast castRay(Vec2 o, Vec2 d, const Vec2* v, int n, double radius) {
 }
 
 Distance shapeGap(const ConvexCore& a, const ConvexCore& b) {
-    std::array<Vec2, kMaxSumPoints> sum;
+    thread_local std::array<Vec2, kMaxSumPoints> sum;  // as in minkowskiDifference
     int n = minkowskiDifference(b, a, sum.data());
     Distance d = signedDistance(Vec2{}, sum.data(), n);
     d.distance -= a.radius + b.radius;

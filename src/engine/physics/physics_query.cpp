@@ -130,7 +130,7 @@ PhysicsWorld::Sweep PhysicsWorld::sweep(KinematicBody2D& body, Vec2 motion) {
     if (!boundsOf(body, box)) return best;
     gatherObstacles(body, box, motion);
     const double len = motion.length();
-    std::array<Vec2, geom::kMaxSumPoints> sum;
+    auto& sum = sumScratch_;
     for (std::uint32_t moverIdx : body.shapeProxies_) {
         const Proxy& mp = proxies_[moverIdx];
         if (!mp.inGrid) continue;
@@ -229,7 +229,7 @@ std::optional<KinematicCollision> PhysicsWorld::finishMove(KinematicBody2D& body
         c.position = b.v[0] + s.normal * b.radius;
     } else {
         const ConvexCore a = core(s.moverProxy);
-        std::array<Vec2, geom::kMaxPolygonPoints> moved;
+        auto& moved = movedScratch_;
         const Vec2 shift = motion * s.tReal;
         for (int i = 0; i < a.n; ++i) moved[static_cast<std::size_t>(i)] = a.v[i] + shift;
         c.position = geom::contactPoint(ConvexCore{moved.data(), a.n, a.radius}, b, s.normal);

@@ -202,6 +202,9 @@ private:
     std::vector<std::uint32_t> freeProxies_;
     std::uint32_t stamp_ = 0;
     std::vector<std::uint32_t> candidates_;
+    // Vertex scratch of the sweeps, kept here: a local array of Vec2 would be zeroed on every call.
+    std::array<Vec2, geom::kMaxSumPoints> sumScratch_;
+    std::array<Vec2, geom::kMaxPolygonPoints> movedScratch_;
     int areaCount_ = 0;
 
     std::vector<Anchor> anchors_;
