@@ -152,8 +152,10 @@ PhysicsWorld::Sweep PhysicsWorld::sweep(KinematicBody2D& body, Vec2 motion) {
             } else {
                 n = geom::minkowskiDifference(b, a, sum.data());
             }
-            const geom::Distance start =
-                points ? geom::pointDistance(Vec2{}, sum[0]) : geom::signedDistance(Vec2{}, sum.data(), n);
+            // For two circles the start's normal costs two divisions and few pairs read it: it is found when read.
+            const geom::Distance start = points ? geom::Distance{(Vec2{} - sum[0]).length(), Vec2{}}
+                                                : geom::signedDistance(Vec2{}, sum.data(), n);
+            auto startNormal = [&] { return points ? geom::pointDistance(Vec2{}, sum[0]).normal : start.normal; };
             const double gap = start.distance - r;
             if (gap < -kOverlapTolerance) best.overlapping = true;
             // Farther than the move reaches, margin and all: it neither enters the shape nor ends in its margin.
@@ -162,9 +164,9 @@ PhysicsWorld::Sweep PhysicsWorld::sweep(KinematicBody2D& body, Vec2 motion) {
             Vec2 normal;
             if (gap < 0.0) {
                 // Still overlapping: only moving deeper is refused.
-                if (motion.dot(start.normal) >= 0.0) continue;
+                normal = startNormal();
+                if (motion.dot(normal) >= 0.0) continue;
                 tSafe = tReal = 0.0;
-                normal = start.normal;
             } else {
                 // Blocked when the move would enter the real shape, or end well inside the margin (deeper than
                 // it started). A move that only grazes the margin, as along a wall of tiles, goes on unblocked.
@@ -172,9 +174,9 @@ PhysicsWorld::Sweep PhysicsWorld::sweep(KinematicBody2D& body, Vec2 motion) {
                                             : geom::castRay(Vec2{}, motion, sum.data(), n, r);
                 const bool entersShape = real.hit && motion.dot(real.normal) < 0.0;
                 if (!entersShape) {
-                    const geom::Distance end =
-                        points ? geom::pointDistance(motion, sum[0]) : geom::signedDistance(motion, sum.data(), n);
-                    if (end.distance - r >= std::min(gap, kSafeMargin) - kMarginSlack) continue;
+                    const double end = points ? (motion - sum[0]).length()
+                                              : geom::signedDistance(motion, sum.data(), n).distance;
+                    if (end - r >= std::min(gap, kSafeMargin) - kMarginSlack) continue;
                 }
                 geom::RayCast safe;
                 if (gap >= kSafeMargin) {
@@ -188,9 +190,9 @@ PhysicsWorld::Sweep PhysicsWorld::sweep(KinematicBody2D& body, Vec2 motion) {
                             : safe.hit        ? std::min(safe.t, tReal)
                                               : std::max(0.0, tReal - kSafeMargin / len);
                 } else if (gap < kSafeMargin) {
-                    if (motion.dot(start.normal) >= 0.0) continue;
+                    normal = startNormal();
+                    if (motion.dot(normal) >= 0.0) continue;
                     tSafe = tReal = 0.0;
-                    normal = start.normal;
                 } else {
                     if (!safe.hit) continue;
                     tSafe = tReal = safe.t;
