@@ -6,6 +6,7 @@
 
 #include "support/stand_in_objects.h"
 #include "support/offline_parts.h"
+#include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
@@ -21,6 +22,7 @@ namespace game::testing {
 
 struct LevelOneWorld {
     SceneLibrary library;
+    rk::SeededRandom random{11};  // the level's draws, the same on every run
     rk::SceneTree tree;
     ScriptedController pad;
     MainGame* level = nullptr;
@@ -28,6 +30,7 @@ struct LevelOneWorld {
 
     // `units`: the level's characters are real units with the player's real contacts; `settle` frames first.
     explicit LevelOneWorld(bool units = false, int settle = 30) {
+        tree.setRandomSource(&random);
         installLevelLoader(library);
         installPlayer(library);
         if (units) {
