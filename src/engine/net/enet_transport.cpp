@@ -379,6 +379,14 @@ void EnetTransport::poll() {
     if (host_ && generation_ == generation) enet_host_flush(host_);
 }
 
+wire::DecodeError EnetTransport::decodeReceived(const ENetPacket& packet, std::size_t textLimit, wire::Message& out,
+                                                bool& refused) {
+    const wire::DecodeError error = wire::decode({packet.data, packet.dataLength}, callNames_.size(), out);
+    refused = error == wire::DecodeError::None && out.kind == wire::Kind::PackedCall && !compression_;
+    if (error != wire::DecodeError::None || out.kind != wire::Kind::PackedCall || refused) return error;
+    return wire::unpack(out, unpacked_, textLimit);
+}
+
 void EnetTransport::handleServerEvent(int type, ENetPeer* peer, ENetPacket* packet) {
     const int slot = slotOf(peer);
     if (slot < 0) return;
@@ -421,13 +429,12 @@ void EnetTransport::handleServerEvent(int type, ENetPeer* peer, ENetPacket* pack
                 return;
             }
             wire::Message message;
-            wire::DecodeError error = wire::decode({packet->data, packet->dataLength}, callNames_.size(), message);
-            if (error == wire::DecodeError::None && message.kind == wire::Kind::PackedCall) {
-                if (!compression_) {
-                    consoleLine("dropped a packed call from peer %d: compression is off", int(id));
-                    return;
-                }
-                error = wire::unpack(message, unpacked_, kMaxCallFromClient - wire::kCallHeaderSize);
+            bool refused = false;
+            const wire::DecodeError error =
+                decodeReceived(*packet, kMaxCallFromClient - wire::kCallHeaderSize, message, refused);
+            if (refused) {
+                consoleLine("dropped a packed call from peer %d: compression is off", int(id));
+                return;
             }
             if (error != wire::DecodeError::None) {
                 consoleLine("dropped a packet from peer %d: %s", int(id), wire::describe(error));
@@ -471,13 +478,11 @@ void EnetTransport::handleClientEvent(int type, ENetPeer* peer, ENetPacket* pack
         return;
     }
     wire::Message message;
-    wire::DecodeError error = wire::decode({packet->data, packet->dataLength}, callNames_.size(), message);
-    if (error == wire::DecodeError::None && message.kind == wire::Kind::PackedCall) {
-        if (!compression_) {
-            consoleLine("dropped a packed call from the host: compression is off");
-            return;
-        }
-        error = wire::unpack(message, unpacked_, kMaxCallFromHost - wire::kCallHeaderSize);
+    bool refused = false;
+    const wire::DecodeError error = decodeReceived(*packet, kMaxCallFromHost - wire::kCallHeaderSize, message, refused);
+    if (refused) {
+        consoleLine("dropped a packed call from the host: compression is off");
+        return;
     }
     if (error != wire::DecodeError::None) {
         consoleLine("dropped a packet from the host: %s", wire::describe(error));

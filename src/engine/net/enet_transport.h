@@ -116,6 +116,10 @@ public:
 
 private:
     void handleServerEvent(int type, ENetPeer* peer, ENetPacket* packet);
+    // Decodes a received packet, unpacking a packed call whose text is at most `textLimit` bytes into unpacked_.
+    // `refused`: a packed call reached this transport while it does not compress.
+    wire::DecodeError decodeReceived(const ENetPacket& packet, std::size_t textLimit, wire::Message& out,
+                                     bool& refused);
     void handleClientEvent(int type, ENetPeer* peer, ENetPacket* packet);
     void resetState();
     void applyLimits();

@@ -48,12 +48,13 @@ constexpr double kDeadZone = 0.3;
 constexpr double kSnap = 70;
 constexpr std::size_t kMaxSnapshotRecords = 65536;
 
-// A real number of the update, to the hundredth: still a real number, printed in a few characters rather than
-// seventeen digits, which every client's datagram carries and compresses.
-double hundredths(double v) { return std::isfinite(v) ? std::round(v * 100) / 100 : 0.0; }
-// A velocity in pixels per second, to the tenth: what a client needs of a unit's or a car's move, and about
-// twenty bytes less an update in a crowd.
-double tenths(double v) { return std::isfinite(v) ? std::round(v * 10) / 10 : 0.0; }
+// A real number of the update to the nearest 1/`per`: still a real number, printed in a few characters rather
+// than seventeen digits, which every client's update carries and compresses.
+double rounded(double v, double per) { return std::isfinite(v) ? std::round(v * per) / per : 0.0; }
+double hundredths(double v) { return rounded(v, 100); }
+// Velocities of units and cars in pixels per second: what a client needs of their moves, and about twenty bytes
+// less an update in a crowd.
+double tenths(double v) { return rounded(v, 10); }
 
 // A record's pair ("position", "velocity") rewritten in place: a report a client sends every period allocates nothing.
 void setPair(NetJson& member, std::int64_t a, std::int64_t b) {
