@@ -44,12 +44,13 @@ constexpr std::int32_t kWalkKeys[4] = {SDLK_w, SDLK_s, SDLK_a, SDLK_d};
 
 }  // namespace
 
-Playthrough::Playthrough(int level, int difficulty, int players) : settingsPath_(freshSettingsPath()) {
+Playthrough::Playthrough(int level, int difficulty, int players, std::uint64_t seed)
+    : settingsPath_(freshSettingsPath()) {
     levelNumber_ = level;
     if (players == 2) addPad();
     ShellSetup s;
     s.args = {"rackavale"};
-    s.seed = 3;
+    s.seed = seed;
     s.keepWindowed = true;
     s.settingsPath = settingsPath_.string();
     s.voices = std::make_unique<SilentVoices>();

@@ -30,8 +30,9 @@ namespace game::testing {
 class Playthrough {
 public:
     // Starts REALMain, goes title -> level select -> level `level` -> difficulty by clicks, and steps until the
-    // level scene is running with its player(s). players 2: two local players, player 2 on virtual pad 0.
-    explicit Playthrough(int level, int difficulty = 2, int players = 1);
+    // level scene is running with its player(s). players 2: two local players, player 2 on virtual pad 0. `seed`
+    // seeds the program's random draws.
+    explicit Playthrough(int level, int difficulty = 2, int players = 1, std::uint64_t seed = 3);
     ~Playthrough();
     Playthrough(const Playthrough&) = delete;
     Playthrough& operator=(const Playthrough&) = delete;
