@@ -42,9 +42,11 @@ bool insideConvex(rk::Vec2 p, std::span<const rk::Vec2> pts) {
 
 }  // namespace
 
-WalkGrid::WalkGrid(rk::Vec2 size, double cell) : size_(size), cell_(cell) {
-    w_ = std::max(1, static_cast<int>(std::ceil(size.x / cell)));
-    h_ = std::max(1, static_cast<int>(std::ceil(size.y / cell)));
+WalkGrid::WalkGrid(rk::Vec2 size, double cell) : WalkGrid(rk::Rect2{{0, 0}, size}, cell) {}
+
+WalkGrid::WalkGrid(const rk::Rect2& area, double cell) : origin_(area.position), cell_(cell) {
+    w_ = std::max(1, static_cast<int>(std::ceil(area.size.x / cell)));
+    h_ = std::max(1, static_cast<int>(std::ceil(area.size.y / cell)));
     blocked_.assign(static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_), 0);
     reached_.assign(blocked_.size(), 0);
 }
@@ -57,8 +59,8 @@ void WalkGrid::blockPolygon(std::span<const rk::Vec2> points) {
     }
     // Positions whose body centre lies in the box grown by the radius, moved back by the body's offset.
     const double r = kBodyRadius;
-    const int cx0 = std::max(0, cellOf(x0 - r)), cx1 = std::min(w_ - 1, cellOf(x1 + r));
-    const int cy0 = std::max(0, cellOf(y0 - r - kBodyOffset.y)), cy1 = std::min(h_ - 1, cellOf(y1 + r - kBodyOffset.y));
+    const int cx0 = std::max(0, cellX(x0 - r)), cx1 = std::min(w_ - 1, cellX(x1 + r));
+    const int cy0 = std::max(0, cellY(y0 - r - kBodyOffset.y)), cy1 = std::min(h_ - 1, cellY(y1 + r - kBodyOffset.y));
     for (int cy = cy0; cy <= cy1; ++cy) {
         for (int cx = cx0; cx <= cx1; ++cx) {
             std::uint8_t& b = blocked_[at(cx, cy)];
@@ -81,8 +83,8 @@ void WalkGrid::blockPolygon(std::span<const rk::Vec2> points) {
 void WalkGrid::blockCircle(rk::Vec2 c, double radius) {
     const double reach = radius + kBodyRadius;
     const rk::Vec2 p = c - kBodyOffset;
-    const int cx0 = std::max(0, cellOf(p.x - reach)), cx1 = std::min(w_ - 1, cellOf(p.x + reach));
-    const int cy0 = std::max(0, cellOf(p.y - reach)), cy1 = std::min(h_ - 1, cellOf(p.y + reach));
+    const int cx0 = std::max(0, cellX(p.x - reach)), cx1 = std::min(w_ - 1, cellX(p.x + reach));
+    const int cy0 = std::max(0, cellY(p.y - reach)), cy1 = std::min(h_ - 1, cellY(p.y + reach));
     for (int cy = cy0; cy <= cy1; ++cy) {
         for (int cx = cx0; cx <= cx1; ++cx) {
             if ((centre(cx, cy) - p).lengthSquared() < reach * reach) blocked_[at(cx, cy)] = 1;
@@ -93,9 +95,9 @@ void WalkGrid::blockCircle(rk::Vec2 c, double radius) {
 std::vector<std::size_t> WalkGrid::touchingCells(const rk::Rect2& box) const {
     std::vector<std::size_t> out;
     const double r = kBodyRadius + kTouchGap;
-    const int cx0 = std::max(0, cellOf(box.position.x - r)), cx1 = std::min(w_ - 1, cellOf(box.end().x + r));
-    const int cy0 = std::max(0, cellOf(box.position.y - r - kBodyOffset.y));
-    const int cy1 = std::min(h_ - 1, cellOf(box.end().y + r - kBodyOffset.y));
+    const int cx0 = std::max(0, cellX(box.position.x - r)), cx1 = std::min(w_ - 1, cellX(box.end().x + r));
+    const int cy0 = std::max(0, cellY(box.position.y - r - kBodyOffset.y));
+    const int cy1 = std::min(h_ - 1, cellY(box.end().y + r - kBodyOffset.y));
     for (int cy = cy0; cy <= cy1; ++cy) {
         for (int cx = cx0; cx <= cx1; ++cx) {
             const rk::Vec2 body = centre(cx, cy) + kBodyOffset;
@@ -117,7 +119,7 @@ bool WalkGrid::flood(rk::Vec2 from, std::span<const Link> links) {
     std::deque<std::size_t> queue;
     // The nearest open cell within 30 px of a point.
     auto seed = [&](rk::Vec2 p) {
-        const int px = cellOf(p.x), py = cellOf(p.y);
+        const int px = cellX(p.x), py = cellY(p.y);
         const int span = static_cast<int>(std::ceil(30 / cell_));
         double best = std::numeric_limits<double>::infinity();
         std::size_t pick = 0;
@@ -161,7 +163,7 @@ bool WalkGrid::flood(rk::Vec2 from, std::span<const Link> links) {
 }
 
 bool WalkGrid::reached(rk::Vec2 p) const {
-    const int px = cellOf(p.x), py = cellOf(p.y);
+    const int px = cellX(p.x), py = cellY(p.y);
     for (int cy = py - 1; cy <= py + 1; ++cy) {
         for (int cx = px - 1; cx <= px + 1; ++cx) {
             if (inGrid(cx, cy) && reached_[at(cx, cy)]) return true;
@@ -171,7 +173,7 @@ bool WalkGrid::reached(rk::Vec2 p) const {
 }
 
 bool WalkGrid::open(rk::Vec2 p) const {
-    const int cx = cellOf(p.x), cy = cellOf(p.y);
+    const int cx = cellX(p.x), cy = cellY(p.y);
     return inGrid(cx, cy) && !blocked_[at(cx, cy)];
 }
 
@@ -183,10 +185,10 @@ bool WalkGrid::touches(const rk::Rect2& box) const {
 }
 
 bool WalkGrid::reachedInside(double xMin, double xMax, double yMin, double yMax) const {
-    const int cx0 = std::max(0, std::isfinite(xMin) ? cellOf(xMin) : 0);
-    const int cx1 = std::min(w_ - 1, std::isfinite(xMax) ? cellOf(xMax) : w_ - 1);
-    const int cy0 = std::max(0, std::isfinite(yMin) ? cellOf(yMin) : 0);
-    const int cy1 = std::min(h_ - 1, std::isfinite(yMax) ? cellOf(yMax) : h_ - 1);
+    const int cx0 = std::max(0, std::isfinite(xMin) ? cellX(xMin) : 0);
+    const int cx1 = std::min(w_ - 1, std::isfinite(xMax) ? cellX(xMax) : w_ - 1);
+    const int cy0 = std::max(0, std::isfinite(yMin) ? cellY(yMin) : 0);
+    const int cy1 = std::min(h_ - 1, std::isfinite(yMax) ? cellY(yMax) : h_ - 1);
     for (int cy = cy0; cy <= cy1; ++cy) {
         for (int cx = cx0; cx <= cx1; ++cx) {
             const rk::Vec2 p = centre(cx, cy);

@@ -30,8 +30,9 @@ struct Link {
 
 class WalkGrid {
 public:
-    // Player positions from (0, 0) to `size`; outside it nothing is walkable.
+    // Player positions from (0, 0) to `size`, or inside `area`; outside it nothing is walkable.
     explicit WalkGrid(rk::Vec2 size, double cell = kCellSize);
+    explicit WalkGrid(const rk::Rect2& area, double cell = kCellSize);
 
     // Marks every position where the body would overlap the shape.
     void blockPolygon(std::span<const rk::Vec2> points);  // convex, either winding
@@ -48,17 +49,17 @@ public:
     bool reachedInside(double xMin, double xMax, double yMin, double yMax) const;
     bool open(rk::Vec2 position) const;
 
-    rk::Vec2 size() const { return size_; }
 
 private:
     bool inGrid(int cx, int cy) const { return cx >= 0 && cy >= 0 && cx < w_ && cy < h_; }
     std::size_t at(int cx, int cy) const { return static_cast<std::size_t>(cy) * static_cast<std::size_t>(w_) + cx; }
-    rk::Vec2 centre(int cx, int cy) const { return {(cx + 0.5) * cell_, (cy + 0.5) * cell_}; }
-    int cellOf(double v) const { return static_cast<int>(std::floor(v / cell_)); }
+    rk::Vec2 centre(int cx, int cy) const { return origin_ + rk::Vec2{(cx + 0.5) * cell_, (cy + 0.5) * cell_}; }
+    int cellX(double x) const { return static_cast<int>(std::floor((x - origin_.x) / cell_)); }
+    int cellY(double y) const { return static_cast<int>(std::floor((y - origin_.y) / cell_)); }
     // The cells whose body touches `box`, in grid order.
     std::vector<std::size_t> touchingCells(const rk::Rect2& box) const;
 
-    rk::Vec2 size_;
+    rk::Vec2 origin_;
     double cell_;
     int w_ = 0, h_ = 0;
     std::vector<std::uint8_t> blocked_;

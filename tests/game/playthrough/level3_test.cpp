@@ -43,7 +43,8 @@ TEST(Playthrough, Level3) {
     ASSERT_TRUE(pt.runUntil([&] { return bannerOfType(pt, 101).get() != nullptr; }, 30, "the precinct's gate"));
     const rk::NodeRef<Enemy> gate = bannerOfType(pt, 101);
     EXPECT_EQ(pt.level().levelCompleted, 0);
-    pt.teleport(gate->position() + rk::Vec2{0, 250});
+    // The gate closes the street between the precinct and the depot; the player comes up the street from the west.
+    pt.teleport(gate->position() + rk::Vec2{-250, 0});
     ASSERT_TRUE(pt.switchWeapon(kWeaponMolotov));
     EXPECT_TRUE(pt.attack(gate, 60)) << "the gate burns down";
     pt.expectCompleted(4);

@@ -399,8 +399,9 @@ TEST(Playthrough, Level19) {
     };
     const rk::NodeRef<Enemy> dark = boss(pt.level().corvath), main = boss(pt.level().vostrel);
     ASSERT_TRUE(dark && main);
-    // The bosses' hall lies east of the door's landing: a waypoint takes the player there.
-    pt.teleport((dark->position() + main->position()) / 2 + rk::Vec2{0, 300});
+    // The lounge opens east onto the concourse, and the main stage lies round the west end of the backstage wall: a
+    // waypoint takes the player to the foot of the stage, between the bosses.
+    pt.teleport((dark->position() + main->position()) / 2 + rk::Vec2{0, 200});
     const auto down = [](const rk::NodeRef<Enemy>& e) { return !e.get() || e->deathStatus != 0; };
     ASSERT_TRUE(pt.fightUntil([&] { return down(dark) || down(main); }, 300, "the first boss's fall", {61, 50},
                               kWeaponMolotov));

@@ -25,6 +25,12 @@
 #include "game/shell/silent_voices.h"
 #include "game/shell/slideshow.h"
 #include "game/shell/start_screen.h"
+#include "game/loader/level_map.h"
+#include "game/loader/loaded_objects.h"
+#include "game/story/story_rules.h"
+#include "engine/physics/collision_shape_2d.h"
+#include "engine/physics/physics_body_2d.h"
+#include "level_reach.h"
 
 namespace game::testing {
 namespace {
@@ -41,6 +47,76 @@ std::filesystem::path freshSettingsPath() {
 }
 
 constexpr std::int32_t kWalkKeys[4] = {SDLK_w, SDLK_s, SDLK_a, SDLK_d};
+
+// Every static body under `node` that stops `player` as it stands now: map solids, props, gates still up, and the
+// doors (with, for each door that would take the player now, where it leads).
+struct LiveSolids {
+    std::vector<std::vector<rk::Vec2>> polygons;
+    std::vector<std::pair<rk::Vec2, double>> circles;
+    std::vector<reach::Link> links;
+    rk::Rect2 bounds;
+    bool any = false;
+
+    void grow(rk::Vec2 p) {
+        bounds = any ? bounds.expandedTo(p) : rk::Rect2{p, {}};
+        any = true;
+    }
+};
+
+// Whether touching `door` now moves the player to its destination, by the story's door rules.
+bool doorTakesNow(const Door& door, const Player& player, int level) {
+    if (door.doorType == 1 || door.destination.x == -1) return false;
+    const auto slot = [&](int k) { return player.storyCompleted[static_cast<std::size_t>(k)].value; };
+    switch (doorTouchEvent(level, door.destination)) {
+        case DoorTouch::ShutTower: return slot(15) == 2;
+        case DoorTouch::Rocket: return slot(9) == 1;
+        case DoorTouch::LevelExit: return false;
+        default: return true;
+    }
+}
+
+void collectSolids(const rk::Node& node, const Player& player, int level, LiveSolids& out) {
+    if (auto* body = dynamic_cast<const rk::StaticBody2D*>(&node)) {
+        const bool stops = (body->collisionLayer() & player.collisionMask()) != 0 && !player.hasCollisionExceptionWith(body);
+        if (stops) {
+            for (const rk::CollisionShape2D* shape : body->shapes()) {
+                if (!shape->isActive()) continue;
+                const rk::Transform2D t = shape->globalTransform();
+                auto polygon = [&](std::vector<rk::Vec2> local) {
+                    std::vector<rk::Vec2> world;
+                    for (rk::Vec2 p : local) {
+                        world.push_back(t.xform(p));
+                        out.grow(world.back());
+                    }
+                    out.polygons.push_back(std::move(world));
+                };
+                const rk::Shape2D& s = shape->shape();
+                if (auto* r = std::get_if<rk::RectangleShape>(&s)) {
+                    const rk::Vec2 e = r->extents;
+                    polygon({{-e.x, -e.y}, {e.x, -e.y}, {e.x, e.y}, {-e.x, e.y}});
+                } else if (auto* c = std::get_if<rk::CircleShape>(&s)) {
+                    const double radius = c->radius * std::max(t.scale().x, t.scale().y);
+                    out.circles.emplace_back(t.origin, radius);
+                    out.grow(t.origin - rk::Vec2{radius, radius});
+                    out.grow(t.origin + rk::Vec2{radius, radius});
+                } else if (auto* k = std::get_if<rk::CapsuleShape>(&s)) {
+                    const double half = std::max(0.0, k->height / 2 - k->radius);
+                    polygon({{-k->radius, -half}, {k->radius, -half}, {k->radius, half}, {-k->radius, half}});
+                    const double radius = k->radius * std::max(t.scale().x, t.scale().y);
+                    out.circles.emplace_back(t.xform({0, -half}), radius);
+                    out.circles.emplace_back(t.xform({0, half}), radius);
+                } else if (auto* v = std::get_if<rk::ConvexPolygonShape>(&s)) {
+                    polygon(v->points);
+                }
+            }
+            if (auto* door = dynamic_cast<const Door*>(body); door && doorTakesNow(*door, player, level)) {
+                const rk::Vec2 at = door->globalPosition();
+                out.links.push_back({rk::Rect2{at - rk::Vec2{40, 40}, {80, 80}}, door->destination});
+            }
+        }
+    }
+    for (std::size_t i = 0; i < node.childCount(); ++i) collectSolids(*node.child(i), player, level, out);
+}
 
 }  // namespace
 
@@ -180,7 +256,27 @@ void Playthrough::addPad() {
     pad_ = input().connectedPads().back();
 }
 
+bool Playthrough::canWalkTo(rk::Vec2 to, int which) {
+    Player& p = player(which);
+    const rk::Vec2 from = p.position();
+    LiveSolids solids;
+    collectSolids(level(), p, levelNumber_, solids);
+    LevelMap map;
+    rk::Rect2 area = solids.bounds;
+    if (levelNumber_ != 15 && loadLevelMap(levelNumber_, map)) area = area.merged(rk::Rect2{{0, 0}, map.size});
+    for (const reach::Link& l : solids.links) area = area.expandedTo(l.to);
+    area = area.expandedTo(from).expandedTo(to).grown(100);
+    reach::WalkGrid grid(area);
+    for (const auto& poly : solids.polygons) grid.blockPolygon(poly);
+    for (const auto& [c, r] : solids.circles) grid.blockCircle(c, r);
+    return grid.flood(from, solids.links) && grid.reached(to);
+}
+
 void Playthrough::teleport(rk::Vec2 to, int which) {
+    const rk::Vec2 from = player(which).position();
+    EXPECT_TRUE(canWalkTo(to, which)) << "level " << levelNumber_ << " at " << gameTime() << " s: player " << which
+                                      << " cannot walk from (" << from.x << ", " << from.y << ") to the waypoint ("
+                                      << to.x << ", " << to.y << ")";
     player(which).setPosition(to);
     frame();
 }

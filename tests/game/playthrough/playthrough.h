@@ -55,7 +55,10 @@ public:
 
     void cheat();                                 // holds the gamepad cheat chord for a frame, checks it took
     void restock();                               // the cheat chord held again for two frames: a full kit
-    void teleport(rk::Vec2 to, int which = 1);    // a waypoint move
+    // A waypoint move; it fails the test unless the player could walk there from where it stands, through the
+    // doors that would take it now, with the level's solids, gates and doors as they are.
+    void teleport(rk::Vec2 to, int which = 1);
+    bool canWalkTo(rk::Vec2 to, int which = 1);
     bool walkTo(rk::Vec2 to, double maxSeconds, int which = 1);  // WASD (or the pad stick for the pad player)
     void holdWalk(rk::Vec2 direction, int which = 1);           // keys (or stick) held towards `direction`; {} lets go
     void aimAt(rk::Vec2 worldPoint);
