@@ -2,6 +2,7 @@
 // level with a map, floods its walkable space with the doors shut; exits 1 when any check fails or a place the
 // map declares sealed can be reached.
 #include <cstdio>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -35,8 +36,9 @@ bool checkReach(const std::filesystem::path& folder, int level) {
     bool ok = game::reach::readLevelLayout(folder, level, layout, problems);
     for (const std::string& p : problems) std::printf("%s\n", p.c_str());
     if (!ok) return false;
-    // Starts that reach the same places share one line.
+    // Starts that reach the same places share one line; a sealed place reached is told once, with the first start.
     std::string lastLine;
+    std::set<std::string> reported;
     for (const game::reach::StartReach& r : game::reach::reachFromStarts(layout)) {
         if (!r.placed) {
             std::printf("level %d %s (%g, %g): no walkable ground at the start point\n", level, r.start.c_str(),
@@ -49,6 +51,7 @@ bool checkReach(const std::filesystem::path& folder, int level) {
         if (line != lastLine) std::printf("level %d from %s: %s\n", level, r.start.c_str(), line.c_str());
         lastLine = line;
         for (const std::string& s : r.sealedReached) {
+            if (!reported.insert(s).second) continue;
             std::printf("level %d: %s is reachable on foot from %s before the story opens it\n", level, s.c_str(),
                         r.start.c_str());
             ok = false;

@@ -316,7 +316,7 @@ bool readLevelLayout(const std::filesystem::path& folder, int level, LevelLayout
 }
 
 WalkGrid mapGrid(const LevelLayout& layout) {
-    WalkGrid grid(layout.size);
+    WalkGrid grid(rk::Rect2{{0, 0}, layout.size}.grown(kBeyondEdge));
     for (const auto& s : layout.solids) grid.blockPolygon(s);
     for (const LevelDoor& d : layout.doors) {
         const rk::Rect2 b = d.box();

@@ -21,6 +21,9 @@ inline constexpr double kCellSize = 10;
 // A door is touched when the body comes this close to its box: a cell's width, so the open cell next to the
 // positions the door's box blocks counts.
 inline constexpr double kTouchGap = kCellSize + 1;
+// Nothing stops a player at a map's edge: the flood runs this far beyond it, so a wall that ends at the edge can be
+// walked round.
+inline constexpr double kBeyondEdge = 200;
 
 // A door the flood passes through: touching `box` moves the player to `to`.
 struct Link {
@@ -103,7 +106,7 @@ struct LevelLayout {
 // and the level's story zone rectangles. False with the reasons in `problems`.
 bool readLevelLayout(const std::filesystem::path& folder, int level, LevelLayout& out,
                      std::vector<std::string>& problems);
-// The map's solids (and shut doors, as walls) on a grid.
+// The map's solids (and shut doors, as walls) on a grid reaching kBeyondEdge past the map's edges.
 WalkGrid mapGrid(const LevelLayout& layout);
 
 struct StartReach {

@@ -67,7 +67,7 @@ struct LevelCopy {
         std::error_code ec;
         fs::remove_all(folder, ec);
     }
-    // Drops the map's solids of `kind` whose rectangle is one of `rects`.
+    // Drops the map's solids whose rectangle is one of `rects`.
     void dropSolids(int level, const std::vector<std::array<double, 4>>& rects) {
         const fs::path file = folder / ("level" + std::to_string(level) + "map.json");
         std::ifstream in(file);
@@ -108,14 +108,24 @@ TEST(WalkReach, EveryShippedLevelKeepsItsSealedPlacesOutOfReachOfEveryStart) {
 }
 
 TEST(WalkReach, WithoutTheirWallsTheHangarAndTheSiloExitCanBeWalkedTo) {
-    LevelCopy copy("open");
-    copy.dropSolids(6, {{2060, 7400, 240, 60}});
-    copy.dropSolids(13, {{1110, 9810, 350, 40}, {1110, 10110, 350, 40}, {1110, 9850, 40, 260}, {1420, 9850, 40, 260}});
-    const std::vector<std::string> six = sealedReached(copy.folder, 6);
-    EXPECT_NE(std::find(six.begin(), six.end(), "the hangar exit, after the rocket"), six.end());
-    EXPECT_NE(std::find(six.begin(), six.end(), "the hangar, after the rocket"), six.end());
-    const std::vector<std::string> thirteen = sealedReached(copy.folder, 13);
-    EXPECT_EQ(thirteen, std::vector<std::string>{"the silo exit, through the silo tunnel"});
+    struct Case {
+        const char* tag;
+        int level;
+        std::vector<std::array<double, 4>> dropped;
+        std::string sealed;  // one of the places then reached
+    } const cases[] = {
+        {"east", 6, {{2060, 7400, 240, 60}}, "the hangar exit, after the rocket"},
+        // Nothing stops a player at the map's edge: without the edge walls the hangar is walked into from the west.
+        {"edge", 6, {{0, 4640, 40, 5760}, {0, 10360, 5710, 40}}, "the hangar, after the rocket"},
+        {"silo", 13, {{1110, 9810, 350, 40}, {1110, 10110, 350, 40}, {1110, 9850, 40, 260}, {1420, 9850, 40, 260}},
+         "the silo exit, through the silo tunnel"},
+    };
+    for (const Case& c : cases) {
+        LevelCopy copy(c.tag);
+        copy.dropSolids(c.level, c.dropped);
+        const std::vector<std::string> reached = sealedReached(copy.folder, c.level);
+        EXPECT_NE(std::find(reached.begin(), reached.end(), c.sealed), reached.end()) << c.tag;
+    }
 }
 
 TEST(WalkReach, ASealedEntryNamingNoDoorOfTheLevelIsAProblem) {

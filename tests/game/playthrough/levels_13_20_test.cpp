@@ -109,7 +109,18 @@ void hunt(Playthrough& pt, double seconds) {
         return;
     }
     const rk::Vec2 at = all.front()->position(), me = pt.player().position();
-    if ((at - me).length() > 500) pt.teleport(at + (me - at).normalized() * 250);
+    if ((at - me).length() > 500) {
+        // A waypoint some 250 px short of the foe, on ground the player can stand on.
+        const rk::Vec2 back = (me - at).normalized();
+        rk::Vec2 to = at + back * 250;
+        for (double d : {250.0, 200.0, 300.0, 150.0, 350.0}) {
+            if (pt.canWalkTo(at + back * d)) {
+                to = at + back * d;
+                break;
+            }
+        }
+        pt.teleport(to);
+    }
     fight(pt, 500, seconds);
 }
 

@@ -260,12 +260,19 @@ bool Playthrough::canWalkTo(rk::Vec2 to, int which) {
     Player& p = player(which);
     const rk::Vec2 from = p.position();
     LiveSolids solids;
-    collectSolids(level(), p, levelNumber_, solids);
+    collectSolids(level(), p, level().whatLevel, solids);
+    // The map and a margin past its edges, where nothing stops a player; the highway's chunks lie side by side, so
+    // there it is what stands.
+    const int levelNumber = level().whatLevel;
     LevelMap map;
-    rk::Rect2 area = solids.bounds;
-    if (levelNumber_ != 15 && loadLevelMap(levelNumber_, map)) area = area.merged(rk::Rect2{{0, 0}, map.size});
-    for (const reach::Link& l : solids.links) area = area.expandedTo(l.to);
-    area = area.expandedTo(from).expandedTo(to).grown(100);
+    rk::Rect2 area;
+    if (levelNumber != 15 && loadLevelMap(levelNumber, map)) {
+        area = rk::Rect2{{0, 0}, map.size}.grown(reach::kBeyondEdge);
+    } else {
+        area = solids.bounds;
+        for (const reach::Link& l : solids.links) area = area.expandedTo(l.to);
+        area = area.expandedTo(from).expandedTo(to).grown(reach::kBeyondEdge);
+    }
     reach::WalkGrid grid(area);
     for (const auto& poly : solids.polygons) grid.blockPolygon(poly);
     for (const auto& [c, r] : solids.circles) grid.blockCircle(c, r);
