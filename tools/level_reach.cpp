@@ -172,11 +172,6 @@ bool WalkGrid::reached(rk::Vec2 p) const {
     return false;
 }
 
-bool WalkGrid::open(rk::Vec2 p) const {
-    const int cx = cellX(p.x), cy = cellY(p.y);
-    return inGrid(cx, cy) && !blocked_[at(cx, cy)];
-}
-
 bool WalkGrid::touches(const rk::Rect2& box) const {
     for (std::size_t c : touchingCells(box)) {
         if (reached_[c]) return true;
@@ -291,9 +286,6 @@ bool readLevelLayout(const std::filesystem::path& folder, int level, LevelLayout
             d.id = static_cast<long>(rk::toReal(xml.attribute("id")));
             d.at = at;
             d.to = {rk::toReal(xml.attribute("dx")), rk::toReal(xml.attribute("dy"))};
-            std::string radio(xml.attribute("radio"));
-            std::transform(radio.begin(), radio.end(), radio.begin(), [](unsigned char c) { return std::toupper(c); });
-            d.radio = radio == "TRUE" || radio == "1";
             d.exit = d.to.x == -1 || doorTouchEvent(level, d.to) == DoorTouch::LevelExit;
             out.doors.push_back(d);
         }
@@ -341,6 +333,7 @@ std::vector<StartReach> reachFromStarts(const LevelLayout& layout) {
                 if (d.exit) r.exits.push_back(d.id);
             }
             for (const StoryZone& z : layout.zones) {
+                if (std::find(r.zones.begin(), r.zones.end(), z.what) != r.zones.end()) continue;
                 if (grid.reachedInside(z.xMin, z.xMax, z.yMin, z.yMax)) r.zones.push_back(z.what);
             }
             for (const Sealed& s : layout.sealed) {

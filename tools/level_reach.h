@@ -50,7 +50,6 @@ public:
     bool touches(const rk::Rect2& box) const;
     // A reached position lies strictly inside `r`; `xMin` .. `yMax` may be infinite.
     bool reachedInside(double xMin, double xMax, double yMin, double yMax) const;
-    bool open(rk::Vec2 position) const;
 
 
 private:
@@ -75,8 +74,7 @@ struct LevelDoor {
     long id = 0;
     rk::Vec2 at;
     rk::Vec2 to;      // x -1: the level's exit
-    bool radio = false;  // the radio station, a wall until the pirate's disk
-    bool exit = false;   // ends the level
+    bool exit = false;  // ends the level
     rk::Rect2 box() const { return {at - rk::Vec2{40, 40}, {80, 80}}; }
 };
 
@@ -115,7 +113,7 @@ struct StartReach {
     bool placed = false;  // an open position lies at the start point
     std::vector<long> doors;         // doors touched (exits included)
     std::vector<long> exits;
-    std::vector<std::string> zones;  // story zones entered
+    std::vector<std::string> zones;  // story zones entered, each named once
     std::vector<std::string> sealedReached;
 };
 
