@@ -101,7 +101,9 @@ struct LevelLayout {
 };
 
 // Reads level<N>map.json (solids and its "sealed" list) and level<N>.xml (start points and doors) from `folder`,
-// and the level's story zone rectangles. False with the reasons in `problems`.
+// and the level's story zone rectangles. False with the reasons in `problems`. The map's list reads
+//   "sealed": [{"what": "the hangar exit", "door": 60047}, {"what": "the hangar", "rect": [x, y, w, h]}]
+// naming a door of the level file by id, or a rectangle no player position may lie inside.
 bool readLevelLayout(const std::filesystem::path& folder, int level, LevelLayout& out,
                      std::vector<std::string>& problems);
 // The map's solids (and shut doors, as walls) on a grid reaching kBeyondEdge past the map's edges.
