@@ -119,12 +119,6 @@ std::vector<IdleStart> levelSelectStarts() {
 INSTANTIATE_TEST_SUITE_P(LevelSelect, IdleStartTest, ::testing::ValuesIn(levelSelectStarts()),
                          [](const ::testing::TestParamInfo<IdleStart>& i) { return describe(i.param); });
 
-}  // namespace
-}  // namespace game::testing
-
-namespace game::testing {
-namespace {
-
 // Levels that draw their start among numbered start points: each point, found by trying seeds, is stood on.
 struct RandomStart {
     IdleStart start;
