@@ -2,16 +2,22 @@
 // where the host holds the thrower, and every request that makes objects takes what the sender holds at its
 // weapon's own rate. Real host and clients over ENet on 127.0.0.1.
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "engine/core/node_ref.h"
 #include "engine/io/json.h"
+#include "engine/render/sprite.h"
 #include "game/enemies/enemy.h"
 #include "game/loader/loaded_objects.h"
 #include "game/net/net_guard.h"
 #include "game/player/item_pickup.h"
 #include "game/player/player_codes.h"
+#include "game/player/crossbow.h"
 #include "game/player/player_controller.h"
+#include "game/player/player_upkeep.h"
+#include "game/player/tank_cannon.h"
+#include "game/player/thrown_weapons.h"
 #include "game/story/story_rules.h"
 #include "game/world/brick.h"
 #include "game/world/bullet.h"
@@ -219,6 +225,82 @@ TEST(PositionReports, HonestPlayIsNeverClamped) {
 
     EXPECT_FALSE(log.has("Clamped the position reports")) << "worst lag " << worst;
     EXPECT_LT(worst, 120) << "the host's avatar keeps within a report's lag of the player";
+}
+
+// A real client using each weapon at its own cool-down, by its own weapon code: the host honours every throw,
+// bowl, bolt, megaphone and shell, and takes the ammunition from the record as the client does.
+TEST(WeaponRequests, EachWeaponAtItsOwnRatePasses) {
+    Match match;
+    Match::Joined j = match.joinOne();
+    Network& host = match.host->net();
+    host.connectionTimeMax = 1e9;  // the batches stay queued for counting
+    if (Player* p = match.host->player()) p->connectionTimeMax = 1e9;
+    Player* me = j.client.player();
+    ASSERT_TRUE(me);
+    ASSERT_TRUE(match.place(j.client, {-40000, -40000}));
+    match.stepFor(0.5);
+    me->weaponTarget->setPosition({300, 0});  // aimed well clear of the thrower
+    j.record["health"] = 1e6;                 // a stray bowl of its own soup does not end the test
+    test::LogCapture log;
+
+    struct Case {
+        const char* what;
+        const char* ammo;  // the count on both sides, or none
+        int given;
+        std::function<void()> setUp;
+        std::function<void()> use;
+        double coolDown;
+        int uses;
+        const char* event;
+        int events;
+        int left;
+    };
+    const Case cases[] = {
+        {"bricks", "ammoBricks", 10, [] {}, [&] { throwBrick(*me); }, 0.5, 6, "tb", 6, 4},
+        {"soups", "ammoSoups", 3, [] {}, [&] { throwSoup(*me); }, 0.5, 3, "tb", 36, 0},
+        {"molotovs", "ammoMolotov", 4, [] {}, [&] { launchMolotov(*me); }, 0.5, 3, "tm", 3, 1},
+        {"flower bombs", "ammoFlowers", 3, [] {}, [&] { launchFlowerbomb(*me); }, 0.5, 3, "tb", 3, 0},
+        {"crossbow", "ammoCrossbow", 1,
+         [&] {
+             me->weaponEquipped = kWeaponCrossbow;
+             ASSERT_TRUE(match.stepUntil([&] { return j.avatar->weaponEquipped == kWeaponCrossbow; }, 2));
+         },
+         [&] { fireCrossbow(*me, 1); }, 0.3, 8, "shoot", 8, 1},
+        {"megaphones", "ammoMegaphones", 2, [] {}, [&] { me->doMegaphone(); }, 2, 2, "ce", 16, 0},
+        {"tank shells", nullptr, 0,
+         [&] {
+             host.client_pickup_item("tank", j.id);
+             me->becomeTank();
+         },
+         [&] { shootTank(*me); }, 0.5, 5, "pv", 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        match.stepFor(4.5);
+        host.server_flush.clear();
+        if (c.ammo) {
+            j.record[c.ammo] = c.given;  // as a pickup gives it to both sides
+            const std::string_view k = c.ammo;
+            int& field = k == "ammoBricks"    ? me->ammoBricks
+                         : k == "ammoSoups"   ? me->ammoSoups
+                         : k == "ammoMolotov" ? me->ammoMolotov
+                         : k == "ammoFlowers" ? me->ammoFlowers
+                         : k == "ammoCrossbow" ? me->ammoCrossbow
+                                               : me->ammoMegaphones;
+            field = c.given;
+        }
+        c.setUp();
+        for (int k = 0; k < c.uses; ++k) {
+            c.use();
+            match.stepFor(c.coolDown);
+        }
+        match.stepFor(0.5);
+        EXPECT_EQ(static_cast<int>(queued(host, c.event).size()), c.events);
+        if (c.ammo) EXPECT_EQ(rk::getInt(j.record, c.ammo), c.left);
+    }
+    for (const std::string& l : log.lines) {
+        EXPECT_EQ(l.find("Refused"), std::string::npos) << "nothing a real client sends at its weapon's rate is refused: " << l;
+    }
 }
 
 }  // namespace
