@@ -43,12 +43,12 @@ private:
     double last_ = 0;
 };
 
-// How far a player may move between two of its position reports. The fastest a player moves is a knock-back,
-// twice the walking speed of 100 px/s, at the highest speed factor (a vehicle or coffee, 1.5). Reports arrive
-// unevenly, so a report may catch up on up to `kLag` seconds of that movement at once.
+// How far a player may move between two of its position reports. A player walks at 100 px/s, times its speed
+// factor: at most 1.5 (a vehicle, or coffee). Knock-backs (twice the walking speed for 0.1 s) and reports that
+// lag or bunch are covered by the budget: a report may catch up on up to `kLag` seconds of movement at once.
 struct MoveLimits {
-    static constexpr double kMaxSpeed = 300;
-    static constexpr double kLag = 1;
+    static constexpr double kMaxSpeed = 160;
+    static constexpr double kLag = 1.5;
     // Whole-pixel cuts and the drift of the avatar between reports.
     static constexpr double kSlack = 24;
     static constexpr double kBudget = kMaxSpeed * kLag + kSlack;

@@ -408,7 +408,7 @@ TEST(NetRead, PositionReportsReadAlikeInEveryJsonFormAndBadOnesAreDropped) {
         {R"({"x":120,"y":-40,"a":0,"b":0,"c":90,"d":2})", true, 120, -40, 2, ""},
         {R"({"x": 130.7, "y": -41.2, "d": 1})", true, 130, -41, 1, ""},
         {R"({"x":"140","y":7,"d":99})", true, 140, 7, 1, ""},
-        {R"({"y":9,"x":-150.5e0,"zz":3,"d":5})", true, -150, 9, 5, ""},
+        {R"({"y":9,"x":-50.5e0,"zz":3,"d":5})", true, -50, 9, 5, ""},
         {R"({"x":1e999,"y":5,"d":1})", false, 0, 0, 5, ""},
         {R"({"x":5,"y":5,"d":1,})", false, 0, 0, 5, "Dropped a malformed position report message"},
         {R"({"x":-,"y":5,"d":1})", false, 0, 0, 5, "Dropped a malformed position report message"},

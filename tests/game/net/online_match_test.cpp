@@ -255,11 +255,11 @@ TEST(OnlineMatch, CoopAPoliceVanOnADedicatedServerSetsOffForTheClientNearIt) {
     rk::NodeRef<Car> van(dynamic_cast<Car*>(story.spawnedCopCar.get()));
     ASSERT_TRUE(van.get()) << "the police sent a van";
     const rk::Vec2 from = van->position();
-    a.player()->setPosition(from + rk::Vec2{-3000, 0});
+    ASSERT_TRUE(match.place(a, from + rk::Vec2{-3000, 0}));
     match.stepFor(1);
     ASSERT_TRUE(van.get());
     EXPECT_EQ(van->position(), from) << "no client near: it waits";
-    a.player()->setPosition(from + rk::Vec2{-450, 0});
+    ASSERT_TRUE(match.place(a, from + rk::Vec2{-450, 0}));
     EXPECT_TRUE(match.stepUntil([&] { return van.get() && van->position().distanceTo(from) > 50; }, 4))
         << "it drives off toward the client";
 }
