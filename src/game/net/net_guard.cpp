@@ -17,6 +17,15 @@ RateGate::Verdict RateGate::take(double now) {
     return Verdict::FirstDrop;
 }
 
+bool CoolDown::take(double now, double cost) {
+    if (now > last_) budget_ = std::min(kHold, budget_ + (now - last_));
+    last_ = std::max(last_, now);
+    // A cool-down timed in whole frames may end a little early.
+    if (budget_ < cost - 1.0 / 30) return false;
+    budget_ = std::max(0.0, budget_ - cost);
+    return true;
+}
+
 bool NetGuard::admit(int peer, std::string_view address) {
     int halfJoined = 0;
     for (const auto& [id, g] : peers_) {
@@ -93,6 +102,73 @@ bool NetGuard::couldHaveHit(std::int64_t attacker, rk::Vec2 victim) const {
         if (distanceToSegment(victim, a.from, a.to) <= kAttackReach) return true;
     }
     return false;
+}
+
+namespace {
+
+// How far from a start point of the level a player's first report may lie (start points are drawn within 40 px).
+constexpr double kStartReach = 120;
+
+}  // namespace
+
+MoveVerdict NetGuard::admitMove(std::int64_t id, rk::Vec2 reported, std::uint64_t avatar, rk::Vec2 hostHolds,
+                                const std::vector<rk::Vec2>& starts) {
+    PeerGuard* g = peer(id);
+    if (!g) return {reported};
+    PlayerTrack& t = g->track;
+    const bool fresh = !t.known || avatar != t.avatar;
+    // Between reports the avatar only drifts, no faster than a player moves; further than that, the host moved
+    // it itself (a respawn), and its place is the new base.
+    const bool movedByHost =
+        !fresh && hostHolds.distanceTo(t.placed) >
+                      MoveLimits::kMaxSpeed * std::max(0.0, now - t.placedAt) + MoveLimits::kSlack;
+    if (fresh || movedByHost) {
+        std::vector<Landing> keep = fresh ? std::vector<Landing>{} : std::move(t.landings);
+        t = PlayerTrack{};
+        t.known = true;
+        t.avatar = avatar;
+        t.at = hostHolds;
+        t.last = now;
+        t.landings = std::move(keep);
+        if (fresh) {
+            for (const rk::Vec2& s : starts) {
+                if (reported.distanceTo(s) <= kStartReach) t.at = reported;
+            }
+        }
+    }
+    t.budget = std::min(MoveLimits::kBudget, t.budget + MoveLimits::kMaxSpeed * std::max(0.0, now - t.last));
+    t.last = std::max(t.last, now);
+    std::erase_if(t.landings, [&](const Landing& l) { return l.until < now; });
+
+    MoveVerdict v{reported};
+    const double d = t.at.distanceTo(reported);
+    auto landing = std::find_if(t.landings.begin(), t.landings.end(),
+                                [&](const Landing& l) { return reported.distanceTo(l.at) <= l.reach; });
+    if (d <= t.budget) {
+        t.budget -= d;
+    } else if (landing != t.landings.end()) {
+        t.landings.erase(landing);
+        t.budget = MoveLimits::kBudget;
+    } else {
+        v.at = t.at + (reported - t.at) * (t.budget / d);
+        t.budget = 0;
+        v.clamped = true;
+        v.firstOfBurst = !t.clamping;
+    }
+    t.clamping = v.clamped;
+    t.at = v.at;
+    t.placed = v.at;
+    t.placedAt = now;
+    return v;
+}
+
+void NetGuard::allowLanding(std::int64_t id, rk::Vec2 at, double reach, double life) {
+    PeerGuard* g = peer(id);
+    if (!g) return;
+    std::vector<Landing>& l = g->track.landings;
+    // A handful at most: the oldest gives way.
+    if (l.size() >= 8) l.erase(l.begin());
+    l.push_back({at, reach, now + life});
 }
 
 void NetGuard::clear() {

@@ -18,6 +18,7 @@
 #include "game/enemies/enemy.h"
 #include "game/level/main_game.h"
 #include "game/loader/loaded_objects.h"
+#include "game/net/net_guard.h"
 #include "game/net/net_parts.h"
 #include "game/net/net_read.h"
 #include "game/net/network.h"
@@ -40,6 +41,11 @@ void showChild(rk::Node& a, std::string_view name, bool on) { netparts::setShown
 void disableShapeDeferred(rk::Node& a, const std::string& name) { netparts::disableShape(a, name); }
 
 using netread::cut;
+
+// The tank's cool-down in seconds; how long and how far a point the host sent a player to stays a landing.
+constexpr double kTankCoolDown = 0.5;
+constexpr double kLandingLife = 10;
+constexpr double kTakeoverLandingReach = 300;
 
 void dropped(std::string_view code, std::string_view why) {
     rk::logLine("Dropped \"" + std::string(code) + "\": " + std::string(why));
@@ -232,6 +238,9 @@ void Network::requestTankShot(int sender, const NetJson& m) {
     const auto l = netread::wholeIn(m, "l", -100000, 100000);
     const auto md = netread::wholeIn(m, "md", 0, 100000);
     if (!l || !md) return dropped("p_v", "angle or range out of bounds");
+    // Only a tank fires, at the tank's cool-down of 0.5 s.
+    if (a->isCart != 4) return static_cast<void>(refuse(sender, "p_v", "the sender drives no tank"));
+    if (!withinRate(sender, "p_v", kTankCoolDown)) return;
     appendEvent({{"a", "pv"}, {"t", 1}, {"i", std::to_string(sender)}, {"l", *l}, {"md", *md}});
     a->gunRotation = static_cast<double>(*l);
     a->calcAngle(a->gunRotation);
@@ -273,6 +282,8 @@ void Network::requestHose(int sender, const NetJson& m) {
     if (!a) return;
     const auto t = netread::whole(m, "t");
     if (t != 8 && t != 9) return dropped("r_t", "unknown hose switch");
+    // Only a riot truck's hose comes on.
+    if (*t == 8 && a->isCart != 5) return static_cast<void>(refuse(sender, "r_t", "the sender drives no riot truck"));
     a->isSpraying = *t == 8;
     showChild(*a, "Hose", a->isSpraying);
     appendEvent({{"a", "rt"}, {"t", *t}, {"i", sender}});
@@ -333,6 +344,8 @@ void Network::requestTakeover(int sender, const NetJson& m) {
     Enemy* comrade = registeredUnit(*g, *id);
     if (!comrade || comrade->deathStatus != 0) return;
     a->takeoverComrade = 0;
+    // The player goes on where the comrade stands.
+    guard_->allowLanding(sender, comrade->position(), kTakeoverLandingReach, kLandingLife);
     comrade->delete_enemy();
     showChild(*a, "fire", false);
     showChild(*a, "Legs", true);  // on foot as the comrade was
@@ -405,14 +418,20 @@ void Network::requestDoor(int sender, const NetJson& m) {
     if (!x || !y || !dx || !dy) return dropped("c_d", "missing door points");
     // The destination must be one of the level's own doors (it travels as whole numbers).
     const rk::Vec2 to{*dx, *dy};
-    bool known = false;
+    const Door* known = nullptr;
     if (rk::Node2D* port = portal()) {
         for (std::size_t k = 0; k < port->childCount() && !known; ++k) {
             const auto* door = dynamic_cast<const Door*>(port->child(k));
-            known = door && std::abs(door->destination.x - to.x) < 1 && std::abs(door->destination.y - to.y) < 1;
+            if (door && std::abs(door->destination.x - to.x) < 1 && std::abs(door->destination.y - to.y) < 1) {
+                known = door;
+            }
         }
     }
     if (!known) return dropped("c_d", "no door of the level leads there");
+    // The sender's reports may land at the destination.
+    guard_->allowLanding(sender, known->destination,
+                         known->destinationsize + MoveLimits::kSlack + MoveLimits::kMaxSpeed * MoveLimits::kLag,
+                         kLandingLife);
     if (*dx == 2800 && *dy == 2400) {
         if (Player* host = localPlayer()) host->story().startDarkCorvath(*host, 0);
     }
@@ -447,6 +466,11 @@ void Network::requestTag(int sender, const NetJson& m) {
     if (!id) return dropped("t_a", "bad tag id");
     auto* tag = dynamic_cast<Tag*>(portalObject(*port, "Tag_", *id));
     if (!tag || tag->totalSpray >= Tag::kSprays) return;
+    // A tag is sprayed with paint the sender's record holds.
+    const int index = find_client_index(sender);
+    if (index < 0 || rk::getInt(totalPlayers[static_cast<std::size_t>(index)], "ammoSpraypaint") <= 0) {
+        return static_cast<void>(refuse(sender, "t_a", "no spray paint"));
+    }
     tag->complete();  // shows the tag and raises the police alert at it
     appendEvent({{"a", "ta"}, {"i", std::to_string(*id)}, {"w", 1}});
     creditRecord(sender, "statsGraffiti");

@@ -26,6 +26,7 @@
 #include "game/loader/main_game_loader.h"
 #include "game/net/net_read.h"
 #include "game/net/json_text.h"
+#include "game/net/net_guard.h"
 #include "game/net/network.h"
 #include "game/net/record_slots.h"
 #include "game/net/remote_objects.h"
@@ -323,6 +324,23 @@ void Network::client_send_position_update() {
     sendTo(rk::EnetTransport::kHostId, kServerPosition, m, rk::Delivery::Unreliable);
 }
 
+rk::Vec2 Network::admittedPosition(int sender, const RemoteAvatar& av, rk::Vec2 reported) {
+    std::vector<rk::Vec2> starts;
+    if (MainGame* g = level()) {
+        if (g->startPosition) starts.push_back(*g->startPosition);
+        for (int n = 1; n <= 9; ++n) {
+            if (const rk::Vec2 s = startPoint(n); s != rk::Vec2{}) starts.push_back(s);
+        }
+    }
+    const MoveVerdict v = guard_->admitMove(sender, reported, av.instanceId(), av.position(), starts);
+    if (v.firstOfBurst) {
+        rk::logLine("Clamped the position reports of Player_" + std::to_string(sender) + ": (" +
+                    std::to_string(cut(reported.x)) + ", " + std::to_string(cut(reported.y)) +
+                    ") lies beyond what it can move (the rest of this burst is clamped quietly)");
+    }
+    return v.at;
+}
+
 void Network::server_receive_position(int sender, std::string_view text) {
     if (connectionType != 1) return;
     const int index = find_client_index(sender);
@@ -341,13 +359,18 @@ void Network::server_receive_position(int sender, std::string_view text) {
     }
     NetJson& r = totalPlayers[static_cast<std::size_t>(index)];
     const RecordSlots& k = *slots_;
-    const double a = boundedReal(m.a).value_or(0), b = boundedReal(m.b).value_or(0);
-    setPair(k.position.at(r), cut(*x), cut(*y));
+    RemoteAvatar* av = avatar(sender);
+    // The player moves no faster than it can: a report beyond that moves it the allowed distance towards it.
+    rk::Vec2 at{static_cast<double>(cut(*x)), static_cast<double>(cut(*y))};
+    if (av) at = admittedPosition(sender, *av, at);
+    rk::Vec2 v{boundedReal(m.a).value_or(0), boundedReal(m.b).value_or(0)};
+    if (v.length() > MoveLimits::kMaxSpeed) v = v.normalized() * MoveLimits::kMaxSpeed;
+    const double a = v.x, b = v.y;
+    setPair(k.position.at(r), cut(at.x), cut(at.y));
     setPair(k.velocity.at(r), cut(a), cut(b));
     k.gunRotation.at(r) = cut(boundedReal(m.c).value_or(0));
     if (auto d = boundedWhole(m.d); d && isKnownWeapon(*d)) k.weaponEquipped.at(r) = *d;
 
-    RemoteAvatar* av = avatar(sender);
     if (!av) return;
     if (auto f = boundedReal(m.f); f && *f > 0) {
         const double health = k.health.realIn(r) - *f;
@@ -355,7 +378,7 @@ void Network::server_receive_position(int sender, std::string_view text) {
         if (health <= 0) playerDied(*av);
     }
     // An avatar standing still is not moved again: a move refreshes its bodies.
-    const rk::Vec2 to{static_cast<double>(cut(*x)), static_cast<double>(cut(*y))};
+    const rk::Vec2 to{static_cast<double>(cut(at.x)), static_cast<double>(cut(at.y))};
     if (av->position() != to) av->setPosition(to);
     av->velocity = {static_cast<double>(cut(a)), static_cast<double>(cut(b))};
     av->timeLeft = 8 * connectionTimeMax;

@@ -27,6 +27,14 @@ namespace {
 
 using netread::cut;
 
+// The cool-downs of the player's weapons, in seconds: every throw, the mask gun and crossbow, the laser, the
+// megaphone; and the bowls of one soup throw.
+constexpr double kThrowCoolDown = 0.5;
+constexpr double kGunCoolDown = 0.3;
+constexpr double kLaserCoolDown = 0.12;
+constexpr double kMegaphoneCoolDown = 2;
+constexpr int kSoupBowls = 12;
+
 constexpr std::array<std::string_view, 12> kHitKinds{"brick", "wclw", "mask",    "lasertag", "ps",     "wc",
                                                      "exla",  "explode", "stun", "punch",    "bullet", "car"};
 
@@ -55,19 +63,33 @@ std::int64_t attackerOf(const NetJson& e, std::string_view a) {
 
 }  // namespace
 
-bool Network::withinRate(int sender, std::string_view code, bool soup) {
+bool Network::refuse(int sender, std::string_view code, std::string_view why) {
     PeerGuard* g = guard_->peer(sender);
-    if (!g) return true;
-    RateGate& gate = code == "c_s" ? g->shots : soup ? g->soups : g->throws;
-    switch (gate.take(guard_->now)) {
-        case RateGate::Verdict::Pass: return true;
-        case RateGate::Verdict::FirstDrop:
-            rk::logLine("Dropped \"" + std::string(code) + "\" from Player_" + std::to_string(sender) +
-                        ": faster than the weapon fires (the rest of this burst is dropped quietly)");
-            return false;
-        case RateGate::Verdict::Drop: return false;
+    // A refusal of the same code within a second of the last one belongs to its burst.
+    const bool quiet = g && g->refusedCode == code && guard_->now - g->refusedAt < 1;
+    if (g) {
+        g->refusedCode = std::string(code);
+        g->refusedAt = guard_->now;
+    }
+    if (!quiet) {
+        rk::logLine("Refused \"" + std::string(code) + "\" from Player_" + std::to_string(sender) + ": " +
+                    std::string(why) + " (the rest of this burst is refused quietly)");
     }
     return false;
+}
+
+bool Network::withinRate(int sender, std::string_view code, double cost) {
+    PeerGuard* g = guard_->peer(sender);
+    if (!g) return true;
+    if (g->weapon.take(guard_->now, cost)) return true;
+    return refuse(sender, code, "faster than the weapon fires");
+}
+
+rk::Vec2 Network::startNearSender(const RemoteAvatar& a, rk::Vec2 reported) {
+    const rk::Vec2 held = a.position();
+    const rk::Vec2 d = reported - held;
+    if (d.length() <= MoveLimits::kThrowReach) return reported;
+    return held + d.normalized() * MoveLimits::kThrowReach;
 }
 
 void Network::noteAttack(const NetJson& e) {
@@ -126,17 +148,7 @@ void Network::hostRequest(int sender, std::string_view code, const NetJson& m) {
         }
         return;
     }
-    if (code == "d_m") {
-        const int k = find_client_index(sender);
-        if (!avatar(sender) || k < 0) return;
-        NetJson& r = totalPlayers[static_cast<std::size_t>(k)];
-        if (rk::getInt(r, "ammoMegaphones") <= 0) {
-            rk::logLine("XXX Client " + rk::getText(r, "name") + " is using megaphones but has no ammo?");
-        }
-        r["ammoMegaphones"] = rk::getInt(r, "ammoMegaphones") - 1;
-        avatar(sender)->doNetMegaphone();
-        return;
-    }
+    if (code == "d_m") return requestMegaphone(sender);
     if (code == "server_info" || code == "server_send_position" || code == "server_assign_team" ||
         code == "player_list" || code == "rs") {
         return dropped(code, "a host-to-client code at the host");
@@ -165,7 +177,8 @@ void Network::requestThrowPose(int sender, const NetJson& m) {
 }
 
 // "t_b" (brick, soup, flower bomb) and "t_m" (molotov): the host books the throw on the sender's record, replays
-// it with the sender as the thrower and announces it.
+// it with the sender as the thrower and announces it. A throw needs its ammunition and the throws' cool-down of
+// 0.5 s; the twelve bowls of one soup throw take one soup. It starts where the host holds the thrower.
 void Network::requestThrow(int sender, const NetJson& m, bool molotov) {
     const char* code = molotov ? "t_m" : "t_b";
     RemoteAvatar* a = avatar(sender);
@@ -178,47 +191,84 @@ void Network::requestThrow(int sender, const NetJson& m, bool molotov) {
     if (!x || !y || !q || !w) return dropped(code, "missing points");
     const std::int64_t v = !molotov && m.contains("v") ? netread::wholeIn(m, "v", 1, 2).value_or(-1) : 0;
     if (v < 0) return dropped(code, "unknown variant");
-    if (!withinRate(sender, code, v == 1)) return;
     NetJson& r = totalPlayers[static_cast<std::size_t>(index)];
     const char* ammo = molotov ? "ammoMolotov" : v == 1 ? "ammoSoups" : v == 2 ? "ammoFlowers" : "ammoBricks";
-    if (rk::getInt(r, ammo) <= 0) {
-        const char* what = molotov ? "molotovs" : v == 1 ? "soups" : v == 2 ? "flower bombs" : "bricks";
-        rk::logLine(std::string(molotov ? "XXX" : "XXXXXXXXXXXXXXXXXX") + " Client " + rk::getText(r, "name") +
-                    " is throwing " + what + " but has no ammo?");
+    const char* what = molotov ? "molotovs" : v == 1 ? "soups" : v == 2 ? "flower bombs" : "bricks";
+    PeerGuard* guard = guard_->peer(sender);
+    const bool nextBowl = v == 1 && guard && guard->soupBowlsLeft > 0;
+    if (nextBowl) {
+        --guard->soupBowlsLeft;
+    } else {
+        if (v != 1 && guard) guard->soupBowlsLeft = 0;
+        if (rk::getInt(r, ammo) <= 0) {
+            refuse(sender, code,
+                   std::string(molotov ? "XXX" : "XXXXXXXXXXXXXXXXXX") + " Client " + rk::getText(r, "name") +
+                       " is throwing " + what + " but has no ammo?");
+            return;
+        }
+        if (!withinRate(sender, code, kThrowCoolDown)) return;
+        r[ammo] = rk::getInt(r, ammo) - 1;
+        if (v == 1 && guard) guard->soupBowlsLeft = kSoupBowls - 1;
     }
-    r[ammo] = rk::getInt(r, ammo) - 1;
+    const rk::Vec2 from = startNearSender(*a, {*x, *y});
+    rk::Vec2 to{*q, *w};
+    if (to.distanceTo(from) > MoveLimits::kThrowRange) to = from + (to - from).normalized() * MoveLimits::kThrowRange;
     std::unique_ptr<Brick> b = g->library().get(molotov ? "Molotov" : "Brick").instanceAs<Brick>();
     if (!b) b = std::make_unique<Brick>(molotov ? "molotov" : "brick");
     if (molotov || a->isThrowing != 0) a->playThrow();
-    b->targetPosition = {*q, *w + 0.01};
+    b->targetPosition = {to.x, to.y + 0.01};
     b->whatTeam = static_cast<int>(rk::getInt(r, "team"));
     b->whoThrew = -sender;
-    b->setPosition({*x, *y});
+    b->setPosition(from);
     b->objectType = molotov ? "molotov" : v == 1 ? "soup" : v == 2 ? "flowerbomb" : "brick";
-    NetJson e = {{"a", molotov ? "tm" : "tb"}, {"x", cut(*x)}, {"y", cut(*y)}, {"q", cut(*q)}, {"w", cut(*w)},
-                 {"i", -sender}};
+    NetJson e = {{"a", molotov ? "tm" : "tb"}, {"x", cut(from.x)}, {"y", cut(from.y)}, {"q", cut(to.x)},
+                 {"w", cut(to.y)}, {"i", -sender}};
     if (v != 0) e["v"] = v;
     appendEvent(e);
     if (Brick* added = port->addChild(std::move(b))) added->addCollisionExceptionWith(a);
 }
 
+// "c_s": a mask or a crossbow volley, by the weapon the sender's reports say it holds; the crossbow only when
+// its record has one. The mask gun fires each 0.3 s, as a laser each 0.12 s; the crossbow each 0.3 s.
 void Network::requestShot(int sender, const NetJson& m) {
     RemoteAvatar* a = avatar(sender);
     rk::Node2D* port = portal();
     MainGame* g = level();
-    if (!a || !port || !g) return;
+    const int index = find_client_index(sender);
+    if (!a || !port || !g || index < 0) return;
     const auto x = netread::real(m, "x"), y = netread::real(m, "y"), z = netread::real(m, "z");
     if (!x || !y || !z) return dropped("c_s", "missing origin or angle");
     if (a->weaponEquipped != 1 && a->weaponEquipped != 2) return;
-    if (!withinRate(sender, "c_s", false)) return;
     const bool cross = a->weaponEquipped == 2;
-    if (cross) {
-        addCrossbowMask(*x, *y, *z, *a);
-    } else {
-        addMask(*x, *y, *z, *a);
+    if (cross && rk::getInt(totalPlayers[static_cast<std::size_t>(index)], "ammoCrossbow") <= 0) {
+        refuse(sender, "c_s", "no crossbow");
+        return;
     }
-    appendEvent({{"a", "shoot"}, {"w", cross ? "cross" : "mask"}, {"x", cut(*x)}, {"y", cut(*y)}, {"z", cut(*z)},
-                 {"i", sender}});
+    const bool laser = connectionGameMode == 2 || g->whatLevel == 16;
+    if (!withinRate(sender, "c_s", cross || !laser ? kGunCoolDown : kLaserCoolDown)) return;
+    const rk::Vec2 from = startNearSender(*a, {*x, *y});
+    if (cross) {
+        addCrossbowMask(from.x, from.y, *z, *a);
+    } else {
+        addMask(from.x, from.y, *z, *a);
+    }
+    appendEvent({{"a", "shoot"}, {"w", cross ? "cross" : "mask"}, {"x", cut(from.x)}, {"y", cut(from.y)},
+                 {"z", cut(*z)}, {"i", sender}});
+}
+
+// "d_m": the sender's megaphone calls its comrades, one megaphone each 2 s.
+void Network::requestMegaphone(int sender) {
+    RemoteAvatar* a = avatar(sender);
+    const int k = find_client_index(sender);
+    if (!a || k < 0) return;
+    NetJson& r = totalPlayers[static_cast<std::size_t>(k)];
+    if (rk::getInt(r, "ammoMegaphones") <= 0) {
+        refuse(sender, "d_m", "XXX Client " + rk::getText(r, "name") + " is using megaphones but has no ammo?");
+        return;
+    }
+    if (!withinRate(sender, "d_m", kMegaphoneCoolDown)) return;
+    r["ammoMegaphones"] = rk::getInt(r, "ammoMegaphones") - 1;
+    a->doNetMegaphone();
 }
 
 void Network::requestHit(int sender, const NetJson& m) {
@@ -309,9 +359,13 @@ void Network::requestArm(int sender, const NetJson& m) {
     }
     const auto w = netread::whole(m, "w");
     if (!w || (*w != 7 && *w != 10)) return dropped("a_a", "weapon out of range");
+    // The arm sprays only what the sender's record holds.
+    const int index = find_client_index(sender);
+    const bool stocked = index >= 0 && rk::getInt(totalPlayers[static_cast<std::size_t>(index)],
+                                                  *w == 7 ? "ammoMace" : "ammoSpraypaint") > 0;
     a->weaponEquipped = static_cast<int>(*w);
-    if (*w == 7) a->hasMace = !m.contains("g");
-    if (*w == 10) a->hasSpray = !m.contains("g");
+    if (*w == 7) a->hasMace = !m.contains("g") && stocked;
+    if (*w == 10) a->hasSpray = !m.contains("g") && stocked;
     a->isSpraying = true;
     a->showSprayArm(true);
     appendEvent({{"a", "aa"}, {"i", sender}, {"o", 1}, {"w", a->weaponEquipped}});

@@ -27,9 +27,9 @@ void dropped(std::string_view code, std::string_view why) {
     rk::logLine("Dropped \"" + std::string(code) + "\": " + std::string(why));
 }
 
-// How far from an exit door a player may stand when its touch ends the level: the door's reach plus what the
-// player moves between two position reports.
-constexpr double kExitReach = 300;
+// How far from a door a player touching it may stand on the host: the door's reach and the player's, and what
+// the player moves while its position report is on the way.
+constexpr double kDoorReach = 150 + MoveLimits::kMaxSpeed * MoveLimits::kLag + MoveLimits::kSlack;
 
 // Whether an exit door of the level lies within reach of `at`.
 bool exitDoorNear(MainGame& g, rk::Vec2 at) {
@@ -38,9 +38,26 @@ bool exitDoorNear(MainGame& g, rk::Vec2 at) {
     for (std::size_t k = 0; k < port->childCount(); ++k) {
         auto* door = dynamic_cast<Door*>(port->child(k));
         if (!door || doorTouchEvent(g.whatLevel, door->destination) != DoorTouch::LevelExit) continue;
-        if (door->position().distanceTo(at) <= kExitReach) return true;
+        if (door->position().distanceTo(at) <= kDoorReach) return true;
     }
     return false;
+}
+
+// The radio station nearest to `at` within reach, not yet used.
+Door* stationNear(MainGame& g, rk::Vec2 at) {
+    rk::Node2D* port = g.portal();
+    Door* best = nullptr;
+    double bestDistance = kDoorReach;
+    for (std::size_t k = 0; port && k < port->childCount(); ++k) {
+        auto* d = dynamic_cast<Door*>(port->child(k));
+        if (!d || d->doorType != 1 || d->isQueuedForDeletion()) continue;
+        const double distance = d->position().distanceTo(at);
+        if (distance <= bestDistance) {
+            best = d;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 }  // namespace
@@ -65,7 +82,9 @@ std::string_view Network::storyStateRefusal(int sender, int code) {
         case -2: {
             if (g->levelCompleted != 0) return "the level is complete already";
             RemoteAvatar* a = avatar(sender);
-            if (!a || !exitDoorNear(*g, a->position())) return "the sender stands at no exit of this level";
+            if (!a || !exitDoorNear(*g, a->position())) {
+                return "the sender stands at no exit of this level";
+            }
             return "";
         }
         default: return "an unknown story code";
@@ -92,15 +111,14 @@ bool Network::hostStoryRequest(int sender, std::string_view code, const NetJson&
     Player* host = localPlayer();
 
     if (code == "h_s") {
-        // The disk is played at a radio station, which takes it and goes: one play per station of the level.
-        Door* station = nullptr;
-        if (rk::Node2D* port = g->portal()) {
-            for (std::size_t k = 0; k < port->childCount() && !station; ++k) {
-                auto* d = dynamic_cast<Door*>(port->child(k));
-                if (d && d->doorType == 1 && !d->isQueuedForDeletion()) station = d;
-            }
-        }
-        if (!station) return dropped(code, "no radio station left to play a disk"), true;
+        // The sender's disk is played at the radio station it stands at, which takes it and goes.
+        const int index = find_client_index(sender);
+        NetJson& r = totalPlayers[static_cast<std::size_t>(index)];
+        RemoteAvatar* a = avatar(sender);
+        if (!rk::getBool(r, "hasDisk")) return refuse(sender, code, "the sender has no disk"), true;
+        Door* station = a ? stationNear(*g, a->position()) : nullptr;
+        if (!station) return refuse(sender, code, "the sender stands at no radio station"), true;
+        r["hasDisk"] = false;
         station->queueFree();
         if (host) host->story().doDisk(*host);
         appendEvent({{"a", "hs"}});

@@ -298,6 +298,7 @@ private:
     void requestThrowPose(int sender, const NetJson& m);
     void requestThrow(int sender, const NetJson& m, bool molotov);
     void requestShot(int sender, const NetJson& m);
+    void requestMegaphone(int sender);
     void requestHit(int sender, const NetJson& m);
     void requestArm(int sender, const NetJson& m);
     void requestArmOut(int sender, const NetJson& m);
@@ -310,8 +311,16 @@ private:
     static bool storyCodeAllowed(int code, int whatLevel, int mode);
     // Whether the host's level is in the state in which the sender's story sends `code`; the reason when not.
     std::string_view storyStateRefusal(int sender, int code);
-    // Whether a throw or shot of the sender fits its weapon's rate; one console line per burst of drops.
-    bool withinRate(int sender, std::string_view code, bool soup);
+    // Whether a use of the sender's weapon fits its cool-down of `cost` seconds; one console line per burst.
+    bool withinRate(int sender, std::string_view code, double cost);
+    // Refuses a request of the sender with one console line per burst of refusals; false.
+    bool refuse(int sender, std::string_view code, std::string_view why);
+    // Where a position report of the sender may put it (see NetGuard::admitMove), with a console line per burst
+    // of clamped reports.
+    rk::Vec2 admittedPosition(int sender, const RemoteAvatar& avatar, rk::Vec2 reported);
+    // A throw's or shot's start point: the reported point when near the sender's avatar, else the point that
+    // near it towards the report.
+    static rk::Vec2 startNearSender(const RemoteAvatar& avatar, rk::Vec2 reported);
     // The host notes the attacks its batches announce, so that hit reports can be checked against them.
     void noteAttack(const NetJson& event);
     // Moves a leaver's record to `totalPlayersThatLeft`, which keeps only what the results can still show.

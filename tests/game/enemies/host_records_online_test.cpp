@@ -24,8 +24,7 @@ rk::NodeRef<Enemy> byLevelId(MainGame& level, LevelId mapId) {
 
 // Moves the client's player to `at` and waits until its avatar on the server stands there.
 void walkTo(Match& m, Match::Joined& j, rk::Vec2 at) {
-    j.client.player()->setPosition(at);
-    ASSERT_TRUE(m.stepUntil([&] { return j.avatar->position().distanceTo(at) < 5; }, 3)) << "the avatar follows";
+    ASSERT_TRUE(m.place(j.client, at)) << "the avatar follows";
 }
 
 // The client reports blasts on `id` until the unit is dead or gone.

@@ -192,8 +192,7 @@ TEST(Deaths, GasInTheReportsKillsAndANearComradeIsTakenOver) {
     ASSERT_TRUE(av);
     Network& host = match.host->net();
     const rk::Vec2 far{-40000, -40000};  // away from the level's own comrades
-    a.player()->setPosition(far);
-    ASSERT_TRUE(match.stepUntil([&] { return av->position().distanceTo(far) < 5; }, 2));
+    ASSERT_TRUE(match.place(a, far));
     Enemy* near = addComrade(*match.host, av->position() + rk::Vec2{300, 0});
     addComrade(*match.host, av->position() + rk::Vec2{600, 0});
     host.server_flush.clear();

@@ -227,6 +227,10 @@ TEST(HostItems, ATagIsCompletedOnceAndCreditedOnce) {
     Tag* tag = match.host->portal()->addChild(std::move(t));
     const NetJson req = {{"ac", "t_a"}, {"i", tag->instanceId()}};
     match.request(a, req);
+    match.stepFor(0.3);
+    EXPECT_TRUE(queued(host, "ta").empty()) << "no spray paint, no tag";
+    r["ammoSpraypaint"] = 100;
+    match.request(a, req);
     match.request(a, req);
     match.stepFor(0.5);
     const auto ta = queued(host, "ta");
@@ -279,6 +283,7 @@ TEST(HostItems, ATankShotFlashesAtTheTurretFrameAndFiresAShellAhead) {
     rk::AnimatedSprite* flash = testing::avatarPart(*av, "LaserFlash", "fire");
     flash->hide();
     const rk::Vec2 at = av->position();
+    match.hostNet().client_pickup_item("tank", id);
     ASSERT_TRUE(match.requestAndWait(a, {{"ac", "p_v"}, {"l", 0}, {"md", 900}}, "pv"));
     const NetJson pv = queued(match.hostNet(), "pv").at(0);
     EXPECT_EQ(rk::getText(pv, "i"), std::to_string(id)) << "the shooter travels as text";

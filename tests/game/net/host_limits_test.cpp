@@ -216,42 +216,62 @@ std::size_t bricksOn(Machine& m) {
     return n;
 }
 
-TEST(Requests, ThrowsAndShotsKeepToTheirWeaponsRate) {
+// Throws and shots take their ammunition from the sender's record and keep to their weapon's cool-down; what lag
+// bunches together within a few seconds of cool-down still passes, and each burst of refusals is one line.
+TEST(Requests, ThrowsAndShotsTakeTheirAmmunitionAndKeepToTheirWeaponsRate) {
     Match match;
     Match::Joined a = match.joinOne();
     Network& host = match.host->net();
     // The batches stay queued for counting.
     host.connectionTimeMax = 1e9;
     if (Player* p = match.host->player()) p->connectionTimeMax = 1e9;
+    const rk::Vec2 at = a.avatar->position();
+    const std::string points = ", \"x\": " + std::to_string(std::lround(at.x)) + ", \"y\": " +
+                               std::to_string(std::lround(at.y)) + ", \"q\": " + std::to_string(std::lround(at.x + 90)) +
+                               ", \"w\": " + std::to_string(std::lround(at.y + 40));
 
     struct Case {
-        const char* request;
+        const char* what;
+        std::string request;
         const char* event;
+        const char* ammo;  // the record's count it takes, or none
+        int given;
         int sent;
-        int most;  // accepted at once
+        int fewest, most;  // accepted at once
+        const char* line;  // the burst's one line, or none
+        int left;          // the record's count after, when it has one
     };
+    const std::string brick = R"({"ac": "t_b")" + points + "}";
+    const std::string soup = R"({"ac": "t_b", "v": 1)" + points + "}";
     const Case cases[] = {
-        {R"({"ac": "t_b", "x": 10, "y": 10, "q": 60, "w": 60})", "tb", 200, 3},
-        {R"({"ac": "t_m", "x": 10, "y": 10, "q": 60, "w": 60})", "tm", 200, 3},
-        // A soup throw is twelve bowls, all of them honoured.
-        {R"({"ac": "t_b", "x": 10, "y": 10, "q": 60, "w": 60, "v": 1})", "tb", 12, 12},
-        {R"({"ac": "c_s", "x": 10, "y": 10, "z": 45})", "shoot", 200, 6},
+        {"five bricks in one frame", brick, "tb", "ammoBricks", 50, 5, 5, 5, nullptr, 45},
+        {"a flood of bricks", brick, "tb", "ammoBricks", 50, 200, 8, 9, "faster than the weapon fires", -1},
+        {"bricks beyond the ammunition", brick, "tb", "ammoBricks", 3, 200, 3, 3, "has no ammo?", 0},
+        {"molotovs", R"({"ac": "t_m")" + points + "}", "tm", "ammoMolotov", 2, 10, 2, 2, "has no ammo?", 0},
+        {"flower bombs", R"({"ac": "t_b", "v": 2)" + points + "}", "tb", "ammoFlowers", 3, 5, 3, 3, "has no ammo?", 0},
+        // A soup throw is twelve bowls for one soup.
+        {"three soup throws with two soups", soup, "tb", "ammoSoups", 2, 36, 24, 24, "has no ammo?", 0},
+        {"a flood of mask shots", R"({"ac": "c_s", "x": 10, "y": 10, "z": 45})", "shoot", nullptr, 0, 200, 13, 14,
+         "faster than the weapon fires", -1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.request);
-        match.stepFor(2);  // the gates fill again
+        SCOPED_TRACE(c.what);
+        match.stepFor(4.5);  // the cool-down fills again
         host.server_flush.clear();
+        if (c.ammo) a.record[c.ammo] = c.given;
         test::LogCapture log;
         for (int k = 0; k < c.sent; ++k) Match::sendRaw(a.client, "receive", c.request);
         match.stepFor(0.3);
         const auto accepted = static_cast<int>(queued(host, c.event).size());
-        EXPECT_GE(accepted, std::min(c.sent, 3));
-        EXPECT_LE(accepted, c.most + 1);
+        EXPECT_GE(accepted, c.fewest);
+        EXPECT_LE(accepted, c.most);
         int lines = 0;
-        for (const std::string& l : log.lines) lines += l.find("faster than the weapon fires") != std::string::npos;
-        EXPECT_EQ(lines, c.sent > c.most + 1 ? 1 : 0);
+        for (const std::string& l : log.lines) lines += l.find("Refused") != std::string::npos;
+        EXPECT_EQ(lines, c.line ? 1 : 0);
+        if (c.line) EXPECT_TRUE(log.has(c.line));
+        if (c.ammo) EXPECT_EQ(rk::getInt(a.record, c.ammo), c.left >= 0 ? c.left : c.given - accepted);
     }
-    EXPECT_LE(bricksOn(*match.host), 20u);
+    EXPECT_LE(bricksOn(*match.host), 80u);
 }
 
 TEST(Hits, ASelfHitNamesOnlyAnAttackerWhoseAttackPassedNear) {
@@ -266,6 +286,8 @@ TEST(Hits, ASelfHitNamesOnlyAnAttackerWhoseAttackPassedNear) {
         return std::string("\"") + kx + "\": " + std::to_string(std::lround(p.x)) + ", \"" + ky +
                "\": " + std::to_string(std::lround(p.y));
     };
+    match.recordOf(two.idB)["ammoBricks"] = 50;
+    const rk::Vec2 besideA = match.host->avatarOf(two.idB)->position();
     auto throwFromB = [&](rk::Vec2 from, rk::Vec2 to) {
         Match::sendRaw(two.b, "receive", "{\"ac\": \"t_b\", " + point("x", from, "y") + ", " + point("q", to, "w") + "}");
     };
@@ -279,9 +301,19 @@ TEST(Hits, ASelfHitNamesOnlyAnAttackerWhoseAttackPassedNear) {
     };
     const Case cases[] = {
         {"no attack seen", [] {}, two.idB, 0},
-        {"a throw far away", [&] { throwFromB(at + rk::Vec2{2000, 2000}, at + rk::Vec2{2500, 2000}); }, two.idB, 0},
-        {"a throw across the victim", [&] { throwFromB(at - rk::Vec2{400, 0}, at + rk::Vec2{50, 0}); }, two.idB,
-         two.idB},
+        {"a throw far away",
+         [&] {
+             ASSERT_TRUE(match.place(two.b, at + rk::Vec2{2000, 2000}));
+             throwFromB(at + rk::Vec2{2000, 2000}, at + rk::Vec2{2500, 2000});
+         },
+         two.idB, 0},
+        // Thrown from where the host holds B, whatever start the request names.
+        {"a throw across the victim",
+         [&] {
+             ASSERT_TRUE(match.place(two.b, besideA));
+             throwFromB(at + rk::Vec2{3000, 0}, at + rk::Vec2{50, 0});
+         },
+         two.idB, two.idB},
         {"a spray beside the victim",
          [&] {
              Match::sendRaw(two.b, "receive", R"({"ac": "a_a", "o": 1, "w": 10})");
@@ -364,6 +396,7 @@ TEST(NetRead, PositionReportsReadAlikeInEveryJsonFormAndBadOnesAreDropped) {
     host.connectionTimeMax = 1e9;
     if (Player* p = match.host->player()) p->connectionTimeMax = 1e9;
     match.stepFor(0.3);
+    ASSERT_TRUE(match.place(a.client, {120, -40}));  // the reports below lie within a walk of it
     a.client.net().connectionStatus = 1;  // its own reports stop; the raw ones below are the only ones
     const struct {
         std::string_view text;
@@ -375,7 +408,7 @@ TEST(NetRead, PositionReportsReadAlikeInEveryJsonFormAndBadOnesAreDropped) {
         {R"({"x":120,"y":-40,"a":0,"b":0,"c":90,"d":2})", true, 120, -40, 2, ""},
         {R"({"x": 130.7, "y": -41.2, "d": 1})", true, 130, -41, 1, ""},
         {R"({"x":"140","y":7,"d":99})", true, 140, 7, 1, ""},
-        {R"({"y":9,"x":-150.5e0,"zz":3,"d":5})", true, -150, 9, 5, ""},
+        {R"({"y":9,"x":-50.5e0,"zz":3,"d":5})", true, -50, 9, 5, ""},
         {R"({"x":1e999,"y":5,"d":1})", false, 0, 0, 5, ""},
         {R"({"x":5,"y":5,"d":1,})", false, 0, 0, 5, "Dropped a malformed position report message"},
         {R"({"x":-,"y":5,"d":1})", false, 0, 0, 5, "Dropped a malformed position report message"},

@@ -136,16 +136,16 @@ TEST(Requests, AThrownBrickIsBookedReplayedAndSkippedByItsThrower) {
     const std::size_t bBefore = bricks(b).size();
 
     // "i" names the other player: the sender is still the thrower.
+    match.recordOf(ida)["ammoBricks"] = 10;
+    const rk::Vec2 from = match.host->avatarOf(ida)->position();
+    const rk::Vec2 to = from + rk::Vec2{200, 60};
     a.net().client_send_request(
-        {{"ac", "t_b"}, {"x", 600}, {"y", 700}, {"q", 800}, {"w", 760}, {"i", b.net().myNetworkID}});
+        {{"ac", "t_b"}, {"x", from.x}, {"y", from.y}, {"q", to.x}, {"w", to.y}, {"i", b.net().myNetworkID}});
     ASSERT_TRUE(match.stepUntil([&] { return bricks(*match.host).size() > hostBefore; }, 2));
     Brick* onHost = bricks(*match.host).back();
     EXPECT_EQ(onHost->whoThrew, -ida);
-    EXPECT_EQ(onHost->targetPosition, (rk::Vec2{800, 760.01}));
-    const int k = match.host->net().find_client_index(ida);
-    ASSERT_GE(k, 0);
-    EXPECT_EQ(rk::getInt(match.host->net().totalPlayers[static_cast<std::size_t>(k)], "ammoBricks"), -1)
-        << "a throw without bricks is logged and performed";
+    EXPECT_EQ(onHost->targetPosition, (rk::Vec2{to.x, to.y + 0.01}));
+    EXPECT_EQ(rk::getInt(match.recordOf(ida), "ammoBricks"), 9) << "the throw took a brick";
 
     ASSERT_TRUE(match.stepUntil([&] { return bricks(b).size() > bBefore; }, 2));
     EXPECT_EQ(bricks(b).back()->whoThrew, -ida);

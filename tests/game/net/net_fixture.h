@@ -173,6 +173,17 @@ struct Match {
         return {c, id, host->avatarOf(id), host->net().totalPlayers.at(static_cast<std::size_t>(k))};
     }
 
+    // Puts a client's player at `at` as the host puts a player (a respawn): its player and the host's avatar of
+    // it, so that its reports go on from there. True once the host holds it there.
+    bool place(Machine& client, rk::Vec2 at) {
+        Player* p = client.player();
+        RemoteAvatar* av = host->avatarOf(client.net().myNetworkID);
+        if (!p || !av) return false;
+        p->setPosition(at);
+        av->setPosition(at);
+        return stepUntil([&] { return av->position().distanceTo(at) < 5; }, 2);
+    }
+
     // Sends a raw call from a client's transport to the host.
     static void sendRaw(Machine& from, std::string_view call, std::string_view text) {
         from.net().transport().send(rk::EnetTransport::kHostId, call, text);

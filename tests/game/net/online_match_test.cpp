@@ -171,8 +171,7 @@ TEST(OnlineMatch, CoopTheHostsUnitsAttackAClientAndARecruitFollowsItsClient) {
     const rk::NodeRef<RemoteAvatar> bOnHost(match.host->avatarOf(idB));
     ASSERT_TRUE(bOnHost.get());
     const rk::Vec2 there = foe->position() + rk::Vec2{60, 0};
-    b.player()->setPosition(there);
-    ASSERT_TRUE(match.stepUntil([&] { return bOnHost->position().distanceTo(there) < 5; }, 2));
+    ASSERT_TRUE(match.place(b, there));
     ASSERT_TRUE(match.stepUntil([&] { return foe.get() && foe->theTarget.get() == bOnHost.get(); }, 12))
         << "the unit targets B's avatar";
     ASSERT_TRUE(match.stepUntil([&] { return rk::getReal(match.recordOf(idB), "health", 100) < 100; }, 8))
@@ -240,7 +239,7 @@ TEST(OnlineMatch, CoopARouteWalkerOnTheHostWalksOnlyNearAClient) {
     match.stepFor(2);
     EXPECT_EQ(walker->position(), from) << "no client near: it stands";
 
-    a.player()->setPosition(from + rk::Vec2{200, 0});
+    ASSERT_TRUE(match.place(a, from + rk::Vec2{200, 0}));
     EXPECT_TRUE(match.stepUntil([&] { return walker.get() && walker->position().distanceTo(from) > 100; }, 4))
         << "the client beside it: it walks its route";
 }
@@ -256,11 +255,11 @@ TEST(OnlineMatch, CoopAPoliceVanOnADedicatedServerSetsOffForTheClientNearIt) {
     rk::NodeRef<Car> van(dynamic_cast<Car*>(story.spawnedCopCar.get()));
     ASSERT_TRUE(van.get()) << "the police sent a van";
     const rk::Vec2 from = van->position();
-    a.player()->setPosition(from + rk::Vec2{-3000, 0});
+    ASSERT_TRUE(match.place(a, from + rk::Vec2{-3000, 0}));
     match.stepFor(1);
     ASSERT_TRUE(van.get());
     EXPECT_EQ(van->position(), from) << "no client near: it waits";
-    a.player()->setPosition(from + rk::Vec2{-450, 0});
+    ASSERT_TRUE(match.place(a, from + rk::Vec2{-450, 0}));
     EXPECT_TRUE(match.stepUntil([&] { return van.get() && van->position().distanceTo(from) > 50; }, 4))
         << "it drives off toward the client";
 }

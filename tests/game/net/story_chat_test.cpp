@@ -69,21 +69,24 @@ TEST(HostStory, EachStoryCodeActsOnlyOnItsOwnLevel) {
     ASSERT_TRUE(match.stepUntil([&] { return story.storyMode1 == 1; }, 1.5));
     EXPECT_EQ(story.storySlot(0), 1) << "story beat 0 ran";
 
-    // The pirate disk plays once per radio station: level 1 has none until one is placed.
+    // The pirate disk plays once, at a radio station: without a disk, nothing.
     {
         test::LogCapture log;
         a.net().client_send_request({{"ac", "h_s"}});
         match.stepFor(0.3);
         EXPECT_TRUE(queued(host, "hs").empty());
-        EXPECT_TRUE(log.has("no radio station left to play a disk"));
+        EXPECT_TRUE(log.has("the sender has no disk"));
     }
     auto station = std::make_unique<Door>();
     station->doorType = 1;
     station->setName("Door_" + std::to_string(station->instanceId()));
+    station->setPosition(match.host->avatarOf(a.net().myNetworkID)->position() + rk::Vec2{60, 0});
     match.host->portal()->addChild(std::move(station));
+    match.recordOf(a.net().myNetworkID)["hasDisk"] = true;
     for (int k = 0; k < 3; ++k) a.net().client_send_request({{"ac", "h_s"}});
     match.stepFor(0.5);
-    EXPECT_EQ(queued(host, "hs").size(), 1u) << "the station took the one disk";
+    EXPECT_EQ(queued(host, "hs").size(), 1u) << "the one disk played once";
+    EXPECT_FALSE(rk::getBool(match.recordOf(a.net().myNetworkID), "hasDisk"));
 
     {
         test::LogCapture log;
@@ -104,9 +107,7 @@ TEST(HostStory, ALevelEndsOnlyWhenTheSenderStandsAtAnExit) {
     ASSERT_TRUE(exit) << "level 4 has doors";
     const rk::Vec2 door = exit->position();
     const rk::Vec2 aside = door + rk::Vec2{0, 1500};
-    Player* p = a.client.player();
-    p->setPosition(aside);
-    ASSERT_TRUE(match.stepUntil([&] { return a.avatar->position().distanceTo(aside) < 50; }, 2));
+    ASSERT_TRUE(match.place(a.client, aside));
     {
         test::LogCapture log;
         a.client.net().client_send_request({{"ac", "d_l"}, {"l", -2}});
@@ -116,8 +117,7 @@ TEST(HostStory, ALevelEndsOnlyWhenTheSenderStandsAtAnExit) {
     }
     // Next to the door, as when its player touches it.
     const rk::Vec2 near = door + rk::Vec2{0, 120};
-    p->setPosition(near);
-    ASSERT_TRUE(match.stepUntil([&] { return a.avatar->position().distanceTo(near) < 50; }, 2));
+    ASSERT_TRUE(match.place(a.client, near));
     a.client.net().client_send_request({{"ac", "d_l"}, {"l", -2}});
     EXPECT_TRUE(match.stepUntil([&] { return g->levelCompleted != 0; }, 1.5));
 }

@@ -123,8 +123,7 @@ TEST(TeaAuraOnline, TheHostsAuraStrikesAnotherTeamsClientInCaptureTheFlag) {
     rk::NodeRef<Player> me = j.client.player();
     ASSERT_TRUE(host && me && j.avatar);
     ASSERT_NE(rk::getInt(j.record, "team"), host->team) << "the client joins the other team";
-    me->setPosition(host->position() + rk::Vec2{400, 0});
-    ASSERT_TRUE(m.stepUntil([&] { return j.avatar->position().distanceTo(me->position()) < 1; }, 3));
+    ASSERT_TRUE(m.place(j.client, host->position() + rk::Vec2{400, 0}));
     startTeaAura(*host);
     const double before = me->health;
     me->setPosition(host->position());
@@ -155,8 +154,7 @@ TEST(TeaAuraOnline, AClientsAuraShootsTheHostsRioterThroughItsReplica) {
     testing::Match::Joined j = m.joinOne();
     rk::NodeRef<Player> me = j.client.player();
     ASSERT_TRUE(me && j.avatar);
-    me->setPosition(far);
-    ASSERT_TRUE(m.stepUntil([&] { return j.avatar->position().distanceTo(far) < 5; }, 3));
+    ASSERT_TRUE(m.place(j.client, far));
     const auto replicaOf = [&](const rk::NodeRef<Enemy>& e) {
         return e ? j.client.onPortal(std::to_string(e->instanceId())) : nullptr;
     };

@@ -147,7 +147,7 @@ TEST(HostPlayOnline, TheHostsTankRammingAClientsAvatarHurtsThatClient) {
     m.stepFor(0.5);
     ASSERT_EQ(p->cartDeg, 0);
     const rk::Vec2 ahead = p->position() + rk::Vec2{200, 0};
-    me->setPosition(ahead);
+    ASSERT_TRUE(m.place(j.client, ahead));
     const double before = me->health;
     const bool hurt = m.stepUntil([&] { return me && me->health < before; }, 4);
     pad.releaseAll();

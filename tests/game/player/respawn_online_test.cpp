@@ -28,8 +28,7 @@ TEST(ClientRespawn, TheCountdownEndsAtThePointWithTheNormalHeadAndArms) {
     Player* me = j.client.player();
     ASSERT_TRUE(me);
     const rk::Vec2 far{-40000, -40000};  // away from the level's comrades, so the host respawns it at a point
-    me->setPosition(far);
-    ASSERT_TRUE(m.stepUntil([&] { return j.avatar->position().distanceTo(far) < 5; }, 2));
+    ASSERT_TRUE(m.place(j.client, far));
     Player* hostPlayer = m.host->player();
     ASSERT_TRUE(hostPlayer);
     const std::uint64_t mask = spillItem(*hostPlayer, "anon", far + rk::Vec2{0, 400}, 90.0);

@@ -49,13 +49,8 @@ TEST(RemoteShots, AMaskAndACrossbowVolleyFlyOnTheHostAndOnTheOtherClient) {
     ASSERT_TRUE(aOnHost);
     // B stands above A, clear of the downward volley (where it spawned depends on the host's draws) and close
     // enough that B keeps the bolts on its screen.
-    t.b.player()->setPosition(aOnHost->position() + rk::Vec2{0, -300});
-    ASSERT_TRUE(t.match.stepUntil(
-        [&] {
-            RemoteAvatar* bOnHost = host.avatarOf(t.idB);
-            return bOnHost && bOnHost->position().y < aOnHost->position().y - 250;
-        },
-        3));
+    ASSERT_TRUE(t.match.place(t.b, aOnHost->position() + rk::Vec2{0, -300}));
+    t.match.recordOf(t.idA)["ammoCrossbow"] = 1;  // A holds a crossbow
     struct Case {
         int weapon;
         std::vector<double> angles;

@@ -43,7 +43,7 @@ TEST(LevelThirteenOnline, TheServerWaitsForAClientThenItsWavesZonesAndCountdownR
 
     // The client's own position report fires the host's zone.
     LevelStory& story = LevelStory::of(*host);
-    joined.client.player()->setPosition({8000, 4700});
+    ASSERT_TRUE(match.place(joined.client, {8000, 4700}));
     EXPECT_TRUE(match.stepUntil([&] { return story.storySlot(34) == 1; }, 3));
 
     // The countdown, brought forward and cut to its last seconds: the blast, then "gd" ends the client's game.

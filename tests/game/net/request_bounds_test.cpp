@@ -1,0 +1,307 @@
+// What a client's reports and requests may do on the host: its player moves no faster than it can, throws start
+// where the host holds the thrower, and every request that makes objects takes what the sender holds at its
+// weapon's own rate. Real host and clients over ENet on 127.0.0.1.
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "engine/core/node_ref.h"
+#include "engine/io/json.h"
+#include "engine/render/sprite.h"
+#include "game/enemies/enemy.h"
+#include "game/loader/loaded_objects.h"
+#include "game/net/net_guard.h"
+#include "game/player/item_pickup.h"
+#include "game/player/player_codes.h"
+#include "game/player/crossbow.h"
+#include "game/player/player_controller.h"
+#include "game/player/player_upkeep.h"
+#include "game/player/tank_cannon.h"
+#include "game/player/thrown_weapons.h"
+#include "game/story/story_rules.h"
+#include "game/world/brick.h"
+#include "game/world/bullet.h"
+#include "net_fixture.h"
+#include "web_test_util.h"
+
+namespace game {
+namespace {
+
+using testing::Machine;
+using testing::Match;
+using testing::queued;
+
+std::string report(rk::Vec2 at) {
+    return "{\"x\": " + std::to_string(std::lround(at.x)) + ", \"y\": " + std::to_string(std::lround(at.y)) +
+           ", \"a\": 0, \"b\": 0, \"c\": 0, \"d\": 1}";
+}
+
+int linesWith(const test::LogCapture& log, std::string_view part) {
+    int n = 0;
+    for (const std::string& l : log.lines) n += l.find(part) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+// A client that reports itself at level 4's door and then asks for the level's end: the host moves its avatar
+// only as far as the player could walk, with one console line for the burst, and the level goes on.
+TEST(PositionReports, AReportedJumpToAnExitIsClampedAndTheLevelGoesOn) {
+    Match match(4);
+    Match::Joined a = match.joinOne();
+    MainGame* g = match.host->level();
+    const rk::Vec2 door{3000, 1860};
+    const rk::NodeRef<RemoteAvatar> avatar = a.avatar;
+    const rk::Vec2 start = avatar->position();
+    ASSERT_GT(start.distanceTo(door), 1500) << "the player starts away from the door";
+    a.client.net().connectionStatus = 1;  // its own reports stop; the forged ones below are the only ones
+    match.stepFor(0.2);
+
+    test::LogCapture log;
+    for (int k = 0; k < 3; ++k) {
+        Match::sendRaw(a.client, "server_receive_position", report(door));
+        match.stepFor(0.15);
+    }
+    Match::sendRaw(a.client, "receive", R"({"ac": "d_l", "l": -2})");
+    match.stepFor(0.5);
+    ASSERT_TRUE(avatar.valid());
+    EXPECT_EQ(g->levelCompleted, 0);
+    EXPECT_LT(avatar->position().distanceTo(start), MoveLimits::kBudget + MoveLimits::kMaxSpeed * 0.8);
+    EXPECT_GT(avatar->position().distanceTo(door), 1000);
+    EXPECT_LT(Network::recordPosition(a.record).distanceTo(start), MoveLimits::kBudget + MoveLimits::kMaxSpeed * 0.8)
+        << "the record holds the clamped place too";
+    EXPECT_EQ(linesWith(log, "Clamped the position reports of Player_" + std::to_string(a.id)), 1);
+    EXPECT_TRUE(log.has("the sender stands at no exit of this level"));
+}
+
+// A thrower's start point is where the host holds it, and a player who reports itself onto another player's throw
+// cannot name that player for a hit it made up.
+TEST(PositionReports, AThrowStartsAtItsThrowerAndAFramedHitCreditsNobody) {
+    testing::TwoClients two;
+    Match& match = two.match;
+    Network& host = match.host->net();
+    const rk::NodeRef<RemoteAvatar> victim = match.host->avatarOf(two.idA);
+    const rk::NodeRef<RemoteAvatar> thrower = match.host->avatarOf(two.idB);
+    ASSERT_TRUE(victim.get() && thrower.get());
+    const rk::Vec2 home = victim->position();
+    // B throws far from A, with bricks of its own.
+    const rk::Vec2 there = home + rk::Vec2{2500, 0};
+    ASSERT_TRUE(match.place(two.b, there));
+    match.recordOf(two.idB)["ammoBricks"] = 10;
+    match.recordOf(two.idA)["ammoBricks"] = 10;
+    auto throwRequest = [](rk::Vec2 from, rk::Vec2 to) {
+        return NetJson{{"ac", "t_b"}, {"x", std::lround(from.x)}, {"y", std::lround(from.y)},
+                       {"q", std::lround(to.x)}, {"w", std::lround(to.y)}};
+    };
+    two.b.net().client_send_request(throwRequest(there, there + rk::Vec2{300, 0}));
+    ASSERT_TRUE(match.stepUntil([&] { return !queued(host, "tb").empty(); }, 2));
+
+    // A stops its own reports and reports itself onto B's throw, then a hit by B.
+    two.a.net().connectionStatus = 1;
+    test::LogCapture log;
+    for (int k = 0; k < 3; ++k) {
+        Match::sendRaw(two.a, "server_receive_position", report(there + rk::Vec2{150, 0}));
+        match.stepFor(0.15);
+    }
+    victim->lastHitBy = -7;
+    Match::sendRaw(two.a, "receive",
+                   R"({"ac": "g_s", "bw": "brick", "i": )" + std::to_string(two.idA) + R"(, "u": )" +
+                       std::to_string(two.idB) + "}");
+    ASSERT_TRUE(match.stepUntil([&] { return victim->lastHitBy != -7; }, 1));
+    EXPECT_EQ(victim->lastHitBy, 0) << "B's throw passed nowhere near where the host holds A";
+    EXPECT_LT(victim->position().distanceTo(home), 700);
+    EXPECT_EQ(linesWith(log, "Clamped the position reports of Player_" + std::to_string(two.idA)), 1);
+
+    // A throw of A that names a start across the map starts at A.
+    host.server_flush.clear();
+    const rk::Vec2 held = victim->position();
+    two.a.net().client_send_request(throwRequest(held + rk::Vec2{2000, -900}, held + rk::Vec2{2100, -900}));
+    ASSERT_TRUE(match.stepUntil([&] { return !queued(host, "tb").empty(); }, 2));
+    const NetJson tb = queued(host, "tb").at(0);
+    const rk::Vec2 from{rk::getReal(tb, "x"), rk::getReal(tb, "y")};
+    EXPECT_LE(from.distanceTo(held), MoveLimits::kThrowReach + 1);
+    EXPECT_LE(from.distanceTo({rk::getReal(tb, "q"), rk::getReal(tb, "w")}), MoveLimits::kThrowRange + 1);
+    bool brickNearA = false;
+    for (Brick* b : testing::onPortal<Brick>(*match.host)) {
+        if (b->whoThrew == -two.idA && b->position().distanceTo(held) <= MoveLimits::kThrowReach + 30) brickNearA = true;
+    }
+    EXPECT_TRUE(brickNearA);
+}
+
+// A real client walking, walking with coffee, driving a golf cart, going through a door and respawning: the host
+// follows it and clamps nothing.
+TEST(PositionReports, HonestPlayIsNeverClamped) {
+    Match match(5);
+    Match::Joined j = match.joinOne();
+    Player* me = j.client.player();
+    const rk::NodeRef<RemoteAvatar> avatar = j.avatar;
+    ASSERT_TRUE(me && avatar.get());
+    const rk::Vec2 far{-40000, -40000};  // open ground away from the level's walls and characters
+    ASSERT_TRUE(match.place(j.client, far));
+    ScriptedController pad;
+    me->setController(&pad);
+    test::LogCapture log;
+    // How far the host's avatar trails the player while it walks or drives.
+    double worst = 0;
+    bool measuring = true;
+    auto play = [&](double seconds) {
+        for (double t = 0; t < seconds; t += testing::kFrame) {
+            match.frame();
+            if (measuring) worst = std::max(worst, avatar->position().distanceTo(me->position()));
+        }
+    };
+    auto settles = [&] { return match.stepUntil([&] { return avatar->position().distanceTo(me->position()) < 40; }, 2); };
+
+    // Walking, then with coffee's speed.
+    const rk::Vec2 walkFrom = me->position();
+    pad.hold(Act::Right);
+    play(2);
+    pad.hold(Act::Up);
+    play(1);
+    pad.releaseAll();
+    EXPECT_GT(me->position().distanceTo(walkFrom), 150) << "the player walked";
+    me->speedFactor = 1.35;  // as coffee sets it
+    pad.hold(Act::Left);
+    play(2);
+    pad.releaseAll();
+    me->speedFactor = 1;
+    EXPECT_TRUE(settles());
+
+    // A golf cart the host books for it, driven on.
+    Player* hostPlayer = match.host->player();
+    ASSERT_TRUE(hostPlayer);
+    const std::uint64_t cart = spillItem(*hostPlayer, "cartright", me->position() + rk::Vec2{0, 200}, 90.0);
+    ASSERT_NE(cart, 0u);
+    match.stepFor(0.5);
+    j.client.net().client_send_request(NetJson{{"ac", "p_i"}, {"i", static_cast<std::int64_t>(cart)}});
+    ASSERT_TRUE(match.stepUntil([&] { return me->isCart == kGolfCart; }, 3)) << "the host books the cart";
+    const rk::Vec2 driveFrom = me->position();
+    pad.hold(Act::Right);
+    play(3);
+    pad.hold(Act::Down);
+    play(1.5);
+    pad.releaseAll();
+    play(1);
+    EXPECT_GT(me->position().distanceTo(driveFrom), 250) << "the cart drove";
+    EXPECT_TRUE(settles());
+    me->exitVehicle();
+    play(0.5);
+
+    // A door of the level, as the player's touch takes it.
+    measuring = false;
+    Door* door = nullptr;
+    for (Door* d : testing::onPortal<Door>(j.client)) {
+        if (d->doorType == 0 && d->destination != rk::Vec2{} && !door &&
+            doorTouchEvent(5, d->destination) == DoorTouch::None) {
+            door = d;
+        }
+    }
+    ASSERT_TRUE(door) << "level 5 has doors";
+    // The player walks into it from whichever side is open; the door's fade takes it to the destination.
+    const rk::Vec2 destination = door->destination;
+    const rk::Vec2 doorAt = door->position();
+    bool through = false;
+    const std::pair<Act, rk::Vec2> sides[] = {
+        {Act::Up, {0, 1}}, {Act::Down, {0, -1}}, {Act::Right, {-1, 0}}, {Act::Left, {1, 0}}};
+    for (const auto& [act, side] : sides) {
+        if (through) break;
+        ASSERT_TRUE(match.place(j.client, doorAt + side * 110));
+        play(0.3);
+        pad.hold(act);
+        for (double t = 0; t < 2 && !through; t += 0.1) {
+            play(0.1);
+            through = me->position().distanceTo(destination) < 80;
+        }
+        pad.releaseAll();
+    }
+    ASSERT_TRUE(through) << "the door took the player";
+    play(1);
+    EXPECT_TRUE(settles());
+
+    // Gas in its reports kills it on the host; it respawns (or goes on as a comrade) where the host says.
+    me->clientFogDamage = 250;
+    ASSERT_TRUE(match.stepUntil([&] { return me->isDead != 0; }, 3)) << "the host's verdict reaches the client";
+    ASSERT_TRUE(match.stepUntil([&] { return me->isDead == 0; }, 15)) << "the client is back";
+    play(1);
+    EXPECT_TRUE(settles());
+
+    EXPECT_FALSE(log.has("Clamped the position reports")) << "worst lag " << worst;
+    EXPECT_LT(worst, 120) << "the host's avatar keeps within a report's lag of the player";
+}
+
+// A real client using each weapon at its own cool-down, by its own weapon code: the host honours every throw,
+// bowl, bolt, megaphone and shell, and takes the ammunition from the record as the client does.
+TEST(WeaponRequests, EachWeaponAtItsOwnRatePasses) {
+    Match match;
+    Match::Joined j = match.joinOne();
+    Network& host = match.host->net();
+    host.connectionTimeMax = 1e9;  // the batches stay queued for counting
+    if (Player* p = match.host->player()) p->connectionTimeMax = 1e9;
+    Player* me = j.client.player();
+    ASSERT_TRUE(me);
+    ASSERT_TRUE(match.place(j.client, {-40000, -40000}));
+    match.stepFor(0.5);
+    me->weaponTarget->setPosition({300, 0});  // aimed well clear of the thrower
+    j.record["health"] = 1e6;                 // a stray bowl of its own soup does not end the test
+    test::LogCapture log;
+
+    struct Case {
+        const char* what;
+        const char* ammo;  // the count on both sides, or none
+        int given;
+        std::function<void()> setUp;
+        std::function<void()> use;
+        double coolDown;
+        int uses;
+        const char* event;
+        int events;
+        int left;
+    };
+    const Case cases[] = {
+        {"bricks", "ammoBricks", 10, [] {}, [&] { throwBrick(*me); }, 0.5, 6, "tb", 6, 4},
+        {"soups", "ammoSoups", 3, [] {}, [&] { throwSoup(*me); }, 0.5, 3, "tb", 36, 0},
+        {"molotovs", "ammoMolotov", 4, [] {}, [&] { launchMolotov(*me); }, 0.5, 3, "tm", 3, 1},
+        {"flower bombs", "ammoFlowers", 3, [] {}, [&] { launchFlowerbomb(*me); }, 0.5, 3, "tb", 3, 0},
+        {"crossbow", "ammoCrossbow", 1,
+         [&] {
+             me->weaponEquipped = kWeaponCrossbow;
+             ASSERT_TRUE(match.stepUntil([&] { return j.avatar->weaponEquipped == kWeaponCrossbow; }, 2));
+         },
+         [&] { fireCrossbow(*me, 1); }, 0.3, 8, "shoot", 8, 1},
+        {"megaphones", "ammoMegaphones", 2, [] {}, [&] { me->doMegaphone(); }, 2, 2, "ce", 16, 0},
+        {"tank shells", nullptr, 0,
+         [&] {
+             host.client_pickup_item("tank", j.id);
+             me->becomeTank();
+         },
+         [&] { shootTank(*me); }, 0.5, 5, "pv", 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        match.stepFor(4.5);
+        host.server_flush.clear();
+        if (c.ammo) {
+            j.record[c.ammo] = c.given;  // as a pickup gives it to both sides
+            const std::string_view k = c.ammo;
+            int& field = k == "ammoBricks"    ? me->ammoBricks
+                         : k == "ammoSoups"   ? me->ammoSoups
+                         : k == "ammoMolotov" ? me->ammoMolotov
+                         : k == "ammoFlowers" ? me->ammoFlowers
+                         : k == "ammoCrossbow" ? me->ammoCrossbow
+                                               : me->ammoMegaphones;
+            field = c.given;
+        }
+        c.setUp();
+        for (int k = 0; k < c.uses; ++k) {
+            c.use();
+            match.stepFor(c.coolDown);
+        }
+        match.stepFor(0.5);
+        EXPECT_EQ(static_cast<int>(queued(host, c.event).size()), c.events);
+        if (c.ammo) EXPECT_EQ(rk::getInt(j.record, c.ammo), c.left);
+    }
+    for (const std::string& l : log.lines) {
+        EXPECT_EQ(l.find("Refused"), std::string::npos) << "nothing a real client sends at its weapon's rate is refused: " << l;
+    }
+}
+
+}  // namespace
+}  // namespace game
