@@ -178,16 +178,17 @@ struct WebMatch {
 TEST(JoinAdmission, ABannedAddressIsRefusedAtItsFirstConnectionAndTheLobbyShowsWhy) {
     WebMatch w;
     const rk::Json one = {{"name", "Pub"}, {"level", "1"}, {"type", "0"}, {"players", "0"}, {"url", "127.0.0.9:50109"}};
-    ASSERT_TRUE(w.start({{"servers", {one}}})) << w.web.error();
+    ASSERT_TRUE(w.start({{"servers", {one}}, {"banned", {"127.0.0.1:griefing"}}})) << w.web.error();
     Match match(1, 0, {}, w.configure());
+    // The host's own listing brings the ban.
+    ASSERT_TRUE(match.stepUntil([&] { return !match.host->net().banned.empty(); }, 10));
     match.clients.push_back(Machine::atTitle(w.configure()));
     Machine& c = *match.clients.back();
-    ServerBrowser* lobby = openLobby(*c.root);
+    const rk::NodeRef<ServerBrowser> lobby(openLobby(*c.root));
     ASSERT_TRUE(lobby);
     // The lobby's own list answers first, so that its text does not cover the join's.
     ASSERT_TRUE(match.stepUntil([&] { return !lobby->stats().text().empty() && !lobby->icon().visible(); }, 10));
 
-    match.host->net().banned = {"127.0.0.1"};
     test::LogCapture log;
     c.net().thePort = match.port;
     const auto began = std::chrono::steady_clock::now();
@@ -199,7 +200,8 @@ TEST(JoinAdmission, ABannedAddressIsRefusedAtItsFirstConnectionAndTheLobbyShowsW
     EXPECT_EQ(c.net().connectionStatus, 0) << "it was never welcomed, so it never registered";
     EXPECT_TRUE(log.has("****** A BANNED IP ADDRESS ATTEMPTED TO CONNECT : 127.0.0.1"));
     EXPECT_FALSE(log.has("SERVER RECEIVED INCOMING CONNECTION")) << "no slot was given";
-    ASSERT_EQ(c.root->servers.get(), lobby) << "the lobby stays";
+    ASSERT_TRUE(lobby) << "the lobby stays";
+    EXPECT_EQ(c.root->servers.get(), lobby.get());
     EXPECT_EQ(lobby->icon().animation(), "error");
     EXPECT_NE(lobby->stats().text().find("Error joining server. This address is banned from the server."),
               std::string::npos)
