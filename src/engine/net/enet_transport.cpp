@@ -109,7 +109,7 @@ EnetTransport::EnetTransport(std::span<const std::string_view> callNames)
         assert(callIndex(callNames[i]) < 0 && "call names must be distinct");
         callNames_.emplace_back(callNames[i]);
     }
-    otherPeers_.reserve(kMaxClients);
+    otherPeers_.reserve(kMaxPeers);
 }
 
 EnetTransport::EnetTransport(std::initializer_list<std::string_view> callNames)
@@ -120,13 +120,13 @@ EnetTransport::~EnetTransport() {
     signals_->alive = false;
 }
 
-NetError EnetTransport::createServer(std::uint16_t port, int maxClients, std::string_view bindAddress) {
+NetError EnetTransport::createServer(std::uint16_t port, int maxPeers, std::string_view bindAddress) {
     if (host_) {
         consoleLine("cannot open a server: the transport is already open");
         return NetError::AlreadyOpen;
     }
-    if (maxClients < 1 || maxClients > kMaxClients) {
-        consoleLine("cannot open a server for %d clients (1 to %d)", maxClients, kMaxClients);
+    if (maxPeers < 1 || maxPeers > kMaxPeers) {
+        consoleLine("cannot open a server for %d connections (1 to %d)", maxPeers, kMaxPeers);
         return NetError::BadArgument;
     }
     if (!enetReady()) {
@@ -143,7 +143,7 @@ NetError EnetTransport::createServer(std::uint16_t port, int maxClients, std::st
             return NetError::BadArgument;
         }
     }
-    host_ = enet_host_create(&address, static_cast<std::size_t>(maxClients), kChannelCount, 0, 0);
+    host_ = enet_host_create(&address, static_cast<std::size_t>(maxPeers), kChannelCount, 0, 0);
     if (!host_) {
         consoleLine("cannot open a server on port %u (port in use?)", unsigned(port));
         return NetError::CreateFailed;
@@ -151,11 +151,12 @@ NetError EnetTransport::createServer(std::uint16_t port, int maxClients, std::st
     server_ = true;
     status_ = NetStatus::Connected;
     uniqueId_ = kHostId;
+    slotIds_.assign(host_->peerCount, 0);
     applyLimits();
     return NetError::Ok;
 }
 
-NetError EnetTransport::createClient(std::string_view address, std::uint16_t port) {
+NetError EnetTransport::createClient(std::string_view address, std::uint16_t port, std::string_view bindAddress) {
     if (host_) {
         consoleLine("cannot connect: the transport is already open");
         return NetError::AlreadyOpen;
@@ -175,7 +176,17 @@ NetError EnetTransport::createClient(std::string_view address, std::uint16_t por
         return NetError::ResolveFailed;
     }
     remote.port = port;
-    host_ = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+    ENetAddress local{};
+    local.host = ENET_HOST_ANY;
+    if (!bindAddress.empty()) {
+        const std::string text(bindAddress);
+        if (enet_address_set_host_ip(&local, text.c_str()) != 0) {
+            consoleLine("cannot connect: bad local address");
+            return NetError::BadArgument;
+        }
+    }
+    disconnectReason_ = 0;
+    host_ = enet_host_create(bindAddress.empty() ? nullptr : &local, 1, kChannelCount, 0, 0);
     if (!host_) {
         consoleLine("cannot create a client socket");
         return NetError::CreateFailed;
@@ -214,7 +225,7 @@ void EnetTransport::resetState() {
     server_ = false;
     status_ = NetStatus::Disconnected;
     uniqueId_ = 0;
-    slotIds_.fill(0);
+    slotIds_.clear();
     otherPeers_.clear();
 }
 
@@ -336,18 +347,29 @@ void EnetTransport::foldSent() {
     host_->totalSentData = 0;
 }
 
+std::vector<int> EnetTransport::peerIds() const {
+    std::vector<int> out;
+    if (!server_) return out;
+    for (const std::int32_t id : slotIds_)
+        if (id != 0) out.push_back(int(id));
+    return out;
+}
+
 std::string EnetTransport::peerAddress(int peer) const {
     const ENetPeer* p = peerById(peer);
-    if (!p) return {};
+    return p ? addressText(p) : std::string();
+}
+
+std::string EnetTransport::addressText(const ENetPeer* p) const {
     char text[32];
     if (enet_address_get_host_ip(&p->address, text, sizeof text) != 0) return {};
     return text;
 }
 
-bool EnetTransport::disconnectPeer(int peer) {
+bool EnetTransport::disconnectPeer(int peer, std::uint32_t reason) {
     ENetPeer* p = peerById(peer);
     if (!p) return false;
-    enet_peer_disconnect(p, 0);
+    enet_peer_disconnect(p, reason);
     return true;
 }
 
@@ -371,7 +393,7 @@ void EnetTransport::poll() {
         if (server_)
             handleServerEvent(event.type, event.peer, packet.get());
         else
-            handleClientEvent(event.type, event.peer, packet.get());
+            handleClientEvent(event.type, event.peer, packet.get(), event.data);
         if (!signals->alive) return;           // a handler destroyed this transport
         if (generation_ != generation) break;  // a handler closed it (and may have reopened it)
     }
@@ -399,6 +421,12 @@ void EnetTransport::handleServerEvent(int type, ENetPeer* peer, ENetPacket* pack
                 return;
             }
             const std::int32_t id = *fresh;
+            if (admission_) {
+                if (const std::uint32_t reason = admission_(int(id), addressText(peer)); reason != 0) {
+                    enet_peer_disconnect(peer, reason);
+                    return;
+                }
+            }
             slotIds_[slot] = id;
             keepUnreliableFlowing(peer);
             enet_peer_ping_interval(peer, kPingIntervalMs);
@@ -452,7 +480,7 @@ void EnetTransport::handleServerEvent(int type, ENetPeer* peer, ENetPacket* pack
     }
 }
 
-void EnetTransport::handleClientEvent(int type, ENetPeer* peer, ENetPacket* packet) {
+void EnetTransport::handleClientEvent(int type, ENetPeer* peer, ENetPacket* packet, std::uint32_t data) {
     if (peer != hostPeer_) return;
     switch (type) {
         case ENET_EVENT_TYPE_CONNECT:
@@ -461,6 +489,7 @@ void EnetTransport::handleClientEvent(int type, ENetPeer* peer, ENetPacket* pack
         case ENET_EVENT_TYPE_DISCONNECT: {
             const bool wasConnected = status_ == NetStatus::Connected;
             close();  // nothing more can happen on this connection
+            disconnectReason_ = data;
             if (wasConnected)
                 signals_->serverDisconnected.emit();
             else
@@ -509,7 +538,7 @@ void EnetTransport::handleClientEvent(int type, ENetPeer* peer, ENetPacket* pack
         case wire::Kind::PeerJoined: {
             const auto known = std::find(otherPeers_.begin(), otherPeers_.end(), message.peerId);
             if (!connected || message.peerId == uniqueId_ || known != otherPeers_.end() ||
-                otherPeers_.size() >= kMaxClients) {
+                otherPeers_.size() >= kMaxPeers) {
                 consoleLine("dropped a join notice for peer %d", int(message.peerId));
                 return;
             }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -35,7 +36,7 @@ enum class Delivery { Reliable, Unreliable };
 
 enum class NetStatus { Disconnected, Connecting, Connected };
 
-// One transport is either a host (peer id 1, up to 16 clients) or a client of one host.
+// One transport is either a host (peer id 1, up to kMaxPeers connections) or a client of one host.
 // All events are raised from poll(), on the caller's thread. A handler may close() the transport or
 // destroy it; poll() then returns at once and raises nothing more.
 class EnetTransport {
@@ -45,6 +46,8 @@ public:
     static constexpr int kHostId = 1;
     static constexpr int kAllPeers = 0;  // target of send(): every client (host) or the host (client)
     static constexpr int kMaxClients = 16;
+    // Connections a host may hold at once: its players and the connections still joining.
+    static constexpr int kMaxPeers = 64;
     // Largest call packet accepted from a client and from the host.
     static constexpr std::size_t kMaxCallFromClient = 16 * 1024;
     static constexpr std::size_t kMaxCallFromHost = 8 * 1024 * 1024;
@@ -60,12 +63,12 @@ public:
     EnetTransport(const EnetTransport&) = delete;
     EnetTransport& operator=(const EnetTransport&) = delete;
 
-    // Opens a host on port (0 picks a free one, see localPort()). bindAddress is a dotted IPv4 address;
-    // empty binds every interface.
-    NetError createServer(std::uint16_t port, int maxClients = kMaxClients, std::string_view bindAddress = {});
+    // Opens a host on port (0 picks a free one, see localPort()) for at most maxPeers connections at once.
+    // bindAddress is a dotted IPv4 address; empty binds every interface.
+    NetError createServer(std::uint16_t port, int maxPeers = kMaxClients, std::string_view bindAddress = {});
     // Resolves address (dotted IPv4 or host name; may block) and starts connecting to it. The outcome
-    // arrives as connectedToServer or connectionFailed.
-    NetError createClient(std::string_view address, std::uint16_t port);
+    // arrives as connectedToServer or connectionFailed. bindAddress picks the local address to send from.
+    NetError createClient(std::string_view address, std::uint16_t port, std::string_view bindAddress = {});
     // Tells connected peers at once and releases the socket. Safe from inside a handler; idempotent.
     void close();
 
@@ -96,10 +99,23 @@ public:
     bool send(int peer, int call, std::string_view text, Delivery delivery = Delivery::Reliable);
     bool send(int peer, std::string_view callName, std::string_view text, Delivery delivery = Delivery::Reliable);
 
+    // Host only. The ids of the connections that have had their welcome.
+    std::vector<int> peerIds() const;
     // Host only. The peer's IPv4 address as "a.b.c.d", empty for an unknown peer.
     std::string peerAddress(int peer) const;
-    // Host only. Starts a graceful disconnect; peerDisconnected follows once it completes.
-    bool disconnectPeer(int peer);
+    // Host only. Starts a graceful disconnect; peerDisconnected follows once it completes. A non-zero reason
+    // reaches the client as disconnectReason().
+    bool disconnectPeer(int peer, std::uint32_t reason = 0);
+
+    // Host only. Asked for each new connection before its welcome, with its id and address: 0 admits it, any
+    // other value turns it away with that reason, unannounced (no welcome, no peerConnected). It must not close
+    // or destroy the transport.
+    using Admission = std::function<std::uint32_t(int peer, std::string_view address)>;
+    void setAdmission(Admission admission) { admission_ = std::move(admission); }
+
+    // Client: the reason the host gave when it ended the connection, 0 for none; kept from the
+    // connectionFailed or serverDisconnected event until the next createClient.
+    std::uint32_t disconnectReason() const { return disconnectReason_; }
 
     // Peer ids are handed out in order from 100000, never twice in this object's life: short ids keep the
     // messages that name players small. A host that has used them all up turns further connections away.
@@ -116,11 +132,12 @@ public:
 
 private:
     void handleServerEvent(int type, ENetPeer* peer, ENetPacket* packet);
+    std::string addressText(const ENetPeer* peer) const;
     // Decodes a received packet, unpacking a packed call whose text is at most `textLimit` bytes into unpacked_.
     // `refused`: a packed call reached this transport while it does not compress.
     wire::DecodeError decodeReceived(const ENetPacket& packet, std::size_t textLimit, wire::Message& out,
                                      bool& refused);
-    void handleClientEvent(int type, ENetPeer* peer, ENetPacket* packet);
+    void handleClientEvent(int type, ENetPeer* peer, ENetPacket* packet, std::uint32_t data);
     void resetState();
     void applyLimits();
     std::optional<std::int32_t> nextPeerId();
@@ -140,9 +157,11 @@ private:
     std::int32_t uniqueId_ = 0;
     std::uint64_t sent_ = 0;                           // bytes sent, folded in from ENet's count
     std::uint64_t generation_ = 0;                     // bumped by close(); poll() stops when it changes
-    std::array<std::int32_t, kMaxClients> slotIds_{};  // host: peer id per ENet peer slot, 0 when free
+    std::vector<std::int32_t> slotIds_;                // host: peer id per ENet peer slot, 0 when free
     std::vector<std::int32_t> otherPeers_;             // client: other clients the host announced
     std::int64_t nextId_ = wire::kFirstClientId;
+    Admission admission_;
+    std::uint32_t disconnectReason_ = 0;
     std::unique_ptr<fastlz::Workspace> packWork_;
     std::vector<std::uint8_t> unpacked_;  // the text of the packed call being handled
     // Kept alive by poll() while it emits, so a handler may destroy this transport.

@@ -38,6 +38,7 @@ public:
     std::string connectionLocation() const override { return root_.network().connectionLocation; }
     std::string connectionVersion() const override { return root_.network().connectionVersion; }
     std::vector<std::string>& banned() override { return root_.network().banned; }
+    void bannedRefreshed() override { root_.network().dropBanned(); }
     const WebSettings& webSettings() const override { return root_.network().webSettings; }
     std::vector<rk::Json>& totalPlayers() override { return root_.network().totalPlayers; }
     std::vector<rk::Json>& totalPlayersThatLeft() override { return root_.network().totalPlayersThatLeft; }

@@ -49,30 +49,6 @@ PeerGuard* NetGuard::peer(std::int64_t id) {
     return it == peers_.end() ? nullptr : &it->second;
 }
 
-void NetGuard::noteRegistration(const std::string& address) {
-    while (!registrations_.empty() && now - registrations_.front().at > kRegistrationLife) registrations_.pop_front();
-    std::size_t same = 0;
-    for (const Registration& r : registrations_) same += r.address == address ? 1 : 0;
-    if (same >= kRegistrationsPerAddress) {
-        // The oldest of this address makes room.
-        auto it = std::find_if(registrations_.begin(), registrations_.end(),
-                               [&](const Registration& r) { return r.address == address; });
-        registrations_.erase(it);
-    } else if (registrations_.size() >= kRegistrationCap) {
-        registrations_.pop_front();
-    }
-    registrations_.push_back({address, now});
-}
-
-bool NetGuard::redeemRegistration(const std::string& address) {
-    while (!registrations_.empty() && now - registrations_.front().at > kRegistrationLife) registrations_.pop_front();
-    auto it = std::find_if(registrations_.begin(), registrations_.end(),
-                           [&](const Registration& r) { return r.address == address; });
-    if (it == registrations_.end()) return false;
-    registrations_.erase(it);
-    return true;
-}
-
 void NetGuard::noteAttack(std::int64_t attacker, rk::Vec2 from, rk::Vec2 to) {
     std::array<SeenAttack, 8>& log = attacks_[attacker];
     // The oldest entry gives way.
@@ -173,7 +149,6 @@ void NetGuard::allowLanding(std::int64_t id, rk::Vec2 at, double reach, double l
 
 void NetGuard::clear() {
     peers_.clear();
-    registrations_.clear();
     attacks_.clear();
 }
 

@@ -1,5 +1,5 @@
-// The host's limits on what clients may cost it: join deadlines and half-joined slots per address, the
-// registrations that a second connection redeems, request rates, and the attacks each player was seen to make.
+// The host's limits on what clients may cost it: join deadlines and half-joined slots per address, request rates,
+// and the attacks each player was seen to make.
 #pragma once
 
 #include <array>
@@ -119,12 +119,10 @@ class NetGuard {
 public:
     // A peer without a record after this long is disconnected.
     static constexpr double kJoinDeadline = 5;
-    // Half-joined connections (no record yet) that one address may hold at once.
-    static constexpr int kHalfJoinedPerAddress = 3;
-    // How long a registration waits for the ready message of the second connection.
-    static constexpr double kRegistrationLife = 60;
-    static constexpr std::size_t kRegistrationsPerAddress = 3;
-    static constexpr std::size_t kRegistrationCap = 128;
+    // Half-joined connections (no record yet) that one address may hold at once: a LAN party of sixteen behind
+    // one router, each with its first connection still closing as its second arrives, and no more, so that
+    // connections from other addresses still find a slot.
+    static constexpr int kHalfJoinedPerAddress = 32;
     // How long an attack may still hit, and how close to its path a player must stand to be hit by it.
     static constexpr double kAttackMemory = 4;
     static constexpr double kAttackReach = 300;
@@ -147,11 +145,6 @@ public:
         }
     }
 
-    // A registration from `address`, redeemable by one ready message from the same address.
-    void noteRegistration(const std::string& address);
-    // Takes one live registration of `address`; false when there is none.
-    bool redeemRegistration(const std::string& address);
-
     // Attacks by attacker code (1 the host's player, else a client's peer id).
     void noteAttack(std::int64_t attacker, rk::Vec2 from, rk::Vec2 to);
     // Whether `attacker` made an attack lately whose path passes within reach of `victim`.
@@ -170,11 +163,6 @@ public:
 
 private:
     std::unordered_map<std::int64_t, PeerGuard> peers_;
-    struct Registration {
-        std::string address;
-        double at;
-    };
-    std::deque<Registration> registrations_;
     std::unordered_map<std::int64_t, std::array<SeenAttack, 8>> attacks_;
 };
 

@@ -18,6 +18,7 @@
 #include "game/level/main_game.h"
 #include "game/level/prepared_scenes.h"
 #include "game/loader/main_game_loader.h"
+#include "game/net/net_admission.h"
 #include "game/net/net_guard.h"
 #include "game/net/net_read.h"
 #include "game/net/network.h"
@@ -288,6 +289,7 @@ void Network::connected_ok() {
     net->setCompression(true);
     NetJson m = {{"ac", "client_ready"}, {"name", myNickname}};
     if (!realUsername.empty()) m["token"] = realToken;
+    if (!joinToken_.empty()) m["rg"] = joinToken_;
     client_send_request(m);
 }
 
@@ -304,6 +306,8 @@ void Network::clientServerInfo(const NetJson& m) {
     replaceTransport();
     connectionType = 2;
     newFireX = static_cast<int>(netread::whole(m, "fx").value_or(-1));
+    // The registration token the second connection shows; plain text of a bounded length.
+    joinToken_ = netread::plainText(rk::getText(m, "rg"), 64);
     connectionGameMode = static_cast<int>(*mode);
     if (r) {
         r->whatLevel = static_cast<int>(*lvl);
@@ -475,21 +479,28 @@ void Network::clientPlayerList(const NetJson& m) {
 
 // --- host side ---
 
-bool Network::turnedAwayAsBanned(int sender) {
+bool Network::turnedAwayAsBanned(int sender, std::string_view account) {
     const std::string address = net->peerAddress(sender);
-    if (std::find(banned.begin(), banned.end(), address) == banned.end()) return false;
-    net->disconnectPeer(sender);
-    rk::logLine("****** A BANNED IP ADDRESS ATTEMPTED TO CONNECT : " + address);
+    if (!isBanned(address, account)) return false;
+    net->disconnectPeer(sender, static_cast<std::uint32_t>(Refusal::Banned));
+    if (isBanned(address, {})) {
+        rk::logLine("****** A BANNED IP ADDRESS ATTEMPTED TO CONNECT : " + address);
+    } else {
+        rk::logLine("****** A BANNED ACCOUNT ATTEMPTED TO CONNECT : " + netread::plainText(account, 24) + " from " +
+                    address);
+    }
     return true;
 }
 
 void Network::hostRegister(int sender, const NetJson&) {
     if (turnedAwayAsBanned(sender)) return;
-    // The ready message of the client's second connection redeems this.
-    guard_->noteRegistration(net->peerAddress(sender));
     REALMain* r = root();
     const int lvl = r ? r->whatLevel : 0;
-    NetJson reply = {{"ac", "server_info"}, {"level", lvl}, {"mode", connectionGameMode}};
+    // The ready message of the client's second connection redeems this with the token.
+    NetJson reply = {{"ac", "server_info"},
+                     {"level", lvl},
+                     {"mode", connectionGameMode},
+                     {"rg", registrations_->add(net->peerAddress(sender), guard_->now)}};
     if (lvl == 6) {
         const Player* host = localPlayer();
         reply["fx"] = static_cast<std::int64_t>(host ? host->fireX : -1500);
@@ -505,8 +516,10 @@ void Network::hostClientReady(int sender, const NetJson& m) {
         rk::logLine("Ignored a second ready message from Player_" + std::to_string(sender));
         return;
     }
-    // The banned list may have been rebuilt since the peer registered.
-    if (turnedAwayAsBanned(sender)) return;
+    // The banned list may have been rebuilt since the peer registered; a logged-in player's account counts too.
+    const auto token = m.find("token");
+    const bool hasToken = token != m.end() && token->is_string();
+    if (turnedAwayAsBanned(sender, hasToken ? netread::nickname(rk::getText(m, "name")) : std::string())) return;
     const int team = balancedTeam();
     std::string name = netread::nickname(rk::getText(m, "name"));
     if (name.empty()) name = "USER_" + randomDigits(rk::randomOf(*this), 2);
@@ -521,8 +534,6 @@ void Network::hostClientReady(int sender, const NetJson& m) {
                       {"health", 100},
                       {"started", rk::clockOf(*this).unixTime()}};
     add_defaults(record);
-    const auto token = m.find("token");
-    const bool hasToken = token != m.end() && token->is_string();
     if (hasToken) record["token"] = token->get_ref<const std::string&>().substr(0, 512);
     rk::logLine("    Client " + name + (hasToken ? " (token) connected and is ready to play." : " connected and is ready to play."));
     totalPlayers.push_back(record);

@@ -17,6 +17,7 @@
 #include "game/level/main_game.h"
 #include "game/loader/main_game_loader.h"
 #include "game/net/lobby.h"
+#include "game/net/net_admission.h"
 #include "game/net/net_guard.h"
 #include "game/net/net_links.h"
 #include "game/net/net_read.h"
@@ -49,7 +50,10 @@ const std::array<rk::Color, 17> Network::colorTeam = {
     brightened(128, 0, 0),        brightened(190, 239, 67)};
 
 Network::Network()
-    : rk::Node("Network"), net(std::make_unique<rk::EnetTransport>(kCalls)), guard_(std::make_unique<NetGuard>()) {
+    : rk::Node("Network"),
+      net(std::make_unique<rk::EnetTransport>(kCalls)),
+      guard_(std::make_unique<NetGuard>()),
+      registrations_(std::make_unique<Registrations>()) {
     setPauseMode(rk::PauseMode::Process);
     slots_ = std::make_unique<RecordSlots>();
     levelLink_ = std::make_unique<NetLevelLink>(*this);
@@ -74,7 +78,7 @@ void Network::process(double dt) {
         guard_->eachOverdue([this](int peer, const PeerGuard& g) {
             rk::logLine("Dropped Player_" + std::to_string(peer) + " from " + g.address + ": no join within " +
                         std::to_string(static_cast<int>(NetGuard::kJoinDeadline)) + " s");
-            net->disconnectPeer(peer);
+            net->disconnectPeer(peer, static_cast<std::uint32_t>(Refusal::JoinTimeout));
         });
     }
     net->poll();
@@ -182,6 +186,7 @@ void Network::connectTransport() {
     net->connectionFailed().connect(this, [this] { connected_fail(); });
     net->serverDisconnected().connect(this, [this] { server_disconnected(); });
     net->callReceived().connect(this, [this](int sender, int call, std::string_view text) { onCall(sender, call, text); });
+    net->setAdmission([this](int peer, std::string_view address) { return admitPeer(peer, address); });
 }
 
 void Network::replaceTransport() {
@@ -197,6 +202,8 @@ void Network::tearDown(bool keepMode) {
     replaceTransport();
     // Batches of a closed match never reach the next one.
     guard_->clear();
+    registrations_->clear();
+    joinToken_.clear();
     server_flush.clear();
     server_flush_next.clear();
     stopGameTimer();
@@ -212,7 +219,7 @@ bool Network::start_server() {
     connectionStatus = 0;
     net->setCompression(true);
     const bool portOk = thePort >= 1 && thePort <= 65535;
-    const rk::NetError err = portOk ? net->createServer(static_cast<std::uint16_t>(thePort), rk::EnetTransport::kMaxClients)
+    const rk::NetError err = portOk ? net->createServer(static_cast<std::uint16_t>(thePort), rk::EnetTransport::kMaxPeers)
                                     : rk::NetError::BadArgument;
     if (err != rk::NetError::Ok) {
         rk::logError("Cannot open a server on port " + std::to_string(thePort) + ": error " +
@@ -266,15 +273,61 @@ bool Network::start_client(const std::string& address) {
     return true;
 }
 
+std::uint32_t Network::admitPeer(int peer, std::string_view address) {
+    if (connectionType != 1) return 0;
+    const std::string from(address);
+    const std::string who = "Player_" + std::to_string(peer) + " from " + from;
+    if (isBanned(address, {})) {
+        rk::logLine("****** A BANNED IP ADDRESS ATTEMPTED TO CONNECT : " + from);
+        return static_cast<std::uint32_t>(Refusal::Banned);
+    }
+    // Every player's join passes through a first connection, so a full match turns newcomers away there.
+    if (clientRecords() >= rk::EnetTransport::kMaxClients) {
+        rk::logLine("Refused " + who + ": the server is full");
+        return static_cast<std::uint32_t>(Refusal::Full);
+    }
+    if (!guard_->admit(peer, address)) {
+        rk::logLine("Refused " + who + ": the address already holds " +
+                    std::to_string(NetGuard::kHalfJoinedPerAddress) + " connections that have not joined");
+        return static_cast<std::uint32_t>(Refusal::AddressBusy);
+    }
+    return 0;
+}
+
+bool Network::isBanned(std::string_view address, std::string_view account) const {
+    for (const std::string& b : banned) {
+        if (b == address || (!account.empty() && b == account)) return true;
+    }
+    return false;
+}
+
+int Network::clientRecords() const {
+    int n = 0;
+    for (const NetJson& r : totalPlayers) n += rk::getInt(r, "id") != rk::EnetTransport::kHostId ? 1 : 0;
+    return n;
+}
+
+void Network::dropBanned() {
+    if (connectionType != 1 || banned.empty()) return;
+    for (const int peer : net->peerIds()) {
+        const std::string address = net->peerAddress(peer);
+        const int k = find_client_index(peer);
+        const NetJson* record = k >= 0 ? &totalPlayers[static_cast<std::size_t>(k)] : nullptr;
+        // An account is known only for a logged-in player, whose record carries its token.
+        const std::string account = record && record->contains("token") ? rk::getText(*record, "name") : std::string();
+        if (!isBanned(address, account)) continue;
+        rk::logLine("Dropped Player_" + std::to_string(peer) +
+                    (record ? " (" + netread::plainText(rk::getText(*record, "name"), 24) + ")" : std::string()) +
+                    " from " + address + ": " + (isBanned(address, {}) ? "the address" : "the account") +
+                    " is banned");
+        net->disconnectPeer(peer, static_cast<std::uint32_t>(Refusal::Banned));
+    }
+}
+
 void Network::new_connection(int peer) {
     if (connectionType != 1) return;
-    const std::string address = net->peerAddress(peer);
-    rk::logLine("****** SERVER RECEIVED INCOMING CONNECTION FROM : " + address + " Player_" + std::to_string(peer));
-    if (!guard_->admit(peer, address)) {
-        rk::logLine("Refused Player_" + std::to_string(peer) + ": " + address + " already holds " +
-                    std::to_string(NetGuard::kHalfJoinedPerAddress) + " connections that have not joined");
-        net->disconnectPeer(peer);
-    }
+    rk::logLine("****** SERVER RECEIVED INCOMING CONNECTION FROM : " + net->peerAddress(peer) + " Player_" +
+                std::to_string(peer));
 }
 
 void Network::peer_disconnected(int peer) {
@@ -323,14 +376,22 @@ void Network::connected_fail() {
     if (rk::SceneTree* t = tree()) t->setPaused(false);
     REALMain* r = root();
     if (!r) return;
+    // The host's reason, when it turned this connection away; read before the title screen replaces the transport.
+    const std::string reason = refusalText(net->disconnectReason());
+    if (!reason.empty()) rk::logLine("The host turned the join away: " + reason);
     r->mainScreen();
     // A join from the lobby stops waiting there with the reason.
     if (auto* lobby = dynamic_cast<ServerBrowser*>(r->servers.get())) {
-        lobby->connectionFailed("Error joining server. No answer from " + netread::plainText(connectedIP, 64));
+        lobby->connectionFailed(reason.empty()
+                                    ? "Error joining server. No answer from " + netread::plainText(connectedIP, 64)
+                                    : "Error joining server. " + reason);
     }
 }
 
 void Network::server_disconnected() {
+    if (const std::string reason = refusalText(net->disconnectReason()); !reason.empty()) {
+        rk::logLine("The host ended the connection: " + reason);
+    }
     MainGame* g = level();
     rk::Timer* reconnect = g ? g->timer("ReconnectTimer") : nullptr;
     if (g && !(reconnect && !reconnect->isStopped())) {
@@ -422,9 +483,16 @@ void Network::receive(int sender, std::string_view text) {
             g->registered = true;
             return hostRegister(sender, m);
         }
-        if (!guard_->redeemRegistration(g->address)) {
+        // The registration is the one this client's first connection was given, shown back by its token.
+        const std::string token = rk::getText(m, "rg");
+        if (!registrations_->redeem(g->address, token, guard_->now)) {
             return rk::logLine("Dropped \"client_ready\" from Player_" + std::to_string(sender) +
-                               ": no registration from " + g->address);
+                               ": no registration from " + g->address + " with its token");
+        }
+        if (find_client_index(sender) < 0 && clientRecords() >= rk::EnetTransport::kMaxClients) {
+            rk::logLine("Refused Player_" + std::to_string(sender) + ": the server is full");
+            net->disconnectPeer(sender, static_cast<std::uint32_t>(Refusal::Full));
+            return;
         }
         hostClientReady(sender, m);
         g = guard_->peer(sender);

@@ -34,6 +34,7 @@ class RecordKey;
 
 class MainGame;
 class NetGuard;
+class Registrations;
 class Player;
 class PlayerNetwork;
 class NetworkLink;
@@ -257,6 +258,10 @@ public:
     rk::EnetTransport& transport() { return *net; }
     std::unique_ptr<rk::EnetTransport> net;
 
+    // Host: disconnects every connection whose address, or whose player's account, is in `banned`, telling it
+    // why; called when the list is rebuilt.
+    void dropBanned();
+
     // The running level scene, its portal and the local player; null when absent.
     MainGame* level() const;
     rk::Node2D* portal() const;
@@ -281,8 +286,15 @@ private:
     void sendTo(std::int64_t peer, int call, const NetJson& message, rk::Delivery delivery = rk::Delivery::Reliable);
 
     // Handshake and results, by side.
-    // Disconnects `sender` with a console line when its address is banned; true then.
-    bool turnedAwayAsBanned(int sender);
+    // The transport's question at each new connection: 0 admits it, else the reason it is turned away.
+    std::uint32_t admitPeer(int peer, std::string_view address);
+    // Whether `address`, or `account` when not empty, is in `banned`.
+    bool isBanned(std::string_view address, std::string_view account) const;
+    // Client records on the host (the host's own is not counted).
+    int clientRecords() const;
+    // Disconnects `sender` with a console line and the reason when its address (or the logged-in account it
+    // names) is banned; true then.
+    bool turnedAwayAsBanned(int sender, std::string_view account = {});
     void hostRegister(int sender, const NetJson& m);
     void hostClientReady(int sender, const NetJson& m);
     void hostClientJoined(int sender);
@@ -371,6 +383,9 @@ private:
     std::unique_ptr<NetworkLink> levelLink_;
     std::vector<std::uint64_t> creditedCars_;  // cars whose destruction was credited this match
     std::unique_ptr<NetGuard> guard_;
+    std::unique_ptr<Registrations> registrations_;
+    // Client: the token the host gave this join's first connection, shown again by the second.
+    std::string joinToken_;
     // Scores of leavers whose records no longer fit the list, by team, for the team totals.
     std::array<std::int64_t, 5> leftTeamTotals_{};
     rk::Timer* gameTimer_ = nullptr;

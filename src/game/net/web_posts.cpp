@@ -78,6 +78,7 @@ void WebPosts::update_server_completed(int result, long responseCode, const std:
     rk::logLine("Updated status. " + std::to_string(i.players) + " players, level " + std::to_string(i.level) + " at " +
                 std::to_string(rk::clockOf(*this).unixTime()));
     source_->banned() = bannedAddresses(*message);
+    source_->bannedRefreshed();
 }
 
 void WebPosts::sendFinalScores() {

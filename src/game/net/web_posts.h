@@ -37,6 +37,8 @@ public:
     virtual std::string connectionVersion() const = 0;
     // The addresses that the join turns away, rebuilt by every successful listing reply.
     virtual std::vector<std::string>& banned() = 0;
+    // After `banned` was rebuilt: the host drops those it now names.
+    virtual void bannedRefreshed() = 0;
     // Where the posts go and how they are encrypted; read when a post first needs its request.
     virtual const WebSettings& webSettings() const = 0;
     // Player records, the host's own first (none on a dedicated server).

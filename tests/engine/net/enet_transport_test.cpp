@@ -396,10 +396,11 @@ TEST(EnetTransport, OpenArgumentsAreChecked) {
     EnetTransport net(kCalls);
     ConsoleCapture console;
     EXPECT_EQ(net.createServer(0, 0), NetError::BadArgument);
-    EXPECT_EQ(net.createServer(0, 17), NetError::BadArgument);
+    EXPECT_EQ(net.createServer(0, EnetTransport::kMaxPeers + 1), NetError::BadArgument);
     EXPECT_EQ(net.createServer(0, 4, "not an address"), NetError::BadArgument);
     EXPECT_EQ(net.createClient("127.0.0.1", 0), NetError::BadArgument);
     EXPECT_EQ(net.createClient("", 5000), NetError::BadArgument);
+    EXPECT_EQ(net.createClient("127.0.0.1", 5000, "not an address"), NetError::BadArgument);
     EXPECT_EQ(net.createClient("no such host.invalid", 5000), NetError::ResolveFailed);
     EXPECT_TRUE(console.has("cannot resolve")) << console.text;
     EXPECT_FALSE(net.isOpen());

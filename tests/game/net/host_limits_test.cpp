@@ -73,16 +73,16 @@ TEST(JoinLimits, AConnectionThatDoesNotJoinInTimeIsDropped) {
     EXPECT_GE(match.host->net().find_client_index(c.net().myNetworkID), 0);
 }
 
-TEST(JoinLimits, SixteenSilentConnectionsFromOneAddressLeaveRoomForANewcomer) {
+TEST(JoinLimits, SilentConnectionsFromOneAddressBeyondItsShareLeaveRoomForANewcomer) {
     Match match;
-    SilentPeers silent("127.0.0.2", match.port, rk::EnetTransport::kMaxClients);
+    constexpr int kSilent = NetGuard::kHalfJoinedPerAddress + 8;
+    SilentPeers silent("127.0.0.2", match.port, kSilent);
     ASSERT_TRUE(silent.host) << "no second loopback address to connect from";
     test::LogCapture log;
     ASSERT_TRUE(match.stepUntil(
         [&] {
             silent.service();
-            return silent.connected == rk::EnetTransport::kMaxClients &&
-                   silent.open() <= NetGuard::kHalfJoinedPerAddress;
+            return silent.connected == kSilent && silent.open() <= NetGuard::kHalfJoinedPerAddress;
         },
         2));
     EXPECT_TRUE(log.has("connections that have not joined"));
@@ -113,6 +113,13 @@ struct Speaker {
         }));
     }
     void say(const char* text) { net.send(rk::EnetTransport::kHostId, "receive", text); }
+    // The registration token of the host's "server_info".
+    std::string token() const {
+        for (const NetJson& r : replies) {
+            if (rk::getText(r, "ac") == "server_info") return rk::getText(r, "rg");
+        }
+        return {};
+    }
     int count(std::string_view ac) const {
         int n = 0;
         for (const NetJson& r : replies) n += rk::getText(r, "ac") == ac ? 1 : 0;
@@ -146,9 +153,11 @@ TEST(JoinLimits, TheHandshakeKeepsItsOrder) {
         EXPECT_EQ(first.count("server_info"), 1) << "a second register is refused";
         EXPECT_TRUE(log.has("already registered"));
     }
-    // The second connection of the registered address becomes the player, once.
-    second.say(R"({"ac": "client_ready", "name": "late"})");
-    second.say(R"({"ac": "client_ready", "name": "again"})");
+    // The second connection that shows the registration's token becomes the player, once.
+    const std::string token = first.token();
+    ASSERT_FALSE(token.empty());
+    second.say(rk::dumpJson(NetJson{{"ac", "client_ready"}, {"name", "late"}, {"rg", token}}).c_str());
+    second.say(rk::dumpJson(NetJson{{"ac", "client_ready"}, {"name", "again"}, {"rg", token}}).c_str());
     settle(match, {&first, &second});
     ASSERT_EQ(host.totalPlayers.size(), 1u);
     EXPECT_EQ(rk::getText(host.totalPlayers[0], "name"), "late");

@@ -122,15 +122,15 @@ TEST(Hostile, ClientsTakeHostOnlyCallsFromTheHostAlone) {
 namespace game {
 namespace {
 
-TEST(Hostile, ABannedAddressIsTurnedAwayAtRegistration) {
+TEST(Hostile, ABannedAddressIsTurnedAwayAtItsFirstConnection) {
     testing::Match match;
     match.host->net().banned = {"127.0.0.1"};
     match.clients.push_back(testing::Machine::atTitle());
     testing::Machine& c = *match.clients.back();
     c.net().thePort = match.port;
     ASSERT_TRUE(c.net().start_client("127.0.0.1"));
-    EXPECT_TRUE(match.stepUntil([&] { return c.net().connectionStatus == 1; }, 3)) << "it registered";
-    EXPECT_TRUE(match.stepUntil([&] { return c.net().connectionType == 0; }, 5)) << "and was sent back to the title";
+    EXPECT_TRUE(match.stepUntil([&] { return c.net().connectionType == 0; }, 5)) << "sent back to the title";
+    EXPECT_EQ(c.net().connectionStatus, 0) << "without a welcome it never registered";
     EXPECT_FALSE(c.level());
     EXPECT_TRUE(match.host->net().totalPlayers.empty());
 }

@@ -67,3 +67,58 @@ TEST(LobbyPicture, PublicListIsDrawn) {
 
 }  // namespace
 }  // namespace game
+
+#include "net_fixture.h"
+
+namespace game {
+namespace {
+
+// A join that a host turns away: the lobby's panel shows the host's reason under the error mark.
+TEST(LobbyPicture, ARefusedJoinShowsTheHostsReason) {
+    rk::test::WebDouble web;
+    ASSERT_TRUE(web.start()) << web.error();
+    web.setScript({{"servers", {{{"name", "Pub"}, {"level", 1}, {"type", 0}, {"players", 0}, {"url", "10.0.0.1:50000"}}}},
+                   {"banned", {"127.0.0.1:test"}}});
+    auto display = rk::test::offscreenDisplay();
+    ASSERT_TRUE(display);
+    const testing::Machine::Configure configure = [&](REALMain& root) {
+        root.network().webSettings = test::webSettingsFor(web);
+        root.network().lanSettings = test::loopbackLan();
+    };
+    testing::Match match(1, 0, {}, configure);
+    // The host's own listing brings the ban.
+    ASSERT_TRUE(match.stepUntil([&] { return !match.host->net().banned.empty(); }, 10));
+    match.clients.push_back(testing::Machine::atTitle(configure));
+    testing::Machine& c = *match.clients.back();
+    const rk::NodeRef<ServerBrowser> lobby(openLobby(*c.root));
+    ASSERT_TRUE(lobby);
+    ASSERT_TRUE(match.stepUntil([&] { return !lobby->stats().text().empty() && !lobby->icon().visible(); }, 10));
+    c.net().thePort = match.port;
+    ASSERT_TRUE(c.net().start_client("127.0.0.1"));
+    ASSERT_TRUE(match.stepUntil([&] { return !lobby || lobby->icon().animation() == "error"; }, 5));
+    ASSERT_TRUE(lobby) << "the lobby stays";
+    ASSERT_EQ(lobby->icon().animation(), "error")
+        << lobby->stats().text() << " type " << c.net().connectionType << " status " << c.net().connectionStatus;
+    match.stepFor(0.2);
+
+    rk::Renderer renderer(*display);
+    display->beginFrame(rk::Color(0.1, 0.1, 0.12));
+    renderer.drawTree(c.tree, display->canvas());
+    const auto file = std::filesystem::current_path() / "lobby_refused.png";
+    EXPECT_TRUE(display->saveScreenshot(file));
+    std::cout << "screenshot " << file.string() << "\n";
+    EXPECT_NE(lobby->stats().text().find("Error joining server. This address is banned from the server."),
+              std::string::npos);
+    // The reason's line of light text under the error mark.
+    const rk::test::Frame frame(*display);
+    ASSERT_TRUE(frame.valid());
+    int lit = 0;
+    for (int y = 375; y < 405; ++y) {
+        for (int x = 60; x < 860; ++x) lit += frame.at(x, y).r > 180;
+    }
+    EXPECT_GT(lit, 400) << "the reason is drawn";
+    display->endFrame();
+}
+
+}  // namespace
+}  // namespace game

@@ -372,20 +372,19 @@ struct WebMatch {
 
 TEST(OnlineMatch, AnAddressBannedByTheListingIsRefusedAtTheJoinEvenAfterItRegistered) {
     WebMatch w;
-    ASSERT_TRUE(w.start({{"banned", {"127.0.0.1:griefing"}}})) << w.web.error();
+    ASSERT_TRUE(w.start({})) << w.web.error();
     test::LogCapture log;
     Match match(1, 1, {}, w.configure());
     Network& host = match.host->net();
-    host.banned.clear();  // the level's own listing may already have answered
 
     match.clients.push_back(Machine::atTitle(w.configure()));
     Machine& c = *match.clients.back();
     c.net().thePort = match.port;
     ASSERT_TRUE(c.net().start_client("127.0.0.1"));
     ASSERT_TRUE(match.stepUntil([&] { return c.net().connectionStatus == 1; }, 5)) << "registered";
-    host.banned.clear();
 
     // While the client loads, the host's listing reply bans its address.
+    w.web.setScript({{"banned", {"127.0.0.1:griefing"}}});
     WebPosts* posts = webPostsOf(*match.host->root);
     ASSERT_TRUE(posts);
     posts->update_server_listing();
@@ -395,12 +394,14 @@ TEST(OnlineMatch, AnAddressBannedByTheListingIsRefusedAtTheJoinEvenAfterItRegist
     }
     ASSERT_EQ(host.banned, std::vector<std::string>{"127.0.0.1"}) << "the network node's one list";
 
-    // The client comes back from loading the level with client_ready alone; that is where it is refused, and it
-    // meets the lost-host panel.
-    EXPECT_TRUE(match.stepUntil([&] { return c.tree.isPaused(); }, 5)) << "turned away at client_ready";
+    // Its first connection, when still open, is dropped with the new list; otherwise its second connection is
+    // refused. Either way it learns why and goes back to the title.
+    EXPECT_TRUE(match.stepUntil([&] { return c.net().connectionType == 0; }, 5)) << "turned away";
     EXPECT_TRUE(host.totalPlayers.empty());
     EXPECT_FALSE(match.host->avatarOf(c.net().myNetworkID));
-    EXPECT_TRUE(log.has("A BANNED IP ADDRESS ATTEMPTED TO CONNECT : 127.0.0.1"));
+    EXPECT_TRUE(log.has("A BANNED IP ADDRESS ATTEMPTED TO CONNECT : 127.0.0.1") ||
+                log.has("from 127.0.0.1: the address is banned"));
+    EXPECT_TRUE(log.has("This address is banned from the server."));
 }
 
 TEST(OnlineMatch, ALobbyLoginsNameAndTokenReachTheHostsRecordAndTheFinalScoresWhenTheClockRunsOut) {

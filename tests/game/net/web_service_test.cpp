@@ -170,10 +170,12 @@ struct FakeHost : WebPostsSource {
     std::string theKey() const override { return "sekrit-listing-key"; }
     std::string name = "Rackavale official server #7";
     std::vector<std::string> bans;
+    int refreshes = 0;
     std::string connectionServerName() const override { return name; }
     std::string connectionLocation() const override { return "USA"; }
     std::string connectionVersion() const override { return "1.1"; }
     std::vector<std::string>& banned() override { return bans; }
+    void bannedRefreshed() override { ++refreshes; }
     WebSettings settings;
     const WebSettings& webSettings() const override { return settings; }
     std::vector<rk::Json>& totalPlayers() override { return players; }
@@ -218,6 +220,7 @@ TEST(WebPosts, HostPostsItsListingAndRebuildsTheBannedList) {
               "NAME: Pub\nLEVEL:9\nPLAYERS: 2\nTYPE: 1\nLOCATION: USA\nVERSION: 1.1\nPORT: 50010\nKEY: "
               "sekrit-listing-key");
     EXPECT_EQ(f.host->bans, (std::vector<std::string>{"1.2.3.4", "5.6.7.8"}));
+    EXPECT_EQ(f.host->refreshes, 1) << "the host is told of the new list";
     EXPECT_NEAR(f.posts->ServerUpdate().timeLeft(), WebPosts::kListingPeriod, 1.0);
     EXPECT_TRUE(log.has("Updated status. 2 players, level 9 at "));
     EXPECT_FALSE(log.has("sekrit")) << "the listing key is never printed";
@@ -231,6 +234,7 @@ TEST(WebPosts, HostPostsItsListingAndRebuildsTheBannedList) {
     f.postListing();
     EXPECT_TRUE(log.has(" err code 500"));
     EXPECT_EQ(f.host->bans.size(), 2u);
+    EXPECT_EQ(f.host->refreshes, 1);
 }
 
 TEST(WebPosts, ListingCycleEndsWhenTheMachineStopsHosting) {
