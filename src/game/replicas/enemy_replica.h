@@ -97,9 +97,12 @@ public:
     void vostrelHurt();
     void vostrelSmile();
     void vostrelAngry();
-    // The tree ripper's saw (angle -90 or 90) and its stop.
+    // The tree ripper's saw (angle -90 or 90) and its stop. The saw's hit area follows each 0.3 s later and
+    // hurts only the local player, through the host.
     void startCut(double angle);
     void stopCut();
+    void _on_ctimer_timeout();
+    void _on_bullet_body_entered(rk::Node* body);
     // Boss 15 grows (the big contact shapes at 0.6 s) or shrinks away and is removed.
     void growBig();
     void shrinkAway();
@@ -177,6 +180,9 @@ protected:
 
 private:
     void buildTree();
+    void buildSaw();
+    // Plays the saw on `rip` when the replica is on the local player's screen.
+    void playSaw();
     void setUpKind();
     void setUpBanner();
     // The held sign, the skin, the riot truck's missing shield and the wall camera's mount, from the factory's
@@ -226,6 +232,8 @@ private:
     rk::Timer* soundTimer_ = nullptr;
     rk::AudioStreamPlayer* audio_ = nullptr;
     rk::AudioStreamPlayer* rip_ = nullptr;
+    rk::Timer* ctimer_ = nullptr;
+    rk::CollisionShape2D* blade_ = nullptr;
     double shardTime_ = 0;
 };
 
