@@ -212,3 +212,34 @@ TEST(HostFlags, ACarriersAvatarDoesNotCollideWithTheFlagItCarries) {
 }  // namespace
 }  // namespace game
 
+namespace game {
+namespace {
+
+// A riot truck left a moment before a join: its wreck has not yet taken its item name on the host, and the
+// joiner still gets it, enterable, from the snapshot.
+TEST(LateJoinAvatars, AWreckLeftJustBeforeAJoinIsInTheSnapshot) {
+    Match match;
+    auto [a, idA, avA, rA] = match.joinOne();
+    match.host->net().client_pickup_item("riottruck", idA);
+    a.net().client_send_request({{"ac", "e_c"}});
+    std::string wreck;
+    ASSERT_TRUE(match.stepUntil([&] {
+        for (Shell* s : testing::onPortal<Shell>(*match.host)) {
+            if (s->itemType == "riottruck") wreck = "Item_" + std::to_string(s->instanceId());
+        }
+        return !wreck.empty();
+    }, 2)) << "the wreck is on the host";
+    ASSERT_FALSE(match.host->onPortal(wreck)) << "not yet under its item name";
+    match.clients.push_back(Machine::atTitle({}, 40));
+    Machine& b = *match.clients.back();
+    b.net().thePort = match.port;
+    ASSERT_TRUE(b.net().start_client("127.0.0.1"));
+    ASSERT_TRUE(match.stepUntil([&] { return b.net().connectionStatus == 2 && b.player(); }, 15));
+    ASSERT_TRUE(match.stepUntil([&] { return b.onPortal(wreck) != nullptr; }, 2)) << wreck << " is missing on the joiner";
+    auto* shell = dynamic_cast<Shell*>(b.onPortal(wreck));
+    ASSERT_TRUE(shell) << wreck << " is missing on the joiner";
+    EXPECT_EQ(shell->itemType, "riottruck");
+}
+
+}  // namespace
+}  // namespace game
