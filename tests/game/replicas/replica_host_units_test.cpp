@@ -2,16 +2,25 @@
 // flag-waving boss, and the tree ripper's saw that hurts a client's player.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 
 #include "../net/net_fixture.h"
 #include "engine/audio/audio_stream_player.h"
+#include "engine/core/convert.h"
 #include "engine/physics/area_2d.h"
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy.h"
 #include "game/loader/main_game_loader.h"
 #include "game/replicas/enemy_replica.h"
+#include "engine/render/sprite.h"
+#include "game/shell/audio.h"
+#include "game/world/blast.h"
+#include "game/world/bullet.h"
+#include "game/world/effects.h"
 #include "game/world/tree.h"
 
 namespace game {
@@ -20,12 +29,15 @@ namespace {
 using testing::Machine;
 using testing::Match;
 
-// A unit of the prepared scene `scene` that the host adds at `at` and announces, as its spawners do.
-Enemy* hostUnit(Match& match, std::string_view scene, int type, rk::Vec2 at) {
+// A unit of the prepared scene `scene` that the host adds at `at` and announces, as its spawners do; `setUp`
+// sets its fields before it joins the level.
+Enemy* hostUnit(Match& match, std::string_view scene, int type, rk::Vec2 at,
+                const std::function<void(Enemy&)>& setUp = {}) {
     Machine& h = *match.host;
     std::unique_ptr<Enemy> u = h.level()->library().get(scene).instanceAs<Enemy>();
     if (!u) return nullptr;
     u->enemyType = type;
+    if (setUp) setUp(*u);
     u->setPosition(at);
     u->setName("Enemy_" + std::to_string(u->instanceId()));
     Enemy* e = h.portal()->addChild(std::move(u));
@@ -103,6 +115,156 @@ TEST(ReplicaSaw, ACuttingRipperHurtsTheClientsPlayerThroughTheHost) {
     ASSERT_TRUE(match.stepUntil([&] { return replica->movementMode == 59; }, 2));
     EXPECT_FALSE(replica->ripAudio()->playing()) << "the saw stops";
     EXPECT_TRUE(match.stepUntil([&] { return blade->disabled(); }, 0.5)) << "and no longer hits";
+}
+
+// Whether the machine's sound bank plays a stream whose name holds `part`.
+bool bankPlays(Machine& m, std::string_view part) {
+    for (const rk::AudioStreamPlayer* p : m.root->soundCode().theBus()) {
+        if (p && p->playing() && p->stream().name().find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Units of the host that a late joiner's snapshot builds near its player, killed on the host: the client shows
+// each death of its kind with its debris, blasts, pictures and sounds.
+TEST(ReplicaDeaths, HostKillsShowTheirDebrisBlastsPicturesAndSounds) {
+    Match match;
+    const rk::Vec2 start = *match.host->level()->startPosition;
+    struct Unit {
+        const char* scene;
+        int type;
+        rk::Vec2 offset;
+        std::function<void(Enemy&)> setUp;
+        rk::NodeRef<Enemy> host;
+        std::string name;
+    };
+    std::vector<Unit> units = {
+        {"EnemyRipper", 59, {-250, -300}, {}, {}, {}},
+        {"EnemyBoat", 11, {250, -300}, {}, {}, {}},
+        {"EnemyLegion", 56, {-250, 300}, {}, {}, {}},
+        {"EnemyRiotCop", 4, {0, 250}, {}, {}, {}},
+        {"EnemyCamera", 14, {500, 250}, [](Enemy& e) { e.enemyDroneStatus = 3; }, {}, {}},
+        {"EnemyCamera", 14, {-500, -250}, [](Enemy& e) { e.enemyDroneStatus = 1; }, {}, {}},
+        {"EnemyBanner", 100, {600, -50}, [](Enemy& e) { e.bannerType = 101; }, {}, {}},
+        {"EnemyBanner", 100, {-600, 50}, [](Enemy& e) { e.bannerType = 100; }, {}, {}},
+    };
+    for (Unit& u : units) {
+        u.host = hostUnit(match, u.scene, u.type, start + u.offset, u.setUp);
+        ASSERT_TRUE(u.host) << u.scene;
+        u.name = std::to_string(u.host->instanceId());
+    }
+    match.host->net().server_flush.clear();  // the late joiner builds them from its snapshot
+    match.stepFor(0.1);
+    Machine& c = match.join();
+    c.player()->setPosition(start);
+    match.stepFor(0.3);
+    std::vector<rk::NodeRef<EnemyReplica>> replicas;
+    for (const Unit& u : units) {
+        replicas.emplace_back(dynamic_cast<EnemyReplica*>(c.onPortal(u.name)));
+        ASSERT_TRUE(replicas.back()) << u.scene;
+    }
+    EnemyReplica& box = *replicas[4].get();
+    EnemyReplica& wall = *replicas[5].get();
+    ASSERT_TRUE(box.supportSprite() && wall.supportSprite());
+    ASSERT_EQ(box.supportSprite()->animation(), "box");
+    ASSERT_NE(wall.supportSprite()->animation(), "box");
+    ASSERT_EQ(replicas[6]->bannerType, 101);
+    std::vector<rk::Vec2> where;
+    for (const auto& r : replicas) where.push_back(r->position());
+    const auto near = [&](const rk::Node2D& n, std::size_t k, double reach) {
+        return n.position().distanceTo(where[k]) < reach;
+    };
+    std::map<std::size_t, int> biggerBlasts, bigBlasts, shards;
+    std::set<std::uint64_t> seen;
+    bool bannerDown = false;  // banner 101 falls last
+    const auto watch = [&](double seconds) {
+        for (double t = 0; t < seconds; t += testing::kFrame) {
+            match.frame();
+            for (std::size_t k = 0; k < units.size(); ++k) {
+                for (auto* b : testing::onPortal<ExplosionBigger>(c)) {
+                    if (near(*b, k, 120) && seen.insert(b->instanceId()).second) ++biggerBlasts[k];
+                }
+                for (auto* b : testing::onPortal<ExplosionBig>(c)) {
+                    if (k == 6 && near(*b, k, 500) && seen.insert(b->instanceId()).second) ++bigBlasts[k];
+                }
+                // The cameras' glass and the banners' debris.
+                if (k < 4 || (k == 6 && !bannerDown)) continue;
+                const double reach = k == 4 || k == 5 ? 150 : k == 6 ? 380 : 220;
+                const char* kind = k < 6 ? "shard" : "random";
+                for (auto* s : testing::onPortal<Shard>(c)) {
+                    if (s->rockType == kind && near(*s, k, reach) && seen.insert(s->instanceId()).second) ++shards[k];
+                }
+            }
+        }
+    };
+
+    const auto kill = [&](Unit& u) {
+        u.host->enemyHealth = 1;
+        u.host->gotShot(u.type == 100 ? "brick" : u.type == 59 || u.type == 11 ? "explode" : "bullet", {}, -1);
+    };
+    for (std::size_t k = 0; k < units.size(); ++k) {
+        if (k != 6) kill(units[k]);
+    }
+    match.host->net().server_send_flush();
+    ASSERT_TRUE(match.stepUntil([&] { return replicas[0]->deathStatus == 1; }, 2)) << "the deaths reach the client";
+    EXPECT_TRUE(bankPlays(c, "chud die")) << "the riot cop cries out";
+    EXPECT_TRUE(bankPlays(c, "explosion")) << "the ripper and the boat blow up";
+    EXPECT_TRUE(bankPlays(c, "windowbreak")) << "glass breaks";
+    EXPECT_FALSE(replicas[0]->ripAudio()->playing());
+    watch(0.2);
+    // The box camera topples off its box; the wall camera drops off its wall.
+    watch(0.5);
+    EXPECT_EQ(box.bodySprite()->animation(), "none");
+    EXPECT_NEAR(box.supportSprite()->rotationDegrees(), 90, 1);
+    EXPECT_GT(wall.bodySprite()->position().y, 60);
+    watch(0.2);
+    EXPECT_EQ(biggerBlasts[0], 1) << "the ripper's blast";
+    EXPECT_EQ(biggerBlasts[1], 1) << "the boat's blast";
+    EXPECT_EQ(shards[4], 20) << "the box camera's glass";
+    EXPECT_EQ(shards[5], 20) << "the wall camera's glass";
+    EXPECT_EQ(shards[7], 60) << "banner 100's debris";
+    // Banner 101 burns down in a chain of blasts; the legionary leaves its skull when it goes.
+    kill(units[6]);
+    bannerDown = true;
+    match.host->net().server_send_flush();
+    ASSERT_TRUE(match.stepUntil([&] { return replicas[6]->deathStatus == 1; }, 2));
+    watch(3.3);
+    EXPECT_EQ(bigBlasts[6], 32);
+    EXPECT_EQ(shards[6], 60);
+    EXPECT_FALSE(replicas[2]) << "the legionary is gone";
+    bool skull = false;
+    for (auto* s : testing::onPortal<rk::Sprite>(c)) {
+        skull = skull || (s->texture() && s->texture()->name() == "Graphics/skull - legion.png" &&
+                          s->position().distanceTo(where[2] + rk::Vec2{1, 14}) < 60 && s->zIndex() == -750);
+    }
+    EXPECT_TRUE(skull);
+}
+
+// The legion leader's stab, as the host sends it: when its stab animation ends on the client, it throws one
+// lance along its throw angle from 50 px ahead.
+TEST(ReplicaDeaths, ALegionLeadersStabEndsInALance) {
+    testing::TwoClients t;
+    const rk::Vec2 at = t.b.player()->position() + rk::Vec2{200, 0};
+    ASSERT_TRUE(t.send({{"a", "ce"}, {"i", 4294998801LL}, {"t", 57}, {"s", 0}, {"x", at.x}, {"y", at.y}},
+                       [&] { return t.b.onPortal("4294998801") != nullptr; }));
+    auto* leader = dynamic_cast<EnemyReplica*>(t.b.onPortal("4294998801"));
+    ASSERT_TRUE(leader && leader->bodySprite());
+    ASSERT_TRUE(t.send({{"a", "la"}, {"i", 4294998801LL}, {"t", 1}, {"l", 180}},
+                       [&] { return leader->bodySprite()->animation().find("stab") != std::string::npos; }));
+    const auto lances = [&] {
+        std::vector<Bullet*> out;
+        for (auto* b : testing::onPortal<Bullet>(t.b)) {
+            if (b->whatType == Bullet::kLance && b->whoShot == static_cast<AttackerCode>(leader->instanceId())) out.push_back(b);
+        }
+        return out;
+    };
+    ASSERT_TRUE(t.match.stepUntil([&] { return !lances().empty(); }, 3)) << "a lance at the end of the stab";
+    t.match.frame();
+    ASSERT_EQ(lances().size(), 1u);
+    Bullet* lance = lances().front();
+    EXPECT_NEAR(lance->rotationDegrees(), leader->throwAngle, 0.5);
+    EXPECT_NEAR(lance->theDirection.x, rk::fromAngleDegrees(leader->throwAngle).x * 500, 1);
+    EXPECT_EQ(leader->stabState, 0);
 }
 
 }  // namespace
