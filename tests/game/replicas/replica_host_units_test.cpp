@@ -147,6 +147,7 @@ TEST(ReplicaDeaths, HostKillsShowTheirDebrisBlastsPicturesAndSounds) {
         {"EnemyCamera", 14, {-500, -250}, [](Enemy& e) { e.enemyDroneStatus = 1; }, {}, {}},
         {"EnemyBanner", 100, {600, -50}, [](Enemy& e) { e.bannerType = 101; }, {}, {}},
         {"EnemyBanner", 100, {-600, 50}, [](Enemy& e) { e.bannerType = 100; }, {}, {}},
+        {"EnemyBanner", 100, {0, -450}, [](Enemy& e) { e.bannerType = 110; }, {}, {}},
     };
     for (Unit& u : units) {
         u.host = hostUnit(match, u.scene, u.type, start + u.offset, u.setUp);
@@ -189,8 +190,8 @@ TEST(ReplicaDeaths, HostKillsShowTheirDebrisBlastsPicturesAndSounds) {
                 }
                 // The cameras' glass and the banners' debris.
                 if (k < 4 || (k == 6 && !bannerDown)) continue;
-                const double reach = k == 4 || k == 5 ? 150 : k == 6 ? 380 : 220;
-                const char* kind = k < 6 ? "shard" : "random";
+                const double reach = k == 4 || k == 5 ? 150 : k == 6 ? 380 : k == 7 ? 220 : 200;
+                const char* kind = k < 6 ? "shard" : k < 8 ? "random" : "rock";
                 for (auto* s : testing::onPortal<Shard>(c)) {
                     if (s->rockType == kind && near(*s, k, reach) && seen.insert(s->instanceId()).second) ++shards[k];
                 }
@@ -223,6 +224,8 @@ TEST(ReplicaDeaths, HostKillsShowTheirDebrisBlastsPicturesAndSounds) {
     EXPECT_EQ(shards[4], 20) << "the box camera's glass";
     EXPECT_EQ(shards[5], 20) << "the wall camera's glass";
     EXPECT_EQ(shards[7], 60) << "banner 100's debris";
+    EXPECT_EQ(shards[8], 80) << "the statue's rocks as it falls and as it lands";
+    EXPECT_NEAR(replicas[8]->rotationDegrees(), 90, 1) << "the statue lies";
     // Banner 101 burns down in a chain of blasts; the legionary leaves its skull when it goes.
     kill(units[6]);
     bannerDown = true;
