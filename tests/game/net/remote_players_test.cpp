@@ -243,3 +243,60 @@ TEST(LateJoinAvatars, AWreckLeftJustBeforeAJoinIsInTheSnapshot) {
 
 }  // namespace
 }  // namespace game
+
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "engine/render/renderer.h"
+#include "support/picture_support.h"
+
+namespace game {
+namespace {
+
+// The other client's screen after a bike death: the bike's wreck lies drawn where its driver fell.
+TEST(RemoteRespawn, TheWreckIsDrawnOnTheOtherClientsScreen) {
+    Match match(1, 1);
+    auto [a, idA, avA, rA] = match.joinOne();
+    Machine& b = match.join();
+    ASSERT_TRUE(match.stepUntil([&] { return b.avatarOf(idA) != nullptr; }, 3));
+    const std::uint64_t id = throwPickup(match, "cartbikeleft", a.player()->position());
+    ASSERT_TRUE(match.stepUntil([&] { return b.onPortal("Item_" + std::to_string(id)) != nullptr; }, 2));
+    a.net().client_send_request({{"ac", "p_i"}, {"i", id}});
+    ASSERT_TRUE(match.stepUntil([&] { return b.avatarOf(idA)->isCart == 2; }, 2));
+    match.host->net().playerDied(*avA);
+    rk::Sprite* wreck = nullptr;
+    ASSERT_TRUE(match.stepUntil([&] {
+        for (auto* s : testing::onPortal<rk::Sprite>(b)) {
+            if (s->name().starts_with("Wreck_")) wreck = s;
+        }
+        return wreck != nullptr;
+    }, 2));
+    b.player()->setPosition(wreck->position() + rk::Vec2{200, 0});
+    match.stepFor(1.5);  // the camera catches up
+    auto display = rk::test::offscreenDisplay();
+    ASSERT_TRUE(display);
+    rk::Renderer renderer(*display);
+    const auto draw = [&](const std::string& tag) {
+        display->beginFrame(rk::Color(0, 0, 0));
+        renderer.drawTree(b.tree, display->canvas());
+        const auto file = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_rk_" + tag + ".png");
+        EXPECT_TRUE(display->saveScreenshot(file));
+        std::cout << "screenshot " << file.string() << "\n";
+        auto frame = std::make_unique<rk::test::Frame>(*display);
+        display->endFrame();
+        return frame;
+    };
+    const auto shown = draw("bike_wreck");
+    wreck->hide();
+    const auto hidden = draw("bike_wreck_hidden");
+    ASSERT_TRUE(shown->valid() && hidden->valid());
+    int differ = 0;
+    for (int y = 0; y < shown->height(); ++y) {
+        for (int x = 0; x < shown->width(); ++x) differ += !rk::test::near(shown->at(x, y), hidden->at(x, y), 8);
+    }
+    EXPECT_GT(differ, 400) << "the wreck covers its place on the screen";
+}
+
+}  // namespace
+}  // namespace game
