@@ -16,7 +16,10 @@
 #include "game/enemies/enemy.h"
 #include "game/loader/main_game_loader.h"
 #include "game/replicas/enemy_replica.h"
+#include "engine/render/line_2d.h"
 #include "engine/render/sprite.h"
+#include "engine/video/video_player.h"
+#include "game/level/feed.h"
 #include "game/shell/audio.h"
 #include "game/world/blast.h"
 #include "game/world/bullet.h"
@@ -241,6 +244,59 @@ TEST(ReplicaDeaths, HostKillsShowTheirDebrisBlastsPicturesAndSounds) {
                           s->position().distanceTo(where[2] + rk::Vec2{1, 14}) < 60 && s->zIndex() == -750);
     }
     EXPECT_TRUE(skull);
+}
+
+// The rope statue pulled down on the host: on the client it falls, its head drops from the first rope's end,
+// and 1.5 s later the client records the objective once, with its rocks and the statue's video in the feed.
+TEST(ReplicaDeaths, TheRopeStatuesFallRecordsTheObjectiveOnTheClient) {
+    Match match;
+    const rk::Vec2 start = *match.host->level()->startPosition;
+    Enemy* statue = hostUnit(match, "EnemyBanner", 100, start + rk::Vec2{0, -250}, [](Enemy& e) { e.bannerType = 102; });
+    ASSERT_TRUE(statue);
+    rk::NodeRef<Enemy> host(statue);
+    const std::string name = std::to_string(statue->instanceId());
+    match.host->net().server_flush.clear();
+    Machine& c = match.join();
+    c.player()->setPosition(start);
+    match.stepFor(0.3);
+    rk::NodeRef<EnemyReplica> replica(dynamic_cast<EnemyReplica*>(c.onPortal(name)));
+    ASSERT_TRUE(replica);
+    ASSERT_EQ(replica->bannerType, 102);
+    // The rope as the host's rope events lay it.
+    auto* rope = dynamic_cast<rk::Line2D*>(c.onPortal("Rope1"));
+    ASSERT_TRUE(rope);
+    const rk::Vec2 ropeEnd = replica->position() + rk::Vec2{40, -60};
+    const rk::Vec2 line[] = {ropeEnd, ropeEnd + rk::Vec2{100, 0}};
+    rope->setPoints(line);
+
+    host->enemyHealth = 1;
+    host->attachedID = 0;  // pulled all the way down
+    host->gotShot("brick", {}, -1);
+    match.host->net().server_send_flush();
+    ASSERT_TRUE(match.stepUntil([&] { return replica->glowStatus == 2; }, 2)) << "the fall reaches the client";
+    rk::Sprite* head = nullptr;
+    for (auto* s : testing::onPortal<rk::Sprite>(c)) {
+        if (s->texture() && s->texture()->name() == "Graphics/statue_head.png") head = s;
+    }
+    ASSERT_TRUE(head) << "the statue's head";
+    EXPECT_NEAR(head->rotationDegrees(), -30, 0.01);
+    match.stepFor(0.6);
+    EXPECT_NEAR(head->position().y, ropeEnd.y + 160, 1) << "it dropped 160 px";
+    EXPECT_NEAR(head->position().x, ropeEnd.x, 1);
+    EXPECT_EQ(c.player()->storyCompleted[5].value, 0) << "not before the statue has lain a second";
+    ASSERT_TRUE(match.stepUntil([&] { return replica->glowStatus == 4; }, 1.5));
+    EXPECT_EQ(c.player()->storyCompleted[5].value, 1);
+    bool video = false;
+    Feed* feed = c.level()->feed.get();
+    ASSERT_TRUE(feed);
+    for (int k = 0; k < Feed::kRing; ++k) {
+        auto* v = dynamic_cast<rk::VideoPlayer*>(feed->entry(k));
+        video = video || (v && v->stream().find("orvantis") != std::string::npos);
+    }
+    EXPECT_TRUE(video) << "the statue's video plays in the feed";
+    EXPECT_EQ(feed->pauseMode(), rk::PauseMode::Process) << "and goes on while the game is paused";
+    replica->startGlow();
+    EXPECT_EQ(replica->glowStatus, 4) << "once only";
 }
 
 // The legion leader's stab, as the host sends it: when its stab animation ends on the client, it throws one
