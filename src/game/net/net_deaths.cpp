@@ -19,6 +19,7 @@
 #include "game/net/net_read.h"
 #include "game/net/network.h"
 #include "game/net/remote_objects.h"
+#include "game/net/vehicle_wrecks.h"
 #include "game/player/player.h"
 #include "game/world/shell.h"
 #include "game/world/team_flag.h"
@@ -36,62 +37,6 @@ rk::Vec2 jitter80(rk::RandomSource& rnd) { return {rk::randReal(rnd, -80, 80), r
 bool inside(rk::Vec2 p, double x0, double x1, double y0, double y1) { return p.x > x0 && p.x < x1 && p.y > y0 && p.y < y1; }
 
 int slot(const Player* p, int k) { return p ? static_cast<int>(p->storyCompleted[static_cast<std::size_t>(k)].value) : 0; }
-
-// A picture of a wrecked vehicle lying where the avatar died.
-void addWreckPicture(rk::Node2D& port, rk::Vec2 at, const std::string& texture) {
-    auto picture = std::make_unique<rk::Sprite>();
-    picture->setName("Wreck_" + std::to_string(picture->instanceId()));
-    picture->setTexture(texture);
-    picture->setPosition(at);
-    port.addChildDeferred(std::move(picture));
-}
-
-// What the avatar's vehicle leaves where it died: a tank or riot-truck wreck that can be entered, the picture of
-// a wrecked bike, air cart or golf cart, and the golf cart's blast.
-void wreckVehicle(MainGame& g, rk::Node2D& port, RemoteAvatar& a) {
-    const std::string cart = netparts::animationOf(a, "Cart");
-    const rk::Vec2 at = a.position();
-    switch (a.isCart) {
-        case 4:
-        case 5: {
-            netparts::disableShape(a, cart);
-            std::unique_ptr<Shell> s = g.library().get("Shell").instanceAs<Shell>();
-            if (!s) {
-                rk::logLine(a.name() + ": no wreck scene for its vehicle");
-                break;
-            }
-            s->setPosition(at);
-            Shell* wreck = port.addChild(std::move(s));
-            if (a.isCart == 4) {
-                netparts::setShown(a.findChild("Turret"), false);
-                if (wreck) wreck->becomeTank(netparts::animationOf(a, "Turret"), netparts::withoutPrefix(cart, "tank"));
-            } else {
-                netparts::disableShape(a, "Shield_" + netparts::animationOf(a, "RiotTruckShield"));
-                netparts::setShown(a.findChild("RiotTruckShield"), false);
-                netparts::setShown(a.findChild("Hose"), false);
-                if (wreck) wreck->becomeRiotTruck(netparts::withoutPrefix(cart, "riottruck"));
-            }
-            break;
-        }
-        case 2: addWreckPicture(port, at, "Graphics/wrecks/bike.png"); break;
-        case 3: addWreckPicture(port, at, "Graphics/wrecks/cartupright.png"); break;
-        case 1: {
-            addWreckPicture(port, at, "Graphics/wrecks/cart" + cart + ".png");
-            std::unique_ptr<rk::Node> blast = g.library().get("ExplosionBigger").instance();
-            auto* setup = dynamic_cast<BiggerBlastSetup*>(blast.get());
-            auto* placed = dynamic_cast<rk::Node2D*>(blast.get());
-            if (!setup || !placed) {
-                rk::logLine(a.name() + ": no blast scene for its golf cart");
-                break;
-            }
-            placed->setPosition(at);
-            setup->setBiggerBlast(50, -1);
-            port.addChildNodeDeferred(std::move(blast));
-            break;
-        }
-        default: break;
-    }
-}
 
 }  // namespace
 
@@ -173,7 +118,7 @@ void Network::playerDied(RemoteAvatar& a) {
     r["health"] = 100;
     a.setVisible(false);
     if (a.isHidden == 1) a._on_MaskTimer_timeout();
-    if (rk::Node2D* port = portal()) wreckVehicle(*g, *port, a);
+    if (rk::Node2D* port = portal()) leaveVehicleWreck(*g, *port, a, a.isCart);
     netparts::setShown(a.findChild("Cart"), false);
     r["isCart"] = 0;
     a.isCart = 0;
@@ -187,13 +132,13 @@ void Network::playerDied(RemoteAvatar& a) {
     } else {
         const rk::Vec2 at = respawnPoint(a.team, a.position());
         appendEvent({{"a", "pd"}, {"i", P}, {"x", at.x}, {"y", at.y}});
-        rk::after(a, 5.0, &a, [this, &a, P, at] {
-            a.deathStatus = 0;
-            a.setPosition(at);
-            a.setVisible(true);
-            netparts::setShown(a.findChild("Legs"), true);  // back on foot
-            server_send_full_objects(P, true);
-        });
+        // Its end shows the avatar at `at` again, alive and on foot, and sends its player the world again.
+        a.respawnAt = at;
+        if (auto* respawn = dynamic_cast<rk::Timer*>(a.findChild("RespawnTimer"))) {
+            respawn->start(5);
+        } else {
+            rk::logError(a.name() + " has no RespawnTimer: it will not come back");
+        }
     }
     for (std::size_t t = 1; t < a.carryingFlag.size(); ++t) {
         if (a.carryingFlag[t] == 0) continue;
@@ -206,6 +151,7 @@ void Network::playerDied(RemoteAvatar& a) {
             flag->carriedBy = 0;
             flag->dropTimer = 0;
             if (host) host->removeCollisionExceptionWith(flag);
+            a.removeCollisionExceptionWith(flag);
             if (flag->picture()) flag->picture()->setAnimation("dead");
         }
     }

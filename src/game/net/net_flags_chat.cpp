@@ -79,6 +79,7 @@ bool Network::hostFlagChatRequest(int sender, std::string_view code, const NetJs
         flag->carriedBy = sender;
         a->carryingFlag[f] = static_cast<int>(sender);
         playSoundOnScreen("partybox", a->position());
+        a->addCollisionExceptionWith(flag);
         if (host) host->addCollisionExceptionWith(flag);
         return true;
     }
@@ -94,6 +95,7 @@ bool Network::hostFlagChatRequest(int sender, std::string_view code, const NetJs
         if (own) teamScore[static_cast<std::size_t>(*own)] += 1;
         updateScore();
         collideWithHost(*flag, static_cast<int>(i));
+        a->removeCollisionExceptionWith(flag);  // carried no more
         if (flag->picture()) flag->picture()->setAnimation("stand");
         flag->carriedBy = 0;
         const rk::Vec2 home = flagPoint(static_cast<int>(i));

@@ -404,7 +404,15 @@ RemoteAvatar* Network::buildAvatar(const NetJson& record, bool onHost) {
     a->setPosition(recordPosition(record));
     if (onHost) return port->addChild(std::move(a));
     if (const auto cart = netread::whole(record, "isCart"); cart && (*cart == 4 || *cart == 5)) {
+        // Already in a tank or riot truck: the vehicle shows, and the avatar's frames take it from here.
+        const bool tank = *cart == 4;
         a->isCart = static_cast<int>(*cart);
+        if (auto* body = dynamic_cast<rk::AnimatedSprite*>(a->findChild("Cart"))) {
+            body->setScale({1, 1});
+            body->show();
+        }
+        if (auto* turret = dynamic_cast<rk::CanvasItem*>(a->findChild("Turret"))) turret->setVisible(tank);
+        if (auto* shield = dynamic_cast<rk::CanvasItem*>(a->findChild("RiotTruckShield"))) shield->setVisible(!tank);
     }
     if (netread::whole(record, "isHidden").value_or(0) == 1) {
         Player* me = localPlayer();

@@ -16,6 +16,7 @@
 #include "game/net/net_read.h"
 #include "game/net/network.h"
 #include "game/net/remote_objects.h"
+#include "game/net/vehicle_wrecks.h"
 #include "game/player/player.h"
 #include "game/player/player_codes.h"
 #include "game/player/player_health.h"
@@ -28,34 +29,8 @@ namespace game {
 
 namespace {
 
-using netparts::animationOf;
 using netparts::disableShape;
 using netparts::setShown;
-using netparts::withoutPrefix;
-
-// The wreck of a tank or riot truck where `body` died in it; other vehicles leave only their picture, which is
-// artwork this layer does not draw.
-void leaveWreck(Network& net, rk::Node2D& body, int isCart) {
-    if (isCart != 4 && isCart != 5) return;
-    MainGame* g = net.level();
-    rk::Node2D* port = net.portal();
-    if (!g || !port) return;
-    const std::string cart = animationOf(body, "Cart");
-    std::unique_ptr<Shell> s = g->library().get("Shell").instanceAs<Shell>();
-    if (!s) s = std::make_unique<Shell>();
-    s->setPosition(body.position());
-    Shell* wreck = port->addChild(std::move(s));
-    disableShape(body, cart);
-    if (isCart == 4) {
-        if (wreck) wreck->becomeTank(animationOf(body, "Turret"), withoutPrefix(cart, "tank"));
-        setShown(body.findChild("Turret"), false);
-    } else {
-        if (wreck) wreck->becomeRiotTruck(withoutPrefix(cart, "riottruck"));
-        disableShape(body, "Shield_" + animationOf(body, "RiotTruckShield"));
-        setShown(body.findChild("RiotTruckShield"), false);
-        setShown(body.findChild("Hose"), false);
-    }
-}
 
 // Drops every team flag `carrying` holds: the flag lies free.
 void dropFlags(rk::Node2D& port, std::array<int, 5>& carrying) {
@@ -93,7 +68,7 @@ bool Network::applyPlayerEvent(std::string_view code, const NetJson& e) {
         if (!a) return true;
         if (a->isCart != 0) {
             setShown(a->findChild("Cart"), false);
-            leaveWreck(*this, *a, a->isCart);
+            if (MainGame* g = level()) leaveVehicleWreck(*g, *port, *a, a->isCart);
             a->isCart = 0;
         }
         dropFlags(*port, a->carryingFlag);
@@ -208,7 +183,9 @@ void Network::ownPlayerDied(Player& me, const NetJson& e) {
     me.speedFactor = 1;
     if (me.isCart != 0) {
         setShown(me.Cart, false);
-        leaveWreck(*this, me, me.isCart);
+        MainGame* g = level();
+        rk::Node2D* port = portal();
+        if (g && port) leaveVehicleWreck(*g, *port, me, me.isCart);
         if (me.isCart == 1 || me.isCart == 2) setShown(me.Legs, true);
         if (me.isCart == 1 && me.Cart) disableShape(me, "Cart_" + me.Cart->animation());
     }

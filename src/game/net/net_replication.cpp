@@ -732,14 +732,17 @@ void Network::server_send_full_objects(std::int64_t toWho, bool secondTime) {
         out.push_back(std::move(e));
     }
     // Pickups, hostile flags and thrown objects leave the lists when they go; a record whose object is gone from
-    // the host is not sent, whichever list still holds it.
+    // the host is not sent, whichever list still holds it. An object that has not yet taken its name (a wreck
+    // in its first second) is there by its instance id.
     rk::Node2D* props = portal();
     auto gone = [&](const NetJson& rec) {
         static constexpr std::array<std::string_view, 9> prefix{"", "", "Item_", "", "Flag_", "Door_", "", "", "Senate_"};
         const auto j = netread::wholeIn(rec, "j", 0, 8);
         const auto i = netread::id(rec, "i");
         if (!props || !j || !i || prefix[static_cast<std::size_t>(*j)].empty()) return false;
-        return props->findChild(std::string(prefix[static_cast<std::size_t>(*j)]) + std::to_string(*i)) == nullptr;
+        if (props->findChild(std::string(prefix[static_cast<std::size_t>(*j)]) + std::to_string(*i))) return false;
+        const rk::Node* byId = *i > 0 ? rk::instanceFromId(static_cast<std::uint64_t>(*i)) : nullptr;
+        return !byId || byId->parent() != props || byId->isQueuedForDeletion();
     };
     auto appendList = [&](LateJoinList kind) {
         for (const NetJson& rec : lateJoin(kind)) {

@@ -35,10 +35,18 @@ using netparts::disableShape;
 using netparts::part;
 using netparts::setShown;
 
-// A direction frame as received: a short text of digits, else `fallback`.
+// A direction frame as received: a number, or a text that is or ends in one ("7", "riottruck7"), from 0 to 99;
+// else `fallback`.
 std::string frameText(const NetJson& e, std::string_view key, std::string_view fallback) {
-    const auto v = netread::wholeIn(e, key, 0, 99);
-    return v ? std::to_string(*v) : std::string(fallback);
+    if (const auto v = netread::wholeIn(e, key, 0, 99)) return std::to_string(*v);
+    const auto it = e.find(key);
+    if (it == e.end() || !it->is_string()) return std::string(fallback);
+    const std::string& text = it->get_ref<const std::string&>();
+    std::size_t from = text.size();
+    while (from > 0 && text[from - 1] >= '0' && text[from - 1] <= '9') --from;
+    const std::size_t digits = text.size() - from;
+    if (digits == 0 || digits > 2 || text.size() > 24) return std::string(fallback);
+    return std::to_string(std::stoi(text.substr(from)));
 }
 
 void showVehicle(RemoteAvatar& a, int kind, const std::string& cart, rk::Vec2 offset, double scale) {
@@ -113,11 +121,14 @@ bool Network::applyVehicleEvent(std::string_view code, const NetJson& e) {
             const bool tank = itemKind == "tank";
             if (shell) shell->killSprites();
             if (me) me->removeCollisionExceptionWith(a);
-            std::string cart;
-            if (e.contains("tt")) cart = (tank ? "tank" : "riottruck") + frameText(e, "tt", tank ? "5" : "7");
+            std::string cart, frame;
+            if (e.contains("tt")) {
+                frame = frameText(e, "tt", tank ? "5" : "7");
+                cart = (tank ? "tank" : "riottruck") + frame;
+            }
             showVehicle(*a, tank ? 4 : 5, cart, {0, 0}, 1);
             if (rk::AnimatedSprite* shield = part(*a, "RiotTruckShield")) {
-                if (!tank && !cart.empty()) shield->setAnimation(cart);
+                if (!tank && !frame.empty()) shield->setAnimation(frame);
                 tank ? shield->hide() : shield->show();
             }
             if (rk::AnimatedSprite* turret = part(*a, "Turret")) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,8 @@ public:
     int hitsTaken = 0;
     // On the host: the comrade its last death handed it to go on with, 0 when none.
     std::uint64_t takeoverComrade = 0;
+    // On the host: where the avatar shows again when its respawn timer ends.
+    std::optional<rk::Vec2> respawnAt;
 
     int talk = 0;  // 1 while a speech bubble shows
 

@@ -104,6 +104,9 @@ public:
     void holdThrowable(int kind) override;
     void showSprayArm(bool on) override;
     void _on_LaserFlash_animation_finished();
+    // The end of the respawn wait: the avatar shows again alive and no longer burns; on the host it takes its
+    // respawn point and its player gets the world's objects again.
+    void _on_RespawnTimer_timeout();
 
     rk::AnimatedSprite* part(std::string_view name) const;
 

@@ -2,6 +2,7 @@
 // record. Also the hit flash, the stun flicker, the push and fire timers, the shield flash and the tank recoil.
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -228,6 +229,16 @@ void ClonePlayer::tankEndRecoil(rk::Vec2 thePos) {
     thrust_->start();
 }
 
+void ClonePlayer::_on_RespawnTimer_timeout() {
+    if (auto* fire = dynamic_cast<rk::CanvasItem*>(findChild("fire"))) fire->hide();
+    if (auto* t = dynamic_cast<rk::Timer*>(findChild("FireTimer"))) t->stop();
+    deathStatus = 0;
+    if (respawnAt) setPosition(*std::exchange(respawnAt, std::nullopt));
+    show();
+    if (isCart == 0) part("Legs")->show();
+    if (network_ && network_->connectionType == 1 && peerId() > 0) network_->server_send_full_objects(peerId(), true);
+}
+
 void ClonePlayer::connectTimers() {
     network_ = nullptr;
     for (rk::Node* n = parent(); n && !network_; n = n->parent()) {
@@ -252,6 +263,7 @@ void ClonePlayer::connectTimers() {
         body->setVisible(!body->visible());
         timer("flickerTimer", kFlickerTime);
     });
+    on("RespawnTimer", [this] { _on_RespawnTimer_timeout(); });
     on("deathTimer", [this] {
         isStunned = 0;
         if (auto* t = dynamic_cast<rk::Timer*>(findChild("flickerTimer"))) t->stop();

@@ -47,7 +47,7 @@ std::string_view sceneOfKind(int t) {
         case 12: return "EnemyPelko";
         case 13: return "EnemyDrone";
         case 14: return "EnemyCamera";
-        case 15: return "EnemyQAnon";
+        case 15: case 26: return "EnemyQAnon";
         case 16: return "EnemyConfed";
         case 17: return "EnemyDroneQueen";
         case 29: return "EnemyBooger";
@@ -146,6 +146,7 @@ void EnemyReplica::ready() {
     shieldShown_ = shield_ && shield_->visible();
     if (enemyType == 55 || enemyType == 60) buildTakeover();
     if (enemyType == 15 || enemyType == 26) buildBossAreas();
+    if (enemyType == 59) buildSaw();
     // A drone's or wall camera's search spot, its view cone and its zap line.
     if ((enemyType == 13 || enemyType == 14) && !findChild("Camera")) {
         auto* spot = emplaceChild<rk::AnimatedSprite>("Camera");

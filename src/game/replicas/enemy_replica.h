@@ -2,6 +2,7 @@
 // own: it glides by the host's velocity, ages and hides when updates stop, and draws the host's facing and code.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@ namespace rk {
 class AnimatedSprite;
 class AudioStreamPlayer;
 class CollisionShape2D;
+class RandomSource;
 class Timer;
 class Tween;
 }  // namespace rk
@@ -97,9 +99,12 @@ public:
     void vostrelHurt();
     void vostrelSmile();
     void vostrelAngry();
-    // The tree ripper's saw (angle -90 or 90) and its stop.
+    // The tree ripper's saw (angle -90 or 90) and its stop. The saw's hit area follows each 0.3 s later and
+    // hurts only the local player, through the host.
     void startCut(double angle);
     void stopCut();
+    void _on_ctimer_timeout();
+    void _on_bullet_body_entered(rk::Node* body);
     // Boss 15 grows (the big contact shapes at 0.6 s) or shrinks away and is removed.
     void growBig();
     void shrinkAway();
@@ -167,6 +172,7 @@ public:
     rk::AnimatedSprite* bodySprite() const { return sprite_; }
     rk::AnimatedSprite* shieldSprite() const { return shield_; }
     rk::AnimatedSprite* umbrellaSprite() const { return umbrella_; }
+    rk::AnimatedSprite* supportSprite() const { return support_; }
     rk::CollisionShape2D* bodyShape() const { return shape_; }
     // The period T of the host's updates.
     double period() const;
@@ -177,6 +183,9 @@ protected:
 
 private:
     void buildTree();
+    void buildSaw();
+    // Plays the saw on `rip` when the replica is on the local player's screen.
+    void playSaw();
     void setUpKind();
     void setUpBanner();
     // The held sign, the skin, the riot truck's missing shield and the wall camera's mount, from the factory's
@@ -197,6 +206,20 @@ private:
     void deathBlast(int sizeCode);
     void bannerFall();
     void dropSprite(rk::Node2D* what, double by);
+    // Death pictures, drawn only: `n` shards of `kind` ("" the default) at the offsets `offset` draws, a big
+    // blast at `offset`, the sound `code` when the replica is on screen.
+    void scatter(int n, std::string_view kind, const std::function<rk::Vec2(rk::RandomSource&)>& offset);
+    void bigBlast(rk::Vec2 offset, bool mirrored);
+    void soundOnScreen(std::string_view code) const;
+    // The wall camera's break, and the blink of its fallen box mount.
+    void cameraDie();
+    void _on_flickerTimerCamera_timeout();
+    // Banner 101's chain of blasts after its fall, one each 0.1 s while `explodecount` lasts.
+    void addexplode();
+    // A statue lands: its rock shards.
+    void statueDown();
+    // The legion leader's lance at the end of its stab.
+    void throwLance();
 
     MainGame* masternode_ = nullptr;
     Network* network_ = nullptr;
@@ -226,6 +249,9 @@ private:
     rk::Timer* soundTimer_ = nullptr;
     rk::AudioStreamPlayer* audio_ = nullptr;
     rk::AudioStreamPlayer* rip_ = nullptr;
+    rk::Timer* ctimer_ = nullptr;
+    rk::Tween* camTween_ = nullptr;
+    rk::CollisionShape2D* blade_ = nullptr;
     double shardTime_ = 0;
 };
 

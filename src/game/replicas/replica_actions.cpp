@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/audio_stream_player.h"
 #include "engine/core/convert.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -27,6 +28,7 @@
 #include "game/replicas/enemy_replica.h"
 #include "game/replicas/replica_facing.h"
 #include "game/world/spray_paint.h"
+#include "game/world/world_links.h"
 
 namespace game {
 
@@ -217,6 +219,41 @@ void EnemyReplica::vostrelAngry() {
 
 // --- the tree ripper ---
 
+void EnemyReplica::buildSaw() {
+    auto* arm = childOf<rk::AnimatedSprite>(*this, "arm");
+    if (!arm) {
+        arm = emplaceChild<rk::AnimatedSprite>("arm");
+        arm->setFrames("ripper_arm");
+        arm->setAnimation("right");
+        arm->play();
+    }
+    auto* area = childOf<rk::Area2D>(*arm, "bullet");
+    if (!area) {
+        area = arm->emplaceChild<rk::Area2D>("bullet");
+        area->setCollisionLayer(0);
+        area->setCollisionMask(rk::kAllLayers);
+    }
+    blade_ = childOf<rk::CollisionShape2D>(*area, "CollisionShape2D");
+    if (!blade_) {
+        blade_ = area->emplaceChild<rk::CollisionShape2D>("CollisionShape2D", rk::CircleShape{28});
+        blade_->setPosition({60, 0});
+    }
+    blade_->setDisabled(true);
+    area->bodyEntered.connect(this, "blade", [this](rk::Node* b) { _on_bullet_body_entered(b); });
+    if (!(ctimer_ = childOf<rk::Timer>(*this, "ctimer"))) ctimer_ = emplaceChild<rk::Timer>("ctimer");
+    ctimer_->setOneShot(true);
+    ctimer_->timeout.connect(this, "blade", [this] { _on_ctimer_timeout(); });
+}
+
+void EnemyReplica::playSaw() {
+    if (!rip_) return;
+    WorldLinks links;
+    links.bind(*this);
+    if (!links.isOnScreen(position())) return;
+    rip_->setStream("Sounds/newsounds/ripper - saw.wav");
+    rip_->play();
+}
+
 void EnemyReplica::startCut(double angle) {
     auto* arm = childOf<rk::AnimatedSprite>(*this, "arm");
     const bool left = angle == -90;
@@ -231,7 +268,8 @@ void EnemyReplica::startCut(double angle) {
         arm->setSpeedScale(3);
     }
     movementMode = 161;
-    if (network_ && network_->portal()) network_->playSoundOnScreen("rip", position());
+    if (ctimer_) ctimer_->start(0.3);
+    playSaw();
 }
 
 void EnemyReplica::stopCut() {
@@ -244,6 +282,23 @@ void EnemyReplica::stopCut() {
         arm->setSpeedScale(3);
     }
     movementMode = 59;
+    if (ctimer_) ctimer_->start(0.3);
+    if (rip_) rip_->stop();
+}
+
+void EnemyReplica::_on_ctimer_timeout() {
+    if (blade_) blade_->setDisabled(movementMode != 161);
+}
+
+void EnemyReplica::_on_bullet_body_entered(rk::Node* body) {
+    // Only the local player: other players' avatars and replicas are hit on their own machines.
+    if (!body || body->name() != "Player" || !network_ || deathStatus != 0) return;
+    auto* at = dynamic_cast<rk::Node2D*>(body);
+    if (!at) return;
+    const rk::Vec2 off = at->position() - position();
+    // The host applies the hit and sends it back, so it is felt here once, by the host's word.
+    network_->client_send_request({{"ac", "g_s"}, {"i", std::to_string(network_->myNetworkID)}, {"x", off.x},
+                                   {"y", off.y}, {"bw", "bullet"}});
 }
 
 // --- boss growth, summons and glasses ---

@@ -1,19 +1,31 @@
 // EnemyReplica's hits, deaths, blink and death timers, hit flash, zombification and the ends of its animations:
 // the host decides all of these; the replica only shows them.
 #include <algorithm>
+#include <memory>
 #include <string>
 
+#include "engine/audio/audio_stream_player.h"
+#include "engine/core/log.h"
+#include "engine/core/convert.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_tree.h"
 #include "engine/core/timer.h"
 #include "engine/core/tween.h"
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
+#include "engine/render/line_2d.h"
+#include "engine/render/sprite.h"
+#include "game/level/feed.h"
 #include "game/level/level_player.h"
+#include "game/level/level_random.h"
 #include "game/level/level_widgets.h"
 #include "game/level/main_game.h"
 #include "game/replicas/enemy_replica.h"
 #include "game/net/network.h"
 #include "game/replicas/replica_facing.h"
+#include "game/world/bullet.h"
 #include "game/world/shell.h"
+#include "game/world/tree.h"
 #include "game/world/world_links.h"
 
 namespace game {
@@ -66,6 +78,103 @@ void EnemyReplica::deathBlast(int sizeCode) {
     port->addChildNodeDeferred(std::move(blast));
 }
 
+void EnemyReplica::scatter(int n, std::string_view kind, const std::function<rk::Vec2(rk::RandomSource&)>& offset) {
+    rk::Node* port = parent();
+    if (!port || !masternode_ || !masternode_->library().has("shard")) return;
+    const PreparedScene shard = masternode_->library().get("shard");
+    rk::RandomSource& rnd = levelRandom(*this);
+    for (int k = 0; k < n; ++k) {
+        std::unique_ptr<rk::Node> piece = shard.instance();
+        auto* at = dynamic_cast<rk::Node2D*>(piece.get());
+        if (!at) return;
+        at->setPosition(position() + offset(rnd));
+        if (auto* setup = dynamic_cast<ShardSetup*>(piece.get()); setup && !kind.empty()) setup->setShardKind(kind);
+        port->addChildNodeDeferred(std::move(piece));
+    }
+}
+
+void EnemyReplica::bigBlast(rk::Vec2 offset, bool mirrored) {
+    rk::Node* port = parent();
+    if (!port || !masternode_) return;
+    std::unique_ptr<rk::Node> blast = masternode_->library().get("ExplosionBig").instance();
+    auto* b = dynamic_cast<rk::Node2D*>(blast.get());
+    if (!b) return;
+    b->setPosition(position() + offset);
+    if (auto* setup = dynamic_cast<BlastSetup*>(blast.get())) setup->setBlast(mirrored, attacker::kShowOnly);
+    port->addChildNodeDeferred(std::move(blast));
+}
+
+void EnemyReplica::soundOnScreen(std::string_view code) const {
+    if (network_) network_->playSoundOnScreen(code, position());
+}
+
+void EnemyReplica::cameraDie() {
+    const auto below = [](rk::RandomSource&) { return rk::Vec2{0, 80}; };
+    if (support_ && support_->animation() == "box") {
+        if (sprite_) {
+            sprite_->setAnimation("none");
+            sprite_->setOffset({0, -116});
+        }
+        if (flicker_) {
+            flicker_->timeout.connect(this, "camera", [this] { _on_flickerTimerCamera_timeout(); });
+            flicker_->start(0.35);
+        }
+        if (!camTween_) camTween_ = emplaceChild<rk::Tween>("CamTween");
+        camTween_->stopAll();
+        camTween_->removeAll();
+        support_->setPosition({support_->position().x, -50});
+        support_->setOffset({support_->offset().x, -50});
+        camTween_->interpolateRotationDegrees(support_, 0, 90, 0.5, rk::Transition::Bounce, rk::Ease::Out);
+        camTween_->start();
+    } else {
+        blinkAfter(0.8);
+    }
+    scatter(20, "", below);
+}
+
+void EnemyReplica::_on_flickerTimerCamera_timeout() {
+    if (support_) support_->setVisible(!support_->visible());
+    if (flicker_) flicker_->start(0.1);
+}
+
+void EnemyReplica::addexplode() {
+    if (explodecount == 0) return;
+    --explodecount;
+    rk::after(*this, 0.1, this, [this] { addexplode(); });
+    rk::RandomSource& rnd = levelRandom(*this);
+    if (rk::randChance(rnd, 0.5)) {
+        bigBlast({-100 + rk::randReal(rnd, -200, 0), -100 + rk::randReal(rnd, -20, 200)}, true);
+    } else {
+        bigBlast({100 + rk::randReal(rnd, 0, 200), -100 + rk::randReal(rnd, -20, 200)}, false);
+    }
+}
+
+void EnemyReplica::statueDown() {
+    scatter(40, "rock", [](rk::RandomSource& r) { return rk::Vec2{rk::randReal(r, 0, 50), 0}; });
+}
+
+void EnemyReplica::throwLance() {
+    rk::Node* port = parent();
+    if (!port || !masternode_) return;
+    std::unique_ptr<Bullet> lance = masternode_->library().get("Bullet").instanceAs<Bullet>();
+    if (!lance) {
+        rk::logLine(name() + ": no projectile scene for its lance");
+        return;
+    }
+    const rk::Vec2 u = rk::fromAngleDegrees(throwAngle);
+    lance->whatType = Bullet::kLance;
+    lance->theDirection = u * 500;
+    lance->whoShot = static_cast<std::int64_t>(instanceId());
+    lance->setRotationDegrees(throwAngle);
+    if (rk::Sprite* picture = lance->stillPicture()) {
+        picture->setTexture("Graphics/lance.png");
+        picture->setScale({1, 0.5});
+    }
+    lance->setPosition(globalPosition() + u * 50);
+    port->addChild(std::move(lance));
+    soundOnScreen("legion_throw");
+}
+
 void EnemyReplica::die(std::string_view byWhat) {
     const std::string anim = sprite_ ? sprite_->animation() : std::string();
     switch (enemyType) {
@@ -112,6 +221,8 @@ void EnemyReplica::die(std::string_view byWhat) {
         case 11:
             freeAfter(1.5);
             if (sprite_) sprite_->setAnimation(anim + "_dead");
+            soundOnScreen("explode");
+            deathBlast(0);
             blinkAfter(0.8);
             deathStatus = 1;
             break;
@@ -120,22 +231,43 @@ void EnemyReplica::die(std::string_view byWhat) {
             showNode(findChild("Camera"), false);
             showNode(findChild("cone"), false);
             freeAfter(4);
+            soundOnScreen("windowbreak");
             break;
-        case 14:
+        case 14: {
             deathStatus = 1;
             showNode(findChild("Camera"), false);
             showNode(findChild("cone"), false);
-            if (sprite_) sprite_->setAnimation("none");
-            freeAfter(support_ && support_->animation() == "box" ? 1.25 : 2);
-            if (!(support_ && support_->animation() == "box")) blinkAfter(0.8);
+            soundOnScreen("windowbreak");
+            if (support_ && support_->animation() == "box") {
+                cameraDie();
+                freeAfter(1.25);
+                break;
+            }
+            // A wall camera drops off its wall and breaks on the way down.
+            if (!camTween_) camTween_ = emplaceChild<rk::Tween>("CamTween");
+            camTween_->stopAll();
+            camTween_->removeAll();
+            if (sprite_) {
+                camTween_->interpolatePositionY(sprite_, 0, 80, 0.75, rk::Transition::Bounce, rk::Ease::Out);
+            }
+            camTween_->interpolateCallback(this, 0.25, "cameraDie", [this] { cameraDie(); });
+            camTween_->start();
+            freeAfter(2);
             break;
-        case 59:
+        }
+        case 59: {
+            if (audio_) audio_->stop();
+            if (rip_) rip_->stop();
             freeAfter(1.5);
             if (sprite_) sprite_->setAnimation("right_dead");
             showNode(findChild("arm"), false);
+            soundOnScreen("explode");
+            deathBlast(59);
             blinkAfter(0.8);
             deathStatus = 1;
+            if (auto* tree = dynamic_cast<Tree*>(rk::instanceFromId(cutTree))) tree->stopCut();
             break;
+        }
         case 100:
             bannerFall();
             break;
@@ -148,6 +280,7 @@ void EnemyReplica::die(std::string_view byWhat) {
             if (sprite_) sprite_->setAnimation("crying");
             freeAfter(1.5);
             blinkAfter(0.8);
+            if (enemyType != -2) soundOnScreen("chuddie");
             break;
     }
     // A carried sign falls where the replica died, named by its own id under the portal, and plays its death.
@@ -184,16 +317,67 @@ void EnemyReplica::dropSprite(rk::Node2D* what, double by) {
 void EnemyReplica::bannerFall() {
     const int k = bannerType;
     const std::string kind = std::to_string(k);
-    if (sprite_ && !has(sprite_->animation(), "fall")) sprite_->play(sprite_->animation() + "_fall");
+    if (sprite_ && !has(sprite_->animation(), "fall")) {
+        sprite_->play(sprite_->animation() + "_fall");
+        if (k == 100) {
+            soundOnScreen("windowbreak");
+            scatter(60, "random", [](rk::RandomSource& r) {
+                const double s = rk::randReal(r, -175, 175);
+                return rk::Vec2{s, (s + 175) / 12 - 15};
+            });
+        } else if (k == 102 || replica::isStatueKind(k)) {
+            if (masternode_) {
+                WorldLinks links;
+                links.bind(*this);
+                links.small_shake();
+            }
+            scatter(40, "rock", [](rk::RandomSource& r) { return rk::Vec2{rk::randReal(r, 0, 10), -50}; });
+        } else if (k == 101) {
+            soundOnScreen("windowbreak");
+            soundOnScreen("explode");
+            scatter(60, "random", [](rk::RandomSource& r) { return rk::Vec2{rk::randReal(r, -270, 270), 90}; });
+            bigBlast({-100, 100}, true);
+            bigBlast({100, 100}, false);
+            explodecount = 30;
+            rk::after(*this, 0.1, this, [this] { addexplode(); });
+        }
+    }
     if (k == 102) {
         glowStatus = 2;
         dropSprite(this, 120);
         if (glow_) glow_->interpolateCallback(this, 0.5, "startGlow", [this] { startGlow(); });
         if (sprite_) sprite_->setModulate({1, 1, 1, 1});
+        // The head falls off at the first rope's end.
+        auto* rope = masternode_ && masternode_->portal()
+                         ? dynamic_cast<rk::Line2D*>(masternode_->portal()->findChild("Rope1"))
+                         : nullptr;
+        if (rope && !rope->points().empty() && parent()) {
+            auto head = std::make_unique<rk::Sprite>();
+            head->setName("statuehead" + std::to_string(head->instanceId()));
+            head->setTexture("Graphics/statue_head.png");
+            const rk::Vec2 at = rope->toGlobal(rope->points().front());
+            head->setPosition(at);
+            head->setRotationDegrees(-30);
+            head->setZIndex(zIndex());
+            rk::Sprite* placed = parent()->addChild(std::move(head));
+            if (placed && glow_) {
+                glow_->interpolatePosition(placed, at, at + rk::Vec2{0, 160}, 0.5, rk::Transition::Bounce,
+                                           rk::Ease::Out);
+                glow_->start();
+            }
+        }
+        soundOnScreen("windowbreak");
+        soundOnScreen("explode");
     }
     if (replica::isStatueKind(k)) {
         dropSprite(this, k >= 110 ? 40 : 120);
+        if (glow_) {
+            glow_->interpolateCallback(this, 0.5, "statueDown", [this] { statueDown(); });
+            glow_->start();
+        }
         doTween("punch");
+        soundOnScreen("windowbreak");
+        soundOnScreen("explode");
     }
     if (k >= 100) {
         if (sprite_) sprite_->setZIndex(-500);
@@ -218,7 +402,13 @@ void EnemyReplica::startGlow() {
             if (!masternode_) return;
             if (LevelPlayer* me = masternode_->player1()) me->storyCompleted[5].setValue(1);
             masternode_->ropeHolder.fill(-1);
+            statueDown();
             masternode_->completeLevel();
+            // The statue's video plays on in the feed while the game is paused.
+            if (Feed* feed = masternode_->feed.get()) {
+                feed->add("video", "orvantis");
+                feed->setPauseMode(rk::PauseMode::Process);
+            }
             return;
         }
         case 2: {
@@ -291,6 +481,14 @@ void EnemyReplica::_on_deathTimer_timeout() {
         steady();
         isAppearing = 0;
         return;
+    }
+    // The legion's dead leave their skulls.
+    if ((enemyType == 56 || enemyType == 57) && parent()) {
+        auto skull = std::make_unique<rk::Sprite>();
+        skull->setTexture(enemyType == 56 ? "Graphics/skull - legion.png" : "Graphics/skull - leader.png");
+        skull->setPosition(position() + rk::Vec2{1, 14});
+        skull->setZIndex(-750);
+        parent()->addChildDeferred(std::move(skull));
     }
     queueFree();
 }
@@ -384,6 +582,7 @@ void EnemyReplica::_on_bodySprite_animation_finished() {
     if (enemyType == 57 && has(a, "stab")) {
         sprite_->setAnimation(replaced(a, "stabbing", "walking"));
         stabState = 0;
+        throwLance();
     }
     if (enemyType == 15) {
         if (has(a, "attack")) {
