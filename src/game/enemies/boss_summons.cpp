@@ -152,13 +152,11 @@ void Enemy::_on_tvTimer_timeout() {
         // A hit screen blinks out instead of breaking in place.
         if (auto* flying = dynamic_cast<Window*>(made.get())) flying->theDirection = Window::kFlyingScreen;
         rk::Node2D* screen = portal()->addChild(std::move(made));
-        // The flight belongs to the boss: when the boss goes, the screen stops where it is.
-        auto* flight = emplaceChild<rk::Tween>();
-        flight->interpolatePosition(screen, from, to, 30);
-        flight->interpolateCallback(screen, 30, "free", [screen, flight] {
-            screen->queueFree();
-            flight->queueFree();
-        });
+        // The flight goes with the screen, and its steps belong to the boss: when the boss goes, the screen stops
+        // where it is.
+        auto* flight = screen->emplaceChild<rk::Tween>();
+        flight->interpolate(this, "flight", [screen](rk::Vec2 at) { screen->setPosition(at); }, from, to, 30);
+        flight->interpolateCallback(this, 30, "free", [screen] { screen->queueFree(); });
         flight->start();
         sendEvent(Json{{"a", "qt"}, {"t", kind}, {"i", screen->instanceId()}, {"x", from.x}, {"y", from.y},
                        {"v", to.x}, {"b", to.y}});

@@ -20,6 +20,7 @@
 #include "game/enemies/unit_index.h"
 #include "game/level/level_random.h"
 #include "game/level/main_game.h"
+#include "game/net/remote_objects.h"
 
 namespace game {
 namespace {
@@ -84,6 +85,8 @@ void Enemy::resolveTarget() const {
     seenTarget_ = n && n->isNode2D() ? n : nullptr;
     seenTargetPlayer_ = seenTarget_ ? dynamic_cast<LevelPlayer*>(seenTarget_) : nullptr;
     seenTargetUnit_ = seenTarget_ && !seenTargetPlayer_ ? dynamic_cast<Enemy*>(seenTarget_) : nullptr;
+    seenTargetAvatar_ = seenTarget_ && !seenTargetPlayer_ && !seenTargetUnit_ ? dynamic_cast<RemoteAvatar*>(seenTarget_)
+                                                                             : nullptr;
 }
 
 rk::Node2D* Enemy::target() const {
@@ -196,12 +199,14 @@ rk::Vec2 Enemy::targetPosition() const {
 bool Enemy::targetHidden() const {
     if (!target()) return false;
     if (seenTargetPlayer_) return seenTargetPlayer_->isHidden == 1;
+    if (seenTargetAvatar_) return seenTargetAvatar_->isHidden == 1;
     return seenTargetUnit_ && seenTargetUnit_->isHidden == 1;
 }
 
 bool Enemy::targetAlive() const {
     if (!target()) return false;
     if (seenTargetPlayer_) return seenTargetPlayer_->isDead == 0;
+    if (seenTargetAvatar_) return seenTargetAvatar_->deathStatus == 0;
     return !seenTargetUnit_ || seenTargetUnit_->deathStatus == 0;
 }
 

@@ -37,6 +37,7 @@ namespace game {
 
 class BossRig;
 class EnemyLinks;
+class RemoteAvatar;
 class LevelPlayer;
 class MachineLinks;
 class MainGame;
@@ -469,6 +470,7 @@ private:
     mutable rk::Node* seenTarget_ = nullptr;
     mutable LevelPlayer* seenTargetPlayer_ = nullptr;
     mutable Enemy* seenTargetUnit_ = nullptr;
+    mutable RemoteAvatar* seenTargetAvatar_ = nullptr;
     void resolveTarget() const;
     std::uint32_t indexSlot_ = 0;
     rk::SpatialGrid::CellRange indexCell_;

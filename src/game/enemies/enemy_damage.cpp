@@ -103,8 +103,10 @@ void Enemy::gotShot(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
             if (enemy::isComrade(enemyType)) {
                 bool immune = false;
                 if (!host) immune = p1 && p1->haveGasmask == 1;
+                // The host's own mask is its player's; a client leader's is in its record.
+                const bool hostMask = host && p1 && p1->haveGasmask == 1;
+                if (hostMask && (team == p1->team || teamleader == 1)) immune = true;
                 for (const PlayerRecordView& r : links().playerRecords()) {
-                    if (host && r.id == 1 && r.haveGasmask && p1 && team == p1->team) immune = true;
                     if (host && teamleader != 0 && r.id == teamleader && r.haveGasmask) immune = true;
                 }
                 if (immune) break;

@@ -14,6 +14,7 @@
 #include "game/enemies/enemy_links.h"
 #include "game/enemies/unit_index.h"
 #include "game/level/main_game.h"
+#include "game/net/remote_objects.h"
 
 namespace game {
 namespace {
@@ -76,6 +77,13 @@ struct Near {
     int type;
 };
 
+// A remote player's avatar that exists and is not down.
+bool avatarUp(const rk::Node2D* a) {
+    if (!a) return false;
+    const auto* fields = dynamic_cast<const AvatarFields*>(a);
+    return !fields || fields->deathStatus == 0;
+}
+
 }  // namespace
 
 void Enemy::targetPlayer1() {
@@ -135,7 +143,7 @@ void Enemy::chooseAimerTarget() {
         double best = 9000000;
         std::int64_t chosen = 0;
         for (const PlayerRecordView& r : links.playerRecords()) {
-            const bool alive = r.id == 1 ? (p1 && p1->isDead == 0) : links.avatar(r.id) != nullptr;
+            const bool alive = r.id == 1 ? (p1 && p1->isDead == 0) : avatarUp(links.avatar(r.id));
             const double d = r.position.distanceSquaredTo(position());
             if (alive && d < best) best = d, chosen = r.id;
         }
@@ -342,7 +350,7 @@ void Enemy::_on_AITimer_timeout() {
                 if (d >= nearest) continue;
                 if (r.id == 1) {
                     if (p1 && p1->isDead == 0) nearest = d, pick = {Candidate::Player1};
-                } else if (rk::Node2D* a = links.avatar(r.id)) {
+                } else if (rk::Node2D* a = links.avatar(r.id); avatarUp(a)) {
                     nearest = d, pick = {Candidate::Unit, a->instanceId()};
                 }
             }

@@ -222,10 +222,12 @@ void addAtFrameEnd(Enemy& from, std::string_view scene, rk::Vec2 at, SetUp&& set
 
 }  // namespace
 
-void GameEnemyLinks::explosion(Enemy& from, std::string_view scene, rk::Vec2 at, int forWhichCar, bool whichDir) {
+void GameEnemyLinks::explosion(Enemy& from, std::string_view scene, rk::Vec2 at, int forWhichCar, bool whichDir,
+                               bool hostsOwn) {
     addAtFrameEnd(from, scene, at, [&](rk::Node& blast, MainGame& level) {
-        // On a host the blast is credited to the host's player, as every host-made blast is.
-        const AttackerCode who = level.connectionType() == 1 ? AttackerCode{-1} : AttackerCode{0};
+        // On a host the blast is credited to the host's player, as every host-made blast is; code 0 strikes
+        // nothing online.
+        const AttackerCode who = level.connectionType() == 1 && hostsOwn ? AttackerCode{-1} : AttackerCode{0};
         if (auto* bigger = dynamic_cast<BiggerBlastSetup*>(&blast)) {
             bigger->setBiggerBlast(forWhichCar, who);
         } else if (auto* big = dynamic_cast<BlastSetup*>(&blast)) {

@@ -96,8 +96,10 @@ public:
     virtual void throwBrick(Enemy& thrower, rk::Vec2 to) = 0;
     // Creates the dropped item under the level portal; returns its instance id (0 when none was made).
     virtual std::uint64_t dropItem(Enemy& from, const ItemDrop& drop) = 0;
-    // A blast of `scene` ("ExplosionBig", "ExplosionBigger") at `at`; `forWhichCar` names the wreck kind.
-    virtual void explosion(Enemy& from, std::string_view scene, rk::Vec2 at, int forWhichCar, bool whichDir) = 0;
+    // A blast of `scene` ("ExplosionBig", "ExplosionBigger") at `at`; `forWhichCar` names the wreck kind. A host's
+    // blast is its player's (it strikes online) unless `hostsOwn` is false, when it strikes nothing online.
+    virtual void explosion(Enemy& from, std::string_view scene, rk::Vec2 at, int forWhichCar, bool whichDir,
+                           bool hostsOwn = true) = 0;
     // Fragments (`shard`) of `rockType` scattered by the caller's offsets.
     virtual void shard(Enemy& from, std::string_view rockType, rk::Vec2 at) = 0;
     // A drivable wreck (`Shell`) that becomes a riot truck or tank facing as the unit did.
@@ -162,7 +164,8 @@ public:
     void feedAdd(Enemy& from, std::string_view kind, std::string_view payload) override;
     void throwBrick(Enemy& thrower, rk::Vec2 to) override;
     std::uint64_t dropItem(Enemy& from, const ItemDrop& drop) override;
-    void explosion(Enemy& from, std::string_view scene, rk::Vec2 at, int forWhichCar, bool whichDir) override;
+    void explosion(Enemy& from, std::string_view scene, rk::Vec2 at, int forWhichCar, bool whichDir,
+                   bool hostsOwn = true) override;
     void shard(Enemy& from, std::string_view rockType, rk::Vec2 at) override;
     void leaveWreck(Enemy& from, int enemyType, std::string_view hull, std::string_view turret) override;
     std::span<const PlayerRecordView> playerRecords() const override;

@@ -675,6 +675,8 @@ void Enemy::dogLatched(double delta) {
             letGo = player->isHidden == 1 || player->isDead != 0;
         } else if (unit) {
             letGo = unit->isHidden == 1 || unit->deathStatus != 0;
+        } else {
+            letGo = targetHidden() || !targetAlive();
         }
     }
     if (letGo) {

@@ -521,8 +521,9 @@ void Enemy::bannerFall() {
     } else if (bannerType == 101) {
         if (seen) playSound("windowbreak"), playSound("explode");
         for (int i = 0; i < 60; ++i) links.shard(*this, "random", position() + rk::Vec2{rk::randReal(rnd, -270, 270), 90});
-        links.explosion(*this, "ExplosionBig", position() + rk::Vec2{-100, 100}, 0, true);
-        links.explosion(*this, "ExplosionBig", position() + rk::Vec2{100, 100}, 0, false);
+        // The fall's blasts strike nothing online.
+        links.explosion(*this, "ExplosionBig", position() + rk::Vec2{-100, 100}, 0, true, false);
+        links.explosion(*this, "ExplosionBig", position() + rk::Vec2{100, 100}, 0, false, false);
         explodecount = 30;
         rk::after(*this, 0.1, this, [this] { addexplode(); });
     }
@@ -535,10 +536,10 @@ void Enemy::addexplode() {
     rk::RandomSource& rnd = random();
     if (rk::randChance(rnd, 0.5)) {
         const rk::Vec2 at{-100 + rk::randReal(rnd, -200, 0), -100 + rk::randReal(rnd, -20, 200)};
-        links().explosion(*this, "ExplosionBig", position() + at, 0, true);
+        links().explosion(*this, "ExplosionBig", position() + at, 0, true, false);
     } else {
         const rk::Vec2 at{100 + rk::randReal(rnd, 0, 200), -100 + rk::randReal(rnd, -20, 200)};
-        links().explosion(*this, "ExplosionBig", position() + at, 0, false);
+        links().explosion(*this, "ExplosionBig", position() + at, 0, false, false);
     }
 }
 

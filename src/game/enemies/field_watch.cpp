@@ -15,6 +15,7 @@
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_links.h"
 #include "game/level/main_game.h"
+#include "game/net/remote_objects.h"
 #include "game/world/world_links.h"
 
 namespace game {
@@ -188,8 +189,7 @@ double Enemy::watchTarget(bool drone) {
             } else {
                 rk::Node2D* avatar = links.avatar(r.id);
                 if (!avatar) continue;
-                if (auto* lp = dynamic_cast<LevelPlayer*>(avatar); lp && (lp->isHidden != 0 || lp->isDead != 0)) continue;
-                if (Enemy* u = asEnemy(avatar); u && (u->isHidden != 0 || u->deathStatus != 0)) continue;
+                if (auto* a = dynamic_cast<RemoteAvatar*>(avatar); a && (a->isHidden != 0 || a->deathStatus != 0)) continue;
                 aimAt(avatar, TargetType::NPC, static_cast<std::int64_t>(avatar->instanceId()));
             }
             best = d;

@@ -338,8 +338,8 @@ void Network::requestCarHit(int sender, const NetJson& m) {
     auto* car = dynamic_cast<VehicleShootable*>(port->findChild("Car_" + std::to_string(*id)));
     if (!car) return;
     car->gotShot(kind, true, sender);
-    // One credit per car, and only for a car the host has.
-    if (netread::whole(m, "d") != 1) return;
+    // One credit per car, and only for a car the host has that burnt.
+    if (netread::whole(m, "d") != 1 || !(car->vehicleHealth() < 0)) return;
     const auto carId = static_cast<std::uint64_t>(*id);
     if (std::find(creditedCars_.begin(), creditedCars_.end(), carId) != creditedCars_.end()) return;
     creditedCars_.push_back(carId);

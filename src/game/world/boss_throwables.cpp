@@ -136,7 +136,9 @@ void Senate::process(double dt) {
         }
         if (hit && hit->collider && !hit->collider->isQueuedForDeletion()) touched(hit->collider);
     }
-    if (!isBall() && !deleted_ && links_.level() && links_.level()->whatLevel == kLevelSenate && outsideWindow()) {
+    // Only what flies leaves with the window: idle furniture waits for the boss wherever it stands.
+    if (status == 2 && !isBall() && !deleted_ && links_.level() && links_.level()->whatLevel == kLevelSenate &&
+        outsideWindow()) {
         delete_me();
     }
 }

@@ -100,9 +100,9 @@ void LaserSparks::hit(rk::Node* body) {
     const rk::Vec2 at = globalPosition();
     if (name.starts_with("Enemy") || name.starts_with("NPC")) {
         auto* facts = dynamic_cast<ShotFacts*>(body);
-        // The laser bosses walk through their own sparks.
+        // The type-9 laser boss and the drone queen, whose beams end close by, walk through their own sparks.
         const int type = facts ? facts->shotEnemyType() : 0;
-        if (type == 9 || type == 17 || type == 61) return;
+        if (type == 9 || type == 17) return;
         auto* unit = dynamic_cast<rk::Node2D*>(body);
         if (auto* s = dynamic_cast<Shootable*>(body); s && unit) s->gotShot(hit::kLaser, at - unit->globalPosition(), 0);
         return;

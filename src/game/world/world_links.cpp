@@ -141,12 +141,11 @@ bool WorldLinks::ownCode(AttackerCode code) const {
     switch (role()) {
         case NetRole::Offline: return true;
         // A client's own objects carry -2; -1 and minus a peer id are replays of the host's and other clients'
-        // throws, and positive codes are the host's units.
-        case NetRole::Client:
-            return code == attacker::kOwnOnClient || code == attacker::kSinglePlayer || code == attacker::kNoSource;
+        // throws, positive codes are the host's units, and 0 (enemy bullets, canisters) names no player.
+        case NetRole::Client: return code == attacker::kOwnOnClient || code == attacker::kNoSource;
         case NetRole::Host: break;
     }
-    return !attacker::isClientThrow(code) && !attacker::isClientPeerId(code);
+    return code == attacker::kHostPlayer || code == attacker::kNoSource;
 }
 
 void WorldLinks::creditTorchedVehicle(AttackerCode code, bool vostrel) const {

@@ -144,7 +144,7 @@ public:
     void noteTree(std::uint64_t id) const;
 
     // Whether a hit with attacker `code` applied here is this machine's own player's: never a shown-only copy,
-    // and on the host never a client's (its record is credited instead).
+    // online never a unit's or code 0, and on the host never a client's (its record is credited instead).
     bool ownCode(AttackerCode code) const;
 
     // One torched vehicle credited to the player or record that `code` names (thrown objects, blasts).

@@ -48,6 +48,13 @@ TEST(BossFights, TharvelOnLevelFiveFromTheDoorToTheEndOfTheLevel) {
     ASSERT_EQ(placed.size(), 1u) << "level5.xml places the boss";
     const rk::NodeRef<Enemy> boss(placed[0]);
     EXPECT_LT(boss->position().distanceTo({1300, 740}), 1.0);
+    // The chamber's furniture stands idle, far from the player at the start, until the boss lifts it.
+    std::vector<rk::NodeRef<Senate>> furniture;
+    for (Senate* s : r.under<Senate>()) {
+        if (s->status == 0 && !s->isBall() && !s->isShotKind()) furniture.emplace_back(s);
+    }
+    EXPECT_EQ(furniture.size(), 5u) << "level5.xml furnishes the senate";
+    EXPECT_GT(furniture.empty() ? 0 : furniture[0]->position().distanceTo(p->position()), 1000);
 
     // The west stair's door leads into the senate, where the final fight begins with only the boss left.
     enterSenate(r, *p);
@@ -63,7 +70,7 @@ TEST(BossFights, TharvelOnLevelFiveFromTheDoorToTheEndOfTheLevel) {
     // The fight: bricks at the boss, then at the copies, the player kept on its feet.
     rk::NodeRef<Enemy> original;
     bool shrinkingHitChecked = false;
-    int bricks = 0;
+    int bricks = 0, hurled = 0;
     for (int frame = 0; frame < 60 * 300 && r.level->levelCompleted == 0; ++frame) {
         p->health = 100;
         Enemy* aim = boss && boss->enemyType == 15 ? boss.get() : nullptr;
@@ -89,9 +96,13 @@ TEST(BossFights, TharvelOnLevelFiveFromTheDoorToTheEndOfTheLevel) {
             }
         }
         if (aim && throwBrickAt(*p, aim->position())) ++bricks;
+        for (const rk::NodeRef<Senate>& s : furniture) {
+            if (s && s->status == 2) ++hurled;
+        }
         r.f.tree.frame(1.0 / 60);
     }
 
+    EXPECT_GT(hurled, 0) << "the boss hurls the furniture";
     EXPECT_TRUE(shrinkingHitChecked) << "the boss split";
     EXPECT_FALSE(original) << "the original is gone after shrinking";
     EXPECT_EQ(p->storyCompleted[5].value, -8) << "eight copies fell";

@@ -60,7 +60,7 @@ public:
         drops.push_back(d.itemType);
         return GameEnemyLinks::dropItem(from, d);
     }
-    void explosion(Enemy&, std::string_view scene, rk::Vec2, int, bool whichDir) override {
+    void explosion(Enemy&, std::string_view scene, rk::Vec2, int, bool whichDir, bool = true) override {
         blasts.emplace_back(scene, whichDir);
     }
     std::span<const PlayerRecordView> playerRecords() const override { return records; }

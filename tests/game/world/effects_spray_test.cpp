@@ -196,6 +196,20 @@ TEST(SprayPaint, TenPuffsOnASpotAreTenHitsWithTheSprayer) {
     EXPECT_FALSE(onCar);
 }
 
+// The boss of type 9 and the drone queen (17) are spared; the dark boss (61) burns like any unit.
+TEST(LaserSparks, SpareTheTypeNineBossAndTheDroneQueen) {
+    for (const int type : {9, 17, 61, 4}) {
+        SCOPED_TRACE(type);
+        EffectsFixture w(0, 0, true);
+        w.player(1)->setPosition({100, 100});
+        Target* unit = w.target("Enemy_" + std::to_string(type), kAt + rk::Vec2{-20, 0});
+        unit->enemyType = type;
+        rk::NodeRef<LaserSparks> sparks(w.add<LaserSparks>("Particles", kAt));
+        w.frames(2);
+        EXPECT_EQ(unit->calls.empty(), type == 9 || type == 17);
+    }
+}
+
 TEST(LaserSparks, BurnUnitsButTheirBossAndHitPlayersForEighty) {
     EffectsFixture w(0, 2, true);
     Player* p1 = w.player(1);

@@ -2,6 +2,9 @@
 // gun after it, and the screens the Tharvel boss sends flying blink out when hit instead of breaking in place.
 #include <gtest/gtest.h>
 
+#include "engine/core/tween.h"
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -10,6 +13,8 @@
 
 #include "engine/assets/placeholder.h"
 #include "engine/assets/sprite_frames.h"
+#include "engine/core/node_ref.h"
+#include "engine/core/tween.h"
 #include "engine/render/animated_sprite.h"
 #include "engine/render/sprite.h"
 #include "engine/render/line_2d.h"
@@ -73,7 +78,19 @@ TEST(EnemyEffects, TheTharvelBossesFlyingScreenBlinksOutWhenHit) {
     Enemy* boss = spawn(L, "EnemyQAnon", 15, L.p->position() + rk::Vec2{800, 0});
     ASSERT_NE(boss, nullptr);
     L.frames(1);
+    auto bossTweens = [&] {
+        std::vector<rk::NodeRef<rk::Tween>> out;
+        for (std::size_t i = 0; i < boss->childCount(); ++i) {
+            if (auto* t = dynamic_cast<rk::Tween*>(boss->child(i))) out.emplace_back(t);
+        }
+        return out;
+    };
+    const std::vector<rk::NodeRef<rk::Tween>> before = bossTweens();
     boss->_on_tvTimer_timeout();
+    std::vector<rk::NodeRef<rk::Tween>> added;
+    for (const rk::NodeRef<rk::Tween>& t : bossTweens()) {
+        if (std::find(before.begin(), before.end(), t) == before.end()) added.push_back(t);
+    }
     Window* screen = nullptr;
     for (Window* w : L.all<Window>()) {
         if (w->name().starts_with("Window_")) screen = w;
@@ -81,13 +98,33 @@ TEST(EnemyEffects, TheTharvelBossesFlyingScreenBlinksOutWhenHit) {
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->isFlyingScreen());
     L.seconds(1);
-    const rk::Vec2 before = screen->position();
+    const rk::Vec2 was = screen->position();
     L.frames(10);
-    EXPECT_NE(screen->position(), before) << "it flies";
+    EXPECT_NE(screen->position(), was) << "it flies";
     const std::uint64_t id = screen->instanceId();
     screen->gotShot(attacker::kNoSource);
     L.seconds(1.2);
     EXPECT_FALSE(rk::isInstanceIdValid(id)) << "it blinks out about a second after the hit";
+    for (const rk::NodeRef<rk::Tween>& t : added) {
+        EXPECT_FALSE(t && !t->isQueuedForDeletion()) << "its flight goes with it";
+    }
+
+    // When the boss goes, a screen in flight stops where it is.
+    boss->_on_tvTimer_timeout();
+    Window* next = nullptr;
+    for (Window* w : L.all<Window>()) {
+        if (w->name().starts_with("Window_") && w->instanceId() != id) next = w;
+    }
+    ASSERT_NE(next, nullptr);
+    const rk::NodeRef<Window> flying(next);
+    L.seconds(1);
+    boss->queueFree();
+    L.frames(2);
+    ASSERT_TRUE(flying);
+    const rk::Vec2 stopped = flying->position();
+    L.seconds(1);
+    ASSERT_TRUE(flying);
+    EXPECT_EQ(flying->position(), stopped);
 }
 
 }  // namespace
