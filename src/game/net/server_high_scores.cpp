@@ -151,7 +151,7 @@ void ServerHighScores::process(double dt) {
 
 void ServerHighScores::updateResults(std::string_view theResults, std::string_view selfie, int theTopScoreTeam) {
     stats_->setText(theResults);
-    layOut(std::max(kEmptyLines, static_cast<int>(std::count(theResults.begin(), theResults.end(), '\n'))));
+    layOut(std::max(kEmptyLines, stats_->lineCount()));
     if (theTopScoreTeam >= 1 && theTopScoreTeam <= 4) {
         trophy_->setPosition({kTrophyX[static_cast<std::size_t>(theTopScoreTeam)], trophy_->position().y});
     }
