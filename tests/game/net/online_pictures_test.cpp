@@ -181,3 +181,26 @@ TEST(OnlinePictures, TheScorePanelShowsTheRowOfAPlayerWhoScoredOnItsBackdrop) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// The host's narrator line reaches a client with its line breaks, so its box fits the window.
+TEST(OnlinePictures, TheHostsNarratorLineKeepsItsLinesInsideTheWindow) {
+    auto display = rk::test::offscreenDisplay();
+    testing::TwoClients t;
+    const std::string line = "The VELK mob is marching on\nthe vaccination site!\nKeep the nurses safe!!";
+    ChatBox* box = nullptr;
+    ASSERT_TRUE(t.send({{"a", "ch"}, {"s", line}}, [&] {
+        return (box = dynamic_cast<ChatBox*>(t.b.level()->chatBoxOpen.get())) != nullptr;
+    }));
+    t.match.stepFor(0.6);
+    EXPECT_EQ(box->talkText, line);
+    SDL_Surface* s = pictures::draw(*display, t.b.tree, "narrator_on_client.png");
+    const rk::Rect2 text = pictures::screenRect(box->text(), {{}, box->text().minimumSize()});
+    EXPECT_TRUE(pictures::inside(text, rk::Rect2(0, 0, rk::kDesignWidth, rk::kDesignHeight))) << pictures::rectText(text);
+    SDL_FreeSurface(s);
+}
+
+}  // namespace
+}  // namespace game
