@@ -261,6 +261,8 @@ Shape shapeOf(std::string_view name) {
     Rgb c;
     int size = 0;
     if (has(n, {"texting/", "emoji"})) return {PlaceholderKind::Emoji, 32, 32, {250, 210, 40}};
+    // Speech-box portraits are drawn at three times their size beside the box.
+    if (has(n, {"texticon", "text icon"})) return {PlaceholderKind::Box, 24, 24, hashColour(name)};
     if (solidColour(st, c, size)) {
         if (size > 0) return {PlaceholderKind::Solid, size, size, c};
         if (has(st, {"healthbar", "bar", "meter"})) return {PlaceholderKind::Solid, 100, 12, c};

@@ -81,6 +81,29 @@ void MainGame::newMessage(std::string_view text) {
     newMsg = addChild(std::move(m));
 }
 
+// ---------------------------------------------------------------- WorldText
+
+rk::Vec2 WorldText::extent() const {
+    const double pitch = linePitch > 0 ? linePitch : rk::lineHeight(style.face, style.size);
+    const rk::Vec2 own = rk::measureText(text_, style.face, style.size);
+    const double lines = static_cast<double>(lineCount(text_));
+    return {std::max(width, own.x), (lines - 1) * pitch + rk::lineHeight(style.face, style.size)};
+}
+
+void WorldText::draw(rk::Canvas& canvas) {
+    if (text_.empty()) return;
+    const double pitch = linePitch > 0 ? linePitch : rk::lineHeight(style.face, style.size);
+    const double w = width > 0 ? width : rk::measureText(text_, style.face, style.size).x;
+    std::size_t from = 0;
+    double y = 0;
+    while (from <= text_.size()) {
+        const std::size_t end = std::min(text_.find('\n', from), text_.size());
+        canvas.drawText(std::string_view(text_).substr(from, end - from), {0, y}, style, w);
+        y += pitch;
+        from = end + 1;
+    }
+}
+
 // ---------------------------------------------------------------- TextBox
 
 TextBox::TextBox() : rk::Node2D("TextBox") {
@@ -92,7 +115,11 @@ TextBox::TextBox() : rk::Node2D("TextBox") {
         pieces_[i]->setCentered(false);
         pieces_[i]->setTexture(std::string("Graphics/bubble/") + kNames[i] + ".png");
     }
-    text_ = emplaceChild<rk::Label>("text");
+    text_ = emplaceChild<WorldText>("text");
+    text_->style.face = rk::FontFace::Mono;
+    text_->style.size = kFontSize;
+    text_->style.align = rk::TextAlign::Center;
+    text_->linePitch = kCell;
     hold_ = emplaceChild<rk::Timer>("Timer");
     hold_->setOneShot(true);
 }
@@ -117,12 +144,13 @@ void TextBox::enterTree() {
     } else if (isEmoji == 2) {
         drop = 20;
     }
-    const double w = longestLine(shown) * 9.0;
-    const double h = lineCount(shown) * 9.0 - 3;
+    const double w = longestLine(shown) * kCell;
+    const double h = lineCount(shown) * kCell - 3;
     size_ = {w, h};
     bubble_->setPosition({-w / 2, -h - 50 + drop});
-    text_->setPosition({-w / 2, -h - 54 + drop});
-    text_->setSize({w + 10, h + 10});
+    // One line per 9-px row from the bubble's top, centred across it.
+    text_->setPosition({-w / 2, -h - 51 + drop});
+    text_->width = w;
     text_->setText(shown);
     const std::array<rk::Rect2, 10> at{
         rk::Rect2{{-5, -5}, {5, 5}}, rk::Rect2{{w, -5}, {5, 5}}, rk::Rect2{{-5, h}, {5, 5}},

@@ -10,6 +10,7 @@
 #include "engine/core/math.h"
 #include "engine/core/node2d.h"
 #include "engine/core/node_ref.h"
+#include "engine/render/canvas.h"
 #include "game/story/story_links.h"
 
 namespace rk {
@@ -33,6 +34,27 @@ class Talker {
 public:
     virtual ~Talker() = default;
     virtual int& talkStatus() = 0;
+};
+
+// Text drawn in the level under its camera, at a fixed line pitch: the lines start at the node's origin and are
+// aligned within `width` (0: the text's own width). A control would be drawn over the level instead.
+class WorldText : public rk::Node2D {
+public:
+    explicit WorldText(std::string_view name = "Label") : rk::Node2D(name) {}
+    const std::string& text() const { return text_; }
+    void setText(std::string_view t) { text_ = t; }
+    rk::TextStyle style;
+    double width = 0;
+    double linePitch = 0;  // 0: the font's own line height
+    // The drawn extent of the text, in the node's space.
+    rk::Vec2 extent() const;
+    void draw(rk::Canvas& canvas) override;
+
+protected:
+    std::string_view nameHint() const override { return "WorldText"; }
+
+private:
+    std::string text_;
 };
 
 class Message : public rk::Node2D {
@@ -63,7 +85,11 @@ public:
     double holdTime() const;
     rk::Vec2 boxSize() const { return size_; }
     rk::Node2D& bubble() const { return *bubble_; }
+    const WorldText& text() const { return *text_; }
     void enterTree() override;
+    // The box is sized 9 px per character and per line; the text keeps to that grid.
+    static constexpr int kFontSize = 10;
+    static constexpr double kCell = 9;
 
 protected:
     std::string_view nameHint() const override { return "TextBox"; }
@@ -72,7 +98,7 @@ private:
     void expire();
     rk::Node2D* bubble_ = nullptr;
     std::array<rk::Sprite*, 10> pieces_{};  // corners, edges, centre, pointer
-    rk::Label* text_ = nullptr;
+    WorldText* text_ = nullptr;
     rk::Timer* hold_ = nullptr;
     rk::Vec2 size_{};
 };

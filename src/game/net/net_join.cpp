@@ -430,8 +430,8 @@ RemoteAvatar* Network::buildAvatar(const NetJson& record, bool onHost) {
     if (masked) {
         added->isHidden = 1;
         if (friendly) {
-            if (auto* head = dynamic_cast<rk::AnimatedSprite*>(added->findChild("Head"))) head->setFrames("headmask");
-            if (auto* arms = dynamic_cast<rk::AnimatedSprite*>(added->findChild("Arms"))) arms->setFrames("armsmask");
+            if (auto* head = dynamic_cast<rk::AnimatedSprite*>(added->findChild("Head"))) head->setFrames("Graphics/player/headmask");
+            if (auto* arms = dynamic_cast<rk::AnimatedSprite*>(added->findChild("Arms"))) arms->setFrames("Graphics/player/armsmask");
         }
     }
     announceAvatar(*added, netread::nickname(rk::getText(record, "name")), me && friendly);

@@ -248,7 +248,15 @@ bool Network::applyMatchEvent(std::string_view code, const NetJson& e) {
         return true;
     }
     if (code == "ch") {
-        const std::string s = textOf(e, "s");
+        // The narrator's line keeps its line breaks: each line is cleaned on its own.
+        std::string s;
+        if (auto it = e.find("s"); it != e.end() && it->is_string()) {
+            bool first = true;
+            for (const std::string& l : plainLines(it->get_ref<const std::string&>().substr(0, netread::kTextCap * 4))) {
+                s += (first ? "" : "\n") + l;
+                first = false;
+            }
+        }
         if (me && !s.empty()) me->chatBox(s, static_cast<int>(netread::wholeIn(e, "w", 0, 99).value_or(1)));
         return true;
     }

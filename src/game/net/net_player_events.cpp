@@ -161,8 +161,8 @@ bool Network::applyPlayerEvent(std::string_view code, const NetJson& e) {
                     rk::Color c = a->modulate();
                     c.a = 1;
                     a->setModulate(c);
-                    if (auto* head = dynamic_cast<rk::AnimatedSprite*>(a->findChild("Head"))) head->setFrames("head");
-                    if (auto* arms = dynamic_cast<rk::AnimatedSprite*>(a->findChild("Arms"))) arms->setFrames("arms");
+                    if (auto* head = dynamic_cast<rk::AnimatedSprite*>(a->findChild("Head"))) head->setFrames("Graphics/player/head");
+                    if (auto* arms = dynamic_cast<rk::AnimatedSprite*>(a->findChild("Arms"))) arms->setFrames("Graphics/player/arms");
                 }
             } else if (auto* r = dynamic_cast<RemoteReplica*>(port->findChild(std::to_string(*n)))) {
                 r->isHidden = 0;

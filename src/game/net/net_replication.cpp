@@ -47,6 +47,8 @@ constexpr double kNearX = 850;
 constexpr double kNearY = 600;
 constexpr double kDeadZone = 0.3;
 constexpr double kSnap = 70;
+// Farther than an avatar glides in two periods at a vehicle's speed.
+constexpr double kAvatarSnap = 400;
 constexpr std::size_t kMaxSnapshotRecords = 65536;
 
 // A real number of the update to the nearest 1/`per`: still a real number, printed in a few characters rather
@@ -573,7 +575,10 @@ void Network::applyHostUpdate(const NetJson& entries, rk::Node2D& portalNode) {
                 totalSprites.push_back(dot->instanceId());
                 map->addChild(std::move(dot));
             }
-            if (keyFrame) a->setPosition(at);
+            // An avatar slides along walls, so one reported far away (a respawn, a door) takes its place at once
+            // instead of sticking behind the first wall on its way.
+            const rk::Vec2 off = at - a->position();
+            if (keyFrame || std::fabs(off.x) + std::fabs(off.y) > kAvatarSnap) a->setPosition(at);
             a->velocity = deadZone((at - a->position()) / T);
             if (auto l = netread::whole(e, "l")) {
                 a->gunRotation = static_cast<double>(*l);

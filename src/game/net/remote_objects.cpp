@@ -38,8 +38,13 @@ void RemoteAvatar::process(double dt) {
         }
         calcAngle(gunRotation);
     }
-    // A standing avatar keeps its place without refreshing its bodies.
-    if (velocity != rk::Vec2{}) setPosition(position() + velocity * dt);
+    // The move slides along walls and bodies; a standing avatar keeps its place without refreshing its bodies.
+    if (velocity != rk::Vec2{}) {
+        moveAndSlide(velocity);
+        for (int i = 0; i < slideCollisionCount(); ++i) {
+            if (rk::Node* body = slideCollision(i).collider) touched(*body);
+        }
+    }
     if (timeLeft > 0) {
         timeLeft -= dt;
         if (timeLeft < 6 * hostPeriod) velocity = velocity * 0.9;
@@ -48,6 +53,21 @@ void RemoteAvatar::process(double dt) {
             timeLeft = 0;
             velocity = {};
         }
+    }
+}
+
+void RemoteAvatar::touched(rk::Node& body) {
+    const std::string_view name = body.name();
+    if (name.starts_with("Player_")) {
+        if (auto* other = dynamic_cast<RemoteAvatar*>(&body); other && other->team == team) {
+            addCollisionExceptionWith(other);
+        }
+        return;
+    }
+    if (!onClient || name.empty() || name == "0") return;
+    if (!std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) return;
+    if (auto* replica = dynamic_cast<RemoteReplica*>(&body); replica && (replica->team == team || gameMode != 2)) {
+        addCollisionExceptionWith(replica);
     }
 }
 

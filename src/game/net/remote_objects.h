@@ -44,6 +44,9 @@ public:
     double timeLeft = 1.0;  // staleness clock: the glide slows and stops as it runs out
     // The host period the staleness clock is measured in.
     double hostPeriod = 0.15;
+    // Where the avatar runs (a client's view) and the game mode, for the contact rules of its moves.
+    bool onClient = false;
+    int gameMode = 0;
     // The last hit the host applied (kind and attacker), for the damage accounting that builds on this.
     std::string lastHitKind;
     AttackerCode lastHitBy = 0;
@@ -94,6 +97,11 @@ public:
 
 protected:
     std::string_view nameHint() const override { return "ClonePlayer"; }
+
+private:
+    // What a body met by the move does to the pair: a team mate's avatar, and on a client a replica of the own
+    // team (or of any team outside capture the flag), stop colliding with it.
+    void touched(rk::Node& body);
 };
 
 // Replica of a host-simulated enemy, NPC, statue or boss, named by the host's instance id in decimal.

@@ -1,7 +1,9 @@
 // The results overlay: built in code with the children the level scene and the network node reach by name.
 #include "game/net/server_high_scores.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -9,7 +11,12 @@
 #include "engine/core/scene_tree.h"
 #include "engine/input/input_service.h"
 #include "engine/io/json.h"
+#include "engine/render/animated_sprite.h"
+#include "engine/render/canvas.h"
+#include "engine/render/display.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "game/level/level_controls.h"
 #include "game/level/main_game.h"
 #include "game/level/prepared_scenes.h"
 #include "game/net/network.h"
@@ -54,17 +61,70 @@ void setShown(rk::Node* n, bool shown) {
 }  // namespace
 
 ServerHighScores::ServerHighScores() : rk::Control("ServerHighScores") {
+    setRect({0, 0, rk::kDesignWidth, rk::kDesignHeight});
+    setMouseFilter(rk::MouseFilter::Ignore);
+    // A client pauses behind the overlay at the end of a match; its buttons keep working.
+    setPauseMode(rk::PauseMode::Process);
     auto* control = emplaceChild<rk::Control>("Control");
+    control->setRect({0, 0, rk::kDesignWidth, rk::kDesignHeight});
+    control->setMouseFilter(rk::MouseFilter::Ignore);
+    backdrop_ = control->emplaceChild<rk::Panel>("backdrop");
+    backdrop_->setStyle({rk::Color::rgba8(16, 17, 24, 238), rk::Color::rgba8(150, 154, 170), 2});
     auto* screen = control->emplaceChild<rk::Control>("statsscreen");
+    screen->setMouseFilter(rk::MouseFilter::Ignore);
     stats_ = screen->emplaceChild<rk::Label>("stats");
+    stats_->setMono(true);
     teamTops_ = stats_->emplaceChild<rk::Label>("team_tops");
     teamTops_->setVisible(false);
-    trophy_ = control->emplaceChild<rk::Control>("trophy");
-    icon_ = emplaceChild<rk::Control>("Icon");
-    textChat_ = emplaceChild<rk::Control>("text-chat");
-    textEmoji_ = emplaceChild<rk::Control>("text-emoji");
+    trophy_ = control->emplaceChild<rk::TextureRect>("trophy");
+    static_cast<rk::TextureRect*>(trophy_)->setTexture(rk::loadTexture("Graphics/trophy.png"));
+    static_cast<rk::TextureRect*>(trophy_)->setStretch(rk::TextureRect::Stretch::Scale);
+    trophy_->setRect({-200, 24, 48, 48});  // off the panel until a team wins
+    close_ = control->emplaceChild<CaptionButton>("close", "X", rk::Rect2{0, 0, 44, 36}, 22);
+    resume_ = control->emplaceChild<CaptionButton>("resume", "RESUME", rk::Rect2{0, 0, 140, 36}, 20);
+    close_->pressed.connect(this, "close", [this](const rk::InputEvent* e) {
+        if (actsOnPress(e, e ? "" : "gamepad")) closeOverlay();
+    });
+    resume_->pressed.connect(this, "resume", [this](const rk::InputEvent* e) {
+        if (actsOnPress(e, e ? "" : "gamepad")) _on_Resume_pressed();
+    });
+    auto* spinner = emplaceChild<rk::AnimatedSprite>("Icon");
+    spinner->setFrames("Graphics/spinner");
+    spinner->setPosition({rk::kDesignWidth / 2.0, rk::kDesignHeight / 2.0});
+    icon_ = spinner;
+    auto* chat = emplaceChild<CaptionButton>("text-chat", "Chat", rk::Rect2{0, 0, 110, 44}, 22);
+    auto* emoji = emplaceChild<CaptionButton>("text-emoji", "Emoji", rk::Rect2{0, 0, 110, 44}, 22);
+    chat->pressed.connect(this, "chat", [this](const rk::InputEvent* e) {
+        if (actsOnPress(e, e ? "" : "gamepad")) _on_TextChat_pressed();
+    });
+    emoji->pressed.connect(this, "emoji", [this](const rk::InputEvent* e) {
+        if (actsOnPress(e, e ? "" : "gamepad")) _on_TextEmoji_pressed();
+    });
+    textChat_ = chat;
+    textEmoji_ = emoji;
     textChat_->setVisible(false);
     textEmoji_->setVisible(false);
+    layOut(kEmptyLines);
+}
+
+void ServerHighScores::layOut(int lines) {
+    // The largest monospaced size up to kFontSize at which every line fits the window; the panel fits the text.
+    int size = kFontSize;
+    while (size > 10 && (rk::lineHeight(rk::FontFace::Mono, size) * lines > kTextRoom ||
+                         rk::measureText(std::string(kColumns, 'M'), rk::FontFace::Mono, size).x > rk::kDesignWidth - 80)) {
+        --size;
+    }
+    stats_->setFontSize(size);
+    const double w = rk::measureText(std::string(kColumns, 'M'), rk::FontFace::Mono, size).x;
+    const double h = rk::lineHeight(rk::FontFace::Mono, size) * lines;
+    const rk::Rect2 panel{std::floor((rk::kDesignWidth - w) / 2) - kMargin, std::floor((rk::kDesignHeight - h - kBar) / 2) - kMargin,
+                          w + 2 * kMargin, h + kBar + 2 * kMargin};
+    backdrop_->setRect(panel);
+    stats_->setRect({panel.position.x + kMargin, panel.position.y + kMargin + kBar, w, h});
+    close_->setRect({panel.end().x - 52, panel.position.y + 8, 44, 36});
+    resume_->setRect({panel.end().x - 204, panel.position.y + 8, 140, 36});
+    textChat_->setRect({panel.position.x, panel.end().y + 10, 110, 44});
+    textEmoji_->setRect({panel.position.x + 120, panel.end().y + 10, 110, 44});
 }
 
 MainGame* ServerHighScores::level() const { return dynamic_cast<MainGame*>(parent()); }
@@ -84,11 +144,14 @@ void ServerHighScores::ready() {
 
 void ServerHighScores::process(double dt) {
     // The spinner turns 10000 degrees over 30 s, then stands.
-    if (spin_ < 30) spin_ += dt;
+    if (spin_ >= 30) return;
+    spin_ = std::min(30.0, spin_ + dt);
+    if (auto* spinner = dynamic_cast<rk::Node2D*>(icon_)) spinner->setRotationDegrees(-10000 * spin_ / 30);
 }
 
 void ServerHighScores::updateResults(std::string_view theResults, std::string_view selfie, int theTopScoreTeam) {
     stats_->setText(theResults);
+    layOut(std::max(kEmptyLines, stats_->lineCount()));
     if (theTopScoreTeam >= 1 && theTopScoreTeam <= 4) {
         trophy_->setPosition({kTrophyX[static_cast<std::size_t>(theTopScoreTeam)], trophy_->position().y});
     }

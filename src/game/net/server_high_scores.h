@@ -8,10 +8,12 @@
 
 namespace rk {
 class Label;
+class Panel;
 }
 
 namespace game {
 
+class CaptionButton;
 class MainGame;
 class Network;
 class SceneLibrary;
@@ -31,10 +33,20 @@ public:
 
     rk::Label* stats() const { return stats_; }
     rk::Control* trophy() const { return trophy_; }
-    rk::Control* icon() const { return icon_; }
+    rk::CanvasItem* icon() const { return icon_; }
+
+    rk::Panel* backdrop() const { return backdrop_; }
 
     void ready() override;
     void process(double dt) override;
+
+    // The results text: four columns of 23 characters, up to 30 lines; the panel under it fits it.
+    static constexpr int kColumns = 92;
+    static constexpr int kEmptyLines = 17;
+    static constexpr int kFontSize = 20;
+    static constexpr double kTextRoom = 640;
+    static constexpr double kMargin = 16;
+    static constexpr double kBar = 44;  // the strip with the resume and close buttons
 
 protected:
     std::string_view nameHint() const override { return "ServerHighScores"; }
@@ -43,10 +55,15 @@ private:
     MainGame* level() const;
     Network* network() const;
 
+    void layOut(int lines);
+
+    rk::Panel* backdrop_ = nullptr;
+    CaptionButton* close_ = nullptr;
+    CaptionButton* resume_ = nullptr;
     rk::Label* stats_ = nullptr;
     rk::Control* teamTops_ = nullptr;
     rk::Control* trophy_ = nullptr;
-    rk::Control* icon_ = nullptr;
+    rk::CanvasItem* icon_ = nullptr;
     rk::Control* textChat_ = nullptr;
     rk::Control* textEmoji_ = nullptr;
     double spin_ = 0;

@@ -103,8 +103,27 @@ Frame head(double g) {
 
 namespace {
 
-constexpr const char* kSprites[] = {"Legs",      "Arms",   "Head",     "MaskGun", "Shield",         "SupportImage",
-                                    "ArmPepperspray", "LaserFlash", "bodySprite", "Cart", "Turret", "RiotTruckShield"};
+// The body parts in drawing order (the vehicle under the figure), with the frame sets the local player shows, so
+// an avatar looks like a player in its team's tint.
+struct SpritePart {
+    const char* name;
+    const char* frames;
+    const char* animation;
+};
+constexpr SpritePart kSprites[] = {
+    {"Cart", "Graphics/cart", "down"},
+    {"Legs", "Graphics/player/legs", "down_idle"},
+    {"Arms", "Graphics/player/arms", "down_idle"},
+    {"Head", "Graphics/player/head", "down_idle"},
+    {"MaskGun", "Graphics/maskgun", "right"},
+    {"Shield", "Graphics/shield", "right"},
+    {"ArmPepperspray", "Graphics/player/armpepperspray", "down"},
+    {"SupportImage", "Graphics/supportimage", "brick"},
+    {"Turret", "Graphics/tankturret", "5"},
+    {"RiotTruckShield", "Graphics/riottruckshield", "5"},
+    {"LaserFlash", "Graphics/laserflash", "1"},
+    {"bodySprite", nullptr, nullptr},
+};
 
 constexpr const char* kCartDirections[] = {"right", "downright", "down", "downleft",
                                            "left",  "upleft",    "up",   "upright"};
@@ -129,7 +148,13 @@ ClonePlayer::ClonePlayer() : RemoteAvatar("ClonePlayer") {
     ammoAntifaShields = 1;
     hasRiotTruckShield = 1;
     hasMace = hasSpray = true;
-    for (const char* n : kSprites) emplaceChild<rk::AnimatedSprite>(n);
+    for (const SpritePart& p : kSprites) {
+        auto* sprite = emplaceChild<rk::AnimatedSprite>(p.name);
+        if (p.frames) sprite->setFrames(p.frames);
+        if (p.animation) sprite->setAnimation(p.animation);
+    }
+    part("Cart")->setPosition({0, 10});
+    part("SupportImage")->setScale({0.5, 0.5});
     part("Cart")->hide();
     part("Turret")->hide();
     part("RiotTruckShield")->hide();
@@ -138,14 +163,21 @@ ClonePlayer::ClonePlayer() : RemoteAvatar("ClonePlayer") {
     part("ArmPepperspray")->hide();
     part("Shield")->hide();
     emplaceChild<rk::AnimatedSprite>("Triangle")->hide();
+    // The name plate is drawn in the level over the head, so it moves with the avatar.
     auto* plate = emplaceChild<rk::Node2D>("name");
-    plate->emplaceChild<rk::Label>("Label");
     plate->setPosition({0, -70});
+    auto* label = plate->emplaceChild<WorldText>("Label");
+    label->style.size = kNameSize;
+    label->style.align = rk::TextAlign::Center;
     emplaceChild<rk::Tween>("flashTween");
     emplaceChild<rk::Tween>("Thrust_tween");
-    emplaceChild<rk::AnimatedSprite>("fire")->hide();
-    emplaceChild<rk::AnimatedSprite>("tea")->hide();
-    emplaceChild<rk::AnimatedSprite>("sparks")->hide();
+    for (const SpritePart& p : {SpritePart{"fire", "Graphics/fire", "burn"}, SpritePart{"tea", "Graphics/tea", "default"},
+                                SpritePart{"sparks", "Graphics/sparks", "spark"}}) {
+        auto* sprite = emplaceChild<rk::AnimatedSprite>(p.name);
+        sprite->setFrames(p.frames);
+        sprite->setAnimation(p.animation);
+        sprite->hide();
+    }
     emplaceChild<rk::Tween>("megaphoneTween");
     emplaceChild<rk::Line2D>("Hose")->hide();
     for (const char* t : {"GunTimer", "MaskRotationTimer"}) emplaceChild<rk::Timer>(t)->setOneShot(true);
@@ -187,12 +219,21 @@ void ClonePlayer::ready() {
     masternode_ = MainGame::above(*this);
     for (rk::Node* n = parent(); n && !network_; n = n->parent()) network_ = dynamic_cast<Network*>(n->findChild("Network"));
     if (network_ && network_->connectionGameMode != 0) setCollisionLayerBit(19, true);
+    if (network_) {
+        onClient = network_->connectionType == 2;
+        gameMode = network_->connectionGameMode;
+    }
     connectTimers();
     if (auto* ai = dynamic_cast<rk::Timer*>(findChild("AITimer"))) ai->stop();
     if (auto* plate = dynamic_cast<rk::CanvasItem*>(findChild("name"))) {
         const rk::Color tint = modulate();
         plate->setModulate({tint.r, tint.g, tint.b, plate->modulate().a});
-        if (auto* label = dynamic_cast<rk::Label*>(plate->findChild("Label"))) label->setText(displayName);
+        if (auto* label = dynamic_cast<WorldText*>(plate->findChild("Label"))) {
+            label->setText(displayName);
+            // Centred over the head, its last line ending at the plate.
+            const rk::Vec2 e = label->extent();
+            label->setPosition({-e.x / 2, -e.y});
+        }
     }
     if (rk::AnimatedSprite* flash = part("LaserFlash")) {
         flash->animationFinished.connect(this, "flash", [this] { _on_LaserFlash_animation_finished(); });

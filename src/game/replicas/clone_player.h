@@ -67,6 +67,7 @@ public:
     static constexpr double kPushTime = 0.1;
     static constexpr double kFireTime = 1.0;
     static constexpr int kShieldShards = 60;
+    static constexpr int kNameSize = 14;
 
     // A hit on the host: the record's health or the riot truck's shield points, the events "gs" and "rt", and
     // the kill and death when the health runs out. Elsewhere only the last hit is noted.

@@ -90,8 +90,8 @@ void ClonePlayer::endTea() {
 
 void ClonePlayer::startAnonMask() {
     isHidden = 1;
-    part("Head")->setFrames("headmask");
-    part("Arms")->setFrames("armsmask");
+    part("Head")->setFrames("Graphics/player/headmask");
+    part("Arms")->setFrames("Graphics/player/armsmask");
     rk::Timer* t = timer("MaskTimer", network_ ? network_->anonTime : 40);
     t->timeout.connect(this, "mask", [this] { _on_MaskTimer_timeout(); });
     setModulate(maskedAlpha(modulate()));
@@ -120,8 +120,8 @@ void ClonePlayer::startAnonMask() {
 void ClonePlayer::_on_MaskTimer_timeout() {
     isHidden = 0;
     if (auto* t = dynamic_cast<rk::Timer*>(findChild("MaskTimer"))) t->stop();
-    part("Head")->setFrames("head");
-    part("Arms")->setFrames("arms");
+    part("Head")->setFrames("Graphics/player/head");
+    part("Arms")->setFrames("Graphics/player/arms");
     rk::Color c = modulate();
     c.a = 1;
     setModulate(c);

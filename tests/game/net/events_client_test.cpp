@@ -81,12 +81,12 @@ TEST(PlayerEvents, TakeoversDoorsAndMasksMoveAndShowTheAvatar) {
     auto* head = dynamic_cast<rk::AnimatedSprite*>(t.aOnB->findChild("Head"));
     auto* arms = dynamic_cast<rk::AnimatedSprite*>(t.aOnB->findChild("Arms"));
     ASSERT_TRUE(head && arms && head->frames() && arms->frames());
-    EXPECT_EQ(head->frames()->name(), "headmask");
+    EXPECT_EQ(head->frames()->name(), "Graphics/player/headmask");
     ASSERT_TRUE(t.send({{"a", "mr"}, {"w", ",-" + std::to_string(t.idA) + ",,abc,"}},
                        [&] { return t.aOnB->isHidden == 0; }));
     EXPECT_EQ(t.aOnB->modulate().a, 1);
-    EXPECT_EQ(head->frames()->name(), "head") << "the masked sets come off";
-    EXPECT_EQ(arms->frames()->name(), "arms");
+    EXPECT_EQ(head->frames()->name(), "Graphics/player/head") << "the masked sets come off";
+    EXPECT_EQ(arms->frames()->name(), "Graphics/player/arms");
 }
 
 TEST(PlayerEvents, ADeathHandingOverAComradeThisClientLacksIsTakenOverWhereThePlayerStands) {

@@ -87,8 +87,8 @@ TEST(Join, InCooperativePlayEveryNewcomerGetsAnArrowAndAMaskedOneJoinsMasked) {
     auto* head = dynamic_cast<rk::AnimatedSprite*>(aOnB->findChild("Head"));
     auto* arms = dynamic_cast<rk::AnimatedSprite*>(aOnB->findChild("Arms"));
     ASSERT_TRUE(head && head->frames() && arms && arms->frames());
-    EXPECT_EQ(head->frames()->name(), "headmask");
-    EXPECT_EQ(arms->frames()->name(), "armsmask");
+    EXPECT_EQ(head->frames()->name(), "Graphics/player/headmask");
+    EXPECT_EQ(arms->frames()->name(), "Graphics/player/armsmask");
     // The dedicated host has no player to point arrows for.
     EXPECT_EQ(arrowsFor(*m.host, *m.host->avatarOf(idA)), 0);
 }

@@ -92,7 +92,9 @@ TEST(Replication, ReportsMoveTheAvatarOnTheHostAndOnTheOtherClient) {
     const std::int64_t ida = a.net().myNetworkID;
     ASSERT_TRUE(match.stepUntil([&] { return b.avatarOf(ida) != nullptr; }));
 
-    const rk::Vec2 target = a.player()->position() + rk::Vec2{300, -120};
+    // A's body swept 300 px right and 120 up stops where the level's walls stop it; the avatars slide the same way.
+    a.player()->moveAndCollide({300, -120});
+    const rk::Vec2 target{std::trunc(a.player()->position().x), std::trunc(a.player()->position().y)};
     a.player()->setPosition(target);
     a.player()->gunRotation = 45;
     ASSERT_TRUE(match.stepUntil([&] { return match.host->avatarOf(ida)->position() == target; }, 3));
