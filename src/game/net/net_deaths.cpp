@@ -118,7 +118,7 @@ void Network::playerDied(RemoteAvatar& a) {
     r["health"] = 100;
     a.setVisible(false);
     if (a.isHidden == 1) a._on_MaskTimer_timeout();
-    if (rk::Node2D* port = portal()) leaveVehicleWreck(*g, *port, a, a.isCart);
+    if (rk::Node2D* port = portal()) leaveDriverWreck(*g, *port, a, a.isCart);
     netparts::setShown(a.findChild("Cart"), false);
     r["isCart"] = 0;
     a.isCart = 0;

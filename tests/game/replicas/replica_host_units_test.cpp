@@ -151,6 +151,7 @@ TEST(ReplicaDeaths, HostKillsShowTheirDebrisBlastsPicturesAndSounds) {
         {"EnemyBanner", 100, {600, -50}, [](Enemy& e) { e.bannerType = 101; }, {}, {}},
         {"EnemyBanner", 100, {-600, 50}, [](Enemy& e) { e.bannerType = 100; }, {}, {}},
         {"EnemyBanner", 100, {0, -450}, [](Enemy& e) { e.bannerType = 110; }, {}, {}},
+        {"EnemyCart", 40, {300, 450}, {}, {}, {}},
     };
     for (Unit& u : units) {
         u.host = hostUnit(match, u.scene, u.type, start + u.offset, u.setUp);
@@ -204,7 +205,7 @@ TEST(ReplicaDeaths, HostKillsShowTheirDebrisBlastsPicturesAndSounds) {
 
     const auto kill = [&](Unit& u) {
         u.host->enemyHealth = 1;
-        u.host->gotShot(u.type == 100 ? "brick" : u.type == 59 || u.type == 11 ? "explode" : "bullet", {}, -1);
+        u.host->gotShot(u.type == 100 ? "brick" : u.type == 59 || u.type == 11 || u.type == 40 ? "explode" : "bullet", {}, -1);
     };
     for (std::size_t k = 0; k < units.size(); ++k) {
         if (k != 6) kill(units[k]);
@@ -229,6 +230,12 @@ TEST(ReplicaDeaths, HostKillsShowTheirDebrisBlastsPicturesAndSounds) {
     EXPECT_EQ(shards[7], 60) << "banner 100's debris";
     EXPECT_EQ(shards[8], 80) << "the statue's rocks as it falls and as it lands";
     EXPECT_NEAR(replicas[8]->rotationDegrees(), 90, 1) << "the statue lies";
+    bool cartWreck = false;
+    for (auto* w : testing::onPortal<rk::Sprite>(c)) {
+        cartWreck = cartWreck || (w->name().starts_with("Wreck_") && w->texture() &&
+                                  w->texture()->name().starts_with("Graphics/wrecks/cart") && near(*w, 9, 40));
+    }
+    EXPECT_TRUE(cartWreck) << "the cart's wreck picture";
     // Banner 101 burns down in a chain of blasts; the legionary leaves its skull when it goes.
     kill(units[6]);
     bannerDown = true;
