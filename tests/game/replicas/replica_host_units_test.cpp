@@ -2,15 +2,19 @@
 // flag-waving boss, and the tree ripper's saw that hurts a client's player.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <set>
 #include <string>
+#include <unistd.h>
 
 #include "../net/net_fixture.h"
 #include "engine/audio/audio_stream_player.h"
 #include "engine/core/convert.h"
 #include "engine/physics/area_2d.h"
+#include "engine/render/renderer.h"
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy.h"
@@ -25,6 +29,7 @@
 #include "game/world/bullet.h"
 #include "game/world/effects.h"
 #include "game/world/tree.h"
+#include "support/picture_support.h"
 
 namespace game {
 namespace {
@@ -304,6 +309,54 @@ TEST(ReplicaDeaths, TheRopeStatuesFallRecordsTheObjectiveOnTheClient) {
     EXPECT_EQ(feed->pauseMode(), rk::PauseMode::Process) << "and goes on while the game is paused";
     replica->startGlow();
     EXPECT_EQ(replica->glowStatus, 4) << "once only";
+}
+
+// The client's screen after the host kills a legionary: its skull lies drawn where it fell.
+TEST(ReplicaDeaths, TheLegionarysSkullIsDrawnOnTheClientsScreen) {
+    Match match;
+    const rk::Vec2 start = *match.host->level()->startPosition;
+    Enemy* legionary = hostUnit(match, "EnemyLegion", 56, start + rk::Vec2{-200, 0});
+    ASSERT_TRUE(legionary);
+    const std::string name = std::to_string(legionary->instanceId());
+    match.host->net().server_flush.clear();
+    Machine& c = match.join();
+    c.player()->setPosition(start);
+    match.stepFor(0.3);
+    ASSERT_TRUE(c.onPortal(name));
+    legionary->enemyHealth = 1;
+    legionary->gotShot("bullet", {}, -1);
+    match.host->net().server_send_flush();
+    rk::Sprite* skull = nullptr;
+    ASSERT_TRUE(match.stepUntil([&] {
+        for (auto* s : testing::onPortal<rk::Sprite>(c)) {
+            if (s->texture() && s->texture()->name() == "Graphics/skull - legion.png") skull = s;
+        }
+        return skull != nullptr;
+    }, 3));
+    c.player()->setPosition(skull->position() + rk::Vec2{150, 0});
+    match.stepFor(1.5);  // the camera catches up
+    auto display = rk::test::offscreenDisplay();
+    ASSERT_TRUE(display);
+    rk::Renderer renderer(*display);
+    const auto draw = [&](const std::string& tag) {
+        display->beginFrame(rk::Color(0, 0, 0));
+        renderer.drawTree(c.tree, display->canvas());
+        const auto file = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_rk_" + tag + ".png");
+        EXPECT_TRUE(display->saveScreenshot(file));
+        std::cout << "screenshot " << file.string() << "\n";
+        auto frame = std::make_unique<rk::test::Frame>(*display);
+        display->endFrame();
+        return frame;
+    };
+    const auto shown = draw("legion_skull");
+    skull->hide();
+    const auto hidden = draw("legion_skull_hidden");
+    ASSERT_TRUE(shown->valid() && hidden->valid());
+    int differ = 0;
+    for (int y = 0; y < shown->height(); ++y) {
+        for (int x = 0; x < shown->width(); ++x) differ += !rk::test::near(shown->at(x, y), hidden->at(x, y), 8);
+    }
+    EXPECT_GT(differ, 200) << "the skull covers its place on the screen";
 }
 
 // The legion leader's stab, as the host sends it: when its stab animation ends on the client, it throws one
