@@ -22,7 +22,6 @@
 #include "game/player/player_health.h"
 #include "game/player/player_hits.h"
 #include "game/player/mask_stealth.h"
-#include "game/world/shell.h"
 #include "game/world/team_flag.h"
 
 namespace game {
