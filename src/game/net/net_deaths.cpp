@@ -11,7 +11,6 @@
 #include "engine/core/timer.h"
 #include "engine/io/json.h"
 #include "engine/render/animated_sprite.h"
-#include "engine/render/sprite.h"
 #include "game/enemies/enemy.h"
 #include "game/level/main_game.h"
 #include "game/loader/main_game_loader.h"
@@ -21,7 +20,6 @@
 #include "game/net/remote_objects.h"
 #include "game/net/vehicle_wrecks.h"
 #include "game/player/player.h"
-#include "game/world/shell.h"
 #include "game/world/team_flag.h"
 #include "game/world/world_links.h"
 
@@ -118,7 +116,7 @@ void Network::playerDied(RemoteAvatar& a) {
     r["health"] = 100;
     a.setVisible(false);
     if (a.isHidden == 1) a._on_MaskTimer_timeout();
-    if (rk::Node2D* port = portal()) leaveVehicleWreck(*g, *port, a, a.isCart);
+    if (rk::Node2D* port = portal()) leaveDriverWreck(*g, *port, a, a.isCart);
     netparts::setShown(a.findChild("Cart"), false);
     r["isCart"] = 0;
     a.isCart = 0;

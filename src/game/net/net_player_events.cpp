@@ -22,7 +22,6 @@
 #include "game/player/player_health.h"
 #include "game/player/player_hits.h"
 #include "game/player/mask_stealth.h"
-#include "game/world/shell.h"
 #include "game/world/team_flag.h"
 
 namespace game {
@@ -68,7 +67,7 @@ bool Network::applyPlayerEvent(std::string_view code, const NetJson& e) {
         if (!a) return true;
         if (a->isCart != 0) {
             setShown(a->findChild("Cart"), false);
-            if (MainGame* g = level()) leaveVehicleWreck(*g, *port, *a, a->isCart);
+            if (MainGame* g = level()) leaveDriverWreck(*g, *port, *a, a->isCart);
             a->isCart = 0;
         }
         dropFlags(*port, a->carryingFlag);
@@ -185,7 +184,7 @@ void Network::ownPlayerDied(Player& me, const NetJson& e) {
         setShown(me.Cart, false);
         MainGame* g = level();
         rk::Node2D* port = portal();
-        if (g && port) leaveVehicleWreck(*g, *port, me, me.isCart);
+        if (g && port) leaveDriverWreck(*g, *port, me, me.isCart);
         if (me.isCart == 1 || me.isCart == 2) setShown(me.Legs, true);
         if (me.isCart == 1 && me.Cart) disableShape(me, "Cart_" + me.Cart->animation());
     }

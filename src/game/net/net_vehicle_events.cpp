@@ -292,7 +292,10 @@ bool Network::applyVehicleEvent(std::string_view code, const NetJson& e) {
                 setShown(a->findChild("Shield"), false);
             } else if (*t == 8 || *t == 9) {
                 a->isSpraying = *t == 8;
-                setShown(a->findChild("Hose"), a->isSpraying);
+                // The hose is drawn only for a truck on screen when it starts.
+                WorldLinks links;
+                links.bind(*a);
+                setShown(a->findChild("Hose"), a->isSpraying && links.isOnScreen(a->position()));
             }
             return true;
         }

@@ -25,7 +25,7 @@ void addWreckPicture(rk::Node2D& port, rk::Vec2 at, const std::string& texture) 
 
 }  // namespace
 
-void leaveVehicleWreck(MainGame& g, rk::Node2D& port, rk::Node2D& body, int isCart) {
+void leaveDriverWreck(MainGame& g, rk::Node2D& port, rk::Node2D& body, int isCart) {
     const std::string cart = netparts::animationOf(body, "Cart");
     const rk::Vec2 at = body.position();
     switch (isCart) {

@@ -12,6 +12,6 @@ class MainGame;
 // `Hose` children and vehicle shapes are used): 4 a tank wreck and 5 a riot-truck wreck (enterable `Shell`s),
 // 2 the bike's wreck picture, 3 the air cart's, 1 the golf cart's picture of its direction with a big blast
 // (vehicle code 50, thrown by nobody). Other kinds leave nothing.
-void leaveVehicleWreck(MainGame& level, rk::Node2D& portal, rk::Node2D& body, int isCart);
+void leaveDriverWreck(MainGame& level, rk::Node2D& portal, rk::Node2D& body, int isCart);
 
 }  // namespace game

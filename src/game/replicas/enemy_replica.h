@@ -211,6 +211,8 @@ private:
     void scatter(int n, std::string_view kind, const std::function<rk::Vec2(rk::RandomSource&)>& offset);
     void bigBlast(rk::Vec2 offset, bool mirrored);
     void soundOnScreen(std::string_view code) const;
+    // The wreck picture of a cart (40) or car (41) facing `facing`, one of the eight directions; none otherwise.
+    void wreckPicture(std::string_view facing);
     // The wall camera's break, and the blink of its fallen box mount.
     void cameraDie();
     void _on_flickerTimerCamera_timeout();

@@ -104,6 +104,18 @@ void EnemyReplica::bigBlast(rk::Vec2 offset, bool mirrored) {
     port->addChildNodeDeferred(std::move(blast));
 }
 
+void EnemyReplica::wreckPicture(std::string_view facing) {
+    static constexpr std::string_view kFacings[] = {"up",     "down",    "left",     "right",
+                                                    "upleft", "upright", "downleft", "downright"};
+    rk::Node* port = parent();
+    if (!port || std::find(std::begin(kFacings), std::end(kFacings), facing) == std::end(kFacings)) return;
+    auto picture = std::make_unique<rk::Sprite>();
+    picture->setName("Wreck_" + std::to_string(picture->instanceId()));
+    picture->setTexture(vehicleWreckTexture(enemyType, false, facing));
+    picture->setPosition(position());
+    port->addChildDeferred(std::move(picture));
+}
+
 void EnemyReplica::soundOnScreen(std::string_view code) const {
     if (network_) network_->playSoundOnScreen(code, position());
 }
@@ -203,6 +215,7 @@ void EnemyReplica::die(std::string_view byWhat) {
             break;
         case 40:
             deathStatus = 1;
+            wreckPicture(anim);
             if (sprite_) {
                 sprite_->hide();
                 sprite_->stop();
@@ -214,6 +227,7 @@ void EnemyReplica::die(std::string_view byWhat) {
         case 41:
             if (network_) network_->playSoundOnScreen("explode", position());
             deathBlast(0);
+            wreckPicture(anim);
             blinkAfter(0.8);
             deathStatus = 1;
             freeAfter(0.5);  // as the cart: nothing else would end its blink

@@ -191,6 +191,29 @@ TEST(VehicleTakeovers, ATakenRiotTruckShowsItsShieldFrameOnTheOtherClient) {
     EXPECT_TRUE(shield->visible());
 }
 
+// Another player's hose: drawn on a client only when the truck is on that client's screen as the hose starts.
+TEST(VehicleTakeovers, AnotherPlayersHoseIsDrawnOnlyWhenItsTruckIsOnScreen) {
+    Match match;
+    auto [a, idA, avA, rA] = match.joinOne();
+    auto [b, idB, avB, rB] = match.joinOne();
+    ASSERT_TRUE(match.stepUntil([&] { return b.avatarOf(idA) != nullptr; }, 3));
+    match.host->net().client_pickup_item("riottruck", idA);
+    RemoteAvatar* aOnB = b.avatarOf(idA);
+    auto* hose = dynamic_cast<rk::CanvasItem*>(aOnB->findChild("Hose"));
+    ASSERT_TRUE(hose);
+    for (const bool onScreen : {false, true}) {
+        SCOPED_TRACE(onScreen);
+        b.player()->setPosition(a.player()->position() + rk::Vec2{onScreen ? 150.0 : 4000.0, 0});
+        match.stepFor(0.5);
+        a.net().client_send_request({{"ac", "r_t"}, {"t", 8}});
+        ASSERT_TRUE(match.stepUntil([&] { return aOnB->isSpraying; }, 2));
+        EXPECT_EQ(hose->visible(), onScreen);
+        a.net().client_send_request({{"ac", "r_t"}, {"t", 9}});
+        ASSERT_TRUE(match.stepUntil([&] { return !aOnB->isSpraying; }, 2));
+        EXPECT_FALSE(hose->visible());
+    }
+}
+
 // In capture the flag the host's avatar of a carrier passes through the flag it carries, and collides with it
 // again once the flag is home.
 TEST(HostFlags, ACarriersAvatarDoesNotCollideWithTheFlagItCarries) {

@@ -2,15 +2,19 @@
 // flag-waving boss, and the tree ripper's saw that hurts a client's player.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <set>
 #include <string>
+#include <unistd.h>
 
 #include "../net/net_fixture.h"
 #include "engine/audio/audio_stream_player.h"
 #include "engine/core/convert.h"
 #include "engine/physics/area_2d.h"
+#include "engine/render/renderer.h"
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
 #include "game/enemies/enemy.h"
@@ -25,6 +29,7 @@
 #include "game/world/bullet.h"
 #include "game/world/effects.h"
 #include "game/world/tree.h"
+#include "support/picture_support.h"
 
 namespace game {
 namespace {
@@ -151,6 +156,7 @@ TEST(ReplicaDeaths, HostKillsShowTheirDebrisBlastsPicturesAndSounds) {
         {"EnemyBanner", 100, {600, -50}, [](Enemy& e) { e.bannerType = 101; }, {}, {}},
         {"EnemyBanner", 100, {-600, 50}, [](Enemy& e) { e.bannerType = 100; }, {}, {}},
         {"EnemyBanner", 100, {0, -450}, [](Enemy& e) { e.bannerType = 110; }, {}, {}},
+        {"EnemyCart", 40, {300, 450}, {}, {}, {}},
     };
     for (Unit& u : units) {
         u.host = hostUnit(match, u.scene, u.type, start + u.offset, u.setUp);
@@ -204,7 +210,7 @@ TEST(ReplicaDeaths, HostKillsShowTheirDebrisBlastsPicturesAndSounds) {
 
     const auto kill = [&](Unit& u) {
         u.host->enemyHealth = 1;
-        u.host->gotShot(u.type == 100 ? "brick" : u.type == 59 || u.type == 11 ? "explode" : "bullet", {}, -1);
+        u.host->gotShot(u.type == 100 ? "brick" : u.type == 59 || u.type == 11 || u.type == 40 ? "explode" : "bullet", {}, -1);
     };
     for (std::size_t k = 0; k < units.size(); ++k) {
         if (k != 6) kill(units[k]);
@@ -229,6 +235,12 @@ TEST(ReplicaDeaths, HostKillsShowTheirDebrisBlastsPicturesAndSounds) {
     EXPECT_EQ(shards[7], 60) << "banner 100's debris";
     EXPECT_EQ(shards[8], 80) << "the statue's rocks as it falls and as it lands";
     EXPECT_NEAR(replicas[8]->rotationDegrees(), 90, 1) << "the statue lies";
+    bool cartWreck = false;
+    for (auto* w : testing::onPortal<rk::Sprite>(c)) {
+        cartWreck = cartWreck || (w->name().starts_with("Wreck_") && w->texture() &&
+                                  w->texture()->name().starts_with("Graphics/wrecks/cart") && near(*w, 9, 40));
+    }
+    EXPECT_TRUE(cartWreck) << "the cart's wreck picture";
     // Banner 101 burns down in a chain of blasts; the legionary leaves its skull when it goes.
     kill(units[6]);
     bannerDown = true;
@@ -297,6 +309,54 @@ TEST(ReplicaDeaths, TheRopeStatuesFallRecordsTheObjectiveOnTheClient) {
     EXPECT_EQ(feed->pauseMode(), rk::PauseMode::Process) << "and goes on while the game is paused";
     replica->startGlow();
     EXPECT_EQ(replica->glowStatus, 4) << "once only";
+}
+
+// The client's screen after the host kills a legionary: its skull lies drawn where it fell.
+TEST(ReplicaDeaths, TheLegionarysSkullIsDrawnOnTheClientsScreen) {
+    Match match;
+    const rk::Vec2 start = *match.host->level()->startPosition;
+    Enemy* legionary = hostUnit(match, "EnemyLegion", 56, start + rk::Vec2{-200, 0});
+    ASSERT_TRUE(legionary);
+    const std::string name = std::to_string(legionary->instanceId());
+    match.host->net().server_flush.clear();
+    Machine& c = match.join();
+    c.player()->setPosition(start);
+    match.stepFor(0.3);
+    ASSERT_TRUE(c.onPortal(name));
+    legionary->enemyHealth = 1;
+    legionary->gotShot("bullet", {}, -1);
+    match.host->net().server_send_flush();
+    rk::Sprite* skull = nullptr;
+    ASSERT_TRUE(match.stepUntil([&] {
+        for (auto* s : testing::onPortal<rk::Sprite>(c)) {
+            if (s->texture() && s->texture()->name() == "Graphics/skull - legion.png") skull = s;
+        }
+        return skull != nullptr;
+    }, 3));
+    c.player()->setPosition(skull->position() + rk::Vec2{150, 0});
+    match.stepFor(1.5);  // the camera catches up
+    auto display = rk::test::offscreenDisplay();
+    ASSERT_TRUE(display);
+    rk::Renderer renderer(*display);
+    const auto draw = [&](const std::string& tag) {
+        display->beginFrame(rk::Color(0, 0, 0));
+        renderer.drawTree(c.tree, display->canvas());
+        const auto file = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_rk_" + tag + ".png");
+        EXPECT_TRUE(display->saveScreenshot(file));
+        std::cout << "screenshot " << file.string() << "\n";
+        auto frame = std::make_unique<rk::test::Frame>(*display);
+        display->endFrame();
+        return frame;
+    };
+    const auto shown = draw("legion_skull");
+    skull->hide();
+    const auto hidden = draw("legion_skull_hidden");
+    ASSERT_TRUE(shown->valid() && hidden->valid());
+    int differ = 0;
+    for (int y = 0; y < shown->height(); ++y) {
+        for (int x = 0; x < shown->width(); ++x) differ += !rk::test::near(shown->at(x, y), hidden->at(x, y), 8);
+    }
+    EXPECT_GT(differ, 200) << "the skull covers its place on the screen";
 }
 
 // The legion leader's stab, as the host sends it: when its stab animation ends on the client, it throws one
