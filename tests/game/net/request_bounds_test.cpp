@@ -18,6 +18,7 @@
 #include "game/player/player_upkeep.h"
 #include "game/player/tank_cannon.h"
 #include "game/player/thrown_weapons.h"
+#include "game/story/level_story.h"
 #include "game/story/story_rules.h"
 #include "game/world/brick.h"
 #include "game/world/bullet.h"
@@ -301,6 +302,128 @@ TEST(WeaponRequests, EachWeaponAtItsOwnRatePasses) {
     for (const std::string& l : log.lines) {
         EXPECT_EQ(l.find("Refused"), std::string::npos) << "nothing a real client sends at its weapon's rate is refused: " << l;
     }
+}
+
+// The story steps a client's own story sends, each in the host state in which the client sends it: the host runs
+// every one. A dedicated server on each step's own level.
+TEST(StoryRequests, EveryStepAClientSendsRunsOnTheHost) {
+    struct Case {
+        const char* what;
+        int level;
+        int code;
+        std::function<void(LevelStory&)> state;  // the host's story as the client's story sees it
+        std::function<bool(LevelStory&, Network&)> ran;
+    };
+    auto queuedDl = [](Network& n, int l) {
+        for (const NetJson& e : queued(n, "dl")) {
+            if (rk::getInt(e, "l") == l) return true;
+        }
+        return false;
+    };
+    const Case cases[] = {
+        {"the tower", 6, 2, [](LevelStory& s) { s.setStorySlot(15, 2); },
+         [&](LevelStory&, Network& n) { return queuedDl(n, 4); }},
+        {"the rocket door", 6, 5, [](LevelStory& s) { s.setStorySlot(9, 1); },
+         [](LevelStory& s, Network&) { return s.storySlot(6) == 1; }},
+        {"the roof", 5, 8, [](LevelStory&) {}, [](LevelStory& s, Network&) { return s.storySlot(11) == 1; }},
+        {"the final fight", 18, 52, [](LevelStory&) {},
+         [&](LevelStory& s, Network& n) { return s.storySlot(16) == 1 && queuedDl(n, 52); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Match match(c.level);
+        Machine& a = match.join();
+        Network& host = match.host->net();
+        host.connectionTimeMax = 1e9;
+        if (Player* p = match.host->player()) p->connectionTimeMax = 1e9;
+        LevelStory& story = LevelStory::of(*match.host->level());
+        c.state(story);
+        host.server_flush.clear();
+        test::LogCapture log;
+        a.net().client_send_request({{"ac", "d_l"}, {"l", c.code}});
+        EXPECT_TRUE(match.stepUntil([&] { return c.ran(story, host); }, 2));
+        EXPECT_FALSE(log.has("Dropped \"d_l\""));
+    }
+}
+
+// A real client touching level 4's exit door: its request to end the level reaches the host before the host's
+// avatar has caught up with the touch, and the level ends all the same.
+TEST(StoryRequests, AClientTouchingAnExitEndsTheLevel) {
+    Match match(4);
+    Match::Joined j = match.joinOne();
+    Player* me = j.client.player();
+    ASSERT_TRUE(me);
+    const Door* exit = nullptr;
+    for (Door* d : testing::onPortal<Door>(j.client)) {
+        if (doorTouchEvent(4, d->destination) == DoorTouch::LevelExit) exit = d;
+    }
+    ASSERT_TRUE(exit) << "level 4 has an exit";
+    const rk::Vec2 doorAt = exit->position();
+    ScriptedController pad;
+    me->setController(&pad);
+    MainGame* g = match.host->level();
+    bool ended = false;
+    const std::pair<Act, rk::Vec2> sides[] = {
+        {Act::Up, {0, 1}}, {Act::Down, {0, -1}}, {Act::Right, {-1, 0}}, {Act::Left, {1, 0}}};
+    for (const auto& [act, side] : sides) {
+        if (ended) break;
+        ASSERT_TRUE(match.place(j.client, doorAt + side * 160));
+        match.stepFor(0.3);
+        pad.hold(act);
+        ended = match.stepUntil([&] { return g->levelCompleted != 0; }, 3);
+        pad.releaseAll();
+    }
+    EXPECT_TRUE(ended) << "the host ends the level for the touch";
+}
+
+// The pirate disk played at one of two radio stations: the host frees the one the client used, takes the disk
+// from the record, and a second disk request does nothing.
+TEST(StoryRequests, TheDiskIsPlayedAtTheStationTheSenderStandsAt) {
+    Match match(3);
+    Match::Joined j = match.joinOne();
+    Network& host = match.host->net();
+    host.connectionTimeMax = 1e9;
+    if (Player* p = match.host->player()) p->connectionTimeMax = 1e9;
+    Player* me = j.client.player();
+    ASSERT_TRUE(me);
+    std::vector<Door*> stations = testing::onPortal<Door>(*match.host);
+    std::erase_if(stations, [](Door* d) { return d->doorType != 1; });
+    ASSERT_EQ(stations.size(), 1u) << "level 3 has its radio station";
+    const rk::NodeRef<Door> levels(stations[0]);
+    // A second station far from the first, on both machines, as a level with two would have.
+    const rk::Vec2 second = levels->position() + rk::Vec2{1500, 0};
+    rk::NodeRef<Door> added;
+    for (Machine* m : {match.host.get(), &j.client}) {
+        auto d = std::make_unique<Door>();
+        d->doorType = 1;
+        d->setPosition(second);
+        d->setName("Door_radio_second");
+        Door* placed = m->portal()->addChild(std::move(d));
+        if (m == match.host.get()) added = rk::NodeRef<Door>(placed);
+    }
+    me->hasDisk = true;  // as the pirate's disk gives it to both sides
+    j.record["hasDisk"] = true;
+    ScriptedController pad;
+    me->setController(&pad);
+    const std::pair<Act, rk::Vec2> sides[] = {
+        {Act::Up, {0, 1}}, {Act::Down, {0, -1}}, {Act::Right, {-1, 0}}, {Act::Left, {1, 0}}};
+    for (const auto& [act, side] : sides) {
+        if (me->hasDisk == false) break;
+        ASSERT_TRUE(match.place(j.client, second + side * 120));
+        match.stepFor(0.2);
+        pad.hold(act);
+        match.stepUntil([&] { return !me->hasDisk; }, 2);
+        pad.releaseAll();
+    }
+    ASSERT_FALSE(me->hasDisk) << "the client played its disk";
+    ASSERT_TRUE(match.stepUntil([&] { return queued(host, "hs").size() == 1; }, 2));
+    match.stepFor(0.1);
+    EXPECT_FALSE(added.valid()) << "the station used goes";
+    EXPECT_TRUE(levels.valid()) << "the other stays";
+    EXPECT_FALSE(rk::getBool(j.record, "hasDisk"));
+    j.client.net().client_send_request({{"ac", "h_s"}});
+    match.stepFor(0.3);
+    EXPECT_EQ(queued(host, "hs").size(), 1u) << "no second play without a disk";
 }
 
 }  // namespace
