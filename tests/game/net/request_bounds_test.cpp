@@ -1,7 +1,12 @@
 // What a client's reports and requests may do on the host: its player moves no faster than it can, throws start
 // where the host holds the thrower, and every request that makes objects takes what the sender holds at its
 // weapon's own rate. Real host and clients over ENet on 127.0.0.1.
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -424,6 +429,123 @@ TEST(StoryRequests, TheDiskIsPlayedAtTheStationTheSenderStandsAt) {
     j.client.net().client_send_request({{"ac", "h_s"}});
     match.stepFor(0.3);
     EXPECT_EQ(queued(host, "hs").size(), 1u) << "no second play without a disk";
+}
+
+// The resident memory of this process (host and clients together), in MiB.
+double residentMiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Ten thousand requests of each code that makes or moves objects, from one client whose record holds a little
+// ammunition and no vehicle, banner, paint or disk: the host makes no more than that ammunition and the weapons'
+// cool-downs allow, the record keeps its other counts, and a fresh client still joins. The figures (memory and
+// join time against the honest start) are printed for the record.
+TEST(RequestFloods, TenThousandOfEachCodeMakeOnlyWhatTheSenderHolds) {
+    Match match;
+    Match::Joined a = match.joinOne();
+    Network& host = match.host->net();
+    host.connectionTimeMax = 1e9;
+    if (Player* p = match.host->player()) p->connectionTimeMax = 1e9;
+    MainGame* g = match.host->level();
+    const rk::Vec2 at = a.avatar->position();
+    a.record["ammoBricks"] = 10;
+    a.record["ammoSoups"] = 1;
+    a.record["ammoFlowers"] = 3;
+    a.record["ammoMolotov"] = 2;
+    a.record["ammoMegaphones"] = 1;
+    a.record["health"] = 1e6;  // its own stray throws do not end the test
+    Enemy* unit = nullptr;
+    for (const RegistryEntry& e : g->registry.entries()) {
+        auto* u = dynamic_cast<Enemy*>(rk::instanceFromId(e.id));
+        if (u && u->deathStatus == 0 && u->position().distanceTo(at) > 3000) unit = u;
+    }
+    ASSERT_TRUE(unit) << "a unit far from the client";
+
+    auto joinSeconds = [&] {
+        const auto t0 = std::chrono::steady_clock::now();
+        match.join();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    match.stepFor(0.5);
+    const double baseMiB = residentMiB();
+    const double baseJoin = joinSeconds();
+    std::printf("figure baseline: %.1f MiB resident, a fresh join %.2f s\n", baseMiB, baseJoin);
+
+    const std::string xy = ", \"x\": " + std::to_string(std::lround(at.x)) + ", \"y\": " + std::to_string(std::lround(at.y));
+    const std::string qw = ", \"q\": " + std::to_string(std::lround(at.x + 120)) + ", \"w\": " + std::to_string(std::lround(at.y));
+    struct Case {
+        const char* code;
+        std::string request;
+        const char* event;  // what the host announces for each request it honours
+        std::size_t most;   // honoured at most: the ammunition, or the cool-down's hold for the mask gun
+    };
+    const Case cases[] = {
+        {"d_m", R"({"ac": "d_m"})", "ce", 8},
+        {"p_v", R"({"ac": "p_v", "t": 2, "l": 0, "md": 800})", "pv", 0},
+        {"t_b", R"({"ac": "t_b")" + xy + qw + "}", "tb", 9},
+        {"t_b soup", R"({"ac": "t_b", "v": 1)" + xy + qw + "}", "tb", 12},
+        {"t_b flower", R"({"ac": "t_b", "v": 2)" + xy + qw + "}", "tb", 3},
+        {"t_m", R"({"ac": "t_m")" + xy + qw + "}", "tm", 2},
+        {"c_s", R"({"ac": "c_s")" + xy + R"(, "z": 0})", "shoot", 16},
+        {"r_t", R"({"ac": "r_t", "t": 8})", "rt", 0},
+        {"e_c", R"({"ac": "e_c"})", "ec", 0},
+        {"t_a", R"({"ac": "t_a", "i": 1})", "ta", 0},
+        {"b_f", R"({"ac": "b_f", "i": 1})", "bf", 0},
+        {"h_s", R"({"ac": "h_s"})", "hs", 0},
+        {"p_o", R"({"ac": "p_o", "i": )" + std::to_string(unit->instanceId()) + R"(, "x": 900, "y": 0})", "", 0},
+    };
+    const NetJson recordBefore = match.recordOf(a.id);
+    const rk::Vec2 unitAt = unit->position();
+    int marker = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        match.stepFor(4.5);
+        const std::size_t objectsBefore = g->portal()->childCount();
+        const auto t0 = std::chrono::steady_clock::now();
+        test::LogCapture log;
+        for (int k = 0; k < 10000; ++k) {
+            Match::sendRaw(a.client, "receive", c.request);
+            if (k % 250 == 249) match.frame();
+        }
+        // A chat line after the flood tells when the host has read all of it.
+        ++marker;
+        const std::string tag = "flood" + std::to_string(marker);
+        Match::sendRaw(a.client, "receive", R"({"ac": "x_e", "w": 0, "t": ")" + tag + R"("})");
+        ASSERT_TRUE(match.stepUntil(
+            [&] {
+                for (const NetJson& e : queued(host, "xe")) {
+                    if (rk::getText(e, "t") == tag) return true;
+                }
+                return false;
+            },
+            60));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const std::size_t now = g->portal()->childCount();
+        const std::size_t made = now - std::min(objectsBefore, now);
+        EXPECT_LE(queued(host, c.event).size(), c.most) << "requests honoured";
+        int lines = 0;
+        for (const std::string& l : log.lines) lines += l.find("Refused") != std::string::npos ? 1 : 0;
+        EXPECT_LE(lines, 3) << "one line per burst, no flood of lines";
+        std::printf("figure %s: 10000 requests read in %.2f s, %zu honoured, %zu objects made, %d console lines, "
+                    "%.1f MiB resident\n",
+                    c.code, seconds, queued(host, c.event).size(), made, lines, residentMiB());
+        host.server_flush.clear();
+    }
+    EXPECT_LT(unit->position().distanceTo(unitAt), 50) << "the far unit was not pushed";
+    for (const char* key : {"ammoBanners", "ammoSpraypaint", "ammoCrossbow", "statsGraffiti", "statsActions", "isCart"}) {
+        EXPECT_EQ(match.recordOf(a.id)[key], recordBefore[key]) << key;
+    }
+    for (const char* key : {"ammoBricks", "ammoSoups", "ammoFlowers", "ammoMolotov", "ammoMegaphones"}) {
+        EXPECT_GE(rk::getInt(match.recordOf(a.id), key), 0) << key << " never below nothing";
+    }
+    EXPECT_EQ(rk::getInt(match.recordOf(a.id), "ammoMegaphones"), 0);
+    const double afterJoin = joinSeconds();
+    std::printf("figure after the floods: %.1f MiB resident (baseline %.1f), a fresh join %.2f s (baseline %.2f)\n",
+                residentMiB(), baseMiB, afterJoin, baseJoin);
+    EXPECT_EQ(match.clients.back()->net().connectionStatus, 2) << "a fresh client still joins";
 }
 
 }  // namespace
