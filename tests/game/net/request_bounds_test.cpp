@@ -27,6 +27,7 @@
 #include "game/story/story_rules.h"
 #include "game/world/brick.h"
 #include "game/world/bullet.h"
+#include "game/world/tear_gas.h"
 #include "net_fixture.h"
 #include "web_test_util.h"
 
@@ -130,6 +131,36 @@ TEST(PositionReports, AThrowStartsAtItsThrowerAndAFramedHitCreditsNobody) {
         if (b->whoThrew == -two.idA && b->position().distanceTo(held) <= MoveLimits::kThrowReach + 30) brickNearA = true;
     }
     EXPECT_TRUE(brickNearA);
+}
+
+// A canister across the map is not picked up by a client's pose request, and one the client does not hold is not
+// thrown.
+TEST(PositionReports, ACanisterIsPickedUpOnlyWithinReachAndThrownOnlyFromTheHand) {
+    Match match;
+    Match::Joined a = match.joinOne();
+    const rk::Vec2 at = a.avatar->position();
+    std::vector<rk::NodeRef<Teargas>> canisters;
+    for (const rk::Vec2 where : {at + rk::Vec2{3000, 0}, at + rk::Vec2{40, 0}}) {
+        auto c = std::make_unique<Teargas>();
+        c->setPosition(where);
+        c->setName("Teargas_" + std::to_string(c->instanceId()));
+        canisters.emplace_back(match.host->portal()->addChild(std::move(c)));
+    }
+    auto pose = [&](int w, const rk::NodeRef<Teargas>& c) {
+        a.client.net().client_send_request({{"ac", "a_t"}, {"w", w}, {"s", 3}, {"z", c->instanceId()},
+                                            {"h", std::lround(at.x)}, {"j", std::lround(at.y + 200)}});
+        match.stepFor(0.2);
+    };
+    test::LogCapture log;
+    pose(2, canisters[1]);
+    EXPECT_GT(canisters[1]->pickedUp, -2) << "not in the hand: not thrown";
+    pose(1, canisters[0]);
+    EXPECT_NE(canisters[0]->pickedUp, 1) << "out of reach: left where it lies";
+    pose(1, canisters[1]);
+    EXPECT_EQ(canisters[1]->pickedUp, 1) << "at the player's feet: picked up";
+    pose(2, canisters[1]);
+    EXPECT_LE(canisters[1]->pickedUp, -2) << "thrown from the hand";
+    EXPECT_EQ(linesWith(log, "Refused a canister"), 2);
 }
 
 // A real client walking, walking with coffee, driving a golf cart, going through a door and respawning: the host
