@@ -46,6 +46,9 @@ using netread::cut;
 constexpr double kTankCoolDown = 0.5;
 constexpr double kLandingLife = 10;
 constexpr double kTakeoverLandingReach = 300;
+// How far from its avatar a unit a player pushes may stand: a vehicle's body and the unit's, and the lag of the
+// player's reports.
+constexpr double kPushReach = 250 + MoveLimits::kMaxSpeed * MoveLimits::kLag;
 
 void dropped(std::string_view code, std::string_view why) {
     rk::logLine("Dropped \"" + std::string(code) + "\": " + std::string(why));
@@ -101,7 +104,7 @@ bool Network::hostItemRequest(int sender, std::string_view code, const NetJson& 
     if (code == "c_t") return requestRecruit(sender, m), true;
     if (code == "p_d") return requestTakeover(sender, m), true;
     if (code == "m_a") return requestMutualAid(sender, m), true;
-    if (code == "p_o") return requestPush(m), true;
+    if (code == "p_o") return requestPush(sender, m), true;
     if (code == "c_d") return requestDoor(sender, m), true;
     if (code == "b_f") return requestBanner(sender, m), true;
     if (code == "t_a") return requestTag(sender, m), true;
@@ -396,9 +399,10 @@ void Network::requestMutualAid(int sender, const NetJson& m) {
     appendEvent({{"a", "ma"}, {"i", *id}, {"w", text}});
 }
 
-void Network::requestPush(const NetJson& m) {
+void Network::requestPush(int sender, const NetJson& m) {
     MainGame* g = level();
-    if (!g) return;
+    RemoteAvatar* a = avatar(sender);
+    if (!g || !a) return;
     if (auto it = m.find("i"); it != m.end() && it->is_string() &&
                                it->get_ref<const std::string&>().find("Player_") != std::string::npos) {
         return;  // players are never pushed by a request
@@ -408,7 +412,13 @@ void Network::requestPush(const NetJson& m) {
     if (*id == 1) return;
     const auto x = netread::real(m, "x"), y = netread::real(m, "y");
     if (!x || !y) return dropped("p_o", "bad push vector");
-    if (Enemy* unit = registeredUnit(*g, *id)) unit->pushBack(rk::Vec2{*x, *y});
+    Enemy* unit = registeredUnit(*g, *id);
+    if (!unit) return;
+    // A push comes from the sender's body (or vehicle) touching the unit.
+    if (unit->position().distanceTo(a->position()) > kPushReach) {
+        return static_cast<void>(refuse(sender, "p_o", "the unit is out of the sender's reach"));
+    }
+    unit->pushBack(rk::Vec2{*x, *y});
 }
 
 void Network::requestDoor(int sender, const NetJson& m) {

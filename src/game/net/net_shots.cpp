@@ -7,6 +7,7 @@
 #include "engine/core/convert.h"
 #include "engine/core/log.h"
 #include "game/level/main_game.h"
+#include "game/net/net_guard.h"
 #include "game/net/network.h"
 #include "game/net/remote_objects.h"
 #include "game/world/tear_gas.h"
@@ -17,6 +18,11 @@ namespace game {
 namespace {
 
 constexpr double kMaskSpeed = 750;
+
+// How far from a player a canister it picks up may lie (its body and the player's, and the reports' lag), and
+// how far a canister flies at most.
+constexpr double kCanisterReach = 150 + MoveLimits::kMaxSpeed * MoveLimits::kLag;
+constexpr double kThrowRange = MoveLimits::kThrowRange;
 
 // A team that leaves the bolt's tint as it is.
 constexpr int kUntinted = -1000;
@@ -80,6 +86,23 @@ void Network::throwPose(RemoteAvatar& a, int w, int s, std::optional<std::int64_
     rk::Node2D* port = portal();
     auto* canister = s == 3 && z && port ? dynamic_cast<Teargas*>(port->findChild("Teargas_" + std::to_string(*z)))
                                          : nullptr;
+    const auto self = static_cast<std::int64_t>(a.instanceId());
+    // On the host a canister is picked up where it lies within the player's reach and not from another hand;
+    // only the one the player holds is thrown, and no further than a throw goes.
+    const bool host = connectionType == 1;
+    if (host && canister && w == 1 &&
+        (canister->position().distanceTo(a.position()) > kCanisterReach ||
+         (canister->pickedUp == 1 && canister->whoThrew != self))) {
+        rk::logLine("Refused a canister pick-up by " + a.name() + ": out of its reach or in another hand");
+        canister = nullptr;
+    }
+    if (host && canister && w == 2 && (canister->pickedUp != 1 || canister->whoThrew != self)) {
+        rk::logLine("Refused a canister throw by " + a.name() + ": it holds no such canister");
+        canister = nullptr;
+    }
+    if (host && target.distanceTo(a.position()) > kThrowRange) {
+        target = a.position() + (target - a.position()).normalized() * kThrowRange;
+    }
     if (w == 1) {
         a.isThrowing = 1;
         a.calcAngle(a.gunRotation);

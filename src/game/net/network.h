@@ -347,7 +347,7 @@ private:
     void requestRecruit(int sender, const NetJson& m);
     void requestTakeover(int sender, const NetJson& m);
     void requestMutualAid(int sender, const NetJson& m);
-    void requestPush(const NetJson& m);
+    void requestPush(int sender, const NetJson& m);
     void requestDoor(int sender, const NetJson& m);
     void requestBanner(int sender, const NetJson& m);
     void requestTag(int sender, const NetJson& m);

@@ -1,7 +1,12 @@
 // What a client's reports and requests may do on the host: its player moves no faster than it can, throws start
 // where the host holds the thrower, and every request that makes objects takes what the sender holds at its
 // weapon's own rate. Real host and clients over ENet on 127.0.0.1.
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -18,9 +23,11 @@
 #include "game/player/player_upkeep.h"
 #include "game/player/tank_cannon.h"
 #include "game/player/thrown_weapons.h"
+#include "game/story/level_story.h"
 #include "game/story/story_rules.h"
 #include "game/world/brick.h"
 #include "game/world/bullet.h"
+#include "game/world/tear_gas.h"
 #include "net_fixture.h"
 #include "web_test_util.h"
 
@@ -124,6 +131,36 @@ TEST(PositionReports, AThrowStartsAtItsThrowerAndAFramedHitCreditsNobody) {
         if (b->whoThrew == -two.idA && b->position().distanceTo(held) <= MoveLimits::kThrowReach + 30) brickNearA = true;
     }
     EXPECT_TRUE(brickNearA);
+}
+
+// A canister across the map is not picked up by a client's pose request, and one the client does not hold is not
+// thrown.
+TEST(PositionReports, ACanisterIsPickedUpOnlyWithinReachAndThrownOnlyFromTheHand) {
+    Match match;
+    Match::Joined a = match.joinOne();
+    const rk::Vec2 at = a.avatar->position();
+    std::vector<rk::NodeRef<Teargas>> canisters;
+    for (const rk::Vec2 where : {at + rk::Vec2{3000, 0}, at + rk::Vec2{40, 0}}) {
+        auto c = std::make_unique<Teargas>();
+        c->setPosition(where);
+        c->setName("Teargas_" + std::to_string(c->instanceId()));
+        canisters.emplace_back(match.host->portal()->addChild(std::move(c)));
+    }
+    auto pose = [&](int w, const rk::NodeRef<Teargas>& c) {
+        a.client.net().client_send_request({{"ac", "a_t"}, {"w", w}, {"s", 3}, {"z", c->instanceId()},
+                                            {"h", std::lround(at.x)}, {"j", std::lround(at.y + 200)}});
+        match.stepFor(0.2);
+    };
+    test::LogCapture log;
+    pose(2, canisters[1]);
+    EXPECT_GT(canisters[1]->pickedUp, -2) << "not in the hand: not thrown";
+    pose(1, canisters[0]);
+    EXPECT_NE(canisters[0]->pickedUp, 1) << "out of reach: left where it lies";
+    pose(1, canisters[1]);
+    EXPECT_EQ(canisters[1]->pickedUp, 1) << "at the player's feet: picked up";
+    pose(2, canisters[1]);
+    EXPECT_LE(canisters[1]->pickedUp, -2) << "thrown from the hand";
+    EXPECT_EQ(linesWith(log, "Refused a canister"), 2);
 }
 
 // A real client walking, walking with coffee, driving a golf cart, going through a door and respawning: the host
@@ -301,6 +338,245 @@ TEST(WeaponRequests, EachWeaponAtItsOwnRatePasses) {
     for (const std::string& l : log.lines) {
         EXPECT_EQ(l.find("Refused"), std::string::npos) << "nothing a real client sends at its weapon's rate is refused: " << l;
     }
+}
+
+// The story steps a client's own story sends, each in the host state in which the client sends it: the host runs
+// every one. A dedicated server on each step's own level.
+TEST(StoryRequests, EveryStepAClientSendsRunsOnTheHost) {
+    struct Case {
+        const char* what;
+        int level;
+        int code;
+        std::function<void(LevelStory&)> state;  // the host's story as the client's story sees it
+        std::function<bool(LevelStory&, Network&)> ran;
+    };
+    auto queuedDl = [](Network& n, int l) {
+        for (const NetJson& e : queued(n, "dl")) {
+            if (rk::getInt(e, "l") == l) return true;
+        }
+        return false;
+    };
+    const Case cases[] = {
+        {"the tower", 6, 2, [](LevelStory& s) { s.setStorySlot(15, 2); },
+         [&](LevelStory&, Network& n) { return queuedDl(n, 4); }},
+        {"the rocket door", 6, 5, [](LevelStory& s) { s.setStorySlot(9, 1); },
+         [](LevelStory& s, Network&) { return s.storySlot(6) == 1; }},
+        {"the roof", 5, 8, [](LevelStory&) {}, [](LevelStory& s, Network&) { return s.storySlot(11) == 1; }},
+        {"the final fight", 18, 52, [](LevelStory&) {},
+         [&](LevelStory& s, Network& n) { return s.storySlot(16) == 1 && queuedDl(n, 52); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Match match(c.level);
+        Machine& a = match.join();
+        Network& host = match.host->net();
+        host.connectionTimeMax = 1e9;
+        if (Player* p = match.host->player()) p->connectionTimeMax = 1e9;
+        LevelStory& story = LevelStory::of(*match.host->level());
+        c.state(story);
+        host.server_flush.clear();
+        test::LogCapture log;
+        a.net().client_send_request({{"ac", "d_l"}, {"l", c.code}});
+        EXPECT_TRUE(match.stepUntil([&] { return c.ran(story, host); }, 2));
+        EXPECT_FALSE(log.has("Dropped \"d_l\""));
+    }
+}
+
+// A real client touching level 4's exit door: its request to end the level reaches the host before the host's
+// avatar has caught up with the touch, and the level ends all the same.
+TEST(StoryRequests, AClientTouchingAnExitEndsTheLevel) {
+    Match match(4);
+    Match::Joined j = match.joinOne();
+    Player* me = j.client.player();
+    ASSERT_TRUE(me);
+    const Door* exit = nullptr;
+    for (Door* d : testing::onPortal<Door>(j.client)) {
+        if (doorTouchEvent(4, d->destination) == DoorTouch::LevelExit) exit = d;
+    }
+    ASSERT_TRUE(exit) << "level 4 has an exit";
+    const rk::Vec2 doorAt = exit->position();
+    ScriptedController pad;
+    me->setController(&pad);
+    MainGame* g = match.host->level();
+    bool ended = false;
+    const std::pair<Act, rk::Vec2> sides[] = {
+        {Act::Up, {0, 1}}, {Act::Down, {0, -1}}, {Act::Right, {-1, 0}}, {Act::Left, {1, 0}}};
+    for (const auto& [act, side] : sides) {
+        if (ended) break;
+        ASSERT_TRUE(match.place(j.client, doorAt + side * 160));
+        match.stepFor(0.3);
+        pad.hold(act);
+        ended = match.stepUntil([&] { return g->levelCompleted != 0; }, 3);
+        pad.releaseAll();
+    }
+    EXPECT_TRUE(ended) << "the host ends the level for the touch";
+}
+
+// The pirate disk played at one of two radio stations: the host frees the one the client used, takes the disk
+// from the record, and a second disk request does nothing.
+TEST(StoryRequests, TheDiskIsPlayedAtTheStationTheSenderStandsAt) {
+    Match match(3);
+    Match::Joined j = match.joinOne();
+    Network& host = match.host->net();
+    host.connectionTimeMax = 1e9;
+    if (Player* p = match.host->player()) p->connectionTimeMax = 1e9;
+    Player* me = j.client.player();
+    ASSERT_TRUE(me);
+    std::vector<Door*> stations = testing::onPortal<Door>(*match.host);
+    std::erase_if(stations, [](Door* d) { return d->doorType != 1; });
+    ASSERT_EQ(stations.size(), 1u) << "level 3 has its radio station";
+    const rk::NodeRef<Door> levels(stations[0]);
+    // A second station far from the first, on both machines, as a level with two would have.
+    const rk::Vec2 second = levels->position() + rk::Vec2{1500, 0};
+    rk::NodeRef<Door> added;
+    for (Machine* m : {match.host.get(), &j.client}) {
+        auto d = std::make_unique<Door>();
+        d->doorType = 1;
+        d->setPosition(second);
+        d->setName("Door_radio_second");
+        Door* placed = m->portal()->addChild(std::move(d));
+        if (m == match.host.get()) added = rk::NodeRef<Door>(placed);
+    }
+    me->hasDisk = true;  // as the pirate's disk gives it to both sides
+    j.record["hasDisk"] = true;
+    ScriptedController pad;
+    me->setController(&pad);
+    const std::pair<Act, rk::Vec2> sides[] = {
+        {Act::Up, {0, 1}}, {Act::Down, {0, -1}}, {Act::Right, {-1, 0}}, {Act::Left, {1, 0}}};
+    for (const auto& [act, side] : sides) {
+        if (me->hasDisk == false) break;
+        ASSERT_TRUE(match.place(j.client, second + side * 120));
+        match.stepFor(0.2);
+        pad.hold(act);
+        match.stepUntil([&] { return !me->hasDisk; }, 2);
+        pad.releaseAll();
+    }
+    ASSERT_FALSE(me->hasDisk) << "the client played its disk";
+    ASSERT_TRUE(match.stepUntil([&] { return queued(host, "hs").size() == 1; }, 2));
+    match.stepFor(0.1);
+    EXPECT_FALSE(added.valid()) << "the station used goes";
+    EXPECT_TRUE(levels.valid()) << "the other stays";
+    EXPECT_FALSE(rk::getBool(j.record, "hasDisk"));
+    j.client.net().client_send_request({{"ac", "h_s"}});
+    match.stepFor(0.3);
+    EXPECT_EQ(queued(host, "hs").size(), 1u) << "no second play without a disk";
+}
+
+// The resident memory of this process (host and clients together), in MiB.
+double residentMiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Ten thousand requests of each code that makes or moves objects, from one client whose record holds a little
+// ammunition and no vehicle, banner, paint or disk: the host makes no more than that ammunition and the weapons'
+// cool-downs allow, the record keeps its other counts, and a fresh client still joins. The figures (memory and
+// join time against the honest start) are printed for the record.
+TEST(RequestFloods, TenThousandOfEachCodeMakeOnlyWhatTheSenderHolds) {
+    Match match;
+    Match::Joined a = match.joinOne();
+    Network& host = match.host->net();
+    host.connectionTimeMax = 1e9;
+    if (Player* p = match.host->player()) p->connectionTimeMax = 1e9;
+    MainGame* g = match.host->level();
+    const rk::Vec2 at = a.avatar->position();
+    a.record["ammoBricks"] = 10;
+    a.record["ammoSoups"] = 1;
+    a.record["ammoFlowers"] = 3;
+    a.record["ammoMolotov"] = 2;
+    a.record["ammoMegaphones"] = 1;
+    a.record["health"] = 1e6;  // its own stray throws do not end the test
+    Enemy* unit = nullptr;
+    for (const RegistryEntry& e : g->registry.entries()) {
+        auto* u = dynamic_cast<Enemy*>(rk::instanceFromId(e.id));
+        if (u && u->deathStatus == 0 && u->position().distanceTo(at) > 3000) unit = u;
+    }
+    ASSERT_TRUE(unit) << "a unit far from the client";
+
+    auto joinSeconds = [&] {
+        const auto t0 = std::chrono::steady_clock::now();
+        match.join();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    match.stepFor(0.5);
+    const double baseMiB = residentMiB();
+    const double baseJoin = joinSeconds();
+    std::printf("figure baseline: %.1f MiB resident, a fresh join %.2f s\n", baseMiB, baseJoin);
+
+    const std::string xy = ", \"x\": " + std::to_string(std::lround(at.x)) + ", \"y\": " + std::to_string(std::lround(at.y));
+    const std::string qw = ", \"q\": " + std::to_string(std::lround(at.x + 120)) + ", \"w\": " + std::to_string(std::lround(at.y));
+    struct Case {
+        const char* code;
+        std::string request;
+        const char* event;  // what the host announces for each request it honours
+        std::size_t most;   // honoured at most: the ammunition, or the cool-down's hold for the mask gun
+    };
+    const Case cases[] = {
+        {"d_m", R"({"ac": "d_m"})", "ce", 8},
+        {"p_v", R"({"ac": "p_v", "t": 2, "l": 0, "md": 800})", "pv", 0},
+        {"t_b", R"({"ac": "t_b")" + xy + qw + "}", "tb", 9},
+        {"t_b soup", R"({"ac": "t_b", "v": 1)" + xy + qw + "}", "tb", 12},
+        {"t_b flower", R"({"ac": "t_b", "v": 2)" + xy + qw + "}", "tb", 3},
+        {"t_m", R"({"ac": "t_m")" + xy + qw + "}", "tm", 2},
+        {"c_s", R"({"ac": "c_s")" + xy + R"(, "z": 0})", "shoot", 16},
+        {"r_t", R"({"ac": "r_t", "t": 8})", "rt", 0},
+        {"e_c", R"({"ac": "e_c"})", "ec", 0},
+        {"t_a", R"({"ac": "t_a", "i": 1})", "ta", 0},
+        {"b_f", R"({"ac": "b_f", "i": 1})", "bf", 0},
+        {"h_s", R"({"ac": "h_s"})", "hs", 0},
+        {"p_o", R"({"ac": "p_o", "i": )" + std::to_string(unit->instanceId()) + R"(, "x": 900, "y": 0})", "", 0},
+    };
+    const NetJson recordBefore = match.recordOf(a.id);
+    const rk::Vec2 unitAt = unit->position();
+    int marker = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        match.stepFor(4.5);
+        const std::size_t objectsBefore = g->portal()->childCount();
+        const auto t0 = std::chrono::steady_clock::now();
+        test::LogCapture log;
+        for (int k = 0; k < 10000; ++k) {
+            Match::sendRaw(a.client, "receive", c.request);
+            if (k % 250 == 249) match.frame();
+        }
+        // A chat line after the flood tells when the host has read all of it.
+        ++marker;
+        const std::string tag = "flood" + std::to_string(marker);
+        Match::sendRaw(a.client, "receive", R"({"ac": "x_e", "w": 0, "t": ")" + tag + R"("})");
+        ASSERT_TRUE(match.stepUntil(
+            [&] {
+                for (const NetJson& e : queued(host, "xe")) {
+                    if (rk::getText(e, "t") == tag) return true;
+                }
+                return false;
+            },
+            60));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const std::size_t now = g->portal()->childCount();
+        const std::size_t made = now - std::min(objectsBefore, now);
+        EXPECT_LE(queued(host, c.event).size(), c.most) << "requests honoured";
+        int lines = 0;
+        for (const std::string& l : log.lines) lines += l.find("Refused") != std::string::npos ? 1 : 0;
+        EXPECT_LE(lines, 3) << "one line per burst, no flood of lines";
+        std::printf("figure %s: 10000 requests read in %.2f s, %zu honoured, %zu objects made, %d console lines, "
+                    "%.1f MiB resident\n",
+                    c.code, seconds, queued(host, c.event).size(), made, lines, residentMiB());
+        host.server_flush.clear();
+    }
+    EXPECT_LT(unit->position().distanceTo(unitAt), 50) << "the far unit was not pushed";
+    for (const char* key : {"ammoBanners", "ammoSpraypaint", "ammoCrossbow", "statsGraffiti", "statsActions", "isCart"}) {
+        EXPECT_EQ(match.recordOf(a.id)[key], recordBefore[key]) << key;
+    }
+    for (const char* key : {"ammoBricks", "ammoSoups", "ammoFlowers", "ammoMolotov", "ammoMegaphones"}) {
+        EXPECT_GE(rk::getInt(match.recordOf(a.id), key), 0) << key << " never below nothing";
+    }
+    EXPECT_EQ(rk::getInt(match.recordOf(a.id), "ammoMegaphones"), 0);
+    const double afterJoin = joinSeconds();
+    std::printf("figure after the floods: %.1f MiB resident (baseline %.1f), a fresh join %.2f s (baseline %.2f)\n",
+                residentMiB(), baseMiB, afterJoin, baseJoin);
+    EXPECT_EQ(match.clients.back()->net().connectionStatus, 2) << "a fresh client still joins";
 }
 
 }  // namespace

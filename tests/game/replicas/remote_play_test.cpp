@@ -412,17 +412,19 @@ TEST(RemoteThrows, ThrowPosesSprayArmsAndAThrownBackCanisterShowOnTheHostAndTheO
             [&] { return !avatarSprite(*t.aOnB, "ArmPepperspray")->visible(); });
     EXPECT_FALSE(avatarSprite(*t.aOnB, "SupportImage")->visible());
 
-    // An enemy's canister lies on both machines under the host's id.
+    // An enemy's canister lies on both machines under the host's id, at A's feet.
     const std::int64_t thrower = 4294993001LL, canisterId = 4294993002LL;
     const std::string canisterName = "Teargas_" + std::to_string(canisterId);
-    ASSERT_TRUE(t.send({{"a", "ce"}, {"i", thrower}, {"t", 4}, {"s", 0}, {"x", 300}, {"y", 300}},
+    const rk::Vec2 lies{std::trunc(aOnHost->position().x + 40), std::trunc(aOnHost->position().y)};
+    ASSERT_TRUE(t.send({{"a", "ce"}, {"i", thrower}, {"t", 4}, {"s", 0}, {"x", lies.x}, {"y", lies.y}},
                        [&] { return t.b.onPortal(std::to_string(thrower)) != nullptr; }));
-    ASSERT_TRUE(t.send({{"a", "tt"}, {"i", thrower}, {"z", canisterId}, {"x", 300}, {"y", 300}, {"q", 320}, {"w", 320}},
+    ASSERT_TRUE(t.send({{"a", "tt"}, {"i", thrower}, {"z", canisterId}, {"x", lies.x}, {"y", lies.y},
+                        {"q", lies.x + 20}, {"w", lies.y + 20}},
                        [&] { return t.b.onPortal(canisterName) != nullptr; }));
     auto hostCanister = std::make_unique<Teargas>();
     hostCanister->setID = canisterId;
-    hostCanister->targetPosition = {320, 320};
-    hostCanister->setPosition({300, 300});
+    hostCanister->targetPosition = lies + rk::Vec2{20, 20};
+    hostCanister->setPosition(lies);
     host.portal()->addChild(std::move(hostCanister));
     rk::NodeRef<Teargas> onHost(dynamic_cast<Teargas*>(host.onPortal(canisterName)));
     rk::NodeRef<Teargas> onB(dynamic_cast<Teargas*>(t.b.onPortal(canisterName)));
