@@ -23,7 +23,7 @@ class MainGame;
 class Network;
 class SceneLibrary;
 
-class EnemyReplica : public RemoteReplica, public HitFlashing, public Talker {
+class EnemyReplica : public RemoteReplica, public HitFlashing, public Talker, public AngryFaced {
 public:
     explicit EnemyReplica(std::string_view name = "Clone");
 
@@ -96,7 +96,7 @@ public:
     void startShake();
     void vostrelHurt();
     void vostrelSmile();
-    void vostrelAngry();
+    void vostrelAngry() override;
     // The tree ripper's saw (angle -90 or 90) and its stop.
     void startCut(double angle);
     void stopCut();
