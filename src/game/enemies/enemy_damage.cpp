@@ -13,6 +13,8 @@
 #include "engine/core/tween.h"
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
+#include "engine/render/line_2d.h"
+#include "engine/render/sprite.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_codes.h"
 #include "game/enemies/enemy_links.h"
@@ -575,10 +577,19 @@ void Enemy::dieFrom(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
                                     rk::Ease::Out);
         tween1->interpolateRotationDegrees(sprite_, 45, 90, 0.5, rk::Transition::Bounce, rk::Ease::Out);
         if (bannerType == 102) {
-            // The head rolls off; the ropes lie slack once it is down.
-            if (auto* head = dynamic_cast<rk::Node2D*>(findChild("head"))) {
-                tween1->interpolatePositionY(head, head->position().y, head->position().y + 160, 0.5,
-                                             rk::Transition::Bounce, rk::Ease::Out);
+            // The head comes off as a picture of its own at the top of the first rope, and drops; the ropes lie
+            // slack once the statue is down.
+            if (auto* head = dynamic_cast<rk::Node2D*>(findChild("head"))) head->hide();
+            rk::Node2D* port = portal();
+            auto* rope = port ? dynamic_cast<rk::Line2D*>(port->findChild("Rope1")) : nullptr;
+            if (rope && rope->pointCount() > 0) {
+                auto* off = port->emplaceChild<rk::Sprite>("OrvantisHead");
+                off->setTexture("Graphics/statue_head.png");
+                const rk::Vec2 at = port->toLocal(rope->toGlobal(rope->pointPosition(0)));
+                off->setPosition(at);
+                off->setRotationDegrees(-30);
+                off->setZIndex(zIndex());
+                tween1->interpolatePositionY(off, at.y, at.y + 160, 0.5, rk::Transition::Bounce, rk::Ease::Out);
             }
         }
         tween1->interpolateCallback(this, 0.5, "fallen", [this] {

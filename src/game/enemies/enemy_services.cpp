@@ -258,6 +258,7 @@ void Enemy::_on_traveltimer_timeout() {
         if (enemyType == t) return;
     }
     if (enemyType == -5 && level() == 8 && story(14) == 1) return;
+    if (pathIndexOld == "-3") return;
     if (position().distanceSquaredTo(notTravelPosition) >= 100) {
         notTravelPosition = position();
         return;

@@ -68,6 +68,12 @@ struct HitFlashing {
     virtual void doTween(std::string_view look) = 0;
 };
 
+// The main boss's replica, whose face turns angry when a mask strikes it.
+struct AngryFaced {
+    virtual ~AngryFaced() = default;
+    virtual void vostrelAngry() = 0;
+};
+
 // Who hit a player: the hitting object (its position is the push origin), or a bare attacker code. The object
 // is only read during the call.
 struct HitSource {

@@ -25,7 +25,7 @@ class MainGame;
 class Network;
 class SceneLibrary;
 
-class EnemyReplica : public RemoteReplica, public HitFlashing, public Talker {
+class EnemyReplica : public RemoteReplica, public HitFlashing, public Talker, public AngryFaced {
 public:
     explicit EnemyReplica(std::string_view name = "Clone");
 
@@ -98,7 +98,7 @@ public:
     void startShake();
     void vostrelHurt();
     void vostrelSmile();
-    void vostrelAngry();
+    void vostrelAngry() override;
     // The tree ripper's saw (angle -90 or 90) and its stop. The saw's hit area follows each 0.3 s later and
     // hurts only the local player, through the host.
     void startCut(double angle);

@@ -10,6 +10,7 @@
 #include "engine/render/animated_sprite.h"
 #include "engine/render/sprite.h"
 #include "game/hits/hit_routines.h"
+#include "game/net/remote_objects.h"
 #include "game/player/player.h"
 #include "game/story/story_links.h"
 
@@ -253,13 +254,25 @@ void Mask::contactPlayer(rk::Node* body) {
 
 void Mask::contactReplica(rk::Node* body) {
     onScreenSound("slap_mask");
-    auto* facts = dynamic_cast<ShotFacts*>(body);
-    if (!facts || whoShot < 0) return;
-    const int type = facts->shotEnemyType();
-    if (!(laser_ || !maskProofForClients(type, modeOf(body))) || !otherTeam(body)) return;
-    if (type == kShieldComrade && shieldBlocks(body, facts->shotFacing())) return onScreenSound("shieldhit");
+    if (whoShot < 0) return;
+    // A replica reads its kind, team, mode and facing from its replicated fields.
+    int type = 0, theirs = 0, mode = 0;
+    double facing = 0;
+    if (auto* facts = dynamic_cast<ShotFacts*>(body)) {
+        type = facts->shotEnemyType(), theirs = facts->shotTeam(), mode = modeOf(body), facing = facts->shotFacing();
+    } else if (auto* r = dynamic_cast<RemoteReplica*>(body)) {
+        type = r->enemyType, theirs = r->team, mode = r->movementMode, facing = r->lastDeg;
+    } else {
+        return;
+    }
+    const bool otherSide = theirs != team || (theirs == 0 && team == 0);
+    if (!(laser_ || !maskProofForClients(type, mode)) || !otherSide) return;
+    if (type == kShieldComrade && shieldBlocks(body, facing)) return onScreenSound("shieldhit");
     onScreenSound("slap_mask");
-    if (type == kMainBoss) stickMaskOn(body);
+    if (type == kMainBoss) {
+        stickMaskOn(body);
+        if (auto* face = dynamic_cast<AngryFaced*>(body)) face->vostrelAngry();
+    }
     if (laser_) {
         if (auto* flash = dynamic_cast<HitFlashing*>(body)) flash->doTween("banner");
     }

@@ -517,12 +517,13 @@ void Car::unloadStep() {
             f.pathIndex = "PACE";
             f.movementMode = 3;
         }
-        // A run-time unit: named by its own instance id, with the run-time marker for a level id.
-        f.objMapID = kRuntimeSpawn;
+        // A run-time unit: named by its own instance id; its level id is 200 + the level's enemy counter.
+        const LevelId mapId = 200 + ++level->enemyCounter;
+        f.objMapID = mapId;
         n2->setPosition(m.at);
         const std::uint64_t id = unit->instanceId();
         unit->setName("Enemy_" + std::to_string(id));
-        level->registry.add(id, m.type);
+        level->registry.add(id, m.type, mapId);
         if (m.police) level->objPoliceID.add(id);
         if (links_.role() == NetRole::Host) {
             links_.appendEvent({{"a", "ce"}, {"t", m.type}, {"s", 0}, {"i", id},

@@ -38,6 +38,28 @@ TEST(FieldServices, AChaserBlockedByAWallTakesADetourAndThenChasesAgain) {
     EXPECT_EQ(e->currentPathComplete, 0);
 }
 
+// A unit whose route is given as -3 is left where it is stuck.
+TEST(FieldServices, AChaserWhoseRouteIsGivenAsMinusThreeTakesNoDetour) {
+    EnemyFixture f(3);
+    f.player1()->setPosition({300, 0});
+    auto wall = std::make_unique<rk::StaticBody2D>("tilemap");
+    wall->emplaceChild<rk::CollisionShape2D>("CollisionShape2D", rk::RectangleShape{{10, 40}});
+    wall->setPosition({40, 0});
+    f.level->portal()->addChild(std::move(wall));
+    Enemy* e = f.spawn("Enemy", {0, 0}, [](Enemy& u) {
+        u.movementMode = 1;
+        u.pathIndexOld = "-3";
+    });
+    e->theTarget = f.player1();
+    e->targetType = TargetType::Player;
+    e->enemyTargetting = -1;
+    for (int k = 0; k < 3 * 60; ++k) {
+        f.frames(1);
+        ASSERT_EQ(e->currentPathComplete, 0) << "frame " << k;
+    }
+    EXPECT_EQ(e->movementMode, 1);
+}
+
 TEST(FieldServices, ATakenOverComradeIsAnInertBody) {
     EnemyFixture f(3);
     f.player1()->setPosition({300, 0});

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "../net/net_fixture.h"
@@ -14,6 +15,7 @@
 #include "game/player/item_pickup.h"
 #include "game/player/player.h"
 #include "game/world/blast.h"
+#include "game/world/boss_throwables.h"
 
 namespace game::testing {
 namespace {
@@ -241,6 +243,43 @@ TEST(HostBannerFall, TheBannersBlastsStrikeNothingOnline) {
     EXPECT_GE(blasts.size(), 20u) << "the blasts go off";
     EXPECT_FALSE(struck) << "the client's avatar";
     EXPECT_FALSE(comradeStruck) << "the comrade";
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// Level 5 on a dedicated server with a client in the senate: the chamber's furniture stands from the start, and
+// the boss's tile chain lifts a piece and hurls it at the client.
+TEST(HostSenate, TheBossHurlsTheChambersFurnitureAtAClient) {
+    Match m(5, 0);
+    Match::Joined j = m.joinOne();
+    ASSERT_TRUE(j.avatar);
+    m.stepFor(1);
+    std::vector<rk::NodeRef<Senate>> furniture;
+    for (Senate* s : onPortal<Senate>(*m.host)) {
+        if (s->status == 0 && !s->isBall() && !s->isShotKind()) furniture.emplace_back(s);
+    }
+    ASSERT_EQ(furniture.size(), 5u) << "the furniture stands";
+    walkTo(m, j, {1314, 884});
+    rk::NodeRef<Enemy> boss;
+    for (const RegistryEntry& e : m.host->level()->registry.entries()) {
+        auto* u = dynamic_cast<Enemy*>(rk::instanceFromId(e.id));
+        if (u && u->enemyType == 15) boss = rk::NodeRef<Enemy>(u);
+    }
+    ASSERT_TRUE(boss);
+    boss->_on_tileTimer_timeout();
+    rk::NodeRef<Senate> hurled;
+    ASSERT_TRUE(m.stepUntil([&] {
+        for (const rk::NodeRef<Senate>& s : furniture) {
+            if (s && s->status == 2) hurled = s;
+        }
+        return static_cast<bool>(hurled);
+    }, 3)) << "a piece is lifted and launched";
+    const rk::Vec2 toClient = j.avatar->position() - hurled->position();
+    EXPECT_GT(hurled->direction.normalized().dot(toClient.normalized()), 0.9) << "at the client";
 }
 
 }  // namespace

@@ -148,10 +148,17 @@ TEST(EnemyEffects, TheLevelTwoStatueFallsLosingItsHeadAndItsRopesLieSlack) {
     // Pulled down to a tilt below 10, it takes its last hit.
     statue->attachedID = 5;
     statue->enemyHealth = 1;
-    const double headY = head->position().y;
+    const rk::Vec2 ropeTop = L.portal()->toLocal(rope->toGlobal(standingTop));
     statue->gotShot("brick", {}, 0);
+    EXPECT_FALSE(head->visible()) << "the head leaves the statue";
+    auto* off = L.portal()->findChildAs<rk::Sprite>("OrvantisHead");
+    ASSERT_NE(off, nullptr) << "as a picture of its own";
+    EXPECT_EQ(off->position(), ropeTop) << "at the top of the first rope";
+    EXPECT_DOUBLE_EQ(off->rotationDegrees(), -30);
+    EXPECT_EQ(off->zIndex(), statue->zIndex());
     L.seconds(0.7);
-    EXPECT_NEAR(head->position().y, headY + 160, 1e-6) << "the head drops 160 px";
+    EXPECT_NEAR(off->position().y, ropeTop.y + 160, 1e-6) << "the head drops 160 px";
+    EXPECT_NEAR(off->position().x, ropeTop.x, 1e-6);
     ASSERT_GT(rope->pointCount(), 0);
     const rk::Vec2 lyingTop = L.portal()->toLocal(statue->globalPosition()) + rk::Vec2{145, 145};
     EXPECT_NEAR(rope->pointPosition(0).x, lyingTop.x, 1e-6);

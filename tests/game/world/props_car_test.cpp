@@ -241,7 +241,7 @@ TEST(PropsCars, AVelkVanAtDifficultyThreeUnloadsTwentyEightOneASecondTheFirstAtO
     const std::uint64_t firstId = *crew.begin();
     rk::Node* first = L.portal()->findChild("Enemy_" + std::to_string(firstId));
     ASSERT_NE(first, nullptr) << "a run-time unit is named by its own instance id";
-    EXPECT_EQ(L.level->registry.find(firstId)->mapId, kRuntimeSpawn);
+    EXPECT_EQ(L.level->registry.find(firstId)->mapId, 200 + L.level->enemyCounter) << "and counted";
     EXPECT_LT(van->position().distanceTo(L.p->position()), 300);
     EXPECT_NE(van->sprite()->animation().find("_open"), std::string::npos);
     for (int f = 0; f < 61; ++f) L.frames(1), look();
@@ -257,9 +257,15 @@ TEST(PropsCars, APoliceVanUnloadsItsSquadAtOnceByDifficulty) {
         Car* van = car(L, 8, L.p->position() + rk::Vec2{150, 0}, "drop_riotcops");
         const std::size_t before = L.level->registry.size();
         const std::size_t police = L.level->objPoliceID.size();
+        const int counter = L.level->enemyCounter;
         L.frames(3);
         const std::size_t squad = difficulty == 1 ? 3 : 5;
         EXPECT_EQ(L.level->registry.size(), before + squad) << difficulty;
+        EXPECT_EQ(L.level->enemyCounter, counter + static_cast<int>(squad)) << "each one counted";
+        for (std::size_t k = before; k < L.level->registry.size(); ++k) {
+            const RegistryEntry& e = L.level->registry.entries()[k];
+            EXPECT_EQ(e.mapId, 200 + counter + static_cast<int>(k - before) + 1) << "its level id";
+        }
         EXPECT_EQ(L.level->objPoliceID.size(), police + squad);
         std::vector<int> types;
         for (std::size_t k = before; k < L.level->registry.size(); ++k) types.push_back(L.level->registry.objEnemyType[k]);

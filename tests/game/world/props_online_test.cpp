@@ -1,6 +1,6 @@
 // Level 1 online, a host and a client over ENet on 127.0.0.1: an enemy's rubber bullet that breaks a store, on
 // each machine's own copy of it, credits no player and no record; and the host credits a client's torched car
-// only once its own car has burnt.
+// only once its own car has burnt; a client's mask on the main boss's replica angers its face.
 #include <gtest/gtest.h>
 
 #include "../net/net_fixture.h"
@@ -8,7 +8,10 @@
 #include "game/enemies/enemy.h"
 #include "game/world/breakables.h"
 #include "game/world/bullet.h"
+#include "game/world/mask_shot.h"
 #include "game/world/vehicle_prop.h"
+#include "game/enemies/enemy_scenes.h"
+#include "engine/render/animated_sprite.h"
 
 namespace game::testing {
 namespace {
@@ -79,6 +82,38 @@ TEST(CarsOnline, TheHostCreditsATorchedCarOnlyWhenItsOwnCarBurnt) {
     EXPECT_EQ(rk::getInt(m.recordOf(j.id), counter), 1) << "the burnt car is credited once";
     report("explode");
     EXPECT_EQ(rk::getInt(m.recordOf(j.id), counter), 1);
+}
+
+TEST(MaskOnline, AClientsMaskOnTheMainBossAngersItsReplicasFace) {
+    Match m(1, 0);
+    Match::Joined j = m.joinOne();
+    rk::NodeRef<Player> me = j.client.player();
+    ASSERT_TRUE(me);
+    // The host brings the main boss in beside the client, as its spawns do.
+    std::unique_ptr<Enemy> made = makeEnemy("EnemyVostrel");
+    const rk::Vec2 at = j.avatar->position() + rk::Vec2{200, 0};
+    made->setPosition(at);
+    Enemy* boss = m.host->portal()->addChild(std::move(made));
+    const rk::NodeRef<Enemy> hostBoss(boss);
+    m.host->level()->registry.add(boss->instanceId(), boss->enemyType, kRuntimeSpawn);
+    boss->setName("Enemy_" + std::to_string(boss->instanceId()));
+    m.host->net().appendEvent({{"a", "ce"}, {"t", 50}, {"s", 0}, {"i", boss->instanceId()}, {"x", at.x}, {"y", at.y},
+                               {"m", 0}});
+    auto replica = [&] { return dynamic_cast<rk::Node2D*>(j.client.onPortal(std::to_string(boss->instanceId()))); };
+    ASSERT_TRUE(m.stepUntil([&] { return replica() != nullptr; }, 3)) << "the client builds the boss's replica";
+    rk::Node2D* copy = replica();
+    rk::Node* body = copy->findChild("AnimatedSprite");
+    auto* face = body ? body->findChildAs<rk::AnimatedSprite>("face") : nullptr;
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(face->animation(), "angry");
+    std::unique_ptr<Mask> mask = j.client.level()->library().get("Mask").instanceAs<Mask>();
+    ASSERT_TRUE(mask);
+    mask->setShot({600, 0}, 1);
+    mask->setPosition(copy->position() + rk::Vec2{-60, 0});
+    j.client.portal()->addChild(std::move(mask));
+    EXPECT_TRUE(m.stepUntil([&] { return face->animation() == "angry"; }, 1)) << "the mask angers the face";
+    // And the host hears of the hit.
+    EXPECT_TRUE(m.stepUntil([&] { return hostBoss && hostBoss->lastShotByWhat == "mask"; }, 1)) << "the host's boss takes the mask";
 }
 
 }  // namespace

@@ -82,6 +82,18 @@ TEST(StatueRopesPicture, AHeldRopeRunsStraightFromTheStatueToItsPuller) {
     L.frames(90);
     ASSERT_EQ(L.portal()->findChildAs<rk::Line2D>("Rope3")->pointCount(), 2);
     EXPECT_GT(shot("rk_ropes_held.png"), 0) << "the held rope is drawn";
+
+    // Pulled down and struck, the statue falls and its head drops from the top of the first rope.
+    auto* statue = dynamic_cast<Enemy*>(L.level->orvantis.get());
+    ASSERT_NE(statue, nullptr);
+    L.p->setPosition(statue->position() + rk::Vec2{0, 250});
+    L.frames(150);
+    statue->attachedID = 5;
+    statue->enemyHealth = 1;
+    statue->gotShot("brick", {}, 0);
+    L.frames(45);
+    ASSERT_NE(L.portal()->findChild("OrvantisHead"), nullptr);
+    shot("rk_statue_fallen.png");
 }
 
 }  // namespace
