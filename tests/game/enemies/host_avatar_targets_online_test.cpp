@@ -31,8 +31,7 @@ rk::NodeRef<Enemy> byLevelId(MainGame& level, LevelId mapId) {
 }
 
 void walkTo(Match& m, Match::Joined& j, rk::Vec2 at) {
-    j.client.player()->setPosition(at);
-    ASSERT_TRUE(m.stepUntil([&] { return j.avatar->position().distanceTo(at) < 5; }, 3)) << "the avatar follows";
+    ASSERT_TRUE(m.place(j.client, at)) << "the avatar follows";
 }
 
 // A unit of `scene` on the server, `offset` from the avatar, aimed at it.
