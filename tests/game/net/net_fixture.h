@@ -181,7 +181,9 @@ struct Match {
         if (!p || !av) return false;
         p->setPosition(at);
         av->setPosition(at);
-        return stepUntil([&] { return av->position().distanceTo(at) < 5; }, 2);
+        // Two report periods, so that the host's record of the client stands there too.
+        stepFor(0.35);
+        return av->position().distanceTo(at) < 5;
     }
 
     // Sends a raw call from a client's transport to the host.
