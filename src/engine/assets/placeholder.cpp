@@ -403,6 +403,26 @@ bool makePlaceholderAnimation(std::string_view set, std::string_view animation, 
     const Facing facing = facingOf(a);
     const Rgb colour = hashColour(std::string(set) + "#" + std::string(animation));
     const bool burst = has(a, {"explo", "boom", "spark", "splash", "flash", "spawn", "summon", "zap"}) || has(s, {"flash"});
+    if (has(s, {"spinner"})) {
+        // A ring with one bright arc, which reads as turning when the sprite rotates; red for "error".
+        const bool error = has(a, {"error"});
+        for (std::size_t i = 0; i < count; ++i) {
+            out.frames[i] = Texture::lazy(std::string(set) + "#" + std::string(animation) + "#" + std::to_string(i), 48,
+                                          48, [error] {
+                                              SDL_Surface* sf = newSurface(48, 48);
+                                              if (!sf) return sf;
+                                              const Rgb rim = error ? Rgb{210, 40, 40} : Rgb{110, 112, 124};
+                                              for (int k = 0; k < 360; k += 3) {
+                                                  const double t = k * 3.14159265358979 / 180;
+                                                  const bool arc = !error && k < 90;
+                                                  disc(sf, 24 + 19 * std::cos(t), 24 + 19 * std::sin(t), arc ? 4 : 3,
+                                                       arc ? Rgb{240, 240, 250} : rim);
+                                              }
+                                              return sf;
+                                          });
+        }
+        return true;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         std::string name = std::string(set) + "#" + std::string(animation) + "#" + std::to_string(i);
         const int frame = static_cast<int>(i);

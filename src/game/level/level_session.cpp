@@ -13,6 +13,7 @@ namespace game {
 rk::Vec2 RootSession::flagPosition(int team) const { return root_.network().flagPoint(team); }
 
 void RootSession::reconnectAfterMatch() {
+    hideTitleMenus();
     Network& net = root_.network();
     net.thePort = net.connectedPort;
     net.replaceTransport();
@@ -20,11 +21,21 @@ void RootSession::reconnectAfterMatch() {
 }
 
 void RootSession::rejoin() {
+    hideTitleMenus();
     Network& net = root_.network();
     net.connectionGameMode = 0;
     net.connectionType = 0;
     net.replaceTransport();
     net.start_client(net.connectedIP);
+}
+
+void RootSession::hideTitleMenus() {
+    // The title shows only its picture, the reconnecting line and then the loading card; a failed join returns
+    // to the title screen, which shows its menu again.
+    StartScreen& title = root_.startScreen();
+    for (rk::Control* menu : {title.firstmenu, title.aboutmenu, title.levels, title.difficulty}) {
+        if (menu) menu->hide();
+    }
 }
 
 void RootSession::showStartMessage(std::string_view text) {

@@ -36,6 +36,7 @@ public:
     void showStartMessage(std::string_view text) override;
 
 private:
+    void hideTitleMenus();
     REALMain& root_;
 };
 

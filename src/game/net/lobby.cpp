@@ -126,6 +126,10 @@ void ServerBrowser::build() {
     spinTween_ = emplaceChild<rk::Tween>("SpinTween");
     slideTween_ = emplaceChild<rk::Tween>("SlideTween");
     icon_ = widgets::spinner(this, "Icon", {667, 330}, "default");
+    // Says what the turning spinner waits for while a join is under way.
+    joinWait_ = text(this, "joinwait", {0, 372, kScreen.size.x, 36}, 24);
+    joinWait_->setAlign(rk::TextAlign::Center);
+    joinWait_->hide();
 
     rk::Control* control = group(this, "Control");
     statsscreen_ = group(control, "statsscreen", {60, 40, 1000, 480});
@@ -254,7 +258,10 @@ void ServerBrowser::startSpinner() {
     widgets::startTurning(*spinTween_, *icon_);
 }
 
-void ServerBrowser::stopSpinner() { widgets::stopTurning(*spinTween_, *icon_); }
+void ServerBrowser::stopSpinner() {
+    widgets::stopTurning(*spinTween_, *icon_);
+    joinWait_->hide();
+}
 
 bool ServerBrowser::spinnerTurning() const { return spinTween_->isActive(); }
 
@@ -269,6 +276,8 @@ void ServerBrowser::connectionFailed(const std::string& text) {
 
 void ServerBrowser::startJoin(const std::string& address, int port) {
     startSpinner();
+    joinWait_->setText("Connecting to " + plainText(address, 64) + ":" + std::to_string(port) + " ...");
+    joinWait_->show();
     const int attempt = ++joinAttempt_;
     if (const std::string err = links_.joinGame(address, port); !err.empty()) return connectionFailed(err);
     // The lobby closes when the host answers; still here after the wait, it gives up.

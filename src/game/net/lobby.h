@@ -115,6 +115,7 @@ public:
 
     // Elements, by the names the lobby gives them.
     rk::AnimatedSprite& icon() const { return *icon_; }
+    rk::Label& joinWait() const { return *joinWait_; }
     rk::Control& statsscreen() const { return *statsscreen_; }
     rk::Label& stats() const { return *stats_; }
     rk::Label& motd() const { return *motd_; }
@@ -170,6 +171,7 @@ private:
     LanListener* listener_ = nullptr;
 
     rk::AnimatedSprite* icon_ = nullptr;
+    rk::Label* joinWait_ = nullptr;
     rk::Control* square_ = nullptr;
     rk::Control* statsscreen_ = nullptr;
     rk::Label* stats_ = nullptr;

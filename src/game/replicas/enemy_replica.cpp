@@ -47,7 +47,7 @@ std::string_view sceneOfKind(int t) {
         case 12: return "EnemyPelko";
         case 13: return "EnemyDrone";
         case 14: return "EnemyCamera";
-        case 15: case 26: return "EnemyQAnon";
+        case 15: case 26: return "EnemyQAnon";  // the boss and its split copies
         case 16: return "EnemyConfed";
         case 17: return "EnemyDroneQueen";
         case 29: return "EnemyBooger";

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include "engine/render/renderer.h"
+#include "../shell/shell_test_util.h"
 #include "engine/ui/label.h"
+#include "engine/ui/line_edit.h"
 #include "game/net/lobby.h"
 #include "game/net/lobby_shell.h"
 #include "game/net/network.h"
@@ -62,6 +64,54 @@ TEST(LobbyPicture, PublicListIsDrawn) {
     EXPECT_GT(brightIn(60, 40, 400, 95), 200) << "row text";
     EXPECT_GT(brightIn(940, 50, 1050, 100), 50) << "join button";
     EXPECT_EQ(brightIn(60, 470, 400, 520), 0) << "nothing below the fifth entry";
+    display->endFrame();
+}
+
+// A join by address that waits for its answer: the spinner turns as a ring and a line says where it connects; the
+// address form is away, as the join control hides it.
+TEST(LobbyPicture, AJoinThatWaitsShowsTheSpinnerAndWhereItConnects) {
+    auto display = rk::test::offscreenDisplay();
+    ASSERT_TRUE(display);
+    rk::SceneTree tree;
+    ShellSetup s;
+    s.args = {"rackavale"};
+    s.keepWindowed = true;
+    auto made = std::make_unique<REALMain>(std::move(s));
+    made->network().lanSettings = test::loopbackLan();
+    REALMain* root = tree.root()->addChild(std::move(made));
+    test::stepFor(tree, 1.0 + 0.6 + 1.0 + 0.6 + 0.1);
+    if (Slideshow* show = root->theSlideshow.get()) show->loadlevel();
+    test::stepFor(tree, 0.1);
+    ServerBrowser* lobby = openLobby(*root);
+    lobby->_on_joinip_pressed();
+    const int port = freeUdpPort();  // nobody answers there
+    lobby->ipField().setText("127.0.0.1");
+    lobby->portField().setText(std::to_string(port));
+    lobby->_on_joinbutton_pressed();
+    test::stepFor(tree, 0.5);
+    ASSERT_TRUE(lobby->spinnerTurning());
+    EXPECT_EQ(lobby->joinWait().text(), "Connecting to 127.0.0.1:" + std::to_string(port) + " ...");
+
+    rk::Renderer renderer(*display);
+    display->beginFrame(rk::Color(0.1, 0.1, 0.12));
+    renderer.drawTree(tree, display->canvas());
+    const auto file = std::filesystem::path(RK_TEST_PICTURES) / "lobby_join_waiting.png";
+    std::filesystem::create_directories(file.parent_path());
+    EXPECT_TRUE(display->saveScreenshot(file));
+    const rk::test::Frame frame(*display);
+    ASSERT_TRUE(frame.valid());
+    const auto light = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) n += frame.at(x, y).r > 200 && frame.at(x, y).g > 200;
+        }
+        return n;
+    };
+    EXPECT_GT(light(467, 372, 867, 408), 150) << "the connecting line";
+    // The ring's bright arc and no label in the spinner's middle.
+    EXPECT_GT(light(637, 300, 697, 360), 20) << "the spinner";
+    EXPECT_EQ(light(655, 318, 679, 342), 0) << "the spinner is a ring, not a labelled tile";
+    EXPECT_FALSE(lobby->findChild("JoinIP") && dynamic_cast<rk::CanvasItem*>(lobby->findChild("JoinIP"))->visible());
     display->endFrame();
 }
 

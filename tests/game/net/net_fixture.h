@@ -182,8 +182,7 @@ struct Match {
         p->setPosition(at);
         av->setPosition(at);
         // Two report periods, so that the host's record of the client stands there too.
-        stepFor(0.35);
-        return av->position().distanceTo(at) < 5;
+        return stepUntil([&] { return av->position().distanceTo(at) < 5; }, 2);
     }
 
     // Sends a raw call from a client's transport to the host.

@@ -17,6 +17,7 @@
 #include "engine/ui/panel.h"
 #include "game/level/level_widgets.h"
 #include "game/net/server_high_scores.h"
+#include "game/shell/start_screen.h"
 #include "net_fixture.h"
 #include "online_pictures.h"
 #include "support/picture_support.h"
@@ -200,6 +201,36 @@ TEST(OnlinePictures, TheHostsNarratorLineKeepsItsLinesInsideTheWindow) {
     const rk::Rect2 text = pictures::screenRect(box->text(), {{}, box->text().minimumSize()});
     EXPECT_TRUE(pictures::inside(text, rk::Rect2(0, 0, rk::kDesignWidth, rk::kDesignHeight))) << pictures::rectText(text);
     SDL_FreeSurface(s);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// After the match a client reconnects: the title behind the reconnecting line and the loading card shows none of
+// its menus, and the level comes back with the host's opening line inside the window.
+TEST(OnlinePictures, TheReconnectAfterAMatchShowsTheLoadingCardOverTheBareTitle) {
+    auto display = rk::test::offscreenDisplay();
+    testing::Match m(1, 1);
+    testing::Machine& a = m.join();
+    m.host->net().timeEnd = 2;
+    StartScreen& title = a.root->startScreen();
+    ASSERT_TRUE(m.stepUntil([&] { return title.preview->isVisibleInTree() && !a.level(); }, 20)) << "the loading card";
+    SDL_FreeSurface(pictures::draw(*display, a.tree, "reconnect_loading.png"));
+    for (rk::Control* menu : {title.firstmenu, title.aboutmenu, title.levels, title.difficulty}) {
+        EXPECT_FALSE(menu->isVisibleInTree()) << menu->name() << " under the loading card";
+    }
+    EXPECT_TRUE(title.message->isVisibleInTree()) << "the reconnecting line";
+    ASSERT_TRUE(m.stepUntil([&] { return a.level() && a.net().connectionStatus == 2; }, 10)) << "back in the level";
+    m.stepFor(3.0);
+    SDL_FreeSurface(pictures::draw(*display, a.tree, "reconnect_level.png"));
+    if (auto* box = dynamic_cast<ChatBox*>(a.level()->chatBoxOpen.get())) {
+        const rk::Rect2 text = pictures::screenRect(box->text(), {{}, box->text().minimumSize()});
+        EXPECT_TRUE(pictures::inside(text, rk::Rect2(0, 0, rk::kDesignWidth, rk::kDesignHeight)))
+            << pictures::rectText(text);
+    }
 }
 
 }  // namespace
