@@ -13,7 +13,7 @@ namespace fuzznet {
 enum class Op : std::uint8_t {
     HostReceive = 0,          // "receive" on the host from the joined client
     HostPosition = 1,         // "server_receive_position" on the host from the joined client
-    JoiningReceive = 2,       // "receive" on the host from a connection that has not joined
+    JoiningReceive = 2,       // "receive" on the host from a connection that is joining
     ClientReceive = 3,        // "receive" on the client from the host
     ClientFlush = 4,          // "s_flush" on the client
     ClientFullPositions = 5,  // "client_receive_full_positions" on the client

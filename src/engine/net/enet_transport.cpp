@@ -32,6 +32,8 @@ constexpr std::size_t kWaitingDataOnClient = 4 * EnetTransport::kMaxCallFromHost
 // unreliable updates several times a second, so the pings only keep the round-trip time and notice a silent peer;
 // each costs a datagram and its acknowledgement per peer.
 constexpr enet_uint32 kPingIntervalMs = 1500;
+// How long a refused connection may hold its slot without acknowledging the refusal.
+constexpr enet_uint32 kRefusedTimeoutMs = 1000;
 
 void consoleLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void consoleLine(const char* format, ...) {
@@ -423,6 +425,8 @@ void EnetTransport::handleServerEvent(int type, ENetPeer* peer, ENetPacket* pack
             const std::int32_t id = *fresh;
             if (admission_) {
                 if (const std::uint32_t reason = admission_(int(id), addressText(peer)); reason != 0) {
+                    // A peer that never acknowledges its refusal gives the slot back within a second.
+                    enet_peer_timeout(peer, 0, kRefusedTimeoutMs, kRefusedTimeoutMs);
                     enet_peer_disconnect(peer, reason);
                     return;
                 }

@@ -392,6 +392,48 @@ TEST(EnetTransport, FreshTransportReopensOnTheSamePort) {
     EXPECT_EQ(s.clients.front()->log->count(Event::ServerDisconnected), 1);
 }
 
+// The host asks before it welcomes a connection: a refused one is never announced and learns the reason, as does
+// a welcomed client that the host later sends away.
+TEST(EnetTransport, ARefusedOrDroppedClientLearnsTheHostsReason) {
+    Session s;
+    std::vector<std::pair<int, std::string>> asked;
+    std::uint32_t verdict = 7;
+    s.host.net->setAdmission([&](int peer, std::string_view address) {
+        asked.emplace_back(peer, std::string(address));
+        return verdict;
+    });
+    Peer& refused = *s.clients.emplace_back(std::make_unique<Peer>());
+    ASSERT_EQ(refused.net->createClient("127.0.0.1", s.port), NetError::Ok);
+    ASSERT_TRUE(pumpUntil([&] { return refused.log->count(Event::ConnectionFailed) == 1; }, s.pumps()));
+    EXPECT_EQ(refused.net->disconnectReason(), 7u);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].second, "127.0.0.1");
+    EXPECT_EQ(s.host.log->count(Event::PeerConnected), 0) << "never announced";
+    EXPECT_EQ(s.host.log->count(Event::PeerDisconnected), 0);
+    EXPECT_TRUE(s.host.net->peerIds().empty());
+
+    verdict = 0;
+    Peer& admitted = s.connect();
+    const int id = admitted.net->uniqueId();
+    EXPECT_EQ(asked.back().first, id) << "asked with the id it then gets";
+    EXPECT_EQ(s.host.net->peerIds(), std::vector<int>{id});
+    ASSERT_TRUE(s.host.net->disconnectPeer(id, 9));
+    ASSERT_TRUE(pumpUntil([&] { return admitted.log->count(Event::ServerDisconnected) == 1; }, s.pumps()));
+    EXPECT_EQ(admitted.net->disconnectReason(), 9u);
+    // A fresh connection starts with no reason.
+    ASSERT_EQ(admitted.net->createClient("127.0.0.1", s.port), NetError::Ok);
+    EXPECT_EQ(admitted.net->disconnectReason(), 0u);
+}
+
+// A client may send from a chosen local address; the host sees that address.
+TEST(EnetTransport, AClientSendsFromTheLocalAddressItBindsTo) {
+    Session s;
+    Peer& c = *s.clients.emplace_back(std::make_unique<Peer>());
+    ASSERT_EQ(c.net->createClient("127.0.0.1", s.port, "127.0.0.7"), NetError::Ok);
+    ASSERT_TRUE(pumpUntil([&] { return c.log->count(Event::ConnectedToServer) == 1; }, s.pumps()));
+    EXPECT_EQ(s.host.net->peerAddress(c.net->uniqueId()), "127.0.0.7");
+}
+
 TEST(EnetTransport, OpenArgumentsAreChecked) {
     EnetTransport net(kCalls);
     ConsoleCapture console;

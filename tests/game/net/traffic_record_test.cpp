@@ -27,7 +27,7 @@ struct Recorder {
         if (call == Network::kReceive) {
             auto m = rk::parseJson(text);
             const std::string ac = m ? rk::getText(*m, "ac") : std::string();
-            if (ac == "register" || ac == "client_ready") op = input::Op::JoiningReceive;
+            if (ac == "register" || ac == "client_ready" || ac == "client_joined") op = input::Op::JoiningReceive;
         }
         add(op, text);
     }
@@ -97,8 +97,8 @@ TEST(TrafficRecord, AShortMatchRecordsEveryStepOfTheJoinThenRequestsAndUpdates) 
     const auto count = [&](input::Op op) {
         return std::count_if(rec.records.begin(), rec.records.end(), [&](const input::Record& r) { return r.op == op; });
     };
-    EXPECT_EQ(count(input::Op::JoiningReceive), 2) << "register and client_ready";
-    EXPECT_GT(count(input::Op::HostReceive), 3) << "client_joined and the requests";
+    EXPECT_EQ(count(input::Op::JoiningReceive), 3) << "register, client_ready and client_joined";
+    EXPECT_GT(count(input::Op::HostReceive), 2) << "the requests";
     EXPECT_GT(count(input::Op::HostPosition), 3);
     EXPECT_GT(count(input::Op::ClientReceive), 3) << "server_info, position, team, player list, results";
     EXPECT_GT(count(input::Op::ClientFlush), 0);
