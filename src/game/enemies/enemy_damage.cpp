@@ -76,11 +76,7 @@ void Enemy::gotShot(std::string_view byWhat, rk::Vec2 pushDir, std::int64_t byWh
         if (host) net->appendEvent(Json{{"a", "dx"}, {"i", id}, {"t", 6}});
     }
     // Reactions of some kinds before the damage.
-    // The Bramwick variant's first voice clip, on its own player, near player 1.
-    if (enemyType == 12 && clientSkin == 4 && !extraMem.empty() && p1) {
-        const rk::Vec2 d = p1->position() - position();
-        if (std::abs(d.x) <= 1200 && std::abs(d.y) <= 700) playOn(audio_, "Sounds/voices/" + extraMem.front() + ".ogg");
-    }
+    if (enemyType == 12 && clientSkin == 4 && !extraMem.empty() && playerNear(1200, 700)) playSound(extraMem.front());
     if (enemy::isMachine(enemyType)) {
         if (!enemy::machineCounts(hit)) return;
         if (host && enemyType != 59) net->appendEvent(Json{{"a", enemyType == 55 ? "rt" : "tk"}, {"i", id}, {"t", "5"}});

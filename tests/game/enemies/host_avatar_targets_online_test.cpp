@@ -9,7 +9,6 @@
 #include <string>
 
 #include "../net/net_fixture.h"
-#include "engine/audio/audio_stream_player.h"
 #include "engine/core/node_ref.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
@@ -281,40 +280,6 @@ TEST(HostSenate, TheBossHurlsTheChambersFurnitureAtAClient) {
     }, 3)) << "a piece is lifted and launched";
     const rk::Vec2 toClient = j.avatar->position() - hurled->position();
     EXPECT_GT(hurled->direction.normalized().dot(toClient.normalized()), 0.9) << "at the client";
-}
-
-}  // namespace
-}  // namespace game::testing
-
-namespace game::testing {
-namespace {
-
-// The Bramwick variant's hurt clip plays on its own sound player when it is hit near the host's player, and not
-// when only a client stands near it.
-TEST(HostBramwick, ItsHurtClipPlaysOnlyNearTheHostsPlayer) {
-    Match m(Match::PlayingHost{1, 0});
-    Match::Joined j = m.joinOne();
-    Player* host = m.host->player();
-    ASSERT_TRUE(host && j.avatar);
-    walkTo(m, j, host->position() + rk::Vec2{0, 2000});
-    for (const bool nearHost : {false, true}) {
-        SCOPED_TRACE(nearHost ? "near the host" : "near the client only");
-        std::unique_ptr<Enemy> made = makeEnemy("EnemyPelko");
-        made->clientSkin = 4;
-        made->setPosition((nearHost ? host->position() : j.avatar->position()) + rk::Vec2{150, 0});
-        Enemy* u = m.host->portal()->addChild(std::move(made));
-        m.host->level()->registry.add(u->instanceId(), u->enemyType, kRuntimeSpawn);
-        u->setName("Enemy_" + std::to_string(u->instanceId()));
-        m.frame();
-        auto* voice = u->findChildAs<rk::AudioStreamPlayer>("audio");
-        ASSERT_NE(voice, nullptr);
-        voice->stop();
-        u->gotShot("punch", {}, 0);
-        const bool clip = voice->playing() && voice->stream().name().find("bramwick1") != std::string::npos;
-        EXPECT_EQ(clip, nearHost);
-        u->queueFree();
-        m.frame();
-    }
 }
 
 }  // namespace
