@@ -110,6 +110,8 @@ struct PeerGuard {
     // The last refused request: refusals of one code less than a second apart make one burst, one console line.
     std::string refusedCode;
     double refusedAt = -1e9;
+    // The avatar for which the arena of level 18's final fight was allowed as a landing.
+    std::uint64_t finalArenaAvatar = 0;
     // Story codes: a client's story sends each at most a few times a level.
     RateGate story{5, 1};
     PlayerTrack track;

@@ -23,6 +23,7 @@
 #include "game/player/player_upkeep.h"
 #include "game/player/tank_cannon.h"
 #include "game/player/thrown_weapons.h"
+#include "game/story/final_scenes.h"
 #include "game/story/level_story.h"
 #include "game/story/story_rules.h"
 #include "game/world/brick.h"
@@ -380,6 +381,21 @@ TEST(StoryRequests, EveryStepAClientSendsRunsOnTheHost) {
         EXPECT_TRUE(match.stepUntil([&] { return c.ran(story, host); }, 2));
         EXPECT_FALSE(log.has("Dropped \"d_l\""));
     }
+}
+
+// The final fight of level 18 takes the client's player to the arena: the host follows it there unclamped.
+TEST(StoryRequests, TheFinalFightTakesAClientToTheArenaUnclamped) {
+    Match match(18);
+    Match::Joined j = match.joinOne();
+    Player* me = j.client.player();
+    ASSERT_TRUE(me);
+    ASSERT_GT(me->position().distanceTo(FinalScenes::kFinal18), 1000) << "the player starts away from the arena";
+    test::LogCapture log;
+    j.client.net().client_send_request({{"ac", "d_l"}, {"l", 52}});
+    ASSERT_TRUE(match.stepUntil([&] { return me->position().distanceTo(FinalScenes::kFinal18) < 100; }, 3))
+        << "the host's event takes the client there";
+    EXPECT_TRUE(match.stepUntil([&] { return j.avatar->position().distanceTo(me->position()) < 30; }, 2));
+    for (const std::string& l : log.lines) EXPECT_EQ(l.find("Clamped"), std::string::npos) << l;
 }
 
 // A real client touching level 4's exit door: its request to end the level reaches the host before the host's
