@@ -254,14 +254,31 @@ TEST(PositionReports, HonestPlayIsNeverClamped) {
     play(1);
     EXPECT_TRUE(settles());
 
-    // Gas in its reports kills it on the host; it respawns (or goes on as a comrade) where the host says.
+    // Gas in its reports kills it on the host, away from any comrade: it respawns where the host says.
+    ASSERT_TRUE(match.place(j.client, far));
     me->clientFogDamage = 250;
     ASSERT_TRUE(match.stepUntil([&] { return me->isDead != 0; }, 3)) << "the host's verdict reaches the client";
     ASSERT_TRUE(match.stepUntil([&] { return me->isDead == 0; }, 15)) << "the client is back";
     play(1);
     EXPECT_TRUE(settles());
+    EXPECT_GT(me->position().distanceTo(far), 1000) << "at the level's respawn point";
 
-    EXPECT_FALSE(log.has("Clamped the position reports")) << "worst lag " << worst;
+    // Its megaphone calls comrades around it, and it goes down and comes back once more.
+    ASSERT_TRUE(match.place(j.client, far));
+    match.recordOf(j.id)["ammoMegaphones"] = 1;
+    me->ammoMegaphones = 1;
+    me->doMegaphone();
+    const std::size_t units = match.host->level()->registry.size();
+    match.stepFor(3);
+    EXPECT_GT(match.host->level()->registry.size(), units) << "the comrades came";
+    me->clientFogDamage = 250;
+    ASSERT_TRUE(match.stepUntil([&] { return me->isDead != 0; }, 3));
+    ASSERT_TRUE(match.stepUntil([&] { return me->isDead == 0; }, 15)) << "the client is back";
+    play(1);
+    EXPECT_TRUE(settles());
+
+    for (const std::string& l : log.lines) EXPECT_EQ(l.find("Clamped"), std::string::npos) << l;
+    for (const std::string& l : log.lines) if (l.find("Dropped") != std::string::npos || l.find("Refused") != std::string::npos) ADD_FAILURE() << l;
     EXPECT_LT(worst, 120) << "the host's avatar keeps within a report's lag of the player";
 }
 
