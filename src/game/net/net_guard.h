@@ -1,5 +1,6 @@
 // The host's limits on what clients may cost it: join deadlines and half-joined slots per address, the
-// registrations that a second connection redeems, request rates, and the attacks each player was seen to make.
+// registrations that a second connection redeems, request rates and weapons' cool-downs, how far each player may
+// move between its reports, and the attacks each player was seen to make.
 #pragma once
 
 #include <array>
