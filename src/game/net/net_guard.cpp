@@ -99,7 +99,8 @@ MoveVerdict NetGuard::admitMove(std::int64_t id, rk::Vec2 reported, std::uint64_
         !fresh && hostHolds.distanceTo(t.placed) >
                       MoveLimits::kMaxSpeed * std::max(0.0, now - t.placedAt) + MoveLimits::kSlack;
     if (fresh || movedByHost) {
-        std::vector<Landing> keep = fresh ? std::vector<Landing>{} : std::move(t.landings);
+        // Landings stay: they are the host's own word, and short-lived.
+        std::vector<Landing> keep = std::move(t.landings);
         t = PlayerTrack{};
         t.known = true;
         t.avatar = avatar;

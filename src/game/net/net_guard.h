@@ -1,5 +1,6 @@
-// The host's limits on what clients may cost it: join deadlines and half-joined slots per address, request rates,
-// and the attacks each player was seen to make.
+// The host's limits on what clients may cost it: join deadlines and half-joined slots per address, request rates
+// and weapons' cool-downs, how far each player may move between its reports, and the attacks each player was seen
+// to make.
 #pragma once
 
 #include <array>
@@ -110,6 +111,8 @@ struct PeerGuard {
     // The last refused request: refusals of one code less than a second apart make one burst, one console line.
     std::string refusedCode;
     double refusedAt = -1e9;
+    // The avatar for which the arena of level 18's final fight was allowed as a landing.
+    std::uint64_t finalArenaAvatar = 0;
     // Story codes: a client's story sends each at most a few times a level.
     RateGate story{5, 1};
     PlayerTrack track;

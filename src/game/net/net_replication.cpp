@@ -32,6 +32,8 @@
 #include "game/net/remote_objects.h"
 #include "game/player/player.h"
 #include "game/replicas/enemy_replica.h"
+#include "game/story/final_scenes.h"
+#include "game/story/level_story.h"
 #include "game/world/boss_throwables.h"
 #include "game/world/team_flag.h"
 #include "game/world/tree.h"
@@ -332,6 +334,13 @@ rk::Vec2 Network::admittedPosition(int sender, const RemoteAvatar& av, rk::Vec2 
         if (g->startPosition) starts.push_back(*g->startPosition);
         for (int n = 1; n <= 9; ++n) {
             if (const rk::Vec2 s = startPoint(n); s != rk::Vec2{}) starts.push_back(s);
+        }
+    }
+    // The final fight of level 18 takes every player to the arena, once.
+    if (MainGame* g = level(); g && g->whatLevel == 18 && LevelStory::of(*g).storySlot(16) == 1) {
+        if (PeerGuard* pg = guard_->peer(sender); pg && pg->finalArenaAvatar != av.instanceId()) {
+            pg->finalArenaAvatar = av.instanceId();
+            guard_->allowLanding(sender, FinalScenes::kFinal18, 90 + MoveLimits::kSlack, 30);
         }
     }
     const MoveVerdict v = guard_->admitMove(sender, reported, av.instanceId(), av.position(), starts);

@@ -1,7 +1,8 @@
 // The host's handling of client requests: throw poses, bricks, soups and molotovs, shots, hit reports and the spray
-// arm. The sender is always the transport's peer id; fields outside their fixed sets drop the request. Throws and
-// shots are honoured within their weapon's rate, and a hit report names its attacker only where the host saw
-// that attacker's throw or shot pass near the victim.
+// arm. The sender is always the transport's peer id; fields outside their fixed sets drop the request. Throws,
+// shots and megaphones need what the sender's record holds and keep to their weapon's cool-down; they start where
+// the host holds the sender. A hit report names its attacker only where the host saw that attacker's throw or
+// shot pass near the victim.
 #include <algorithm>
 #include <array>
 #include <string>

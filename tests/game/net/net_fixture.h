@@ -176,6 +176,11 @@ struct Match {
     // Puts a client's player at `at` as the host puts a player (a respawn): its player and the host's avatar of
     // it, so that its reports go on from there. True once the host holds it there.
     bool place(Machine& client, rk::Vec2 at) {
+        // The reports on their way arrive first, so that none from the old place follows the move.
+        const int status = client.net().connectionStatus;
+        client.net().connectionStatus = 1;
+        stepFor(0.2);
+        client.net().connectionStatus = status;
         Player* p = client.player();
         RemoteAvatar* av = host->avatarOf(client.net().myNetworkID);
         if (!p || !av) return false;

@@ -23,6 +23,7 @@
 #include "game/player/player_upkeep.h"
 #include "game/player/tank_cannon.h"
 #include "game/player/thrown_weapons.h"
+#include "game/story/final_scenes.h"
 #include "game/story/level_story.h"
 #include "game/story/story_rules.h"
 #include "game/world/brick.h"
@@ -253,14 +254,31 @@ TEST(PositionReports, HonestPlayIsNeverClamped) {
     play(1);
     EXPECT_TRUE(settles());
 
-    // Gas in its reports kills it on the host; it respawns (or goes on as a comrade) where the host says.
+    // Gas in its reports kills it on the host, away from any comrade: it respawns where the host says.
+    ASSERT_TRUE(match.place(j.client, far));
     me->clientFogDamage = 250;
     ASSERT_TRUE(match.stepUntil([&] { return me->isDead != 0; }, 3)) << "the host's verdict reaches the client";
     ASSERT_TRUE(match.stepUntil([&] { return me->isDead == 0; }, 15)) << "the client is back";
     play(1);
     EXPECT_TRUE(settles());
+    EXPECT_GT(me->position().distanceTo(far), 1000) << "at the level's respawn point";
 
-    EXPECT_FALSE(log.has("Clamped the position reports")) << "worst lag " << worst;
+    // Its megaphone calls comrades around it, and it goes down and comes back once more.
+    ASSERT_TRUE(match.place(j.client, far));
+    match.recordOf(j.id)["ammoMegaphones"] = 1;
+    me->ammoMegaphones = 1;
+    me->doMegaphone();
+    const std::size_t units = match.host->level()->registry.size();
+    match.stepFor(3);
+    EXPECT_GT(match.host->level()->registry.size(), units) << "the comrades came";
+    me->clientFogDamage = 250;
+    ASSERT_TRUE(match.stepUntil([&] { return me->isDead != 0; }, 3));
+    ASSERT_TRUE(match.stepUntil([&] { return me->isDead == 0; }, 15)) << "the client is back";
+    play(1);
+    EXPECT_TRUE(settles());
+
+    for (const std::string& l : log.lines) EXPECT_EQ(l.find("Clamped"), std::string::npos) << l;
+    for (const std::string& l : log.lines) if (l.find("Dropped") != std::string::npos || l.find("Refused") != std::string::npos) ADD_FAILURE() << l;
     EXPECT_LT(worst, 120) << "the host's avatar keeps within a report's lag of the player";
 }
 
@@ -380,6 +398,21 @@ TEST(StoryRequests, EveryStepAClientSendsRunsOnTheHost) {
         EXPECT_TRUE(match.stepUntil([&] { return c.ran(story, host); }, 2));
         EXPECT_FALSE(log.has("Dropped \"d_l\""));
     }
+}
+
+// The final fight of level 18 takes the client's player to the arena: the host follows it there unclamped.
+TEST(StoryRequests, TheFinalFightTakesAClientToTheArenaUnclamped) {
+    Match match(18);
+    Match::Joined j = match.joinOne();
+    Player* me = j.client.player();
+    ASSERT_TRUE(me);
+    ASSERT_GT(me->position().distanceTo(FinalScenes::kFinal18), 1000) << "the player starts away from the arena";
+    test::LogCapture log;
+    j.client.net().client_send_request({{"ac", "d_l"}, {"l", 52}});
+    ASSERT_TRUE(match.stepUntil([&] { return me->position().distanceTo(FinalScenes::kFinal18) < 100; }, 3))
+        << "the host's event takes the client there";
+    EXPECT_TRUE(match.stepUntil([&] { return j.avatar->position().distanceTo(me->position()) < 30; }, 2));
+    for (const std::string& l : log.lines) EXPECT_EQ(l.find("Clamped"), std::string::npos) << l;
 }
 
 // A real client touching level 4's exit door: its request to end the level reaches the host before the host's
