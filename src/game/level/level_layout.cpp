@@ -221,12 +221,18 @@ void addExitCart(rk::Node* panel, rk::Vec2 at) {
 void addPauseMenu(rk::Node* level) {
     rk::Control* pause = keepsRunning(group(level, "PauseMenu", false));
     backdrop(pause, "frame", corners(50, 55, 265, 650));
-    button(pause, "Resume", "Resume", corners(77, 69, 178, 159), 24);
-    button(pause, "Help", "Help", corners(66, 158, 248, 248), 26);
-    button(pause, "Map", "Map", corners(66, 258, 215, 340), 26);
-    button(pause, "Viewscores", "Scores", corners(66, 357, 248, 436), 26);
-    button(pause, "HelpReal", "How to play", corners(66, 463, 202, 540), 20);
-    button(pause, "Quit", "Quit", corners(66, 569, 202, 635), 26);
+    // One column of equal buttons, each centred on the row of its gamepad cell.
+    static constexpr struct {
+        const char* name;
+        const char* caption;
+        double top, bottom;  // the gamepad cell's rows
+    } kRows[] = {{"Resume", "Resume", 69, 159},     {"Help", "Help", 158, 248},
+                 {"Map", "Map", 258, 340},          {"Viewscores", "Scores", 357, 436},
+                 {"HelpReal", "How to play", 463, 540}, {"Quit", "Quit", 569, 635}};
+    for (const auto& row : kRows) {
+        const double middle = (row.top + row.bottom) / 2;
+        button(pause, row.name, row.caption, corners(77, middle - 36, 248, middle + 36), 24);
+    }
 }
 
 // The help panel: the item grid of three columns of four cells (the grid "menu_help"), the page and full screen.
