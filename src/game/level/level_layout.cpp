@@ -150,7 +150,9 @@ void addWeaponArea(rk::Node* area, rk::Vec2 origin, bool onePlayer, const std::s
     label(area, "WeaponLabel", "Mask Gun", {origin.x + 108, origin.y + 44, 260, 34}, 26);
     label(area, "AmmoLabel", "", {origin.x + 108, origin.y + 82, 260, 30}, 24, rk::TextAlign::Left, false);
 
-    const rk::Rect2 boardRect = onePlayer ? rk::Rect2{200, 560, 10 * kSlot, kBoardHeight}
+    // One player: along the top edge, in the HUD's strip, clear of the narrator's box that rises from the foot of
+    // the screen.
+    const rk::Rect2 boardRect = onePlayer ? rk::Rect2{340, 6, 10 * kSlot, kBoardHeight}
                                           : rk::Rect2{origin.x, origin.y + 136, 10 * kSlot, kBoardHeight};
     // Two players see only the vehicle and flower-bomb icons, at a smaller size.
     const double boardScale = onePlayer ? 1.0 : 0.45;
@@ -414,13 +416,15 @@ void MainGame::buildLayout() {
     // One-player HUD (also every online game).
     rk::Control* hud = group(this, "HUD");
     addWeaponArea(hud, {20, 20}, true, "Graphics/HUD/healthbarblack.png");
-    addStatusIcons(hud, {1000, 30}, 60, true, {1250, 100});
+    // The status icons stand under the board's right end and the police pig.
+    addStatusIcons(hud, {1076, 170}, 44, true, {1250, 100});
     addExitCart(hud, {20, 170});
     button(hud, "text-emoji", "Emoji", {1090, 670, 110, 60}, 22);
     button(hud, "text-chat", "Chat", {970, 670, 110, 60}, 22);
-    rk::Control* clock = group(hud, "TimeLeft", false, {592, 8, 150, 44});
+    // Under the weapon board.
+    rk::Control* clock = group(hud, "TimeLeft", false, {592, 76, 150, 44});
     label(clock, "t1", "", {0, 0, 150, 44}, 34, rk::TextAlign::Center);
-    auto* laser = picture(hud, "laserstatus", "Graphics/HUD/white1.png", {567, 64}, 1, false);
+    auto* laser = picture(hud, "laserstatus", "Graphics/HUD/white1.png", {567, 124}, 1, false);
     laser->setCentered(false);
     button(hud, "pause", "Pause", {1210, 670, 110, 60}, 24);
     button(hud, "viewscores", "Scores", {1210, 600, 110, 60}, 22, false);

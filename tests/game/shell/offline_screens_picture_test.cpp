@@ -173,14 +173,14 @@ TEST(OfflineScreens, TitleAndLevelSelectShowOnlyTheirControlsOverTheIntroClip) {
 }
 
 // The narrator's box of a level start: inside the window, its text inside its bubble, clear of the HUD's
-// health and weapon, with a portrait of modest size.
+// health, weapon and weapon board, with a portrait of modest size.
 void checkNarratorBox(MainGame& g, const ChatBox& box, const std::string& what) {
     const rk::Vec2 size = box.boxSize();
     const rk::Vec2 at = box.bubble().globalPosition();
     const Rect2 bubble{at.x - 30, at.y - 30, size.x + 60, size.y + 60};
     EXPECT_TRUE(inside(bubble, kWindow)) << what << ": bubble " << bubble;
     EXPECT_TRUE(inside(textRect(box.text()), bubble)) << what << ": text " << textRect(box.text()) << " bubble " << bubble;
-    for (const char* hud : {"HUD/Health", "HUD/WeaponChange", "HUD/WeaponLabel"}) {
+    for (const char* hud : {"HUD/Health", "HUD/WeaponChange", "HUD/WeaponLabel", "HUD/WeaponSelect", "HUD/WeaponSelect2"}) {
         auto* item = g.element<rk::CanvasItem>(hud);
         const auto* c = dynamic_cast<const rk::Control*>(item);
         const Rect2 r = c ? c->globalRect() : Rect2{20, 20, 300, 24};
@@ -195,7 +195,7 @@ void checkNarratorBox(MainGame& g, const ChatBox& box, const std::string& what) 
     }
 }
 
-TEST(OfflineScreens, EveryLevelStartsWithItsNarratorBoxInTheWindowAndClearOfTheHealthAndWeapon) {
+TEST(OfflineScreens, EveryLevelStartsWithItsNarratorBoxInTheWindowAndClearOfTheHud) {
     Program p;
     p.toTitle();
     std::vector<int> greeted;
