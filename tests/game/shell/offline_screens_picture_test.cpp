@@ -22,6 +22,8 @@
 #include "game/shell/real_main.h"
 #include "game/shell/slideshow.h"
 #include "game/shell/start_screen.h"
+#include "game/world/mask_shot.h"
+#include "engine/input/input_service.h"
 #include "support/picture_support.h"
 
 namespace game {
@@ -369,6 +371,45 @@ TEST(OfflineScreens, LevelSixLeadInKeepsItsTextInTheWindowAndItsSlideAtTheWindow
     EXPECT_GE(drawn.x, rk::kDesignWidth - 1);
     EXPECT_GE(drawn.y, rk::kDesignHeight - 1);
     EXPECT_LE(drawn.x, rk::kDesignWidth * 1.05) << "slide drawn " << drawn.x << " px wide";
+}
+
+TEST(OfflineScreens, AShotFlysAsASmallObjectAndAPickupHintFitsItsPanel) {
+    Program p;
+    p.toTitle();
+    p.root->loadLevelfrommap(1, 2);
+    p.step(0.3);
+    MainGame* g = p.level();
+    ASSERT_TRUE(g);
+    // Past the opening cut-scene, the mask gun fired to the right by the mouse.
+    for (int i = 0; i < 4 * 60 && !p.tree.isPaused(); ++i) p.tree.frame(kFrame);
+    for (int i = 0; i < 10 * 60 && p.tree.isPaused(); ++i) p.tree.frame(kFrame);
+    ASSERT_FALSE(p.tree.isPaused());
+    rk::InputService& in = rk::InputService::of(p.tree);
+    in.setMouseEmulatesTouch(false);
+    in.injectMouseButton(rk::kMouseLeft, true, {1000, 375});
+    Mask* shot = nullptr;
+    for (int i = 0; i < 30 && !shot; ++i) {
+        p.tree.frame(kFrame);
+        for (std::size_t k = 0; k < g->portal()->childCount() && !shot; ++k) shot = dynamic_cast<Mask*>(g->portal()->child(k));
+    }
+    in.injectMouseButton(rk::kMouseLeft, false, {1000, 375});
+    ASSERT_TRUE(shot) << "no shot left the mask gun";
+    rk::NodeRef<Mask> held = shot;
+    const rk::TextureRef frame = held->picture()->currentTexture();
+    ASSERT_TRUE(frame);
+    const rk::Vec2 drawn = frame->size() * held->picture()->scale().x;
+    EXPECT_LE(std::max(drawn.x, drawn.y), 20) << "a shot drawn " << drawn.x << "x" << drawn.y;
+    p.keep("shot_level1");
+
+    g->itemPause("molotov");
+    p.step(0.2);
+    const Rect2 panel = g->element<rk::Control>("ItemPause")->globalRect();
+    for (const char* l : {"ItemPause/title", "ItemPause/description"}) {
+        auto* label = g->element<rk::Label>(l);
+        EXPECT_TRUE(inside(textRect(*label), panel)) << l << " " << textRect(*label) << " in " << panel;
+    }
+    EXPECT_TRUE(inside(panel, kWindow));
+    p.keep("hint_molotov");
 }
 
 }  // namespace
