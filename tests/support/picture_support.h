@@ -113,7 +113,7 @@ inline std::filesystem::path savePicture(Display& display, Renderer& renderer, S
 
 // The screen rectangle a label's text covers, by its alignment (the block of all its lines).
 inline Rect2 textRect(const Label& l) {
-    const Vec2 m = measureText(l.text(), l.face(), l.fontSize());
+    const Vec2 m = measureText(l.shownText(), l.face(), l.fontSize());
     const Rect2 box = l.globalRect();
     double x = box.position.x;
     if (l.align() == TextAlign::Center) x += (box.size.x - m.x) / 2;

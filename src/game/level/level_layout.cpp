@@ -267,7 +267,7 @@ void addHelpMenu(rk::Node* level) {
     page->setScale({0.3, 0.3});
     animated(page, "graphic", "helpweapons", "brick", {}, 10, false);
     shown(page->emplaceChild<rk::Sprite>("graphic_flat"), false);
-    label(help, "flattext", "", {760, 400, 520, 160}, 24);
+    label(help, "flattext", "", {760, 400, 520, 160}, 24)->setAutowrap(true);
 
     auto* full = button(help, "FullScreen", "", corners(289, 577, 729, 678), 26, false);
     label(full, "Label", "Full Screen   Off", {0, 30, 440, 40}, 28, rk::TextAlign::Center);
@@ -282,7 +282,7 @@ void addHowToPlay(rk::Node* level) {
           "Move with the left stick or the keys.\nAim with the right stick or the mouse.\nHold the action button "
           "to aim a throw,\nlet go to throw it.\nThe shoulder buttons or Enter\nchange the weapon.\nStart "
           "opens this menu.",
-          {330, 160, 600, 360}, 24);
+          {330, 160, 600, 360}, 24)->setAutowrap(true);
     animated(howTo, "anim1", "comrade", "walking_right", {1080, 260}, 3);
     animated(howTo, "anim2", "comrade", "throw", {1080, 480}, 3);
 }
@@ -368,7 +368,7 @@ void addItemPause(rk::Node* level) {
     rk::Panel* hint = keepsRunning(backdrop(level, "ItemPause", corners(367, 200, 967, 550), false));
     animated(hint, "video", "itemhints", "molotov", {300, 120}, 2.5);
     label(hint, "title", "", {0, 200, 600, 44}, 32, rk::TextAlign::Center);
-    label(hint, "description", "", {0, 246, 600, 100}, 22, rk::TextAlign::Center);
+    label(hint, "description", "", {20, 246, 560, 100}, 22, rk::TextAlign::Center)->setAutowrap(true);
     auto* dismiss = hint->emplaceChild<rk::Control>("unpause");
     dismiss->setRect({0, 0, 600, 350});
     hint->emplaceChild<rk::Tween>("tween");

@@ -66,7 +66,7 @@ StartScreen::StartScreen() : rk::Control("StartScreen") {
     label(aboutmenu, "text",
           "Rackavale\n\nA top-down action game of street protest.\nOne or two players on one machine,\n"
           "or up to sixteen online.",
-          {20, 30, 660, 250}, 24);
+          {20, 30, 660, 250}, 24)->setAutowrap(true);
     makeButton(aboutmenu, "AboutReturn", "Back", {250, 320, 200, 64});
     aboutmenu->hide();
 
