@@ -75,3 +75,82 @@ inline void expectPixels(const Frame& f, std::initializer_list<PixelCheck> check
 }
 
 }  // namespace rk::test
+
+// --- frames kept as PNG files, and text bounds ---
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/render/renderer.h"
+#include "engine/ui/label.h"
+
+namespace rk::test {
+
+// The folder for pictures that tests keep for a look (the build folder's test-pictures).
+inline std::filesystem::path pictureFolder() {
+#ifdef RK_TEST_PICTURE_DIR
+    std::filesystem::path dir = RK_TEST_PICTURE_DIR;
+#else
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "rk-test-pictures";
+#endif
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return dir;
+}
+
+// Draws the tree into a fresh frame and writes it as `<name>.png` in the picture folder; the path written.
+inline std::filesystem::path savePicture(Display& display, Renderer& renderer, SceneTree& tree,
+                                         const std::string& name) {
+    const std::filesystem::path file = pictureFolder() / (name + ".png");
+    display.beginFrame();
+    renderer.drawTree(tree, display.canvas());
+    EXPECT_TRUE(display.saveScreenshot(file)) << file;
+    display.endFrame();
+    return file;
+}
+
+// The screen rectangle a label's text covers, by its alignment (the block of all its lines).
+inline Rect2 textRect(const Label& l) {
+    const Vec2 m = measureText(l.shownText(), l.face(), l.fontSize());
+    const Rect2 box = l.globalRect();
+    double x = box.position.x;
+    if (l.align() == TextAlign::Center) x += (box.size.x - m.x) / 2;
+    if (l.align() == TextAlign::Right) x += box.size.x - m.x;
+    return {x, box.position.y, m.x, m.y};
+}
+
+inline bool inside(const Rect2& inner, const Rect2& outer, double slack = 0.5) {
+    return inner.position.x >= outer.position.x - slack && inner.position.y >= outer.position.y - slack &&
+           inner.end().x <= outer.end().x + slack && inner.end().y <= outer.end().y + slack;
+}
+
+// The largest difference of any channel between two pixel lists of the same area (255 when their sizes differ).
+inline int largestChange(const std::vector<Rgba>& a, const std::vector<Rgba>& b) {
+    if (a.size() != b.size()) return 255;
+    int most = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        most = std::max({most, std::abs(a[i].r - b[i].r), std::abs(a[i].g - b[i].g), std::abs(a[i].b - b[i].b)});
+    }
+    return most;
+}
+
+// Pixels that differ between two frames inside `r` (clipped to the frames).
+inline int changedPixels(const Frame& a, const Frame& b, const Rect2& r) {
+    int n = 0;
+    const int x0 = std::max(0, static_cast<int>(r.position.x)), y0 = std::max(0, static_cast<int>(r.position.y));
+    const int x1 = std::min(a.width(), static_cast<int>(r.end().x)), y1 = std::min(a.height(), static_cast<int>(r.end().y));
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) n += a.at(x, y) == b.at(x, y) ? 0 : 1;
+    }
+    return n;
+}
+
+}  // namespace rk::test
+
+namespace rk {
+inline std::ostream& operator<<(std::ostream& o, const Rect2& r) {
+    return o << "(" << r.position.x << "," << r.position.y << " " << r.size.x << "x" << r.size.y << ")";
+}
+}  // namespace rk

@@ -118,7 +118,8 @@ Rgb darker(Rgb c, double f = 0.6) {
 bool isLight(Rgb c) { return c.r * 0.3 + c.g * 0.59 + c.b * 0.11 > 140; }
 
 // Centred text, stepped down in size until it fits the surface's width.
-void label(SDL_Surface* s, const std::string& text, int size, Rgb colour, int cx, int cy) {
+// `alone`: the surface holds nothing else, so the text's own alpha is copied rather than blended onto nothing.
+void label(SDL_Surface* s, const std::string& text, int size, Rgb colour, int cx, int cy, bool alone = false) {
     if (text.empty()) return;
     TTF_Font* font = nullptr;
     for (; size >= 6; --size) {
@@ -130,8 +131,20 @@ void label(SDL_Surface* s, const std::string& text, int size, Rgb colour, int cx
     SDL_Surface* t = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{colour.r, colour.g, colour.b, 255});
     if (!t) return;
     SDL_Rect dst{cx - t->w / 2, cy - t->h / 2, t->w, t->h};
+    if (alone) SDL_SetSurfaceBlendMode(t, SDL_BLENDMODE_NONE);
     SDL_BlitSurface(t, nullptr, s, &dst);
     SDL_FreeSurface(t);
+}
+
+// A thrown or fired object's frame set or picture: drawn as a small object, never as a figure.
+bool isShotName(const std::string& n) {
+    const std::string st = lower(stem(n));
+    static constexpr const char* kSets[] = {"mask", "brick", "shell", "bullet", "rubberbullet", "molotov", "soup",
+                                            "lance", "flowerbomb", "shot", "projectile"};
+    for (const char* k : kSets) {
+        if (st == k) return true;
+    }
+    return has(st, {"bullet", "projectile"});
 }
 
 Rgb hashColour(std::string_view name) {
@@ -261,8 +274,13 @@ Shape shapeOf(std::string_view name) {
     Rgb c;
     int size = 0;
     if (has(n, {"texting/", "emoji"})) return {PlaceholderKind::Emoji, 32, 32, {250, 210, 40}};
-    // Speech-box portraits are drawn at three times their size beside the box.
-    if (has(n, {"texticon", "text icon"})) return {PlaceholderKind::Box, 24, 24, hashColour(name)};
+    // Speaker portraits are drawn at three times their size beside a bubble.
+    if (has(st, {"texticon", "text icon"})) {
+        Faction pf{{22, 22, 22}, {206, 30, 30}, kSkin};
+        factionOf(st, pf);
+        return {PlaceholderKind::Portrait, 20, 20, pf.body};
+    }
+    if (isShotName(n)) return {PlaceholderKind::Shot, 16, 10, {235, 235, 225}};
     if (solidColour(st, c, size)) {
         if (size > 0) return {PlaceholderKind::Solid, size, size, c};
         if (has(st, {"healthbar", "bar", "meter"})) return {PlaceholderKind::Solid, 100, 12, c};
@@ -281,7 +299,10 @@ Shape shapeOf(std::string_view name) {
     return {PlaceholderKind::Box, 56, 40, hashColour(name)};
 }
 
-SDL_Surface* drawShape(const Shape& sh, std::string_view name) {
+// What of a labelled picture to draw: all of it, the picture without its label, or the label alone.
+enum class Part : std::uint8_t { All, Bare, Label };
+
+SDL_Surface* drawShape(const Shape& sh, std::string_view name, Part part = Part::All) {
     SDL_Surface* s = newSurface(sh.w, sh.h);
     if (!s) return nullptr;
     const Rgb ink = isLight(sh.colour) ? Rgb{20, 20, 20} : Rgb{250, 250, 250};
@@ -314,17 +335,59 @@ SDL_Surface* drawShape(const Shape& sh, std::string_view name) {
                 const double t = static_cast<double>(y) / sh.h;
                 fill(s, 0, y, sh.w, 2, darker(sh.colour, 0.35 + 0.5 * t));
             }
-            label(s, std::string(stem(name).substr(0, 40)), 48, {240, 240, 240}, sh.w / 2, sh.h / 2);
+            // The title in proportion to the picture, so a picture drawn enlarged keeps a modest title.
+            label(s, std::string(stem(name).substr(0, 40)), std::clamp(sh.h / 16, 8, 48), {240, 240, 240}, sh.w / 2,
+                  sh.h / 2);
+            break;
+        }
+        case PlaceholderKind::Portrait: {
+            // A face on a round backing in the speaker's colours.
+            fill(s, 0, 0, sh.w, sh.h, darker(sh.colour, 0.5), 200);
+            disc(s, sh.w / 2.0, sh.h * 0.45, sh.w * 0.32, isLight(sh.colour) ? Rgb{60, 60, 60} : kSkin);
+            fill(s, sh.w / 2 - 4, sh.h * 45 / 100 - 1, 2, 2, {15, 15, 15});
+            fill(s, sh.w / 2 + 2, sh.h * 45 / 100 - 1, 2, 2, {15, 15, 15});
+            fill(s, 2, sh.h - 5, sh.w - 4, 4, sh.colour);
+            break;
+        }
+        case PlaceholderKind::Shot: {
+            // A small object with a dark rim, readable against any ground.
+            fill(s, 1, 1, sh.w - 2, sh.h - 2, {30, 30, 30});
+            fill(s, 2, 2, sh.w - 4, sh.h - 4, sh.colour);
             break;
         }
         case PlaceholderKind::Box:
         case PlaceholderKind::Figure:
-            fill(s, 0, 0, sh.w, sh.h, darker(sh.colour));
-            fill(s, 2, 2, sh.w - 4, sh.h - 4, sh.colour);
-            label(s, shortLabel(name), 10, ink, sh.w / 2, sh.h / 2);
+            if (part != Part::Label) {
+                fill(s, 0, 0, sh.w, sh.h, darker(sh.colour));
+                fill(s, 2, 2, sh.w - 4, sh.h - 4, sh.colour);
+            }
+            if (part != Part::Bare) label(s, shortLabel(name), 10, ink, sh.w / 2, sh.h / 2, part == Part::Label);
             break;
     }
     return s;
+}
+
+// A labelled box whose label a flipped or turned draw can keep upright (see Texture::uprightLabel).
+TextureRef labelledBox(const std::string& key, const Shape& sh, const std::string& labelSource) {
+    auto all = Texture::lazy(key, sh.w, sh.h, [sh, labelSource] { return drawShape(sh, labelSource); });
+    auto bare = Texture::lazy(key + "#bare", sh.w, sh.h,
+                              [sh, labelSource] { return drawShape(sh, labelSource, Part::Bare); });
+    auto text = Texture::lazy(key + "#label", sh.w, sh.h,
+                              [sh, labelSource] { return drawShape(sh, labelSource, Part::Label); });
+    all->setUprightLabel(std::move(bare), std::move(text));
+    return all;
+}
+
+// The colour of a thrown object by its animation ("brick", "molotov", ...).
+Rgb shotColour(const std::string& anim) {
+    if (has(anim, {"brick"})) return {176, 70, 50};
+    if (has(anim, {"molotov", "fire"})) return {240, 130, 30};
+    if (has(anim, {"soup"})) return {230, 200, 60};
+    if (has(anim, {"flower"})) return {236, 110, 190};
+    if (has(anim, {"laser"})) return {255, 60, 60};
+    if (has(anim, {"gas"})) return {170, 190, 170};
+    if (has(anim, {"shell", "bullet"})) return {150, 150, 150};
+    return {235, 235, 225};  // a mask
 }
 
 // --- animations ---
@@ -340,8 +403,9 @@ struct AnimRule {
 
 PlaceholderKind placeholderKind(std::string_view name) { return shapeOf(name).kind; }
 
-TextureRef makePlaceholderTexture(std::string_view name) {
-    const Shape sh = shapeOf(name);
+namespace {
+
+TextureRef makeShaped(std::string_view name, const Shape& sh) {
     std::string key(name);
     if (sh.kind == PlaceholderKind::Figure) {
         Faction f{};
@@ -349,7 +413,24 @@ TextureRef makePlaceholderTexture(std::string_view name) {
         const std::string st = lower(stem(name));
         return Texture::lazy(key, sh.w, sh.h, [f, st] { return drawFigure(f, poseOf(st), facingOf(st), 0); });
     }
+    if (sh.kind == PlaceholderKind::Box) return labelledBox(key, sh, key);
+    if (sh.kind == PlaceholderKind::Shot) {
+        Shape coloured = sh;
+        coloured.colour = shotColour(lower(stem(name)));
+        return Texture::lazy(key, sh.w, sh.h, [coloured, key] { return drawShape(coloured, key); });
+    }
     return Texture::lazy(key, sh.w, sh.h, [sh, key] { return drawShape(sh, key); });
+}
+
+}  // namespace
+
+TextureRef makePlaceholderTexture(std::string_view name) { return makeShaped(name, shapeOf(name)); }
+
+TextureRef makePlaceholderTexture(std::string_view name, int width, int height) {
+    Shape sh = shapeOf(name);
+    sh.w = std::clamp(width, 1, 4096);
+    sh.h = std::clamp(height, 1, 4096);
+    return makeShaped(name, sh);
 }
 
 void placeholderAnimationShape(std::string_view set, std::string_view animation, SpriteAnimation& out) {
@@ -398,7 +479,8 @@ bool makePlaceholderAnimation(std::string_view set, std::string_view animation, 
     const std::size_t count = out.frames.size();
     const std::string s = lower(set), a = lower(animation);
     Faction f{};
-    const bool figure = factionOf(s, f) && !has(s, {"flash", "item"});
+    const bool shot = isShotName(s);
+    const bool figure = !shot && factionOf(s, f) && !has(s, {"flash", "item"});
     const Pose pose = poseOf(a);
     const Facing facing = facingOf(a);
     const Rgb colour = hashColour(std::string(set) + "#" + std::string(animation));
@@ -426,7 +508,10 @@ bool makePlaceholderAnimation(std::string_view set, std::string_view animation, 
     for (std::size_t i = 0; i < count; ++i) {
         std::string name = std::string(set) + "#" + std::string(animation) + "#" + std::to_string(i);
         const int frame = static_cast<int>(i);
-        if (figure && !burst) {
+        if (shot && !burst) {
+            const Shape sh{PlaceholderKind::Shot, 16, 10, darker(shotColour(a), 1.0 - 0.1 * (frame % 2))};
+            out.frames[i] = Texture::lazy(name, sh.w, sh.h, [sh] { return drawShape(sh, ""); });
+        } else if (figure && !burst) {
             out.frames[i] = Texture::lazy(name, kFigureW, kFigureH,
                                           [f, pose, facing, frame] { return drawFigure(f, pose, facing, frame); });
         } else if (burst) {
@@ -443,11 +528,7 @@ bool makePlaceholderAnimation(std::string_view set, std::string_view animation, 
         } else {
             // A labelled box, its shade stepping with the frame so playback shows.
             const Rgb c = darker(colour, 1.0 - 0.12 * (frame % 4));
-            const std::string text = shortLabel(animation);
-            out.frames[i] = Texture::lazy(name, 48, 40, [c, text] {
-                Shape sh{PlaceholderKind::Box, 48, 40, c};
-                return drawShape(sh, text);
-            });
+            out.frames[i] = labelledBox(name, Shape{PlaceholderKind::Box, 48, 40, c}, shortLabel(animation));
         }
     }
     return true;

@@ -9,12 +9,14 @@
 
 namespace rk {
 
-enum class PlaceholderKind : std::uint8_t { Figure, Box, Solid, Screen, Emoji, Tree, BubblePiece };
+enum class PlaceholderKind : std::uint8_t { Figure, Box, Solid, Screen, Emoji, Tree, BubblePiece, Portrait, Shot };
 
 // What a name would be drawn as (exposed for tests).
 PlaceholderKind placeholderKind(std::string_view name);
 
 TextureRef makePlaceholderTexture(std::string_view name);
+// The same picture made at the size it is drawn at (a slide that fills the screen at its zoom).
+TextureRef makePlaceholderTexture(std::string_view name, int width, int height);
 
 // An empty frame set whose animations are made as placeholders when first asked for.
 SpriteFramesRef makePlaceholderFrames(std::string_view name);

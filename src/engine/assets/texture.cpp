@@ -177,7 +177,9 @@ TextureRef loadFile(std::string_view name, const std::filesystem::path& file) {
 
 }  // namespace
 
-TextureRef loadTexture(std::string_view name) {
+TextureRef loadTexture(std::string_view name) { return loadTexture(name, 0, 0); }
+
+TextureRef loadTexture(std::string_view name, int placeholderWidth, int placeholderHeight) {
     auto& c = cache();
     if (auto it = c.byName.find(name); it != c.byName.end()) return it->second;
     if (!isSafeAssetName(name)) {
@@ -191,7 +193,9 @@ TextureRef loadTexture(std::string_view name) {
             logLine("Too many unknown pictures; showing a blank for " + std::string(name.substr(0, 200)));
             return missingTexture();
         }
-        t = makePlaceholderTexture(name);
+        t = placeholderWidth > 0 && placeholderHeight > 0
+                ? makePlaceholderTexture(name, placeholderWidth, placeholderHeight)
+                : makePlaceholderTexture(name);
         ++c.placeholders;
     }
     c.byName.emplace(std::string(name), t);

@@ -40,6 +40,16 @@ public:
     // True when made here because no real file exists for the name.
     bool isPlaceholder() const { return placeholder_; }
 
+    // A placeholder's picture without its label and the label alone (same size, transparent elsewhere), so that a
+    // mirrored or upside-down draw can lay the label on upright. Null for other textures.
+    struct UprightLabel {
+        std::shared_ptr<const Texture> bare, label;
+    };
+    const UprightLabel* uprightLabel() const { return upright_.bare && upright_.label ? &upright_ : nullptr; }
+    void setUprightLabel(std::shared_ptr<const Texture> bare, std::shared_ptr<const Texture> label) {
+        upright_ = {std::move(bare), std::move(label)};
+    }
+
     // RGBA32 pixels, made on first use; null only when making them failed.
     SDL_Surface* surface() const;
     // The colour of one pixel (transparent outside the image).
@@ -68,6 +78,7 @@ private:
     mutable bool makeFailed_ = false;
     mutable PixelMaker maker_;
     mutable DeviceSlot device_;
+    UprightLabel upright_;
     mutable std::vector<std::pair<int, std::shared_ptr<Texture>>> boosted_;
 };
 
@@ -75,6 +86,9 @@ private:
 // with SDL2_image), otherwise a deterministic placeholder made once. Never null: an unsafe name or a name past
 // the cache's bound gets the shared "missing" texture, with a console line.
 TextureRef loadTexture(std::string_view name);
+// The same, but a placeholder made for the name takes the size the picture is drawn at. The first load of a name
+// decides its size.
+TextureRef loadTexture(std::string_view name, int placeholderWidth, int placeholderHeight);
 // True when `name` is cached already (loaded or placeholder).
 bool isTextureCached(std::string_view name);
 // Drops cached textures that nothing else holds (between levels).

@@ -184,7 +184,32 @@ void Canvas::drawTexture(const Texture& texture, Vec2 position, const Color& mod
 void Canvas::drawTextureRect(const Texture& texture, const Rect2& dest, const Color& modulate, bool flipH,
                              bool flipV) {
     if (!active()) return;
-    quad(&texture, dest, flipH ? 1.f : 0.f, flipV ? 1.f : 0.f, flipH ? 0.f : 1.f, flipV ? 0.f : 1.f, modulate);
+    const float u0 = flipH ? 1.f : 0.f, v0 = flipV ? 1.f : 0.f, u1 = flipH ? 0.f : 1.f, v1 = flipV ? 0.f : 1.f;
+    if (const Texture::UprightLabel* up = texture.uprightLabel()) {
+        // The picture's axes on the output; a label read along them would show mirrored or upside down.
+        Vec2 ax = transform_.basisXform({flipH ? -1.0 : 1.0, 0.0});
+        Vec2 ay = transform_.basisXform({0.0, flipV ? -1.0 : 1.0});
+        const bool mirrored = ax.x * ay.y - ax.y * ay.x < 0;
+        if (mirrored || ax.x < -1e-9) {
+            quad(up->bare.get(), dest, u0, v0, u1, v1, modulate);
+            if (mirrored) {
+                if (ax.x < 0) ax = -ax;
+                else ay = -ay;
+            }
+            if (ax.x < -1e-9) {
+                ax = -ax;
+                ay = -ay;
+            }
+            // The label turns about the picture's centre, which stays where the picture's draw put it.
+            const Vec2 c = dest.center();
+            const Transform2D saved = transform_;
+            transform_ = {ax, ay, saved.xform(c) - (ax * c.x + ay * c.y)};
+            quad(up->label.get(), dest, 0.f, 0.f, 1.f, 1.f, modulate);
+            transform_ = saved;
+            return;
+        }
+    }
+    quad(&texture, dest, u0, v0, u1, v1, modulate);
 }
 
 void Canvas::drawTextureRegion(const Texture& texture, const Rect2& dest, const Rect2& source,

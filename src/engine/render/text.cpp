@@ -155,6 +155,66 @@ Vec2 measureText(std::string_view text, FontFace face, int size) {
     return {width, lines * lineHeight(face, size)};
 }
 
+namespace {
+
+// Bytes of the UTF-8 character that starts at `i`.
+std::size_t charLength(std::string_view s, std::size_t i) {
+    std::size_t n = 1;
+    while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80) ++n;
+    return n;
+}
+
+// Appends `line` to `out`, broken at spaces (or, for an overlong word, between characters) to fit `width`.
+void wrapLine(std::string_view line, FontFace face, int size, double width, std::string& out) {
+    std::string current;
+    std::size_t i = 0;
+    while (i <= line.size()) {
+        std::size_t end = line.find(' ', i);
+        if (end == std::string_view::npos) end = line.size();
+        std::string_view word = line.substr(i, end - i);
+        std::string tryLine = current.empty() ? std::string(word) : current + " " + std::string(word);
+        if (current.empty() || measureLine(tryLine, face, size) <= width) {
+            current = std::move(tryLine);
+        } else {
+            out += current;
+            out += '\n';
+            current = std::string(word);
+        }
+        // A word that alone is too wide is cut between characters.
+        while (measureLine(current, face, size) > width && current.size() > 1) {
+            std::size_t cut = 0;
+            for (std::size_t k = 0; k < current.size(); k += charLength(current, k)) {
+                if (k > 0 && measureLine(std::string_view(current).substr(0, k), face, size) > width) break;
+                cut = k;
+            }
+            if (cut == 0) cut = charLength(current, 0);
+            out += current.substr(0, cut);
+            out += '\n';
+            current.erase(0, cut);
+        }
+        i = end + 1;
+    }
+    out += current;
+}
+
+}  // namespace
+
+std::string wrapText(std::string_view text, FontFace face, int size, double width) {
+    if (text.size() > kMaxTextBytes) text = text.substr(0, kMaxTextBytes);
+    std::string out;
+    if (width <= 0.0) return std::string(text);
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find('\n', start);
+        wrapLine(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start), face, size,
+                 width, out);
+        if (end == std::string_view::npos) break;
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
 const TextureRef& glyphRun(std::string_view line, FontFace face, int size) {
     static const TextureRef none;
     if (line.empty()) return none;

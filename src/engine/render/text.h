@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/assets/texture.h"
@@ -17,6 +18,10 @@ int clampFontSize(int size);
 
 // Width in pixels of one line (no '\n' inside).
 double measureLine(std::string_view line, FontFace face, int size);
+
+// The text with line breaks added at word boundaries so that no line is wider than `width` pixels; a single word
+// wider than that is broken between characters. Existing breaks are kept.
+std::string wrapText(std::string_view text, FontFace face, int size, double width);
 
 // White text of one line as a texture, cached by (text, face, size); null for empty text or on failure.
 const TextureRef& glyphRun(std::string_view line, FontFace face, int size);

@@ -30,6 +30,8 @@ public:
     // Never smaller than the minimum size.
     Vec2 size() const;
     void setSize(Vec2 s) { size_ = s; }
+    // The size as set, before the content's minimum widens it.
+    Vec2 givenSize() const { return size_; }
     // Scales about the top-left corner; hit tests and drawing use size x scale.
     Vec2 scale() const { return scale_; }
     void setScale(Vec2 s) { scale_ = s; }

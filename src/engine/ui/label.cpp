@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "engine/render/text.h"
+
 namespace rk {
 
 Label::Label(std::string_view name) : Control(name) { setMouseFilter(MouseFilter::Ignore); }
@@ -13,11 +15,29 @@ void Label::setText(std::string_view t) {
     measured_ = false;
 }
 
-int Label::lineCount() const { return 1 + static_cast<int>(std::count(text_.begin(), text_.end(), '\n')); }
+int Label::lineCount() const {
+    const std::string& t = shownText();
+    return 1 + static_cast<int>(std::count(t.begin(), t.end(), '\n'));
+}
+
+const std::string& Label::shownText() const {
+    if (!autowrap_) return text_;
+    const double width = givenSize().x;
+    if (wrappedSource_ != text_ || wrappedWidth_ != width || wrappedSize_ != fontSize() || wrappedFace_ != face()) {
+        wrapped_ = wrapText(text_, face(), fontSize(), width);
+        wrappedSource_ = text_;
+        wrappedWidth_ = width;
+        wrappedSize_ = fontSize();
+        wrappedFace_ = face();
+        measured_ = false;
+    }
+    return wrapped_;
+}
 
 Vec2 Label::minimumSize() const {
+    const std::string& shown = shownText();
     if (!measured_) {
-        textSize_ = measureText(text_, face(), fontSize());
+        textSize_ = measureText(shown, face(), fontSize());
         measured_ = true;
     }
     const Vec2 custom = customMinimumSize();
@@ -25,7 +45,7 @@ Vec2 Label::minimumSize() const {
 }
 
 void Label::draw(Canvas& canvas) {
-    canvas.drawText(text_, {0, 0}, textStyle(align_), size().x);
+    canvas.drawText(shownText(), {0, 0}, textStyle(align_), size().x);
 }
 
 }  // namespace rk

@@ -72,6 +72,11 @@ void VideoPlayer::exitTree() {
 void VideoPlayer::draw(Canvas& canvas) {
     if (stream_.empty()) return;
     const Vec2 cardSize = size();
+    if (backdrop_) {
+        const VideoCardFrame f = videoCardFrame(cardSize, {}, position_, length_, seed_);
+        canvas.drawRect(f.card, f.pictureColor);
+        return;
+    }
     if (!(fitFor_ == cardSize)) {
         titleFit_ = fitVideoCardTitle(cardSize, title_);
         fitFor_ = cardSize;

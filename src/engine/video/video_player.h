@@ -37,6 +37,10 @@ public:
     // Seconds into the clip; the length once it has finished, 0 after stop().
     double streamPosition() const { return position_; }
 
+    // A backdrop card (behind a menu) draws only its moving ground: no title, film strips or progress bar.
+    bool backdrop() const { return backdrop_; }
+    void setBackdrop(bool on) { backdrop_ = on; }
+
     Signal<> finished;
 
     void draw(Canvas& canvas) override;
@@ -60,6 +64,7 @@ private:
     double position_ = 0.0;
     bool playing_ = false;
     bool loop_ = false;
+    bool backdrop_ = false;
     Clock clock_;
     // The title's fit, kept until the title or the size changes.
     VideoCardTitle titleFit_;

@@ -138,7 +138,10 @@ void ChatBox::enterTree() {
         c.a = std::min(1.0, c.a * 2);
         bubble_->setModulate(c);
     }
-    if (isPlain()) setPosition({600, 750 - size_.y});
+    if (isPlain()) {
+        setPosition({600, 750 - size_.y});
+        if (auto* level = dynamic_cast<MainGame*>(parent())) level->keepUnderPanels(this);
+    }
 
     const rk::Vec2 rest = position();
     tween_->interpolatePosition(this, rest + rk::Vec2{0, kRise}, rest, 0.5, rk::Transition::Quad, rk::Ease::Out);

@@ -150,7 +150,9 @@ void addWeaponArea(rk::Node* area, rk::Vec2 origin, bool onePlayer, const std::s
     label(area, "WeaponLabel", "Mask Gun", {origin.x + 108, origin.y + 44, 260, 34}, 26);
     label(area, "AmmoLabel", "", {origin.x + 108, origin.y + 82, 260, 30}, 24, rk::TextAlign::Left, false);
 
-    const rk::Rect2 boardRect = onePlayer ? rk::Rect2{200, 560, 10 * kSlot, kBoardHeight}
+    // One player: along the top edge, in the HUD's strip, clear of the narrator's box that rises from the foot of
+    // the screen.
+    const rk::Rect2 boardRect = onePlayer ? rk::Rect2{340, 6, 10 * kSlot, kBoardHeight}
                                           : rk::Rect2{origin.x, origin.y + 136, 10 * kSlot, kBoardHeight};
     // Two players see only the vehicle and flower-bomb icons, at a smaller size.
     const double boardScale = onePlayer ? 1.0 : 0.45;
@@ -221,12 +223,18 @@ void addExitCart(rk::Node* panel, rk::Vec2 at) {
 void addPauseMenu(rk::Node* level) {
     rk::Control* pause = keepsRunning(group(level, "PauseMenu", false));
     backdrop(pause, "frame", corners(50, 55, 265, 650));
-    button(pause, "Resume", "Resume", corners(77, 69, 178, 159), 24);
-    button(pause, "Help", "Help", corners(66, 158, 248, 248), 26);
-    button(pause, "Map", "Map", corners(66, 258, 215, 340), 26);
-    button(pause, "Viewscores", "Scores", corners(66, 357, 248, 436), 26);
-    button(pause, "HelpReal", "How to play", corners(66, 463, 202, 540), 20);
-    button(pause, "Quit", "Quit", corners(66, 569, 202, 635), 26);
+    // One column of equal buttons, each centred on the row of its gamepad cell.
+    static constexpr struct {
+        const char* name;
+        const char* caption;
+        double top, bottom;  // the gamepad cell's rows
+    } kRows[] = {{"Resume", "Resume", 69, 159},     {"Help", "Help", 158, 248},
+                 {"Map", "Map", 258, 340},          {"Viewscores", "Scores", 357, 436},
+                 {"HelpReal", "How to play", 463, 540}, {"Quit", "Quit", 569, 635}};
+    for (const auto& row : kRows) {
+        const double middle = (row.top + row.bottom) / 2;
+        button(pause, row.name, row.caption, corners(77, middle - 36, 248, middle + 36), 24);
+    }
 }
 
 // The help panel: the item grid of three columns of four cells (the grid "menu_help"), the page and full screen.
@@ -259,7 +267,7 @@ void addHelpMenu(rk::Node* level) {
     page->setScale({0.3, 0.3});
     animated(page, "graphic", "helpweapons", "brick", {}, 10, false);
     shown(page->emplaceChild<rk::Sprite>("graphic_flat"), false);
-    label(help, "flattext", "", {760, 400, 520, 160}, 24);
+    label(help, "flattext", "", {760, 400, 520, 160}, 24)->setAutowrap(true);
 
     auto* full = button(help, "FullScreen", "", corners(289, 577, 729, 678), 26, false);
     label(full, "Label", "Full Screen   Off", {0, 30, 440, 40}, 28, rk::TextAlign::Center);
@@ -274,7 +282,7 @@ void addHowToPlay(rk::Node* level) {
           "Move with the left stick or the keys.\nAim with the right stick or the mouse.\nHold the action button "
           "to aim a throw,\nlet go to throw it.\nThe shoulder buttons or Enter\nchange the weapon.\nStart "
           "opens this menu.",
-          {330, 160, 600, 360}, 24);
+          {330, 160, 600, 360}, 24)->setAutowrap(true);
     animated(howTo, "anim1", "comrade", "walking_right", {1080, 260}, 3);
     animated(howTo, "anim2", "comrade", "throw", {1080, 480}, 3);
 }
@@ -360,7 +368,7 @@ void addItemPause(rk::Node* level) {
     rk::Panel* hint = keepsRunning(backdrop(level, "ItemPause", corners(367, 200, 967, 550), false));
     animated(hint, "video", "itemhints", "molotov", {300, 120}, 2.5);
     label(hint, "title", "", {0, 200, 600, 44}, 32, rk::TextAlign::Center);
-    label(hint, "description", "", {0, 246, 600, 100}, 22, rk::TextAlign::Center);
+    label(hint, "description", "", {20, 246, 560, 100}, 22, rk::TextAlign::Center)->setAutowrap(true);
     auto* dismiss = hint->emplaceChild<rk::Control>("unpause");
     dismiss->setRect({0, 0, 600, 350});
     hint->emplaceChild<rk::Tween>("tween");
@@ -408,13 +416,15 @@ void MainGame::buildLayout() {
     // One-player HUD (also every online game).
     rk::Control* hud = group(this, "HUD");
     addWeaponArea(hud, {20, 20}, true, "Graphics/HUD/healthbarblack.png");
-    addStatusIcons(hud, {1000, 30}, 60, true, {1250, 100});
+    // The status icons stand under the board's right end and the police pig.
+    addStatusIcons(hud, {1076, 170}, 44, true, {1250, 100});
     addExitCart(hud, {20, 170});
     button(hud, "text-emoji", "Emoji", {1090, 670, 110, 60}, 22);
     button(hud, "text-chat", "Chat", {970, 670, 110, 60}, 22);
-    rk::Control* clock = group(hud, "TimeLeft", false, {592, 8, 150, 44});
+    // Under the weapon board.
+    rk::Control* clock = group(hud, "TimeLeft", false, {592, 76, 150, 44});
     label(clock, "t1", "", {0, 0, 150, 44}, 34, rk::TextAlign::Center);
-    auto* laser = picture(hud, "laserstatus", "Graphics/HUD/white1.png", {567, 64}, 1, false);
+    auto* laser = picture(hud, "laserstatus", "Graphics/HUD/white1.png", {567, 124}, 1, false);
     laser->setCentered(false);
     button(hud, "pause", "Pause", {1210, 670, 110, 60}, 24);
     button(hud, "viewscores", "Scores", {1210, 600, 110, 60}, 22, false);

@@ -34,7 +34,7 @@ constexpr HelpPage kPages[12] = {
     {{352, 224}, nullptr, "Graphics/Items/item - triplecrossbow.png", 15,
      "TRIPLE CROSSBOW\nThree bolts at once,\nbecause one is never enough."},
     {{352, 328}, "brick", nullptr, 0,
-     "BRICKS\nPress and hold the action button to aim,\nrelease with R2 to throw."},
+     "BRICKS\nHold the action button to aim,\nlet go to throw.\n(Gamepad: hold and release R2.)"},
     {{352, 432}, "molotov", nullptr, 0, "MOLOTOV\nA bottle, a rag and\na strongly worded opinion."},
     {{500, 120}, "shield", nullptr, 0, "SHIELD\nHold the line.\nNobody gets through."},
     {{500, 224}, "mace", nullptr, 0, "BEAR MACE\nMade for bears.\nWorks on other predators too."},

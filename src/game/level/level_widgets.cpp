@@ -70,6 +70,19 @@ void Message::enterTree() {
     hold_->start(holdTime());
 }
 
+void MainGame::keepUnderPanels(rk::Node* widget) {
+    if (!widget || widget->parent() != this) return;
+    // The map panel is the first of the panels that cover the level (see the layout).
+    const rk::Node* first = findChild("MapMenu");
+    for (std::size_t i = 0; first && i < childCount(); ++i) {
+        if (child(i) == first) {
+            moveChild(widget, i);
+            return;
+        }
+        if (child(i) == widget) return;  // already under them
+    }
+}
+
 void MainGame::newMessage(std::string_view text) {
     if (rk::Node* old = newMsg.get()) {
         old->setName("MessageFreed");  // the new one takes the name at once
@@ -78,7 +91,9 @@ void MainGame::newMessage(std::string_view text) {
     std::unique_ptr<Message> m = scenes_.messageResource.instanceAs<Message>();
     if (!m) m = std::make_unique<Message>();
     m->theMessage = text;
-    newMsg = addChild(std::move(m));
+    Message* shown = addChild(std::move(m));
+    keepUnderPanels(shown);
+    newMsg = shown;
 }
 
 // ---------------------------------------------------------------- WorldText
@@ -204,6 +219,7 @@ void Indicate::enterTree() {
     setName("Indicate_" + std::to_string(indicateID));
     if (!level_) level_ = MainGame::above(*this);
     if (level_) playernode = level_->player1();
+    if (level_ && parent() == level_) level_->keepUnderPanels(this);
     if (indicateType == 6) arrow_->setTexture("Graphics/arrow_black.png");
     arrow_->show();
     setPosition(kScreenCentre);

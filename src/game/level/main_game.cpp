@@ -432,7 +432,9 @@ void MainGame::createFeed() {
     if (!f) f = std::make_unique<Feed>();
     // The feed keeps running through pauses until the scoreboard freezes it.
     f->setPauseMode(rk::PauseMode::Process);
-    feed = addChild(std::move(f));
+    Feed* added = addChild(std::move(f));
+    keepUnderPanels(added);
+    feed = added;
 }
 
 }  // namespace game

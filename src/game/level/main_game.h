@@ -176,6 +176,9 @@ public:
     // --- widgets shared by the panels ---
     // Frees the banner message that still shows and shows `text` in its place.
     void newMessage(std::string_view text) override;
+    // Moves a widget child (banner, arrow, narrator box, feed) in front of the menus and panels in draw order, so
+    // that an open panel covers it.
+    void keepUnderPanels(rk::Node* widget);
     void joystickShow();
     void joystickHide();
     // --- the level-2 statue's ropes ---

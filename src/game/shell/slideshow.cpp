@@ -2,6 +2,7 @@
 #include "game/shell/slideshow.h"
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,11 @@ constexpr int kSlides = 17;
 constexpr int kPadButtons = 15;
 constexpr rk::Vec2 kCentre{667, 375};
 constexpr double kTextStartY = 750;
+constexpr int kTextSize = 26;
+constexpr int kMinTextSize = 14;
+// The backing reaches 30 px past the text on each side; text and backing stay within this height.
+constexpr double kBackingMargin = 30;
+constexpr double kMaxTextHeight = 690;
 
 // One slide's picture drift and zoom, and where its text runs; unset text values keep what the text had.
 struct SlideLook {
@@ -68,7 +74,12 @@ rk::SpriteFramesRef slidePictures() {
         for (int n = 1; n <= kSlides; ++n) {
             const std::string name = std::to_string(n);
             set->addAnimation(name);
-            set->addFrame(name, rk::loadTexture("Graphics/Slideshow/background" + name + ".png"));
+            // A stand-in slide covers the screen at the slide's closing zoom, as the slide's picture does.
+            const SlideLook* look = lookOf(n);
+            const double end = look ? look->endScale : 1.109;
+            set->addFrame(name, rk::loadTexture("Graphics/Slideshow/background" + name + ".png",
+                                                static_cast<int>(std::ceil(rk::kDesignWidth / end)),
+                                                static_cast<int>(std::ceil(rk::kDesignHeight / end))));
             set->setSpeed(name, 0);
             set->setLoop(name, false);
         }
@@ -235,7 +246,7 @@ Slideshow::Slideshow() : rk::Control("Slideshow") {
     black_->setTexture(rk::loadTexture("Graphics/Slideshow/black10.png"));
     black_->setModulate({1, 1, 1, 0.7});
     text_ = textnode_->emplaceChild<rk::Label>("text");
-    text_->setFontSize(26);
+    text_->setFontSize(kTextSize);
     text_->setMouseFilter(rk::MouseFilter::Ignore);
     imagetween_ = emplaceChild<rk::Tween>("imagetween");
     texttween_ = emplaceChild<rk::Tween>("texttween");
@@ -303,6 +314,7 @@ void Slideshow::doText() {
         if (look->textposx) textposx = *look->textposx;
         if (look->toptexty) toptexty = *look->toptexty;
     }
+    if (textShows) fitTextSize(textposx);
     // The text waits at the bottom edge, on a backing fitted to it, for the scroll's first step: a frame at the
     // top with the last slide's backing would show the new text running out of its box.
     if (textShows) {
@@ -335,6 +347,19 @@ void Slideshow::_on_Timer_timeout() {
 void Slideshow::process(double) {
     fitBacking();
     if (!ended_ && padSkip()) loadlevel(1);
+}
+
+void Slideshow::fitTextSize(double column) {
+    // The scrolling shows keep their text, with its backing, within the screen's height and right edge; the
+    // epilogue's long verse scrolls through at the full size.
+    text_->setFontSize(kTextSize);
+    if (level == 5) return;
+    const double room = rk::kDesignWidth - column - kBackingMargin;
+    for (int size = kTextSize; size > kMinTextSize; --size) {
+        const rk::Vec2 m = text_->minimumSize();
+        if (m.y + 2 * kBackingMargin <= kMaxTextHeight && m.x <= room) break;
+        text_->setFontSize(size - 1);
+    }
 }
 
 void Slideshow::fitBacking() {

@@ -65,6 +65,8 @@ protected:
 
 private:
     void fitBacking();
+    // The text's font size, stepped down until the text fits the screen from `column`.
+    void fitTextSize(double column);
     bool padSkip();
 
     rk::AnimatedSprite* slideshow_ = nullptr;

@@ -50,6 +50,8 @@ StartScreen::StartScreen() : rk::Control("StartScreen") {
     video_ = emplaceChild<rk::VideoPlayer>("video");
     video_->setRect({{0, 0}, kScreen});
     video_->setMouseFilter(rk::MouseFilter::Ignore);
+    // The intro clips play behind the menus: their card shows as a plain moving ground.
+    video_->setBackdrop(true);
     label(this, "title", "RACKAVALE", {0, 40, kScreen.x, 90}, 72);
 
     firstmenu = panel(this, "firstmenu", {517, 220, 300, 430});
@@ -64,7 +66,7 @@ StartScreen::StartScreen() : rk::Control("StartScreen") {
     label(aboutmenu, "text",
           "Rackavale\n\nA top-down action game of street protest.\nOne or two players on one machine,\n"
           "or up to sixteen online.",
-          {20, 30, 660, 250}, 24);
+          {20, 30, 660, 250}, 24)->setAutowrap(true);
     makeButton(aboutmenu, "AboutReturn", "Back", {250, 320, 200, 64});
     aboutmenu->hide();
 

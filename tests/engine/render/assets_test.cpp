@@ -61,6 +61,11 @@ TEST(Placeholders, NamesPickTheirLook) {
         {"Graphics/riotcop.png", PlaceholderKind::Figure, {40, 56}},
         {"Graphics/texting/12.png", PlaceholderKind::Emoji, {32, 32}},
         {"Graphics/chats_enemy/chat-topleft.png", PlaceholderKind::BubblePiece, {16, 16}},
+        // Portraits are drawn three times their size beside a bubble; shots are small objects, not figures.
+        {"Graphics/texticon.png", PlaceholderKind::Portrait, {20, 20}},
+        {"Graphics/text icon vostrel.png", PlaceholderKind::Portrait, {20, 20}},
+        {"Graphics/rubberbullet.png", PlaceholderKind::Shot, {16, 10}},
+        {"Mask", PlaceholderKind::Shot, {16, 10}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(placeholderKind(c.name), c.kind) << c.name;
@@ -169,6 +174,25 @@ TEST(AssetCache, AlphaBoostedCopiesAreCachedPerStep) {
     EXPECT_EQ(&t->alphaBoosted(4.01), &four);
     EXPECT_EQ(four.pixel(0, 0), Color::rgba8(10, 20, 30, 240));
     EXPECT_EQ(t->alphaBoosted(10).pixel(1, 1), Color::rgba8(10, 20, 30, 255));
+}
+
+TEST(Placeholders, ThrownAndFiredObjectsAreSmallObjectsInEveryFrame) {
+    // The mask gun's shot set matches the comrades' "mask" word, yet its frames are shots, not figures.
+    for (const char* set : {"Mask", "Brick", "Shell"}) {
+        SpriteAnimation a;
+        ASSERT_TRUE(makePlaceholderAnimation(set, "mask", a)) << set;
+        ASSERT_FALSE(a.frames.empty()) << set;
+        for (const TextureRef& f : a.frames) EXPECT_EQ(f->size(), (Vec2{16, 10})) << set;
+    }
+    SpriteAnimation figure;
+    ASSERT_TRUE(makePlaceholderAnimation("comrade", "walking_right", figure));
+    EXPECT_EQ(figure.frames.front()->size(), (Vec2{40, 56}));
+}
+
+TEST(Placeholders, APictureMadeAtItsDrawnSizeKeepsItsLook) {
+    const TextureRef slide = makePlaceholderTexture("Graphics/Slideshow/background17.png", 514, 289);
+    EXPECT_EQ(slide->size(), (Vec2{514, 289}));
+    EXPECT_EQ(placeholderKind("Graphics/Slideshow/background17.png"), PlaceholderKind::Screen);
 }
 
 }  // namespace

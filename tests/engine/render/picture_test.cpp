@@ -287,5 +287,46 @@ TEST(Picture, PlaceholderFiguresShowTheirSideAndScreenshotsWrite) {
     EXPECT_GT(std::filesystem::file_size(file), 100u);
 }
 
+// A labelled placeholder is symmetric but for its label, so a mirrored or upside-down draw that keeps the label
+// upright paints exactly the pixels of the plain draw.
+TEST(Picture, PlaceholderLabelsStayReadableOnFlippedAndTurnedSprites) {
+    test::RenderFixture f;
+    struct Case {
+        bool flipH, flipV;
+        double degrees;
+    };
+    const Case cases[] = {{true, false, 0}, {false, true, 0}, {true, true, 0}, {false, false, 180}, {true, false, 180}};
+    auto* plain = f.tree.root()->emplaceChild<Sprite>("plain");
+    plain->setTexture("Graphics/mutualaid.png");
+    plain->setPosition({100, 100});
+    plain->setScale({2, 2});
+    std::vector<Sprite*> turned;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        auto* s = f.tree.root()->emplaceChild<Sprite>("turned" + std::to_string(i));
+        s->setTexture("Graphics/mutualaid.png");
+        s->setPosition({300.0 + 150.0 * static_cast<double>(i), 100});
+        s->setScale({2, 2});
+        s->setFlipH(cases[i].flipH);
+        s->setFlipV(cases[i].flipV);
+        s->setRotationDegrees(cases[i].degrees);
+        turned.push_back(s);
+    }
+    f.step();
+    Frame frame(*f.display);
+    int labelPixels = 0;
+    for (std::size_t i = 0; i < turned.size(); ++i) {
+        int differ = 0;
+        for (int y = 60; y < 140; ++y) {
+            for (int x = 44; x < 156; ++x) {
+                const Rgba a = frame.at(x, y), b = frame.at(x + 200 + 150 * static_cast<int>(i), y);
+                differ += near(a, b, 3) ? 0 : 1;
+                if (i == 0 && !(a == frame.at(100, 64))) ++labelPixels;
+            }
+        }
+        EXPECT_EQ(differ, 0) << "case " << i;
+    }
+    EXPECT_GT(labelPixels, 50);  // the label is drawn at all
+}
+
 }  // namespace
 }  // namespace rk

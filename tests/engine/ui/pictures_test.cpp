@@ -9,6 +9,7 @@
 #include "engine/render/canvas_layer.h"
 #include "support/picture_support.h"
 #include "engine/render/renderer.h"
+#include "engine/render/text.h"
 #include "engine/ui/label.h"
 #include "engine/ui/line_edit.h"
 #include "engine/ui/panel.h"
@@ -93,6 +94,42 @@ TEST(UiPictures, LabelLinesAlignWithinTheControl) {
         }
         d->endFrame();
     }
+}
+
+TEST(UiPictures, AnAutowrappedLabelBreaksAtWordsAndDrawsInsideItsControl) {
+    auto d = test::offscreenDisplay();
+    const Rect2 box{100, 100, 260, 200};
+    Label l;
+    l.setRect(box);
+    l.setFontSize(20);
+    l.setAutowrap(true);
+    l.setText("Careful with this delicious mix of destruction and liberation\nand a Supercalifragilisticexpialidocious");
+    // Every word kept, in order, each line within the width, the hand-made break kept.
+    const std::string shown = l.shownText();
+    std::string joined = shown;
+    for (char& c : joined) c = c == '\n' ? ' ' : c;
+    EXPECT_NE(joined.find("Careful with this delicious mix of destruction and liberation and a "), std::string::npos)
+        << shown;
+    std::size_t start = 0;
+    int lines = 0;
+    while (start <= shown.size()) {
+        std::size_t end = shown.find('\n', start);
+        if (end == std::string::npos) end = shown.size();
+        EXPECT_LE(measureLine(std::string_view(shown).substr(start, end - start), FontFace::Sans, 20), box.size.x)
+            << shown.substr(start, end - start);
+        ++lines;
+        start = end + 1;
+    }
+    EXPECT_GE(lines, 5);
+    EXPECT_LE(l.minimumSize().x, box.size.x);
+    d->beginFrame(Color::black());
+    drawControl(d->canvas(), l);
+    d->canvas().flush();
+    Frame f(*d);
+    const Ink outside = inkIn(f, {box.end().x + 1, 0, 400, 750});
+    EXPECT_FALSE(outside.any()) << "ink right of the label";
+    EXPECT_TRUE(inkIn(f, box).any());
+    d->endFrame();
 }
 
 TEST(UiPictures, ASecretFieldDrawsOnlyTheMask) {

@@ -86,16 +86,22 @@ TEST(Controls, AnOpenPanelTakesThePressesMeantForTheHudBehindIt) {
     testing::LevelFixture f;
     f.net.role = 2;  // online the game runs on under the pause menu
     MainGame* level = f.open(3);
-    level->player1()->ammoSoups = 1;
     level->showMenu();
-    level->showHelpMenu();
+    level->_on_Map_pressed(nullptr, "gamepad");
     ASSERT_FALSE(f.tree.isPaused());
-    const rk::Vec2 soupSlot{200 + 8 * 70 + 35, 592};  // under the help panel, beside its buttons
-    f.tap(soupSlot);
-    EXPECT_EQ(level->player1()->weaponEquipped, 1);
+    // The HUD's pause button reaches under the map panel's frame; a press there stays with the panel.
+    const rk::Rect2 pause = testing::at<rk::Control>(level, "HUD/pause")->globalRect();
+    const rk::Rect2 frame = testing::at<rk::Control>(level, "MapMenu/frame")->globalRect();
+    const rk::Vec2 under{pause.position.x + 20, pause.position.y + 10};
+    ASSERT_TRUE(frame.contains(under));
+    f.tap(under);
+    EXPECT_TRUE(shown(level, "MapMenu"));
+    EXPECT_FALSE(shown(level, "HelpMenu"));
     level->_on_Resume_pressed(nullptr, "gamepad");
-    f.tap(soupSlot);
-    EXPECT_EQ(level->player1()->weaponEquipped, 11);
+    ASSERT_FALSE(shown(level, "PauseMenu"));
+    f.tap(under);  // with the panels closed the button opens the menu on its help page
+    EXPECT_TRUE(shown(level, "PauseMenu"));
+    EXPECT_TRUE(shown(level, "HelpMenu"));
 }
 
 // The centre of each gamepad grid cell (corners as the grids give them) is covered by the control it presses.

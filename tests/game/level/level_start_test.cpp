@@ -212,7 +212,7 @@ TEST(LevelStart, HeadlessServerSkipsTheFogButListsAndCreatesTheFeed) {
 TEST(LevelStart, OfflineMovesStatusIconsAndHidesChat) {
     LevelFixture f;
     MainGame* level = f.open(3);
-    EXPECT_EQ(testing::at<rk::Node2D>(level, "HUD/status-map")->position().x, 1000 + 4 * 60 - 77);
+    EXPECT_EQ(testing::at<rk::Node2D>(level, "HUD/status-map")->position().x, 1076 + 4 * 44 - 77);
     EXPECT_FALSE(testing::shown(level, "HUD/text-chat"));
     EXPECT_FALSE(testing::shown(level, "UI/JoystickLeft"));  // desktop
     auto* grab = level->portal()->findChildAs<rk::Node2D>("Rope1Target");

@@ -19,6 +19,9 @@ TEST(Playthrough, Level1) {
     ASSERT_TRUE(pt.runUntil([&] { return pt.tree().isPaused(); }, 5, "the hospital cut-scene"));
     ASSERT_TRUE(pt.runUntil([&] { return !pt.tree().isPaused(); }, 10, "the end of the hospital cut-scene"));
     pt.cheat();
+    // Flower bombs from the board's second row for the fight.
+    pt.clickPath("HUD/WeaponSelect2");
+    ASSERT_EQ(pt.player().weaponEquipped, 25);
 
     // A nurse at the tents starts the rally's attack.
     pt.teleport({5480, 1330});
