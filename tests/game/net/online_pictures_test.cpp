@@ -178,6 +178,20 @@ TEST(OnlinePictures, TheScorePanelShowsTheRowOfAPlayerWhoScoredOnItsBackdrop) {
     ASSERT_TRUE(m.stepUntil([&] { return b.tree.isPaused(); }, 5));
     m.stepFor(0.5);
     check(b, "scores_match_end.png");
+    // The feed comes to the front over the panel: its lines stay bright where they cross the backdrop.
+    SDL_Surface* end = draw(*display, b.tree);
+    const Feed* feed = b.level()->feed.get();
+    int crossing = 0;
+    for (int k = 0; k < Feed::kRing; ++k) {
+        auto* line = dynamic_cast<rk::Label*>(feed->entry(k));
+        if (!line) continue;
+        const rk::Rect2 r = screenRect(*line, {{}, line->minimumSize()});
+        if (!r.intersects(rk::Rect2(0, 0, rk::kDesignWidth, rk::kDesignHeight))) continue;
+        ++crossing;
+        EXPECT_GT(lightPixels(end, r), 20) << line->text() << " at " << rectText(r);
+    }
+    EXPECT_GT(crossing, 0) << "the feed shows lines";
+    SDL_FreeSurface(end);
 }
 
 }  // namespace
