@@ -155,6 +155,14 @@ TEST(OnlinePictures, TheScorePanelShowsTheRowOfAPlayerWhoScoredOnItsBackdrop) {
         const rk::Rect2 text = screenRect(*panel->stats(), {{}, panel->stats()->minimumSize()});
         EXPECT_TRUE(inside(back, window));
         EXPECT_TRUE(inside(text, back)) << "the results lie on the backdrop";
+        auto* scores = dynamic_cast<rk::Control*>(viewer.level()->getNodeOrNull("HUD/viewscores"));
+        ASSERT_TRUE(scores);
+        EXPECT_FALSE(back.intersects(scores->globalRect())) << "the HUD's Scores button, which closes it, stays clear";
+        for (const char* b : {"Control/resume", "Control/close", "text-chat", "text-emoji"}) {
+            if (auto* c = dynamic_cast<rk::Control*>(panel->getNodeOrNull(b)); c && c->isVisibleInTree()) {
+                EXPECT_TRUE(inside(c->globalRect(), back)) << b << " on the panel";
+            }
+        }
         // The first row (under the heading) holds light text on the dark backdrop: A's entry.
         const double line = panel->stats()->minimumSize().y / panel->stats()->lineCount();
         const rk::Rect2 row1{text.position.x, text.position.y + line, text.size.x, line};
