@@ -407,6 +407,20 @@ namespace {
 
 TextureRef makeShaped(std::string_view name, const Shape& sh) {
     std::string key(name);
+    if (const std::string st = lower(stem(name)); st == "arrow" || st.rfind("arrow_", 0) == 0) {
+        // A pointer with no text, pointing along +x: the sprites that show it turn it to any angle.
+        const Rgb c = has(st, {"black"}) ? Rgb{20, 20, 24} : Rgb{250, 200, 40};
+        return Texture::lazy(key, 48, 32, [c] {
+            SDL_Surface* s = newSurface(48, 32);
+            if (!s) return s;
+            fill(s, 2, 11, 22, 10, darker(c, 0.8));
+            for (int x = 22; x < 46; ++x) {
+                const int half = (46 - x) * 15 / 24;
+                fill(s, x, 16 - half, 1, 2 * half, c);
+            }
+            return s;
+        });
+    }
     if (sh.kind == PlaceholderKind::Figure) {
         Faction f{};
         factionOf(lower(name), f);

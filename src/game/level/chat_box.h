@@ -59,7 +59,8 @@ private:
     void setLook(Look look);
     void layout(bool growsLeft);
     void holdExpired();
-    bool isPlain() const { return altIcon.empty() && dontDelete.empty(); }
+    // A narrator box: no speaker, portrait or team (a feed's chat box keeps its team when the name is empty).
+    bool isPlain() const { return altIcon.empty() && dontDelete.empty() && team == -1; }
 
     rk::Node2D* bubble_ = nullptr;
     // Corners tl, tr, bl, br; edges top, bottom, left, right; centre.

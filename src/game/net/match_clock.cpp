@@ -12,6 +12,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/core/timer.h"
 #include "engine/io/json.h"
+#include "game/level/chat_box.h"
 #include "engine/ui/label.h"
 #include "game/level/main_game.h"
 #include "game/net/lobby_shell.h"
@@ -168,7 +169,7 @@ void Network::_on_GameTimer_timeout() {
                 rk::logLine("The match ended with no web poster to send its final scores");
             }
             if (g) {
-                if (Feed* f = g->feed.get()) f->makeTop(), f->slideOut();
+                if (Feed* f = g->feed.get()) f->makeTop(), f->slideOut(), f->setZIndex(ChatBox::kTopOrder);
                 if (std::unique_ptr<rk::Node> panel = g->scenes().serverHighScoresResource.instance()) {
                     g->serverHighScores = g->addChildNode(std::move(panel));
                 }
@@ -196,7 +197,7 @@ void Network::clientTimeEnd() {
     for (const char* panel : {"blackbackground", "complete"}) {
         if (auto* item = dynamic_cast<rk::CanvasItem*>(g->getNodeOrNull(panel))) item->setVisible(false);
     }
-    if (Feed* f = g->feed.get()) f->makeTop(), f->slideOut();
+    if (Feed* f = g->feed.get()) f->makeTop(), f->slideOut(), f->setZIndex(ChatBox::kTopOrder);
     if (!g->serverHighScores.get()) {
         if (std::unique_ptr<rk::Node> panel = g->scenes().serverHighScoresResource.instance()) {
             g->serverHighScores = g->addChildNode(std::move(panel));

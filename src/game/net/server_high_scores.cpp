@@ -92,8 +92,8 @@ ServerHighScores::ServerHighScores() : rk::Control("ServerHighScores") {
     spinner->setFrames("Graphics/spinner");
     spinner->setPosition({rk::kDesignWidth / 2.0, rk::kDesignHeight / 2.0});
     icon_ = spinner;
-    auto* chat = emplaceChild<CaptionButton>("text-chat", "Chat", rk::Rect2{0, 0, 110, 44}, 22);
-    auto* emoji = emplaceChild<CaptionButton>("text-emoji", "Emoji", rk::Rect2{0, 0, 110, 44}, 22);
+    auto* chat = emplaceChild<CaptionButton>("text-chat", "Chat", rk::Rect2{0, 0, 110, 36}, 20);
+    auto* emoji = emplaceChild<CaptionButton>("text-emoji", "Emoji", rk::Rect2{0, 0, 110, 36}, 20);
     chat->pressed.connect(this, "chat", [this](const rk::InputEvent* e) {
         if (actsOnPress(e, e ? "" : "gamepad")) _on_TextChat_pressed();
     });
@@ -117,14 +117,16 @@ void ServerHighScores::layOut(int lines) {
     stats_->setFontSize(size);
     const double w = rk::measureText(std::string(kColumns, 'M'), rk::FontFace::Mono, size).x;
     const double h = rk::lineHeight(rk::FontFace::Mono, size) * lines;
-    const rk::Rect2 panel{std::floor((rk::kDesignWidth - w) / 2) - kMargin, std::floor((rk::kDesignHeight - h - kBar) / 2) - kMargin,
-                          w + 2 * kMargin, h + kBar + 2 * kMargin};
+    // Centred, but clear of the HUD's buttons at the bottom right while the text allows.
+    const double height = h + kBar + 2 * kMargin;
+    const double top = std::max(8.0, std::min(std::floor((rk::kDesignHeight - height) / 2), kBottom - height));
+    const rk::Rect2 panel{std::floor((rk::kDesignWidth - w) / 2) - kMargin, top, w + 2 * kMargin, height};
     backdrop_->setRect(panel);
     stats_->setRect({panel.position.x + kMargin, panel.position.y + kMargin + kBar, w, h});
     close_->setRect({panel.end().x - 52, panel.position.y + 8, 44, 36});
     resume_->setRect({panel.end().x - 204, panel.position.y + 8, 140, 36});
-    textChat_->setRect({panel.position.x, panel.end().y + 10, 110, 44});
-    textEmoji_->setRect({panel.position.x + 120, panel.end().y + 10, 110, 44});
+    textChat_->setRect({panel.position.x + 8, panel.position.y + 8, 110, 36});
+    textEmoji_->setRect({panel.position.x + 126, panel.position.y + 8, 110, 36});
 }
 
 MainGame* ServerHighScores::level() const { return dynamic_cast<MainGame*>(parent()); }

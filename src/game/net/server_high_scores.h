@@ -46,7 +46,8 @@ public:
     static constexpr int kFontSize = 20;
     static constexpr double kTextRoom = 640;
     static constexpr double kMargin = 16;
-    static constexpr double kBar = 44;  // the strip with the resume and close buttons
+    static constexpr double kBar = 44;  // the strip with the chat, emoji, resume and close buttons
+    static constexpr double kBottom = 592;  // above the HUD's Scores button
 
 protected:
     std::string_view nameHint() const override { return "ServerHighScores"; }

@@ -204,3 +204,21 @@ TEST(SpeechBox, ANarratorBoxReplacesTheLastButFeedBoxesStay) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// A chat entry whose sender's name cleaned to nothing still stands in the feed, not at the narrator's place over
+// the weapon board.
+TEST(NewsFeed, AChatEntryWithAnEmptyNameStaysInTheFeed) {
+    FeedLevel f;
+    f.feed->add("chat", "//hi from one//2");
+    f.run(0.6);
+    ChatBox* box = f.newestBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->parent(), f.feed);
+    EXPECT_NE(box->position().x, 600) << "not placed as a narrator box";
+}
+
+}  // namespace
+}  // namespace game

@@ -155,6 +155,14 @@ TEST(OnlinePictures, TheScorePanelShowsTheRowOfAPlayerWhoScoredOnItsBackdrop) {
         const rk::Rect2 text = screenRect(*panel->stats(), {{}, panel->stats()->minimumSize()});
         EXPECT_TRUE(inside(back, window));
         EXPECT_TRUE(inside(text, back)) << "the results lie on the backdrop";
+        auto* scores = dynamic_cast<rk::Control*>(viewer.level()->getNodeOrNull("HUD/viewscores"));
+        ASSERT_TRUE(scores);
+        EXPECT_FALSE(back.intersects(scores->globalRect())) << "the HUD's Scores button, which closes it, stays clear";
+        for (const char* b : {"Control/resume", "Control/close", "text-chat", "text-emoji"}) {
+            if (auto* c = dynamic_cast<rk::Control*>(panel->getNodeOrNull(b)); c && c->isVisibleInTree()) {
+                EXPECT_TRUE(inside(c->globalRect(), back)) << b << " on the panel";
+            }
+        }
         // The first row (under the heading) holds light text on the dark backdrop: A's entry.
         const double line = panel->stats()->minimumSize().y / panel->stats()->lineCount();
         const rk::Rect2 row1{text.position.x, text.position.y + line, text.size.x, line};
@@ -178,6 +186,20 @@ TEST(OnlinePictures, TheScorePanelShowsTheRowOfAPlayerWhoScoredOnItsBackdrop) {
     ASSERT_TRUE(m.stepUntil([&] { return b.tree.isPaused(); }, 5));
     m.stepFor(0.5);
     check(b, "scores_match_end.png");
+    // The feed comes to the front over the panel: its lines stay bright where they cross the backdrop.
+    SDL_Surface* end = draw(*display, b.tree);
+    const Feed* feed = b.level()->feed.get();
+    int crossing = 0;
+    for (int k = 0; k < Feed::kRing; ++k) {
+        auto* line = dynamic_cast<rk::Label*>(feed->entry(k));
+        if (!line) continue;
+        const rk::Rect2 r = screenRect(*line, {{}, line->minimumSize()});
+        if (!r.intersects(rk::Rect2(0, 0, rk::kDesignWidth, rk::kDesignHeight))) continue;
+        ++crossing;
+        EXPECT_GT(lightPixels(end, r), 20) << line->text() << " at " << rectText(r);
+    }
+    EXPECT_GT(crossing, 0) << "the feed shows lines";
+    SDL_FreeSurface(end);
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 
 #include "../net/net_fixture.h"
 #include "../net/online_pictures.h"
+#include "engine/core/convert.h"
 #include "engine/render/animated_sprite.h"
 #include "game/replicas/clone_player.h"
 #include "game/world/brick.h"
@@ -129,6 +132,64 @@ TEST(RemoteDrawn, PropsPickupsAndProjectilesAreDrawnOnAClient) {
     std::vector<Brick*> bricks = testing::onPortal<Brick>(b);
     ASSERT_FALSE(bricks.empty()) << "the brick flies on B";
     EXPECT_GT(drawnBy(*display, b.tree, *bricks.front(), "projectile_brick.png").pixels, 20);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// A level wall that a sweep of `body` meets within `reach`: the sweep's direction, and the contact.
+struct Wall {
+    rk::Vec2 direction, at, normal;
+};
+std::optional<Wall> wallNear(rk::KinematicBody2D& body, double reach) {
+    const rk::Vec2 start = body.position();
+    for (int k = 0; k < 16; ++k) {
+        const rk::Vec2 dir = rk::fromAngleDegrees(k * 22.5);
+        const auto hit = body.moveAndCollide(dir * reach);
+        const rk::Vec2 stopped = body.position();
+        body.setPosition(start);
+        if (hit && dynamic_cast<rk::StaticBody2D*>(hit->collider)) return Wall{dir, stopped, hit->normal};
+    }
+    return std::nullopt;
+}
+
+// Between updates an avatar slides along the level's walls instead of passing them; it stops colliding with a
+// team mate's avatar, and on a client with a replica outside capture the flag, once it touches them.
+TEST(RemoteMoves, AnAvatarSlidesAlongWallsAndLetsTeamMatesAndReplicasPass) {
+    testing::TwoClients t;
+    RemoteAvatar* avatar = t.aOnB;
+    const auto wall = wallNear(*avatar, 600);
+    ASSERT_TRUE(wall) << "a wall near the start on level 1";
+    const rk::Vec2 start = avatar->position();
+    avatar->velocity = wall->direction * 300;
+    avatar->timeLeft = 10;
+    t.match.stepFor(2.5);  // 750 px of glide into the wall
+    EXPECT_GT((avatar->position() - start).length(), 20) << "it moved";
+    EXPECT_GE((avatar->position() - wall->at).dot(wall->normal), -1) << "it stays on its side of the wall";
+
+    // A replica in the avatar's way on B, of no team in a co-op match.
+    avatar->setPosition(start);
+    const rk::Vec2 in = start + rk::Vec2{40, 0};
+    ASSERT_TRUE(t.send({{"a", "ce"}, {"t", 1}, {"i", 910001}, {"x", in.x}, {"y", in.y}},
+                       [&] { return t.b.onPortal("910001") != nullptr; }));
+    auto* replica = dynamic_cast<RemoteReplica*>(t.b.onPortal("910001"));
+    avatar->velocity = {120, 0};
+    avatar->timeLeft = 10;
+    for (int k = 0; k < 60 && !avatar->hasCollisionExceptionWith(replica); ++k) t.match.frame();
+    EXPECT_TRUE(avatar->hasCollisionExceptionWith(replica));
+
+    // On the host: A's and B's avatars of one team.
+    RemoteAvatar* hostA = t.match.host->avatarOf(t.idA);
+    RemoteAvatar* hostB = t.match.host->avatarOf(t.idB);
+    ASSERT_TRUE(hostA && hostB);
+    hostB->team = hostA->team;
+    hostB->setPosition(hostA->position() + rk::Vec2{30, 0});
+    hostA->velocity = {200, 0};
+    for (int k = 0; k < 30 && !hostA->hasCollisionExceptionWith(hostB); ++k) t.match.frame();
+    EXPECT_TRUE(hostA->hasCollisionExceptionWith(hostB));
 }
 
 }  // namespace
