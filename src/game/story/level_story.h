@@ -49,7 +49,7 @@ public:
     void setScenes(StoryScenes* scenes) { scenes_ = scenes; }
     // Online play: the set pieces, and the full final fight of level 18, as the host runs them for a client.
     StoryScenes& setPieces() { return scenes(); }
-    void hostFinalFight() { finalFight(true); }
+    void hostFinalFight() { finalFight(true, true); }
     // Player 1 or 2 of the level, null when absent.
     StoryPlayer* player(int which);
 
@@ -292,7 +292,7 @@ private:
 
     // Doors.
     void droneQueenArrival();
-    void finalFight(bool fullFight);
+    void finalFight(bool fullFight, bool teleport);
 
     // Cut-scenes.
     rk::CanvasItem* overlay() const;
