@@ -127,7 +127,8 @@ TEST(ClientContactsOnline, AClientTakesAFlagAndCapturesItAtItsOwn) {
     ASSERT_TRUE(m.stepUntil([&] { return c.net().teamScore[static_cast<std::size_t>(own)] == before + 1; }, 2));
     Trophy* onClient = flagOn(c, other);
     ASSERT_TRUE(onClient);
-    EXPECT_TRUE(m.stepUntil([&] { return onClient->carriedBy == 0 && onClient->position() == m.host->net().flagPoint(other); }, 2))
+    const rk::Vec2 home = m.host->net().flagPoint(other);
+    EXPECT_TRUE(m.stepUntil([&] { return onClient->carriedBy == 0 && onClient->position() == home; }, 2))
         << "and on the client";
     EXPECT_EQ(me->carryingFlag[static_cast<std::size_t>(other)], 0);
 }
