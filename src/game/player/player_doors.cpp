@@ -157,6 +157,11 @@ void Player::tweenbackground_fadein() {
         fadeBack();
         return;
     }
+    // Player 1's camera lead and shake offset start afresh on the far side.
+    if (Player* one = lv.playernode()) {
+        if (rk::Node2D* holder = one->cameraPosition()) holder->setPosition({});
+        if (rk::Camera2D* cam = one->camera()) cam->setOffset({});
+    }
     // The clients hear of the move before anything the destination sets off.
     if (connectionType == kHost) {
         network().appendEvent(Json{{"a", "cd"}, {"i", 1}, {"x", static_cast<int>(d.x)}, {"y", static_cast<int>(d.y)}});

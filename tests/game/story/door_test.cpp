@@ -7,6 +7,7 @@
 #include <set>
 
 #include "door_walk.h"
+#include "engine/render/camera_2d.h"
 #include "game/level/chat_box.h"
 #include "game/level/feed.h"
 #include "level_run.h"
@@ -63,6 +64,7 @@ TEST(DoorFade, BlacksOutMovesThePlayerAndComesBackInPointEightSeconds) {
     const rk::Vec2 far{2000, 3000};
     r.walkInto(far);
     ASSERT_TRUE(r.fading());
+    r.player->camera()->setOffset({3, -4});
     EXPECT_TRUE(overlayOf(r).visible());
     r.run(0.15);
     EXPECT_GT(overlayOf(r).modulate().a, 0.2);
@@ -70,6 +72,8 @@ TEST(DoorFade, BlacksOutMovesThePlayerAndComesBackInPointEightSeconds) {
     EXPECT_LT((r.player->position() - from).length(), 60) << "still at the door while the screen darkens";
     r.run(0.25);
     EXPECT_EQ(r.player->position(), far);
+    EXPECT_EQ(r.player->cameraPosition()->position(), rk::Vec2{}) << "no lead carried through";
+    EXPECT_EQ(r.player->camera()->offset(), rk::Vec2{});
     EXPECT_EQ(r.eventsOf("cd"), 1) << "the host tells the clients of the fade";
     r.run(0.5);
     EXPECT_FALSE(overlayOf(r).visible());
