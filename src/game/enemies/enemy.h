@@ -294,6 +294,7 @@ public:
     CharacterFields& characterFields() override;
     rk::Node* addUmbrella(bool rainbow) override;
     void setFacingAnimation(std::string_view animation) override;
+    void signHanded() override;
 
     // The story's and the level scene's view.
     void setEnemyType(int type) override { enemyType = type; }

@@ -49,6 +49,14 @@ std::size_t countParts(std::string_view text, std::string_view sep) {
 
 }  // namespace
 
+// The reader hands a sign to its holder after every object of the file is made.
+void Enemy::signHanded() {
+    if (fieldsTaken_ && fields_.holdingSign != 0 && holdingSign == 0 && deathStatus == 0) {
+        holdingSign = fields_.holdingSign;
+        fields_.holdingSign = 0;
+    }
+}
+
 void Enemy::process(double delta) {
     if (!master_ || isQueuedForDeletion()) return;
     if (index_) index_->prefetchAfter(*this);
@@ -63,11 +71,7 @@ void Enemy::process(double delta) {
         bool& flag;
         ~FrameEnd() { flag = false; }
     } frameEnd{inFrame_};
-    if (fieldsTaken_ && fields_.holdingSign != 0 && holdingSign == 0 && deathStatus == 0) {
-        // The reader hands a sign to its holder after every object of the file is made.
-        holdingSign = fields_.holdingSign;
-        fields_.holdingSign = 0;
-    }
+    signHanded();
     if (index_) index_->update(*this);
     // Idle route walkers far from every player do nothing at all.
     if (cullIdleRoute()) return;

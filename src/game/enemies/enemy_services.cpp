@@ -324,7 +324,7 @@ void Enemy::awaken() {
     if (movementMode != 1) {
         machines().checkForChatbox(*this);
         if (level() == 1 && story(8) == 0 && enemyType == 2 && targetType == TargetType::Player && p1) {
-            p1->chatBox("Ya gotta double-mask these\nproud boys!");
+            p1->chatBox("Ya gotta double-mask against\nthese brawlers!");
             setStory(8, 1);
         }
         if (seen) {

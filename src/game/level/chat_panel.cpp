@@ -2,6 +2,7 @@
 // network link with the own bubble and feed entry.
 #include "game/level/chat_panel.h"
 
+#include <algorithm>
 #include <array>
 
 #include <nlohmann/json.hpp>
@@ -57,6 +58,10 @@ std::string add_new_lines(std::string_view text) {
 std::string_view emojiId(int n) {
     if (n < 1 || n > 20) return {};
     return kEmojis[static_cast<std::size_t>(n - 1)];
+}
+
+bool isEmojiId(std::string_view id) {
+    return !id.empty() && std::find(kEmojis.begin(), kEmojis.end(), id) != kEmojis.end();
 }
 
 void MainGame::buildChatPanels(rk::Control* emojiPanel) {

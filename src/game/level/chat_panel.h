@@ -11,5 +11,7 @@ std::string add_new_lines(std::string_view text);
 
 // The picture id of emoji button n (1 to 20), "" outside that range.
 std::string_view emojiId(int n);
+// Whether `id` is one of the twenty emoji picture ids.
+bool isEmojiId(std::string_view id);
 
 }  // namespace game

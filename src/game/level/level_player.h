@@ -93,9 +93,9 @@ public:
     double mouseCenterY = 375;
     bool waitingToClick = false;
     // Level 4's stage state.
-    int stageWhich = 0;
-    int stageBorderNext = 0;
-    int stageBorderPrevious = 0;
+    int stageWhich = 1;
+    int stageBorderNext = 7800;
+    int stageBorderPrevious = 10800;
 
     // Child sprites that follow the weapon, and the camera holder.
     rk::Node2D* maskGun() const;

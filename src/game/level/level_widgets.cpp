@@ -16,6 +16,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rich_text_label.h"
 #include "game/level/chat_box.h"
+#include "game/level/chat_panel.h"
 #include "game/level/feed.h"
 #include "game/level/level_random.h"
 #include "game/level/main_game.h"
@@ -147,7 +148,7 @@ void TextBox::enterTree() {
     std::string shown = talkText;
     double drop = 0;
     if (isEmoji == 1) {
-        if (isPictureName(talkText)) {
+        if (isEmojiId(talkText)) {
             auto* pic = emplaceChild<rk::Sprite>("emoji");
             pic->setTexture("Graphics/texting/" + talkText + ".png");
             pic->setScale({0.2, 0.2});

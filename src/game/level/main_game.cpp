@@ -385,6 +385,8 @@ void MainGame::placePlayers() {
     LevelPlayer* p1 = player1();
     if (!p1) return;
     NetworkLink& net = network();
+    // A dedicated server's player stays parked off the map, where nothing meets it.
+    if (net.connectionHeadless() == 1) return;
     const int mode = net.connectionGameMode();
     if (mode == 2) {
         p1->setCollisionLayerBit(19, true);

@@ -12,6 +12,7 @@
 #include "engine/ui/label.h"
 #include "engine/video/video_player.h"
 #include "game/level/chat_box.h"
+#include "game/level/chat_panel.h"
 #include "game/level/feed.h"
 #include "game/level/main_game.h"
 #include "game/loader/level_text.h"
@@ -153,7 +154,7 @@ void Feed::add(std::string_view kind, std::string_view rawPayload) {
         if (network_) box->teamColour = network_->colorTeam(box->team);
         height = lineCount(nick) * 19 + 95;
         box->setPosition({200, currentY + height});
-        if (isPictureName(emoji)) {
+        if (isEmojiId(emoji)) {
             auto pic = std::make_unique<rk::Sprite>("emoji");
             pic->setTexture("Graphics/texting/" + std::string(emoji) + ".png");
             pic->setScale({0.45, 0.45});

@@ -1218,6 +1218,7 @@ void Call::bannerHolders() {
                     }
                 }
                 makeSign(*holderNode, hc->characterFields(), std::to_string(kind));
+                hc->signHanded();
             }
         }
         if (kind < 100) {

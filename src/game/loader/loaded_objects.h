@@ -64,6 +64,8 @@ public:
     virtual rk::Node* addUmbrella(bool rainbow) = 0;
     // The riot truck's body and shield sprites take the facing animation.
     virtual void setFacingAnimation(std::string_view animation) = 0;
+    // The reader gave the character set up already a sign (`holdingSign` of its fields): it takes it at once.
+    virtual void signHanded() {}
 };
 
 // What the reader sets on props, pickups, signs and indicators.

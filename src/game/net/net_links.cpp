@@ -71,6 +71,9 @@ std::size_t NetLevelLink::playerRecordCount() const { return net_.totalPlayers.s
 rk::Vec2 NetLevelLink::playerRecordPosition(std::size_t k) const {
     return k < net_.totalPlayers.size() ? Network::recordPosition(net_.totalPlayers[k]) : rk::Vec2{};
 }
+std::int64_t NetLevelLink::playerRecordId(std::size_t k) const {
+    return k < net_.totalPlayers.size() ? rk::getInt(net_.totalPlayers[k], "id") : 0;
+}
 void NetLevelLink::addLateJoinCar(const nlohmann::ordered_json& record) {
     if (net_.connectionType == 1) net_.lateJoin(LateJoinList::totalCars).push_back(record);
 }

@@ -47,6 +47,7 @@ public:
     // StoryNetwork
     std::size_t playerRecordCount() const override;
     rk::Vec2 playerRecordPosition(std::size_t k) const override;
+    std::int64_t playerRecordId(std::size_t k) const override;
     void addLateJoinCar(const nlohmann::ordered_json& record) override;
     void addMovingCar(std::uint64_t instanceId) override;
 

@@ -1,4 +1,5 @@
-// The minimap fog reveal: the outline of a 7 x 5-cell rectangle around the player's cell, then the cell itself.
+// The minimap fog reveals: the walking outline of a 7 x 5-cell rectangle around the player's cell, then the cell
+// itself; and the block a door lifts around its arrival cell.
 #pragma once
 
 #include <cmath>
@@ -29,6 +30,18 @@ void revealFogAround(Matrix& m, int maxRows, int maxCols, int tx, int ty) {
         put(tx + 3, ty + dy, maxRows, maxCols);
     }
     put(tx, ty, maxRows - 1, maxCols - 1);
+}
+
+// A door's arrival: the filled block from 3 cells left to 2 right and 2 up to 1 down of the cell, within the grid.
+template <class Matrix>
+void liftFogBlock(Matrix& m, int maxRows, int maxCols, int tx, int ty) {
+    for (int i = tx - 3; i <= tx + 2; ++i) {
+        for (int j = ty - 2; j <= ty + 1; ++j) {
+            if (i < 0 || i >= maxRows || j < 0 || j >= maxCols || static_cast<std::size_t>(i) >= m.size()) continue;
+            auto& column = m[static_cast<std::size_t>(i)];
+            if (static_cast<std::size_t>(j) < column.size()) column[static_cast<std::size_t>(j)] = 1;
+        }
+    }
 }
 
 }  // namespace game

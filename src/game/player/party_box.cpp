@@ -22,8 +22,8 @@ using Json = nlohmann::ordered_json;
 constexpr double kRangeSquared = 90000;  // 300 px
 
 // Step 2 of the pizza: every living comrade in range speaks (the first two) and, unless it is of another team
-// in capture the flag, gains 50 health.
-void feedAround(Player& p, rk::Vec2 centre, int team, bool announce) {
+// in capture the flag, gains 50 health; `healRecords` also raises a fed remote player's record.
+void feedAround(Player& p, rk::Vec2 centre, int team, bool announce, bool healRecords) {
     const bool ctf = p.network().connectionGameMode() == 2;
     int spoken = 0;
     p.level().forEachCharacter([&](std::uint64_t id, int enemyType) {
@@ -48,7 +48,7 @@ void feedAround(Player& p, rk::Vec2 centre, int team, bool announce) {
         }
         if (avatar) {
             avatar->enemyHealth = std::min(100.0, avatar->enemyHealth + 50);
-            if (peer && p.connectionType == kHost) p.network().healRecord(*peer, 50);
+            if (peer && healRecords) p.network().healRecord(*peer, 50);
             return;
         }
         unit->enemyHealth = std::min(100.0, unit->enemyHealth + 50);
@@ -67,7 +67,7 @@ void doPizza(Player& p) {
         Player* other = p.whichPlayer == 2 ? p.level().playernode() : p.level().playernode2();
         if (other && other != &p) other->updateHealth(50);
     }
-    feedAround(p, p.position(), p.team, p.connectionType == kHost);
+    feedAround(p, p.position(), p.team, p.connectionType == kHost, false);
 }
 
 void doNetPizza(Player& p, std::int64_t thePlayer) {
@@ -78,7 +78,7 @@ void doNetPizza(Player& p, std::int64_t thePlayer) {
     int team = 0;
     if (auto* a = dynamic_cast<AvatarFields*>(avatar)) team = a->team;
     if (auto* u = dynamic_cast<Enemy*>(avatar)) team = u->team;
-    feedAround(p, avatar->position(), team, true);
+    feedAround(p, avatar->position(), team, true, p.connectionType == kHost);
 }
 
 void doPartyBox(Player& p, rk::Vec2 thePosition) {

@@ -494,7 +494,7 @@ void Player::process(double dt) {
     isFiring = 0;
     legs_animation = {};
     if (PlayerController* controller = controller_.getIfFilled()) {
-        controller->poll(whichGamepad, !twoPlayers(), input_);
+        controller->poll(whichGamepad, input_);
     } else {
         input_ = ControllerState{};
     }

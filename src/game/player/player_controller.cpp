@@ -16,7 +16,7 @@ DeviceController::DeviceController(rk::InputService& input) : input_(input) {
     for (int i = 0; i < kActCount; ++i) ids_[static_cast<std::size_t>(i)] = input_.actions().add(kActNames[i]);
 }
 
-void DeviceController::poll(int whichGamepad, bool followFirstPad, ControllerState& out) {
+void DeviceController::poll(int whichGamepad, ControllerState& out) {
     out = ControllerState{};
     for (int i = 0; i < kActCount; ++i) {
         const rk::ActionId id = ids_[static_cast<std::size_t>(i)];
@@ -27,8 +27,7 @@ void DeviceController::poll(int whichGamepad, bool followFirstPad, ControllerSta
     out.mouse = input_.mousePosition();
 
     out.anyPad = input_.padCount() > 0;
-    int pad = whichGamepad;
-    if (followFirstPad && whichGamepad == 0 && out.anyPad) pad = input_.connectedPads().front();
+    const int pad = whichGamepad;
     if (pad < 0 || !input_.isPadConnected(pad)) return;
     out.padConnected = true;
     for (int a = 0; a < rk::kPadAxisCount; ++a) out.axes[static_cast<std::size_t>(a)] = input_.padAxis(pad, a);
@@ -37,8 +36,8 @@ void DeviceController::poll(int whichGamepad, bool followFirstPad, ControllerSta
     }
 }
 
-void ScriptedController::poll(int whichGamepad, bool followFirstPad, ControllerState& out) {
-    lastPad_ = followFirstPad && whichGamepad == 0 ? 0 : whichGamepad;
+void ScriptedController::poll(int whichGamepad, ControllerState& out) {
+    lastPad_ = whichGamepad;
     out = state_;
     out.pressed = pressOnce_;
     out.held |= pressOnce_;

@@ -59,16 +59,15 @@ struct ControllerState {
 class PlayerController {
 public:
     virtual ~PlayerController() = default;
-    // Fills `out` for this frame. `whichGamepad` is the player's pad index (-1 none); `followFirstPad` reads the
-    // lowest connected pad instead (a single player's pad 0, so that replugging a pad keeps it working).
-    virtual void poll(int whichGamepad, bool followFirstPad, ControllerState& out) = 0;
+    // Fills `out` for this frame. `whichGamepad` is the player's pad index (-1 none), fixed at the level's set-up.
+    virtual void poll(int whichGamepad, ControllerState& out) = 0;
 };
 
 // Keyboard actions, the mouse and a gamepad from the tree's input service.
 class DeviceController final : public PlayerController {
 public:
     explicit DeviceController(rk::InputService& input);
-    void poll(int whichGamepad, bool followFirstPad, ControllerState& out) override;
+    void poll(int whichGamepad, ControllerState& out) override;
 
 private:
     rk::InputService& input_;
@@ -78,7 +77,7 @@ private:
 // Input a test sets frame by frame: held actions and buttons stay until released, presses last one poll.
 class ScriptedController final : public PlayerController {
 public:
-    void poll(int whichGamepad, bool followFirstPad, ControllerState& out) override;
+    void poll(int whichGamepad, ControllerState& out) override;
 
     void hold(Act a, bool on = true);
     void press(Act a);  // down for one poll (and held for it)
@@ -88,7 +87,7 @@ public:
     void setButton(int button, bool down);
     void releaseAll();
 
-    // The pad index and rule the last poll asked for.
+    // The pad index the last poll asked for.
     int lastPadAsked() const { return lastPad_; }
 
 private:

@@ -7,6 +7,7 @@
 #include "game/player/contact_reads.h"
 #include "game/player/fog_reveal.h"
 #include "game/player/player.h"
+#include "game/story/story_rules.h"
 
 namespace game {
 namespace {
@@ -83,11 +84,8 @@ bool Player::doorContact(rk::Node& door) {
     if (D == rk::Vec2{3360, 4464} || D == rk::Vec2{5000, 5200} || D == rk::Vec2{7770, 3696}) {
         if (levelExit(D, true)) return true;
     }
-    // Taken once with slot 9 set, then passed over.
-    if (D == rk::Vec2{970, 8500} || D == rk::Vec2{1017, 8489}) {
-        if (storySlot(9).value != 1) return true;
-        addCollisionExceptionWith(&door);
-    }
+    // Shut until slot 9 is set.
+    if ((D == rk::Vec2{970, 8500} || D == rk::Vec2{1017, 8489}) && storySlot(9).value != 1) return true;
     // Every door of level 4 ends it.
     if (level().whatLevel() == 4) {
         if (levelExit(D, false)) return true;
@@ -152,10 +150,26 @@ void Player::tweenbackground_fadein() {
         tweenbackground->interpolateCallback(this, 0.4, "fadeout", [black] { black->hide(); });
         tweenbackground->start();
     };
+    // The rocket's door once the rocket is gone: the screen comes back with nobody moved.
+    const bool stays = doorArrivalEvent(lv.whatLevel(), d) == DoorArrival::Rocket &&
+                       !(storySlot(6).value == 0 && storySlot(9).value == 1);
+    if (stays) {
+        fadeBack();
+        return;
+    }
+    // Player 1's camera lead and shake offset start afresh on the far side.
+    if (Player* one = lv.playernode()) {
+        if (rk::Node2D* holder = one->cameraPosition()) holder->setPosition({});
+        if (rk::Camera2D* cam = one->camera()) cam->setOffset({});
+    }
+    // The clients hear of the move before anything the destination sets off.
+    if (connectionType == kHost) {
+        network().appendEvent(Json{{"a", "cd"}, {"i", 1}, {"x", static_cast<int>(d.x)}, {"y", static_cast<int>(d.y)}});
+    }
     if (connectionType != kClient) story().moveComrades(*this, d, tweenbackgrounddestinationsize);
     if (d.x == -1) {
+        if (black) black->hide();
         lv.completeLevel();
-        fadeBack();
         return;
     }
     if (!story().destinationEvents(*this, d)) {
@@ -167,21 +181,18 @@ void Player::tweenbackground_fadein() {
     if (twoPlayers() && one && two) {
         one->setPosition(d - rk::Vec2{20, 0});
         two->setPosition(d + rk::Vec2{20, 0});
+        one->snapCamera();
     } else {
         setPosition(d);
+        snapCamera();
+        tileX = fogCell(position().x, mapRatioX);
+        tileY = fogCell(position().y, mapRatioY);
+        liftFogBlock(matrix, maxRows, maxCols, tileX, tileY);
+        oldTileX = tileX;
+        oldTileY = tileY;
+        if (lv.mapMenuVisible()) lv.redrawFog();
     }
-    Player* viewer = one ? one : this;
-    viewer->snapCamera();
-    viewer->tileX = fogCell(viewer->position().x, viewer->mapRatioX);
-    viewer->tileY = fogCell(viewer->position().y, viewer->mapRatioY);
-    revealFogAround(viewer->matrix, viewer->maxRows, viewer->maxCols, viewer->tileX, viewer->tileY);
-    viewer->oldTileX = viewer->tileX;
-    viewer->oldTileY = viewer->tileY;
-    if (lv.mapMenuVisible()) lv.redrawFog();
     fadeBack();
-    if (connectionType == kHost) {
-        network().appendEvent(Json{{"a", "cd"}, {"i", 1}, {"x", static_cast<int>(d.x)}, {"y", static_cast<int>(d.y)}});
-    }
 }
 
 }  // namespace game

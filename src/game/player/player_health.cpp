@@ -342,14 +342,18 @@ void takeOver(Player& p, rk::Node& body) {
     p.bodyShape->setDisabledDeferred(false);
 }
 
-// Whether any living comrade is registered at all.
+// Whether any living comrade that could be taken over is registered at all: remote players' avatars share the
+// comrades' types but are never taken, and a host takes only its own team's.
 bool anyComradeLeft(const Player& p) {
     MainGame* g = MainGame::above(p);
     if (!g) return false;
     for (const RegistryEntry& e : g->registry.entries()) {
         if (e.enemyType != -1 && e.enemyType != -2) continue;
-        auto* facts = dynamic_cast<ShotFacts*>(rk::instanceFromId(e.id));
-        if (facts && facts->shotStanding()) return true;
+        rk::Node* body = rk::instanceFromId(e.id);
+        auto* facts = dynamic_cast<ShotFacts*>(body);
+        if (!facts || !dynamic_cast<TakeoverComrade*>(body) || body->isQueuedForDeletion()) continue;
+        if (p.connectionType == kHost && facts->shotTeam() != p.team) continue;
+        if (facts->shotStanding()) return true;
     }
     return false;
 }

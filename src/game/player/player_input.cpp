@@ -101,13 +101,11 @@ void Player::gamepad() {
             wasGamepadPressed = false;
         }
     }
-    bool heldBefore = false;
-    for (bool b : button) heldBefore = heldBefore || b;
     for (int b = 0; b < 10; ++b) button[static_cast<std::size_t>(b)] = input_.button(b);
     bool anyHeld = false;
     for (bool b : button) anyHeld = anyHeld || b;
-    // Once per press, not every frame it is held: the check prints a console line each time.
-    if (lv.TwoPlayerMode() != 0 && anyHeld && !heldBefore) {
+    // Every frame a button is held while a player is down.
+    if (lv.TwoPlayerMode() != 0 && anyHeld) {
         const Player* one = lv.playernode();
         const Player* two = lv.playernode2();
         if ((one && one->isDead != 0) || (two && two->isDead != 0)) story().twoplayerSanityCheck(*this);

@@ -243,7 +243,10 @@ void PlayerWeapons::fireMaskShot(Player& p, const MaskShot& shot) {
     bolt->setRotationDegrees(shot.rotation);
     auto* setup = dynamic_cast<MaskSetup*>(node.get());
     if (setup) setup->setShot(shot.theDirection, shot.whoShot);
-    if (portal->addChildNode(std::move(node)) && setup && shot.laser) setup->setColor(shot.team);
+    if (setup && shot.laser) setup->setColor(shot.team);
+    // The shooter and its shot pass through each other; the shot joins the level at the end of the frame.
+    p.addCollisionExceptionWith(bolt);
+    portal->addChildNodeDeferred(std::move(node));
 }
 
 void PlayerWeapons::spray(Player& p, const SprayPuff& puff) {

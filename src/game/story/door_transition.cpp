@@ -102,10 +102,10 @@ LevelStory::Arrival LevelStory::destinationEvents(StoryPlayer& p, rk::Vec2 d) {
             level_->completeLevel();
             return Arrival::Move;
         case DoorArrival::FinalFight:
-            if (storySlot(16) == 0 || std::lround(d.y) == 1610) finalFight(true);
+            if (storySlot(16) == 0 || std::lround(d.y) == 1610) finalFight(true, false);
             return Arrival::Move;
         case DoorArrival::FinalFightSide:
-            if (storySlot(16) == 0) finalFight(false);
+            if (storySlot(16) == 0) finalFight(false, false);
             return Arrival::Move;
         case DoorArrival::Roof:
             if (client()) {
@@ -124,8 +124,9 @@ LevelStory::Arrival LevelStory::destinationEvents(StoryPlayer& p, rk::Vec2 d) {
     return Arrival::Move;
 }
 
-// The final fight of levels 5 and 18: `fullFight` for the two final doors, else the side door.
-void LevelStory::finalFight(bool fullFight) {
+// The final fight of levels 5 and 18: `fullFight` for the two final doors, else the side door. `teleport` moves
+// the players into the fight as the host's answer to a client's request does; a door's own fade moves them.
+void LevelStory::finalFight(bool fullFight, bool teleport) {
     const bool eighteen = level_->whatLevel == 18;
     setStorySlot(16, 1);
     if (auto* bar = dynamic_cast<rk::CanvasItem*>(level_->getNodeOrNull("qanonhealthbar"))) bar->show();
@@ -147,7 +148,7 @@ void LevelStory::finalFight(bool fullFight) {
         sendRequest(storyRequest(52));
         return;
     }
-    FinalScenes(*this).beginFinal18();
+    if (teleport) FinalScenes(*this).beginFinal18();
     if (ShellLink* s = shell()) s->playMusic(kMusicVostrelBoss);
     deleteAllEnemies(15);
     loadStage("level18final.xml");

@@ -62,8 +62,13 @@ int steppedStage(int stage, double y, const StageBorders (&borders)[4]) {
 }  // namespace
 
 int LevelStory::recordStage(std::size_t k) const {
-    if (k >= whatStage_.size()) return 1;
-    return whatStage_[k] == 0 ? 1 : whatStage_[k];
+    StoryNetwork* net = storyNetwork();
+    if (!net || k >= net->playerRecordCount()) return 1;
+    const std::int64_t id = net->playerRecordId(k);
+    for (const PlayerStage& s : whatStage_) {
+        if (s.id == id && id != 0) return s.stage;
+    }
+    return 1;
 }
 
 void LevelStory::levelFourTriggers(StoryPlayer& runner, bool onClock) {
@@ -138,14 +143,22 @@ void LevelStory::levelFourStagesHost() {
     const std::array<bool, 5> before = stageMulti_;
     stageMulti_ = {};
     StoryNetwork* net = storyNetwork();
-    const std::size_t n = std::min(net ? net->playerRecordCount() : 0, whatStage_.size());
-    for (std::size_t k = 0; k < n; ++k) {
-        int& stage = whatStage_[k];
-        if (stage < 1 || stage > 4) stage = 1;
-        stage = steppedStage(stage, net->playerRecordPosition(k).y, kHostBorders);
-        stageMulti_[static_cast<std::size_t>(stage)] = true;
+    const std::size_t n = net ? net->playerRecordCount() : 0;
+    // Each player keeps its own stage whoever joins or leaves; a player that left frees its entry.
+    std::array<PlayerStage, kMaxStageRecords> kept{};
+    std::size_t used = 0;
+    for (std::size_t k = 0; k < n && used < kept.size(); ++k) {
+        const std::int64_t id = net->playerRecordId(k);
+        if (id == 0) continue;
+        PlayerStage now{id, 1};
+        for (const PlayerStage& s : whatStage_) {
+            if (s.id == id) now.stage = std::clamp(s.stage, 1, 4);
+        }
+        now.stage = steppedStage(now.stage, net->playerRecordPosition(k).y, kHostBorders);
+        stageMulti_[static_cast<std::size_t>(now.stage)] = true;
+        kept[used++] = now;
     }
-    for (std::size_t k = n; k < whatStage_.size(); ++k) whatStage_[k] = 0;  // a record that left starts afresh
+    whatStage_ = kept;
     for (int s = 1; s <= 4; ++s) {
         if (stageMulti_[static_cast<std::size_t>(s)] && !before[static_cast<std::size_t>(s)]) loadStage(stageFile(s));
     }

@@ -5,6 +5,7 @@
 
 #include "engine/core/timer.h"
 #include "game/level/level_player.h"
+#include "game/player/fog_reveal.h"
 #include "game/player/player.h"
 #include "game/shell/carry_over_stats.h"
 
@@ -57,16 +58,8 @@ void LevelPlayerStory::snapCamera() { player_.snapCamera(); }
 
 void LevelPlayerStory::liftFogAround() {
     if (player_.mapRatioX == 0 || player_.mapRatioY == 0) return;
-    const int tileX = static_cast<int>(std::round(player_.position().x / player_.mapRatioX));
-    const int tileY = static_cast<int>(std::round(player_.position().y / player_.mapRatioY));
-    for (int dx = -3; dx <= 2; ++dx) {
-        for (int dy = -2; dy <= 1; ++dy) {
-            const int col = tileX + dx, row = tileY + dy;
-            if (col < 0 || row < 0 || static_cast<std::size_t>(col) >= player_.matrix.size()) continue;
-            auto& column = player_.matrix[static_cast<std::size_t>(col)];
-            if (static_cast<std::size_t>(row) < column.size()) column[static_cast<std::size_t>(row)] = 1;
-        }
-    }
+    liftFogBlock(player_.matrix, player_.maxRows, player_.maxCols, fogCell(player_.position().x, player_.mapRatioX),
+                 fogCell(player_.position().y, player_.mapRatioY));
 }
 
 void LevelPlayerStory::carryCountersTo(CarryOverStats& stats) const { copyCarriedCounters(player_, stats); }

@@ -49,7 +49,7 @@ public:
     void setScenes(StoryScenes* scenes) { scenes_ = scenes; }
     // Online play: the set pieces, and the full final fight of level 18, as the host runs them for a client.
     StoryScenes& setPieces() { return scenes(); }
-    void hostFinalFight() { finalFight(true); }
+    void hostFinalFight() { finalFight(true, true); }
     // Player 1 or 2 of the level, null when absent.
     StoryPlayer* player(int which);
 
@@ -274,7 +274,6 @@ private:
     void makeSiloMarker();
 
     // Police.
-    bool alertUnit(rk::Node& node, StoryUnit& unit, rk::Node& target);
     std::optional<rk::Vec2> policeReference();
     void sendVan(rk::Vec2 ref, double aimDeg);
     void cullFarCops(rk::Vec2 ref);
@@ -292,7 +291,7 @@ private:
 
     // Doors.
     void droneQueenArrival();
-    void finalFight(bool fullFight);
+    void finalFight(bool fullFight, bool teleport);
 
     // Cut-scenes.
     rk::CanvasItem* overlay() const;
@@ -312,7 +311,12 @@ private:
     std::array<std::unique_ptr<LevelPlayerStory>, 2> views_;
     std::array<std::uint64_t, 2> viewIds_{};
     std::string previousItems_;  // first-time hints when no shell keeps them
-    std::array<int, kMaxStageRecords> whatStage_{};  // level 4 on the host: each record's stage, 0 unset
+    // Level 4 on the host: each player's stage by its record's id (id 0 a free entry).
+    struct PlayerStage {
+        std::int64_t id = 0;
+        int stage = 1;
+    };
+    std::array<PlayerStage, kMaxStageRecords> whatStage_{};
     std::array<bool, 5> stageMulti_{};               // level 4 on the host: stages 1 to 4 occupied
     rk::NodeRef<rk::Timer> floodTimer_;              // level 4: player 1's LevelTimer2, once connected
     double ownFireX_ = -1500;                        // level 10's wave index while player 1 has no fireX

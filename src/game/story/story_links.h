@@ -145,6 +145,8 @@ public:
     // `totalPlayers` in order (the host's own first, none on a dedicated server): their "position" entries.
     virtual std::size_t playerRecordCount() const = 0;
     virtual rk::Vec2 playerRecordPosition(std::size_t k) const = 0;
+    // Their "id" entries: 1 the host's own, else the client's peer id.
+    virtual std::int64_t playerRecordId(std::size_t k) const { return static_cast<std::int64_t>(k) + 1; }
     // `client_send_request`.
     virtual void client_send_request(const nlohmann::ordered_json& request) = 0;
     // The host's late-join car list (record j 6) and list of moving cars.

@@ -155,7 +155,9 @@ void Senate::drawHeading() { destination.x = static_cast<double>(rk::roundDraw(l
 
 bool Senate::outsideWindow() const {
     const LevelPlayer* me = links_.player(1);
-    if (!me) return false;
+    // A dedicated server's player is parked off the map: there is no window to leave.
+    const MainGame* level = links_.level();
+    if (!me || (level && level->network().connectionHeadless() == 1)) return false;
     const rk::Vec2 d = position() - me->position();
     return d.y > senateMaxY || d.y < senateMinY || d.x > senateMaxX || d.x < senateMinX;
 }

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/collision_shape_2d.h"
 #include "engine/render/animated_sprite.h"
+#include "game/level/level_widgets.h"
 #include "game/level/main_game.h"
 #include "game/loader/main_game_loader.h"
 #include "game/player/player.h"
@@ -59,12 +60,15 @@ void Trophy::ready() {
     MainGame* level = links_.level();
     const LevelPlayer* p = links_.player(1);
     if (level && p && links_.connectionGameMode() == 2 && p->team == team) {
-        std::unique_ptr<rk::Node> arrow = level->library().get("Indicate").instance();
-        if (auto* prop = dynamic_cast<LoadedProp*>(arrow.get())) {
-            prop->propFields().indicateType = 2;
-            prop->propFields().following = instanceId();
+        std::unique_ptr<rk::Node> made = level->library().get("Indicate").instance();
+        auto* arrow = dynamic_cast<Indicate*>(made.get());
+        if (!arrow) {
+            rk::logLine("The level's Indicate scene makes no arrow; the team flag goes unmarked");
+            return;
         }
-        if (arrow) level->addChildNode(std::move(arrow));
+        arrow->indicateType = 2;
+        arrow->following = instanceId();
+        level->addChildNode(std::move(made));
     }
 }
 

@@ -80,6 +80,18 @@ TEST(NewsFeed, AnEmojisPictureGoesWithItsEntry) {
     EXPECT_EQ(f.count<rk::Sprite>(), 0) << "the emoji entries and their pictures are gone";
 }
 
+// Only the twenty emoji ids become a picture; any other received id shows the entry alone.
+TEST(NewsFeed, AnEmojiIdOutsideTheTwentyShowsNoPicture) {
+    for (const char* id : {"notanemoji", "Smile", "smile2", "laugh_", "text icon gator"}) {
+        SCOPED_TRACE(id);
+        FeedLevel f;
+        f.feed->add("emoji", std::string("eve//") + id + "//4");
+        f.tree.frame(1.0 / 60);
+        EXPECT_EQ(f.count<ChatBox>(), 1);
+        EXPECT_EQ(f.count<rk::Sprite>(), 0);
+    }
+}
+
 TEST(NewsFeed, OnlyTheNewestQuoteKeepsItsDarkLook) {
     FeedLevel f;
     f.feed->add("quote", "murdek//first words");

@@ -2,6 +2,7 @@
 // comrade's replica is recruited through the host, and the client's feed says so; its golf cart rams a rioter's.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "../net/net_fixture.h"
@@ -12,6 +13,7 @@
 #include "game/player/player_codes.h"
 #include "game/player/player_controller.h"
 #include "game/replicas/enemy_replica.h"
+#include "game/world/team_flag.h"
 
 namespace game {
 namespace {
@@ -83,6 +85,52 @@ TEST(ClientContactsOnline, AClientsGolfCartRamsTheHostsRioterThroughItsReplica) 
     const bool hit = m.stepUntil([&] { return !rioter || rioter->enemyHealth < health; }, 4);
     pad.releaseAll();
     EXPECT_TRUE(hit) << "the cart's hit reaches the rioter on the host";
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// A client walks into another team's flag on a playing host's capture-the-flag match, carries it home and
+// captures it at its own: the host scores it for the client's team and sends the flag home on both machines.
+TEST(ClientContactsOnline, AClientTakesAFlagAndCapturesItAtItsOwn) {
+    Match m(Match::PlayingHost{1, 2});
+    testing::Machine& c = m.join();
+    m.stepFor(0.5);
+    Player* me = c.player();
+    ASSERT_TRUE(me);
+    const int own = me->team, other = own % 4 + 1;
+    auto flagOn = [](testing::Machine& at, int team) {
+        return dynamic_cast<Trophy*>(at.onPortal("Trophy_" + std::to_string(team)));
+    };
+    Trophy* theirs = flagOn(*m.host, other);
+    Trophy* ours = flagOn(c, own);
+    ASSERT_TRUE(theirs && ours);
+    ScriptedController pad;
+    me->setController(&pad);
+    const auto walkInto = [&](rk::Vec2 target, const std::function<bool()>& done) {
+        me->setPosition(target - rk::Vec2{120, 0});
+        m.stepFor(0.3);
+        pad.hold(Act::Right);
+        const bool held = m.stepUntil(done, 3);
+        pad.hold(Act::Right, false);
+        return held;
+    };
+    const std::int64_t id = c.net().myNetworkID;
+    ASSERT_TRUE(walkInto(theirs->position(), [&] { return theirs->carriedBy == id; })) << "taken through the host";
+    const int before = m.host->net().teamScore[static_cast<std::size_t>(own)];
+    ASSERT_TRUE(walkInto(ours->position(), [&] { return theirs->carriedBy == 0; })) << "captured at its own flag";
+    EXPECT_EQ(m.host->net().teamScore[static_cast<std::size_t>(own)], before + 1);
+    EXPECT_EQ(theirs->position(), m.host->net().flagPoint(other)) << "the captured flag goes home on the host";
+    ASSERT_TRUE(m.stepUntil([&] { return c.net().teamScore[static_cast<std::size_t>(own)] == before + 1; }, 2));
+    Trophy* onClient = flagOn(c, other);
+    ASSERT_TRUE(onClient);
+    const rk::Vec2 home = m.host->net().flagPoint(other);
+    EXPECT_TRUE(m.stepUntil([&] { return onClient->carriedBy == 0 && onClient->position() == home; }, 2))
+        << "and on the client";
+    EXPECT_EQ(me->carryingFlag[static_cast<std::size_t>(other)], 0);
 }
 
 }  // namespace

@@ -42,24 +42,31 @@ TEST(GamepadAssignment, OneAndTwoPlayers) {
     }
 }
 
-TEST(GamepadHotPlug, OnePlayerFollowsThePadThatIsPluggedIn) {
+// A single player reads device 0, set up with the level: a pad that takes slot 0 drives it, another slot never.
+TEST(GamepadHotPlug, OnePlayerKeepsDeviceZeroWhicheverPadsComeAndGo) {
     PlayerFixture f;
     Player* p = f.add(1, {500, 500}, true);
     rk::InputService& in = rk::InputService::of(f.tree);
-    in.injectPadAdded("late pad");  // plugged in while playing: a single player uses it at once
+    in.injectPadAdded("late pad");  // takes slot 0, the player's device
     in.injectPadAxis(0, rk::kPadLeftX, 1.0);
     f.frames();
     EXPECT_GT(p->position().x, 500);
 
-    // A second pad, then the first one unplugged: the remaining pad drives the player.
+    // A second pad, then the first one unplugged: the pad left in slot 1 is not the player's.
     in.injectPadAdded("second pad");
     in.injectPadRemoved(0);
     f.frames();
-    const double x = p->position().x;
+    const rk::Vec2 at = p->position();
     in.injectPadAxis(1, rk::kPadLeftY, 1.0);
+    f.frames(5);
+    EXPECT_EQ(p->position(), at);
+    EXPECT_EQ(p->whichGamepad, 0);
+
+    // Plugged back in, it takes slot 0 again and drives the player.
+    in.injectPadAdded("first pad again");
+    in.injectPadAxis(0, rk::kPadLeftY, 1.0);
     f.frames();
-    EXPECT_GT(p->position().y, 500);
-    EXPECT_EQ(p->position().x, x);
+    EXPECT_GT(p->position().y, at.y);
 }
 
 TEST(GamepadHotPlug, UnpluggingEveryPadMidWalkStopsThePlayer) {

@@ -330,10 +330,11 @@ TEST(Playthrough, Level17) {
     const rk::Vec2 door = doorTo(pt, {5000, 5200});
     pt.teleport(door + rk::Vec2{0, 120});
     fight(pt, 400, 3);
-    const Player& before = pt.player();
-    const int defeated = before.statsPigsOffed, masks = before.statsMasksDistributed, bricks = before.ammoBricks;
     ASSERT_TRUE(takeDoor(pt, door));
     EXPECT_EQ(pt.level().levelCompleted, 1);
+    // The counters as the exit carries them: a shot still in flight on the way to the door may add to them.
+    const Player& before = pt.player();
+    const int defeated = before.statsPigsOffed, masks = before.statsMasksDistributed, bricks = before.ammoBricks;
     ASSERT_TRUE(pt.runUntil([&] { return pt.shown("complete/newspaper"); }, 2, "the newspaper at the exit"));
     pt.pressKey(SDLK_SPACE);
     ASSERT_TRUE(pt.runUntil([&] { return pt.hasLevel() && pt.level().whatLevel == 18 && pt.level().player1(); }, 10,

@@ -2,10 +2,12 @@
 // fixed step, and the story's events of each destination follow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
 #include "door_walk.h"
+#include "engine/render/camera_2d.h"
 #include "game/level/chat_box.h"
 #include "game/level/feed.h"
 #include "level_run.h"
@@ -62,6 +64,7 @@ TEST(DoorFade, BlacksOutMovesThePlayerAndComesBackInPointEightSeconds) {
     const rk::Vec2 far{2000, 3000};
     r.walkInto(far);
     ASSERT_TRUE(r.fading());
+    r.player->camera()->setOffset({3, -4});
     EXPECT_TRUE(overlayOf(r).visible());
     r.run(0.15);
     EXPECT_GT(overlayOf(r).modulate().a, 0.2);
@@ -69,6 +72,8 @@ TEST(DoorFade, BlacksOutMovesThePlayerAndComesBackInPointEightSeconds) {
     EXPECT_LT((r.player->position() - from).length(), 60) << "still at the door while the screen darkens";
     r.run(0.25);
     EXPECT_EQ(r.player->position(), far);
+    EXPECT_EQ(r.player->cameraPosition()->position(), rk::Vec2{}) << "no lead carried through";
+    EXPECT_EQ(r.player->camera()->offset(), rk::Vec2{});
     EXPECT_EQ(r.eventsOf("cd"), 1) << "the host tells the clients of the fade";
     r.run(0.5);
     EXPECT_FALSE(overlayOf(r).visible());
@@ -235,7 +240,7 @@ TEST(DoorEvents, TheRocketDoorAfterTheLaunchFadesBackAndNobodyMoves) {
     ASSERT_NE(r.player, nullptr);
     r.player->storySlot(9).setValue(1);
     r.player->storySlot(6).setValue(1);
-    r.walkInto({970, 8500});
+    Door* door = r.walkInto({970, 8500});
     ASSERT_TRUE(r.fading()) << "with slot 9 set the door fades";
     const rk::Vec2 atDoor = r.player->position();
     r.run(0.5);
@@ -244,6 +249,67 @@ TEST(DoorEvents, TheRocketDoorAfterTheLaunchFadesBackAndNobodyMoves) {
     EXPECT_EQ(r.eventsOf("cd"), 0);
     r.run(0.5);
     EXPECT_FALSE(r.fading());
+    EXPECT_FALSE(overlayOf(r).visible());
+    // The door stays a door: the next touch fades back again.
+    testing::walkIntoDoor(*r.level, *r.player, *door, [&r] { r.frame(); });
+    EXPECT_TRUE(r.fading()) << "not walked through";
+}
+
+// The arrival lifts the fog over the filled block from 3 cells left to 2 right and 2 up to 1 down of its cell.
+TEST(DoorFade, TheArrivalLiftsTheFogOverTheBlockAroundItsCell) {
+    DoorRun r(8);
+    ASSERT_NE(r.player, nullptr);
+    Player& p = *r.player;
+    for (auto& column : p.matrix) std::fill(column.begin(), column.end(), std::uint8_t{0});
+    const rk::Vec2 dest{3200, 3200};
+    r.walkInto(dest);
+    r.run(0.5);
+    ASSERT_EQ(p.position(), dest);
+    const int tx = static_cast<int>(std::lround(dest.x / p.mapRatioX));
+    const int ty = static_cast<int>(std::lround(dest.y / p.mapRatioY));
+    for (int i = tx - 4; i <= tx + 4; ++i) {
+        for (int j = ty - 3; j <= ty + 3; ++j) {
+            const bool inBlock = i >= tx - 3 && i <= tx + 2 && j >= ty - 2 && j <= ty + 1;
+            EXPECT_EQ(p.matrix[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)], inBlock ? 1 : 0)
+                << "cell " << i - tx << ", " << j - ty;
+        }
+    }
+}
+
+// The host's "cd" goes out before the events its destination sets off.
+TEST(DoorFade, TheHostTellsOfTheMoveBeforeTheTowerEvent) {
+    DoorRun r(6, 1);
+    ASSERT_NE(r.player, nullptr);
+    r.player->storySlot(15).setValue(2);
+    r.walkInto({7915, 8120});
+    r.run(0.5);
+    int cd = -1, tower = -1;
+    for (std::size_t k = 0; k < r.f.net.events.size(); ++k) {
+        const auto& e = r.f.net.events[k];
+        if (e.value("a", "") == "cd" && cd < 0) cd = static_cast<int>(k);
+        if (e.value("a", "") == "dl" && e.value("l", 0) == 4 && tower < 0) tower = static_cast<int>(k);
+    }
+    ASSERT_GE(cd, 0);
+    ASSERT_GE(tower, 0) << "the tower scene begins";
+    EXPECT_LT(cd, tower);
+}
+
+// Offline the final door's fade comes back over 0.4 s like any door's; the fight starts behind the black.
+TEST(DoorEvents, LevelEighteensFinalDoorFadesBackAndStartsTheFight) {
+    DoorRun r(18);
+    ASSERT_NE(r.player, nullptr);
+    r.player->LevelTimer->stop();
+    const rk::Vec2 respawn = r.player->connectionRespawnPosition;
+    r.walkInto({1352, 1600});
+    ASSERT_TRUE(r.fading());
+    r.run(0.45);
+    EXPECT_EQ(r.player->position(), rk::Vec2(1352, 1600));
+    EXPECT_EQ(r.player->storySlot(16).value, 1);
+    EXPECT_EQ(r.player->storySlot(7).value, 1);
+    EXPECT_TRUE(overlayOf(r).visible()) << "still fading back";
+    EXPECT_GT(overlayOf(r).modulate().a, 0.5);
+    EXPECT_EQ(r.player->connectionRespawnPosition, respawn) << "offline nothing sets a respawn point";
+    r.run(0.5);
     EXPECT_FALSE(overlayOf(r).visible());
 }
 

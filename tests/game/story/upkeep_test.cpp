@@ -16,6 +16,7 @@
 #include "game/player/player_upkeep.h"
 #include "game/world/item.h"
 #include "arena_fixture.h"
+#include "game/player/player_controller.h"
 
 namespace game {
 namespace {
@@ -255,6 +256,32 @@ TEST(UpkeepTwoPlayers, TheWatchdogRestartsOnlyAStoppedDownTimer) {
     EXPECT_DOUBLE_EQ(coffee1->timeLeft(), 1);
     EXPECT_TRUE(r.printed("Running sanity and P2 is dead.15"));
     EXPECT_DOUBLE_EQ(coffee2->timeLeft(), 15) << "a running down-timer is left alone";
+}
+
+// Player 2's pad button held while player 1 is down runs the check in every frame it is held.
+TEST(UpkeepTwoPlayers, AHeldPadButtonRunsTheCheckEveryFrameWhileAPlayerIsDown) {
+    ScriptedController pad;
+    ArenaRun r(7, kOffline, 0, {}, true);
+    r.run(0.1);
+    auto* p1 = r.player;
+    auto* p2 = dynamic_cast<Player*>(r.level->player2());
+    ASSERT_NE(p2, nullptr);
+    ASSERT_EQ(p2->whichGamepad, 0);
+    pad.setPad(true);
+    p2->setController(&pad);
+    p1->isDead = 1;
+    p1->timer("TimerCoffee")->start(15);
+    const auto checks = [&] {
+        return std::count_if(r.lines.begin(), r.lines.end(),
+                             [](const std::string& l) { return l.starts_with("Running sanity and P1 is dead."); });
+    };
+    const auto before = checks();
+    pad.setButton(3, true);
+    r.run(5.0 / 60);
+    EXPECT_EQ(checks() - before, 5);
+    pad.setButton(3, false);
+    r.run(5.0 / 60);
+    EXPECT_EQ(checks() - before, 5) << "none once it is let go";
 }
 
 struct TankBoarding {

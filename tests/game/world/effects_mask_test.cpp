@@ -131,17 +131,30 @@ TEST(MaskShot, HostInCaptureTheFlagScoresOnlyItsOwnBeams) {
     }
 }
 
+// Each of two players fires: the shot joins the level at the end of the frame and passes through its shooter
+// alone.
 TEST(MaskShot, PlayerFiresARealMaskShot) {
-    EffectsFixture w(0, 0, true);
-    Player* p = w.player();
-    MaskShot s;
-    s.position = p->position() + rk::Vec2{25, 0};
-    s.theDirection = {750, 0};
-    p->arsenal().fireMaskShot(*p, s);
-    auto masks = w.all<Mask>();
-    ASSERT_EQ(masks.size(), 1u);
-    EXPECT_EQ(masks[0]->theDirection, (rk::Vec2{750, 0}));
-    EXPECT_EQ(masks[0]->whoShot, 1);
+    for (int who : {1, 2}) {
+        SCOPED_TRACE(who);
+        EffectsFixture w(0, 2, true);
+        Player* p = w.player(who);
+        Player* other = w.player(3 - who);
+        ASSERT_TRUE(p && other);
+        MaskShot s;
+        s.position = p->position() + rk::Vec2{25, 0};
+        s.theDirection = {750, 0};
+        s.whoShot = who;
+        p->arsenal().fireMaskShot(*p, s);
+        EXPECT_TRUE(w.all<Mask>().empty()) << "not before the frame ends";
+        w.frames(1);
+        auto masks = w.all<Mask>();
+        ASSERT_EQ(masks.size(), 1u);
+        EXPECT_EQ(masks[0]->theDirection, (rk::Vec2{750, 0}));
+        EXPECT_EQ(masks[0]->whoShot, who);
+        EXPECT_TRUE(masks[0]->hasCollisionExceptionWith(p));
+        EXPECT_TRUE(p->hasCollisionExceptionWith(masks[0]));
+        EXPECT_FALSE(masks[0]->hasCollisionExceptionWith(other));
+    }
 }
 
 }  // namespace
