@@ -111,6 +111,18 @@ inline std::filesystem::path savePicture(Display& display, Renderer& renderer, S
     return file;
 }
 
+// Draws the tree as `<name>.png` in the picture folder and keeps the frame's pixels for reading.
+inline std::unique_ptr<Frame> drawKept(Display& display, Renderer& renderer, SceneTree& tree, const std::string& name,
+                                       Color ground = Color(0, 0, 0)) {
+    const std::filesystem::path file = pictureFolder() / (name + ".png");
+    display.beginFrame(ground);
+    renderer.drawTree(tree, display.canvas());
+    EXPECT_TRUE(display.saveScreenshot(file)) << file;
+    auto frame = std::make_unique<Frame>(display);
+    display.endFrame();
+    return frame;
+}
+
 // The screen rectangle a label's text covers, by its alignment (the block of all its lines).
 inline Rect2 textRect(const Label& l) {
     const Vec2 m = measureText(l.shownText(), l.face(), l.fontSize());
@@ -143,6 +155,15 @@ inline int changedPixels(const Frame& a, const Frame& b, const Rect2& r) {
     const int x1 = std::min(a.width(), static_cast<int>(r.end().x)), y1 = std::min(a.height(), static_cast<int>(r.end().y));
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) n += a.at(x, y) == b.at(x, y) ? 0 : 1;
+    }
+    return n;
+}
+
+// Pixels of two whole frames whose channels differ by more than `tol`.
+inline int changedPixels(const Frame& a, const Frame& b, int tol) {
+    int n = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) n += near(a.at(x, y), b.at(x, y), tol) ? 0 : 1;
     }
     return n;
 }

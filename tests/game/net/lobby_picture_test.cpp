@@ -48,7 +48,7 @@ TEST(LobbyPicture, PublicListIsDrawn) {
     rk::Renderer renderer(*display);
     display->beginFrame(rk::Color(0.1, 0.1, 0.12));
     renderer.drawTree(tree, display->canvas());
-    const auto file = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_rk_lobby.png");
+    const auto file = rk::test::pictureFolder() / "lobby_refused.png";
     EXPECT_TRUE(display->saveScreenshot(file));
     std::cout << "screenshot " << file.string() << "\n";
     // Light text on the dark backdrop in the first row, and the first join button's frame beside it.
@@ -95,8 +95,7 @@ TEST(LobbyPicture, AJoinThatWaitsShowsTheSpinnerAndWhereItConnects) {
     rk::Renderer renderer(*display);
     display->beginFrame(rk::Color(0.1, 0.1, 0.12));
     renderer.drawTree(tree, display->canvas());
-    const auto file = std::filesystem::path(RK_TEST_PICTURES) / "lobby_join_waiting.png";
-    std::filesystem::create_directories(file.parent_path());
+    const auto file = rk::test::pictureFolder() / "lobby_join_waiting.png";
     EXPECT_TRUE(display->saveScreenshot(file));
     const rk::test::Frame frame(*display);
     ASSERT_TRUE(frame.valid());

@@ -17,14 +17,11 @@
 #include "engine/render/display.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
+#include "support/picture_support.h"
 
 namespace game::pictures {
 
-inline std::filesystem::path folder() {
-    const std::filesystem::path d(RK_TEST_PICTURES);
-    std::filesystem::create_directories(d);
-    return d;
-}
+inline std::filesystem::path folder() { return rk::test::pictureFolder(); }
 
 // The tree drawn; saved as `file` under the pictures folder unless empty. The caller frees the pixels.
 inline SDL_Surface* draw(rk::Display& display, rk::SceneTree& tree, const std::string& file = {}) {

@@ -300,24 +300,11 @@ TEST(RemoteRespawn, TheWreckIsDrawnOnTheOtherClientsScreen) {
     auto display = rk::test::offscreenDisplay();
     ASSERT_TRUE(display);
     rk::Renderer renderer(*display);
-    const auto draw = [&](const std::string& tag) {
-        display->beginFrame(rk::Color(0, 0, 0));
-        renderer.drawTree(b.tree, display->canvas());
-        const auto file = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_rk_" + tag + ".png");
-        EXPECT_TRUE(display->saveScreenshot(file));
-        std::cout << "screenshot " << file.string() << "\n";
-        auto frame = std::make_unique<rk::test::Frame>(*display);
-        display->endFrame();
-        return frame;
-    };
-    const auto shown = draw("bike_wreck");
+    const auto shown = rk::test::drawKept(*display, renderer, b.tree, "bike_wreck");
     wreck->hide();
-    const auto hidden = draw("bike_wreck_hidden");
+    const auto hidden = rk::test::drawKept(*display, renderer, b.tree, "bike_wreck_hidden");
     ASSERT_TRUE(shown->valid() && hidden->valid());
-    int differ = 0;
-    for (int y = 0; y < shown->height(); ++y) {
-        for (int x = 0; x < shown->width(); ++x) differ += !rk::test::near(shown->at(x, y), hidden->at(x, y), 8);
-    }
+    const int differ = rk::test::changedPixels(*shown, *hidden, 8);
     EXPECT_GT(differ, 400) << "the wreck covers its place on the screen";
 }
 

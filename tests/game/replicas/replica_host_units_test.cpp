@@ -338,24 +338,11 @@ TEST(ReplicaDeaths, TheLegionarysSkullIsDrawnOnTheClientsScreen) {
     auto display = rk::test::offscreenDisplay();
     ASSERT_TRUE(display);
     rk::Renderer renderer(*display);
-    const auto draw = [&](const std::string& tag) {
-        display->beginFrame(rk::Color(0, 0, 0));
-        renderer.drawTree(c.tree, display->canvas());
-        const auto file = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_rk_" + tag + ".png");
-        EXPECT_TRUE(display->saveScreenshot(file));
-        std::cout << "screenshot " << file.string() << "\n";
-        auto frame = std::make_unique<rk::test::Frame>(*display);
-        display->endFrame();
-        return frame;
-    };
-    const auto shown = draw("legion_skull");
+    const auto shown = rk::test::drawKept(*display, renderer, c.tree, "legion_skull");
     skull->hide();
-    const auto hidden = draw("legion_skull_hidden");
+    const auto hidden = rk::test::drawKept(*display, renderer, c.tree, "legion_skull_hidden");
     ASSERT_TRUE(shown->valid() && hidden->valid());
-    int differ = 0;
-    for (int y = 0; y < shown->height(); ++y) {
-        for (int x = 0; x < shown->width(); ++x) differ += !rk::test::near(shown->at(x, y), hidden->at(x, y), 8);
-    }
+    const int differ = rk::test::changedPixels(*shown, *hidden, 8);
     EXPECT_GT(differ, 200) << "the skull covers its place on the screen";
 }
 
