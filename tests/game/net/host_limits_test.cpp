@@ -277,8 +277,12 @@ TEST(Requests, ThrowsAndShotsTakeTheirAmmunitionAndKeepToTheirWeaponsRate) {
         int lines = 0;
         for (const std::string& l : log.lines) lines += l.find("Refused") != std::string::npos;
         EXPECT_EQ(lines, c.line ? 1 : 0);
-        if (c.line) EXPECT_TRUE(log.has(c.line));
-        if (c.ammo) EXPECT_EQ(rk::getInt(a.record, c.ammo), c.left >= 0 ? c.left : c.given - accepted);
+        if (c.line) {
+            EXPECT_TRUE(log.has(c.line));
+        }
+        if (c.ammo) {
+            EXPECT_EQ(rk::getInt(a.record, c.ammo), c.left >= 0 ? c.left : c.given - accepted);
+        }
     }
     EXPECT_LE(bricksOn(*match.host), 80u);
 }

@@ -351,7 +351,9 @@ TEST(WeaponRequests, EachWeaponAtItsOwnRatePasses) {
         }
         match.stepFor(0.5);
         EXPECT_EQ(static_cast<int>(queued(host, c.event).size()), c.events);
-        if (c.ammo) EXPECT_EQ(rk::getInt(j.record, c.ammo), c.left);
+        if (c.ammo) {
+            EXPECT_EQ(rk::getInt(j.record, c.ammo), c.left);
+        }
     }
     for (const std::string& l : log.lines) {
         EXPECT_EQ(l.find("Refused"), std::string::npos) << "nothing a real client sends at its weapon's rate is refused: " << l;

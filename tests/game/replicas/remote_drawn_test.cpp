@@ -100,7 +100,9 @@ TEST(RemoteDrawn, AnAvatarIsDrawnInEveryPoseAndVehicle) {
         const Diff d = drawnBy(*display, t.b.tree, *avatar, file);
         EXPECT_GT(d.pixels, 300) << "the figure";
         EXPECT_TRUE(d.box.grown(30).contains(onScreen(t.b, avatar->position()))) << rectText(d.box);
-        if (c.isCart != 0) EXPECT_GT(drawnBy(*display, t.b.tree, *avatar->part("Cart"), {}).pixels, 150) << "the vehicle";
+        if (c.isCart != 0) {
+            EXPECT_GT(drawnBy(*display, t.b.tree, *avatar->part("Cart"), {}).pixels, 150) << "the vehicle";
+        }
     }
 }
 
