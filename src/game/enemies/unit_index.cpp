@@ -86,9 +86,12 @@ void UnitIndex::setViewBoxes() {
     boxes_.clear();
     const rk::Vec2 half{kViewHalfWidth, kViewHalfHeight};
     auto around = [&](rk::Vec2 at) { boxes_.push_back({at - half, half * 2}); };
-    if (LevelPlayer* p1 = level->player1()) around(p1->globalPosition());
-    if (level->TwoPlayerMode != 0) {
-        if (LevelPlayer* p2 = level->player2()) around(p2->globalPosition());
+    // A dedicated server's own player is hidden and counts for nothing.
+    if (!level->headless()) {
+        if (LevelPlayer* p1 = level->player1()) around(p1->globalPosition());
+        if (level->TwoPlayerMode != 0) {
+            if (LevelPlayer* p2 = level->player2()) around(p2->globalPosition());
+        }
     }
     // On the host every remote player's surroundings count as on screen as well.
     if (level->connectionType() == 1) {

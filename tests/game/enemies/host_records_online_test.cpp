@@ -162,3 +162,38 @@ TEST(HostRecordsOnline, AClientsKillsAndLossesGoToItsRecord) {
 
 }  // namespace
 }  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// On a dedicated server only the clients' surroundings count: a rioter beside the server's hidden player, chasing
+// a client far away, stands still until that client comes near.
+TEST(HostRecordsOnline, ADedicatedServerRunsNoUnitNearOnlyItsHiddenPlayer) {
+    Match m(1, 0);
+    Match::Joined j = m.joinOne();
+    ASSERT_TRUE(j.avatar);
+    Player* hidden = m.host->player();
+    ASSERT_TRUE(hidden);
+    walkTo(m, j, hidden->position() + rk::Vec2{0, 2500});
+    std::unique_ptr<Enemy> made = makeEnemy("Enemy");
+    made->setPosition(hidden->position() + rk::Vec2{100, 0});
+    Enemy* e = m.host->portal()->addChild(std::move(made));
+    m.host->level()->registry.add(e->instanceId(), e->enemyType, kRuntimeSpawn);
+    e->setName("Enemy_" + std::to_string(e->instanceId()));
+    const rk::NodeRef<Enemy> rioter(e);
+    m.frame();
+    rioter->movementMode = 1;
+    rioter->theTarget = j.avatar;
+    rioter->targetType = TargetType::NPC;
+    rioter->enemyTargetting = static_cast<std::int64_t>(j.avatar->instanceId());
+    const rk::Vec2 was = rioter->position();
+    m.stepFor(1);
+    ASSERT_TRUE(rioter);
+    EXPECT_LT(rioter->position().distanceTo(was), 1) << "nobody but the hidden player near: it waits";
+    walkTo(m, j, was + rk::Vec2{0, 300});
+    EXPECT_TRUE(m.stepUntil([&] { return rioter && rioter->position().distanceTo(was) > 20; }, 3))
+        << "a client near: it runs";
+}
+
+}  // namespace
+}  // namespace game::testing
