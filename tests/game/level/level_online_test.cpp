@@ -68,8 +68,7 @@ TEST(FlagArrow, EachMachineFollowsItsOwnTeamsFlagAndShowsItWhileItIsCarried) {
     ScriptedController pad;
     client->setController(&pad);
     host->setPosition(ours->position() + rk::Vec2{0, 1500});
-    client->setPosition(ours->position() - rk::Vec2{120, 0});
-    m.stepFor(0.3);
+    ASSERT_TRUE(m.place(c, ours->position() - rk::Vec2{120, 0}));
     pad.hold(Act::Right);
     const bool taken = m.stepUntil([&] { return ours->carriedBy == c.net().myNetworkID; }, 3);
     pad.hold(Act::Right, false);
@@ -112,7 +111,7 @@ TEST(FlagArrow, EachMachineFollowsItsOwnTeamsFlagAndShowsItWhileItIsCarried) {
     }
 
     // Brought within the box it hides; the flag's return home hides it for good.
-    client->setPosition(host->position() + rk::Vec2{0, -100});
+    ASSERT_TRUE(m.place(c, host->position() + rk::Vec2{0, -100}));
     m.stepFor(0.5);
     ASSERT_TRUE(kept);
     EXPECT_FALSE(kept->arrow().visible()) << "within 370 x 190 px";

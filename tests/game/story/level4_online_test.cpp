@@ -30,7 +30,7 @@ TEST(LevelFourOnline, APlayerKeepsItsStageWhenTheOneListedBeforeItLeaves) {
     Machine& b = m.join();
     // B climbs to stage 3, step by step; A stays in stage 1 at the start.
     for (double y : {7400.0, 5900.0, 5000.0}) {
-        b.player()->setPosition({2430, y});
+        ASSERT_TRUE(m.place(b, {2430, y}));
         m.stepFor(1.2);
     }
     ASSERT_GT(hostilesOfStage(*m.host, 3), 0) << "stage 3 is loaded for B";
