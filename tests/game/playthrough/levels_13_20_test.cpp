@@ -124,27 +124,35 @@ void hunt(Playthrough& pt, double seconds) {
     fight(pt, 500, seconds);
 }
 
-// Shoots at a boss with the mask gun until it falls, moving to another side of it (a waypoint move) when it is
-// far or when a dozen shots from one side do it no harm. A click whose aim point lands on the weapon board picks
-// another weapon there, so the weapon is taken up again before each shot.
+// Shoots at a boss with the mask gun until it falls, moving to a side of it the player can walk to (a waypoint move)
+// when it is far or when a dozen shots from one side do it no harm. A click whose aim point lands on the weapon board
+// picks another weapon there, so the weapon is taken up again before each shot. A shot in flight can fell the boss in
+// the frames a move or a weapon change steps; no click follows then, as one would land on the completion banner.
 void bossFight(Playthrough& pt, const rk::NodeRef<Enemy>& boss, double maxSeconds) {
     static constexpr rk::Vec2 kSides[] = {{0, 160}, {160, 0}, {0, -160}, {-160, 0}};
     const double end = pt.gameTime() + maxSeconds;
     const int weapon = kWeaponMaskGun;
     int side = 0, harmless = 0;
     double health = boss ? boss->enemyHealth : 0;
-    while (boss && boss->deathStatus == 0 && pt.level().levelCompleted == 0) {
+    const auto over = [&] { return !boss || boss->deathStatus != 0 || pt.level().levelCompleted != 0; };
+    while (!over()) {
         bool move = (boss->position() - pt.player().position()).length() > 300;
         if (harmless >= 12) {
             side = (side + 1) % 4;
             harmless = 0;
             move = true;
         }
-        if (move) pt.teleport(boss->position() + kSides[side]);
+        if (move) {
+            // The next side, from this one round, that the player can walk to.
+            for (int k = 0; k < 4 && !pt.canWalkTo(boss->position() + kSides[side]); ++k) side = (side + 1) % 4;
+            pt.teleport(boss->position() + kSides[side]);
+        }
+        if (over()) break;
         if (pt.player().weaponEquipped != weapon && !equip(pt, weapon)) {
             ADD_FAILURE() << "level " << pt.levelNumber() << ": weapon " << weapon << " could not be taken up again";
             return;
         }
+        if (over()) break;
         shootAt(pt, boss);
         if (!boss) break;
         harmless = boss->enemyHealth < health ? 0 : harmless + 1;
