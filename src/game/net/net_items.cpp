@@ -130,14 +130,16 @@ void Network::requestPickup(int sender, const NetJson& m) {
     }
     if (kind.empty()) return;  // a plain wreck is not taken
 
+    // A vehicle is taken as the wreck stands: a tank's "tt" its turret frame and "ta" its body frame, a riot
+    // truck's "tt" its facing.
     NetJson e = {{"a", "pi"}, {"i", *id}, {"t", kind}, {"w", sender}};
     if (kind == "tank") {
         if (shell) shell->killSprites();
-        e["tt"] = animationOf(*a, "Turret");
-        e["ta"] = withoutPrefix(animationOf(*a, "Cart"), "tank");
+        e["tt"] = shell ? shell->tt : std::string("5");
+        e["ta"] = shell ? shell->ta : std::string("6");
     } else if (kind == "riottruck") {
         if (shell) shell->killSprites();
-        e["tt"] = animationOf(*a, "Cart");
+        e["tt"] = shell ? shell->tt : std::string("7");
     }
     appendEvent(e);
     client_pickup_item(kind, sender);

@@ -121,18 +121,17 @@ bool Network::applyVehicleEvent(std::string_view code, const NetJson& e) {
             const bool tank = itemKind == "tank";
             if (shell) shell->killSprites();
             if (me) me->removeCollisionExceptionWith(a);
-            std::string cart, frame;
-            if (e.contains("tt")) {
-                frame = frameText(e, "tt", tank ? "5" : "7");
-                cart = (tank ? "tank" : "riottruck") + frame;
-            }
+            // A tank's "tt" is its turret frame and "ta" its body frame; a riot truck's "tt" is its facing.
+            std::string cart;
+            if (tank && e.contains("ta")) cart = "tank" + frameText(e, "ta", "7");
+            if (!tank && e.contains("tt")) cart = "riottruck" + frameText(e, "tt", "7");
             showVehicle(*a, tank ? 4 : 5, cart, {0, 0}, 1);
             if (rk::AnimatedSprite* shield = part(*a, "RiotTruckShield")) {
-                if (!tank && !frame.empty()) shield->setAnimation(frame);
+                if (!tank && e.contains("tt")) shield->setAnimation(frameText(e, "tt", "7"));
                 tank ? shield->hide() : shield->show();
             }
             if (rk::AnimatedSprite* turret = part(*a, "Turret")) {
-                if (tank && e.contains("ta")) turret->setAnimation(frameText(e, "ta", "7"));
+                if (tank && e.contains("tt")) turret->setAnimation(frameText(e, "tt", "5"));
                 tank ? turret->show() : turret->hide();
             }
         } else if (cartKind("cartbike") || cartKind("cartair") || cartKind("cart")) {
@@ -254,7 +253,7 @@ bool Network::applyVehicleEvent(std::string_view code, const NetJson& e) {
             const std::string body = animationOf(*r, "AnimatedSprite");
             const std::string shield = animationOf(*r, "Shield");
             if (*w == myNetworkID) {
-                if (me && tank) game::client_pickup_item(*me, "tank", body, shield);
+                if (me && tank) game::client_pickup_item(*me, "tank", shield, body);  // turret, then body
                 if (me && !tank) game::client_pickup_item(*me, "riottruck", shield);
                 r->queueFree();
                 return true;

@@ -254,3 +254,42 @@ TEST(Host, APlayingHostHasItsOwnRecordAndBatchesTheArmApart) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// A client calls its comrades with a megaphone; when it dies once they have appeared, the host names one of them
+// for its takeover and the client takes it over. In cooperative play and in a deathmatch.
+TEST(Deaths, AClientsMegaphoneComradesAreTakenOverAtItsDeath) {
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        Match match(1, mode);
+        auto [a, id, av, r] = match.joinOne();
+        ASSERT_TRUE(av);
+        Network& host = match.host->net();
+        rk::NodeRef<RemoteAvatar> avatar(av);
+        ASSERT_TRUE(match.place(a, {-40000, -40000}));  // away from the level's own comrades
+        match.recordOf(id)["ammoMegaphones"] = 1;
+        a.net().client_send_request({{"ac", "d_m"}});
+        ASSERT_TRUE(match.stepUntil([&] { return !testing::queued(host, "ce").empty(); }, 2)) << "the comrades come";
+        std::vector<std::int64_t> called;
+        for (const NetJson& e : testing::queued(host, "ce")) called.push_back(rk::getInt(e, "i"));
+        ASSERT_EQ(called.size(), 8u);
+        match.stepFor(5);  // they appear (4 s) and gather round their leader
+
+        host.server_flush.clear();
+        host.playerDied(*avatar.get());
+        const auto pd = testing::queued(host, "pd");
+        ASSERT_EQ(pd.size(), 1u);
+        ASSERT_TRUE(pd[0].contains("w")) << "a comrade to take over, not a respawn: " << pd[0].dump();
+        const std::int64_t taken = rk::getInt(pd[0], "w");
+        EXPECT_NE(std::find(called.begin(), called.end(), taken), called.end()) << "one of its megaphone comrades";
+        ASSERT_TRUE(match.stepUntil([&] { return avatar->deathStatus == 0 && a.player()->isDead == 0; }, 12))
+            << "taken over";
+        match.stepFor(0.1);
+        EXPECT_FALSE(rk::instanceFromId(static_cast<std::uint64_t>(taken))) << "the comrade became the player";
+    }
+}
+
+}  // namespace
+}  // namespace game

@@ -154,13 +154,18 @@ TEST(PlayerEvents, MalformedPlayerEventsAreIgnored) {
 TEST(VehicleEvents, AHijackedTankShowsOnOtherClientsWithItsTurret) {
     TwoClients t;
     ASSERT_TRUE(t.aOnB);
-    auto r = std::make_unique<EnemyReplica>();
-    r->setName("987654");
-    r->enemyType = 60;
-    RemoteReplica* tank = t.b.portal()->addChild(std::move(r));
-    const rk::NodeRef<RemoteReplica> tankRef(tank);
-    testing::avatarPart(*tank, "AnimatedSprite", "3");
-    testing::avatarPart(*tank, "Shield", "9");
+    // The tank (body 3, turret 9) on both clients.
+    const auto addTank = [](Machine& m) {
+        auto r = std::make_unique<EnemyReplica>();
+        r->setName("987654");
+        r->enemyType = 60;
+        RemoteReplica* tank = m.portal()->addChild(std::move(r));
+        testing::avatarPart(*tank, "AnimatedSprite", "3");
+        testing::avatarPart(*tank, "Shield", "9");
+        return tank;
+    };
+    addTank(t.a);
+    const rk::NodeRef<RemoteReplica> tankRef(addTank(t.b));
     rk::AnimatedSprite* cart = testing::avatarPart(*t.aOnB, "Cart", "");
     rk::AnimatedSprite* turret = testing::avatarPart(*t.aOnB, "Turret", "");
     cart->hide();
@@ -171,6 +176,10 @@ TEST(VehicleEvents, AHijackedTankShowsOnOtherClientsWithItsTurret) {
     EXPECT_EQ(turret->animation(), "9");
     EXPECT_TRUE(turret->visible());
     EXPECT_TRUE(!tankRef || tankRef->isQueuedForDeletion()) << "the empty tank goes";
+    Player* own = t.a.player();
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->isCart, 4);
+    EXPECT_EQ(own->Turret->animation(), "9") << "the taker's turret stands as the tank's did";
 }
 
 TEST(VehicleEvents, LeavingATankElsewhereLeavesAnEnterableItemUnderTheHostsId) {

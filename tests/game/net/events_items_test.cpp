@@ -14,6 +14,8 @@
 #include "game/world/tree.h"
 #include "game/net/net_read.h"
 #include "net_fixture.h"
+#include "online_pictures.h"
+#include "support/picture_support.h"
 #include "web_test_util.h"
 
 namespace game {
@@ -155,6 +157,84 @@ TEST(HostItems, ARiotTruckIsCapturedAndLeftAsAnEnterableWreck) {
     ASSERT_TRUE(wreck);
     EXPECT_EQ(wreck->itemType, "riottruck");
     EXPECT_EQ(wreck->tt, "7");
+}
+
+// An enterable wreck named "Item_<id>" on one machine, drawn with the given frames.
+Shell* addWreck(Machine& m, std::uint64_t id, bool tank, const std::string& turret, const std::string& hull) {
+    auto s = std::make_unique<Shell>();
+    s->setPosition({-40000, -40000});
+    Shell* w = m.portal()->addChild(std::move(s));
+    tank ? w->becomeTankItem(turret, hull) : w->becomeRiotTruckItem(hull);
+    w->newID = static_cast<std::int64_t>(id);
+    w->c = -1;
+    w->setName("Item_" + std::to_string(id));
+    return w;
+}
+
+TEST(HostItems, AVehicleTakenFromAWreckIsDrawnOnTheOtherClientAsTheWreckStood) {
+    testing::TwoClients t;
+    ASSERT_TRUE(t.aOnB);
+    ASSERT_TRUE(t.match.stepUntil([&] { return t.a.avatarOf(t.idB) != nullptr; }, 3));
+    rk::NodeRef<RemoteAvatar> bOnA(t.a.avatarOf(t.idB));
+    rk::NodeRef<RemoteAvatar> aOnB(t.aOnB);
+    struct Case {
+        Machine& taker;
+        Machine& viewer;
+        rk::NodeRef<RemoteAvatar> shown;
+        bool tank;
+        const char *cart, *turret, *shield;
+    };
+    // A takes a tank with turret 3 on hull 12; B a riot truck facing 9.
+    Case cases[] = {{t.a, t.b, aOnB, true, "tank12", "3", nullptr}, {t.b, t.a, bOnA, false, "riottruck9", nullptr, "9"}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.cart);
+        Shell* onHost = addWreck(*t.match.host, 0, c.tank, "3", c.tank ? "12" : "9");
+        const std::uint64_t id = onHost->instanceId();
+        onHost->setName("Item_" + std::to_string(id));
+        addWreck(c.viewer, id, c.tank, "3", c.tank ? "12" : "9");
+        c.taker.net().client_send_request({{"ac", "p_i"}, {"i", id}});
+        ASSERT_TRUE(t.match.stepUntil([&] { return !queued(t.match.host->net(), "pi").empty(); }, 2)) << "the host gives it";
+        t.match.host->net().server_send_flush();
+        ASSERT_TRUE(t.match.stepUntil([&] { return c.shown->isCart == (c.tank ? 4 : 5); }, 3)) << "the taker drives";
+        t.match.host->net().server_send_flush();
+        t.match.stepFor(0.2);
+        auto* cart = dynamic_cast<rk::AnimatedSprite*>(c.shown->findChild("Cart"));
+        auto* turret = dynamic_cast<rk::AnimatedSprite*>(c.shown->findChild("Turret"));
+        auto* shield = dynamic_cast<rk::AnimatedSprite*>(c.shown->findChild("RiotTruckShield"));
+        ASSERT_TRUE(cart && turret && shield);
+        EXPECT_TRUE(cart->visible());
+        EXPECT_EQ(cart->animation(), c.cart);
+        EXPECT_EQ(turret->visible(), c.tank);
+        EXPECT_EQ(shield->visible(), !c.tank);
+        if (c.turret) EXPECT_EQ(turret->animation(), c.turret);
+        if (c.shield) EXPECT_EQ(shield->animation(), c.shield);
+        Player* own = c.taker.player();
+        ASSERT_TRUE(own);
+        EXPECT_EQ(own->isCart, c.tank ? 4 : 5);
+        // The taker's own vehicle stands as the wreck did.
+        if (c.turret) EXPECT_EQ(own->Turret->animation(), c.turret);
+        if (c.shield) EXPECT_EQ(own->Cart->animation(), c.cart);
+        if (c.shield) EXPECT_EQ(own->RiotTruckShield->animation(), c.shield);
+        EXPECT_FALSE(c.viewer.onPortal("Item_" + std::to_string(id)));
+
+        // The viewer draws the vehicle's own pictures: the body and the turret or shield frames of the wreck.
+        Player* viewerPlayer = c.viewer.player();
+        ASSERT_TRUE(viewerPlayer);
+        c.shown->setPosition(viewerPlayer->position() + rk::Vec2{220, 0});  // into the viewer's sight, drawn only
+        t.match.frame();
+        const auto textureOf = [](rk::AnimatedSprite* s) {
+            const rk::TextureRef tex = s->currentTexture();
+            return tex ? tex->name() : std::string();
+        };
+        const std::string body = textureOf(cart);
+        const std::string top = textureOf(c.tank ? turret : shield);
+        EXPECT_NE(body.find("#" + std::string(c.cart) + "#"), std::string::npos) << body;
+        EXPECT_NE(top.find("#" + std::string(c.tank ? c.turret : c.shield) + "#"), std::string::npos) << top;
+        auto display = rk::test::offscreenDisplay();
+        const pictures::Diff d = pictures::drawnBy(*display, c.viewer.tree, *cart, std::string("taken_") + c.cart + ".png");
+        EXPECT_GT(d.pixels, 400) << "the vehicle is drawn";
+        EXPECT_GT(pictures::drawnBy(*display, c.viewer.tree, c.tank ? *turret : *shield, "").pixels, 20);
+    }
 }
 
 TEST(HostItems, AFreeComradeIsRecruitedOnceAndNothingElseIs) {
