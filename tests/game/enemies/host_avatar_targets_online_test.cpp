@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 #include <string>
@@ -157,7 +158,12 @@ TEST(HostAvatarTargets, TheDecisionTickPassesADownedClientBy) {
         ASSERT_TRUE(j.avatar);
         Player* hidden = m.host->player();
         ASSERT_TRUE(hidden);
-        walkTo(m, j, hidden->position() + rk::Vec2{2000, 0});
+        // Away from the start's crowd, where no other foe stands near; the server's hidden player is parked off
+        // the map, farther still.
+        const std::optional<rk::Vec2> start = m.host->level()->startPosition;
+        ASSERT_TRUE(start);
+        walkTo(m, j, *start + rk::Vec2{2000, 0});
+        ASSERT_GT(hidden->position().distanceTo(j.avatar->position()), 2000);
         rk::NodeRef<Enemy> unit = placeAimedAt(m, *j.avatar, scene, {120, 0});
         unit->movementMode = 1;
         unit->theTarget = hidden;

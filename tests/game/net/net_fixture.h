@@ -187,7 +187,8 @@ struct Match {
         p->setPosition(at);
         av->setPosition(at);
         // Two report periods, so that the host's record of the client stands there too.
-        return stepUntil([&] { return av->position().distanceTo(at) < 5; }, 2);
+        stepFor(0.35);
+        return av->position().distanceTo(at) < 5;
     }
 
     // Sends a raw call from a client's transport to the host.

@@ -40,8 +40,8 @@ TEST(OnlinePictures, EachClientDrawsTheOtherPlayersFigureWhereTheHostSaysItStand
     Machine& a = m.join();
     Machine& b = m.join();
     const std::int64_t idA = a.net().myNetworkID, idB = b.net().myNetworkID;
-    // B comes over to A as after a respawn: far moves place the avatars at once.
-    b.player()->setPosition(a.player()->position() + rk::Vec2{140, 0});
+    // B comes over to A as after a respawn: the host places it, and far moves place the avatars at once.
+    ASSERT_TRUE(m.place(b, a.player()->position() + rk::Vec2{140, 0}));
     m.stepFor(1.0);
 
     const auto check = [&](Machine& viewer, std::int64_t walker, const std::string& picture) {
@@ -78,7 +78,7 @@ TEST(OnlinePictures, AChatLineIsDrawnInsideItsBubblesAndTheFeed) {
     Match m(1, 1);
     Machine& a = m.join();
     Machine& b = m.join();
-    b.player()->setPosition(a.player()->position() + rk::Vec2{140, 0});
+    ASSERT_TRUE(m.place(b, a.player()->position() + rk::Vec2{140, 0}));
     m.stepFor(1.0);
 
     a.level()->_on_textchat_pressed(nullptr, "gamepad");

@@ -96,7 +96,7 @@ void playRound(Match& match, std::size_t n, std::set<std::int64_t>& idsSeen) {
     match.stepFor(0.5);
 }
 
-// A full server: one client runs a circle at 300 px/s, and every other client's view of it stays within
+// A full server: one client runs a circle at 150 px/s, and every other client's view of it stays within
 // 0.5 s of its motion of where the host has it, for as long as it runs (a silenced link leaves it standing).
 TEST(OnlineSoak, EveryClientsViewOfAPlayerInAFullMatchFollowsTheHost) {
     constexpr auto kClients = static_cast<std::size_t>(rk::EnetTransport::kMaxClients);
@@ -112,9 +112,12 @@ TEST(OnlineSoak, EveryClientsViewOfAPlayerInAFullMatchFollowsTheHost) {
         return true;
     }, 10));
 
-    constexpr double kSpeed = 300, kRadius = 200;
+    // At a player's top speed (the host holds a faster run back), on open ground clear of the others standing at
+    // the start points (a glide stops at their bodies); the host puts it there, and the views take it at once.
+    constexpr double kSpeed = 150, kRadius = 200;
     const double bound = 0.5 * kSpeed;
-    const rk::Vec2 centre = mover.player()->position();
+    const rk::Vec2 centre = mover.player()->position() + rk::Vec2{200, 500};
+    ASSERT_TRUE(match.place(mover, centre + rk::Vec2{kRadius, 0}));
     std::vector<double> worst(kClients, 0);
     double t = 0;
     for (int f = 0; f < 60 * 5; ++f) {

@@ -90,8 +90,8 @@ TEST(PositionReports, AThrowStartsAtItsThrowerAndAFramedHitCreditsNobody) {
     const rk::NodeRef<RemoteAvatar> thrower = match.host->avatarOf(two.idB);
     ASSERT_TRUE(victim.get() && thrower.get());
     const rk::Vec2 home = victim->position();
-    // B throws far from A, with bricks of its own.
-    const rk::Vec2 there = home + rk::Vec2{2500, 0};
+    // B throws far from A, on open ground, with bricks of its own.
+    const rk::Vec2 there = home + rk::Vec2{1200, -1200};
     ASSERT_TRUE(match.place(two.b, there));
     match.recordOf(two.idB)["ammoBricks"] = 10;
     match.recordOf(two.idA)["ammoBricks"] = 10;
