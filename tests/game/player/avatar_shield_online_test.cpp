@@ -161,8 +161,13 @@ TEST(TeaAuraOnline, AClientsAuraShootsTheHostsRioterThroughItsReplica) {
     ASSERT_TRUE(replicaOf(rioter) && replicaOf(comrade)) << "both replicated";
     const double rioterHealth = rioter->enemyHealth, comradeHealth = comrade->enemyHealth;
     startTeaAura(*me.get());
+    // The client walks to each at a walker's pace, so that the host follows its reports unclamped.
     for (const rk::Vec2 at : {far + rk::Vec2{0, 300}, far + rk::Vec2{300, 0}}) {
-        me->setPosition(at);
+        while (me && me->position().distanceTo(at) > 1) {
+            const rk::Vec2 step = at - me->position();
+            me->setPosition(me->position() + (step.length() > 2 ? step.normalized() * 2 : step));
+            m.frame();
+        }
         m.stepFor(0.3);
     }
     EXPECT_TRUE(m.stepUntil([&] { return !rioter || rioter->enemyHealth < rioterHealth; }, 2))
