@@ -74,7 +74,7 @@ rk::SpriteFramesRef slidePictures() {
         for (int n = 1; n <= kSlides; ++n) {
             const std::string name = std::to_string(n);
             set->addAnimation(name);
-            // A stand-in slide covers the screen at the slide's closing zoom, as the slide's picture does.
+            // A placeholder slide covers the screen at the slide's closing zoom, as the slide's picture does.
             const SlideLook* look = lookOf(n);
             const double end = look ? look->endScale : 1.109;
             set->addFrame(name, rk::loadTexture("Graphics/Slideshow/background" + name + ".png",

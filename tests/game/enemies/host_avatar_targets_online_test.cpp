@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../net/net_fixture.h"
+#include "online_units.h"
 #include "engine/core/node_ref.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
@@ -20,20 +21,6 @@
 
 namespace game::testing {
 namespace {
-
-rk::NodeRef<Enemy> byLevelId(MainGame& level, LevelId mapId) {
-    for (const RegistryEntry& e : level.registry.entries()) {
-        if (e.mapId != mapId) continue;
-        if (auto* u = dynamic_cast<Enemy*>(rk::instanceFromId(e.id)); u && !u->isQueuedForDeletion()) {
-            return rk::NodeRef<Enemy>(u);
-        }
-    }
-    return {};
-}
-
-void walkTo(Match& m, Match::Joined& j, rk::Vec2 at) {
-    ASSERT_TRUE(m.place(j.client, at)) << "the avatar follows";
-}
 
 // A unit of `scene` on the server, `offset` from the avatar, aimed at it.
 rk::NodeRef<Enemy> placeAimedAt(Match& m, RemoteAvatar& avatar, std::string_view scene, rk::Vec2 offset) {

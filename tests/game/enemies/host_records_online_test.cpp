@@ -5,27 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "../net/net_fixture.h"
+#include "online_units.h"
 #include "engine/core/node_ref.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_scenes.h"
 
 namespace game::testing {
 namespace {
-
-rk::NodeRef<Enemy> byLevelId(MainGame& level, LevelId mapId) {
-    for (const RegistryEntry& e : level.registry.entries()) {
-        if (e.mapId != mapId) continue;
-        if (auto* u = dynamic_cast<Enemy*>(rk::instanceFromId(e.id)); u && !u->isQueuedForDeletion()) {
-            return rk::NodeRef<Enemy>(u);
-        }
-    }
-    return {};
-}
-
-// Moves the client's player to `at` and waits until its avatar on the server stands there.
-void walkTo(Match& m, Match::Joined& j, rk::Vec2 at) {
-    ASSERT_TRUE(m.place(j.client, at)) << "the avatar follows";
-}
 
 // The client reports blasts on `id` until the unit is dead or gone.
 bool killByReports(Match& m, Machine& from, rk::NodeRef<Enemy>& unit) {
