@@ -219,9 +219,10 @@ TEST(VehicleTakeovers, AnotherPlayersHoseIsDrawnOnlyWhenItsTruckIsOnScreen) {
 TEST(HostFlags, ACarriersAvatarDoesNotCollideWithTheFlagItCarries) {
     Match match(1, 2);
     auto [a, idA, avA, rA] = match.joinOne();
-    auto [b, idB, avB, rB] = match.joinOne();
-    const auto teamB = rk::getInt(rB, "team");
-    ASSERT_NE(teamB, rk::getInt(rA, "team"));
+    const std::int64_t idB = match.joinOne().id;
+    // The second join may move the host's records: both are read afresh.
+    const auto teamB = rk::getInt(match.recordOf(idB), "team");
+    ASSERT_NE(teamB, rk::getInt(match.recordOf(idA), "team"));
     auto* flag = dynamic_cast<Trophy*>(match.host->onPortal("Trophy_" + std::to_string(teamB)));
     ASSERT_TRUE(flag);
     a.net().client_send_request({{"ac", "p_t"}, {"f", teamB}});
