@@ -9,6 +9,7 @@
 #include "game/net/lobby_shell.h"
 #include "game/net/web_posts.h"
 #include "net_fixture.h"
+#include "web_match.h"
 #include "web_test_util.h"
 
 namespace game {
@@ -16,6 +17,7 @@ namespace {
 
 using testing::Machine;
 using testing::Match;
+using testing::WebMatch;
 
 // Steps the host alone (the clients wait, as a loading machine would) and polls `polled`.
 template <class Each>
@@ -159,21 +161,6 @@ TEST(JoinAdmission, RegistrationsFromACrowdOfOtherAddressesLeaveAnHonestOneInThe
     EXPECT_TRUE(match.stepUntil([&] { return joined(match, honest); }, 10)) << "the honest registration was kept";
 }
 
-// The web double that the listing and the lobby's list talk to.
-struct WebMatch {
-    rk::test::WebDouble web;
-    bool start(const rk::Json& script) {
-        if (!web.start()) return false;
-        web.setScript(script);
-        return true;
-    }
-    Machine::Configure configure() {
-        return [this](REALMain& root) {
-            root.network().webSettings = test::webSettingsFor(web);
-            root.network().lanSettings = test::loopbackLan();
-        };
-    }
-};
 
 TEST(JoinAdmission, ABannedAddressIsRefusedAtItsFirstConnectionAndTheLobbyShowsWhy) {
     WebMatch w;

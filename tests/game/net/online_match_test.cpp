@@ -23,6 +23,7 @@
 #include "game/world/team_flag.h"
 #include "game/world/vehicle_prop.h"
 #include "net_fixture.h"
+#include "web_match.h"
 #include "web_test_util.h"
 
 namespace game {
@@ -30,6 +31,7 @@ namespace {
 
 using testing::Machine;
 using testing::Match;
+using testing::WebMatch;
 using testing::feedShows;
 using testing::shownMessage;
 
@@ -352,23 +354,6 @@ TEST(OnlineMatch, CaptureTheFlagPutsTheHostsFlagsAndMarkersAtTheFlagPoints) {
     for (int t = 1; t <= 4; ++t) EXPECT_EQ(c.net().flagPoint(t), expected[t]) << t;
 }
 
-// The web double that the listing and the logins talk to, for the machines of one test.
-struct WebMatch {
-    rk::test::WebDouble web;
-
-    bool start(const rk::Json& script) {
-        if (!web.start()) return false;
-        web.setScript(script);
-        return true;
-    }
-    // Points a machine's network node at the double and its LAN at loopback.
-    Machine::Configure configure() {
-        return [this](REALMain& root) {
-            root.network().webSettings = test::webSettingsFor(web);
-            root.network().lanSettings = test::loopbackLan();
-        };
-    }
-};
 
 TEST(OnlineMatch, AnAddressBannedByTheListingIsRefusedAtTheJoinEvenAfterItRegistered) {
     WebMatch w;

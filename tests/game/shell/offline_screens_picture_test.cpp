@@ -82,16 +82,7 @@ struct Program {
     std::vector<rk::test::Rgba> pixelsWithout(rk::CanvasItem* hidden, const Rect2& r) {
         const bool was = hidden->visible();
         hidden->hide();
-        std::vector<rk::test::Rgba> out;
-        display->beginFrame();
-        renderer.drawTree(tree, display->canvas());
-        {
-            Frame f(*display);
-            for (int y = static_cast<int>(r.position.y); y < static_cast<int>(r.end().y); ++y) {
-                for (int x = static_cast<int>(r.position.x); x < static_cast<int>(r.end().x); ++x) out.push_back(f.at(x, y));
-            }
-        }
-        display->endFrame();
+        std::vector<rk::test::Rgba> out = pixelsIn(r);
         hidden->setVisible(was);
         return out;
     }
@@ -160,7 +151,9 @@ TEST(OfflineScreens, TitleAndLevelSelectShowOnlyTheirControlsOverTheIntroClip) {
             if (n > 1 && (n - 1) % 5 != 0) {
                 EXPECT_EQ(b->globalRect().position.y, screen.levelButton(n - 1)->globalRect().position.y) << n;
             }
-            if (under) EXPECT_EQ(b->globalRect().position.x, under->globalRect().position.x) << n;
+            if (under) {
+                EXPECT_EQ(b->globalRect().position.x, under->globalRect().position.x) << n;
+            }
             expectCaptionInside(*b, "Level " + std::to_string(n), 26, "level " + std::to_string(n));
         }
         // Rows 2 and 3 (levels 6 to 15, 8 to 12 hidden): only the ground between them.
@@ -227,7 +220,9 @@ TEST(OfflineScreens, EveryLevelStartsWithItsNarratorBoxInTheWindowAndClearOfTheH
         // The HUD's own texts stay in their places.
         for (const char* l : {"HUD/WeaponLabel", "HUD/AmmoLabel"}) {
             auto* label = g->element<rk::Label>(l);
-            if (label->isVisibleInTree()) EXPECT_TRUE(inside(textRect(*label), kWindow)) << what << " " << l;
+            if (label->isVisibleInTree()) {
+                EXPECT_TRUE(inside(textRect(*label), kWindow)) << what << " " << l;
+            }
         }
         // Back to the title as a player leaves: the pause menu's quit.
         g->_on_Quit_pressed(nullptr, "gamepad");
@@ -268,7 +263,9 @@ TEST(OfflineScreens, PausePagesLineUpAndNothingOfTheLevelDrawsOverThem) {
         EXPECT_EQ(r.position.x, first.position.x) << buttons[i];
         EXPECT_EQ(r.size, first.size) << buttons[i];
         expectCaptionInside(*b, captions[i], b->fontSize(), buttons[i]);
-        if (i > 0) EXPECT_GT(r.position.y, g->element<rk::Control>(std::string("PauseMenu/") + buttons[i - 1])->globalRect().end().y - 1);
+        if (i > 0) {
+            EXPECT_GT(r.position.y, g->element<rk::Control>(std::string("PauseMenu/") + buttons[i - 1])->globalRect().end().y - 1);
+        }
     }
 
     struct Page {
